@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/App_Interface.h"
+
+namespace nep_app
+{
+/** Services that do not depend on the audio or MIDI side: the log, the platform texts, the
+    lookup of bundled resources and the start-up properties. */
+class App_Base : public App_Interface
+{
+public:
+    static constexpr const char* log_file_name = "tonvane.txt";
+
+    juce::String get_startup_property(const juce::String& key, const juce::String& def) override;
+    void set_startup_property(const juce::String& key, const juce::String& value,
+                              bool save) override;
+    juce::String get_platform() const override;
+    juce::String get_platform_version() const override;
+
+    /** Any thread; no lock: each call opens, appends one line and closes the file. */
+    void log_msg(const juce::String& message, bool unused = false, bool new_log = false) override;
+
+    juce::File get_mac_ios_asset_path(const juce::String& name) override;
+
+    /** The log file: "tonvane.txt" in the maker's folder under the documents. */
+    static juce::File get_log_file();
+
+    /** One log line (without its line feed): "H:MM:SS.mmm message". */
+    static juce::String format_log_line(const juce::Time& time, const juce::String& message);
+
+    /** "major.minor.patch (processor)" from a kernel release and a processor text. */
+    static juce::String format_platform_version(const juce::String& kernel_release,
+                                                const juce::String& processor);
+
+protected:
+    juce::ApplicationProperties startup_properties;
+};
+} // namespace nep_app

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/AppState.h"
+
+#include <map>
+#include <vector>
+
+namespace nep_audio_app
+{
+class AudioProcessor_Base;
+
+/** The edition-independent application state: switch defaults shared by all editions, the
+    registered settings, the named section value sets and the custom-scale store.
+    Section values are used on the message thread only. */
+class AppState : public nep_app::AppState
+{
+public:
+    /** Section numbers run from 0 to this value; the last is the one shared by all editions. */
+    static constexpr int max_section = 1024;
+    static constexpr int slots_per_section = 10;
+    static constexpr const char* section_key_prefix = "_section:";
+
+    using SectionValues = std::map<juce::String, int>;
+
+    AppState(AudioProcessor_Base* processor, juce::String app_name, juce::String second_name,
+             juce::String short_name, const juce::StringArray& extra_settings);
+    ~AppState() override;
+
+    bool load_settings(juce::PropertiesFile* file) override;
+    virtual bool is_beta() const { return false; }
+
+    // Named section values.
+    int get_section_count() const { return section_count; }
+    int get_num_slots(int section) const;
+    juce::String get_slot_name(int section, int slot) const;
+    const SectionValues* get_slot_values(int section, int slot) const;
+
+    /** Sets a slot's name and values; false when the section or slot does not exist. */
+    bool set_slot(int section, int slot, const juce::String& name, const SectionValues& values);
+
+    /** Applies one "_section:" key of the settings file to the store; keys that name no
+        existing slot are ignored. */
+    void apply_section_key(const juce::String& key, const juce::String& value);
+
+    /** Applies every "_section:" key of the attached settings file. */
+    void read_section_values();
+
+    /** Writes the whole store into the attached settings file and saves it. */
+    void save_section_values(bool unused = false);
+
+    static AudioProcessor_Base* m_p_audio_proc;
+
+protected:
+    /** Gives `count` sections below it, and the last section, ten empty slots each. */
+    void create_sections(int count);
+
+    int section_count = -1;
+    juce::Array<juce::StringArray> section_names;
+    std::vector<std::vector<SectionValues>> section_values;
+
+    // Edition data filled by the edition and read by the patch model and browser.
+    juce::StringArray device_port_names, patch_categories, genres;
+    juce::String internal_source_name { "Internal" };
+};
+} // namespace nep_audio_app

@@ -1,0 +1,324 @@
+#include "app/AudioApp_Base.h"
+
+#include "app/AudioAppState.h"
+#include "app/AudioProcessor_Base.h"
+#include "app/Clock.h"
+#include "app/UserFolders.h"
+
+namespace nep_audio_app
+{
+juce::Array<nep_app::Skin> AudioApp_Base::m_skins;
+int AudioApp_Base::m_plugin_instance_count = 0;
+
+namespace
+{
+constexpr int properties_save_delay_ms = 3000;
+
+const struct
+{
+    const char* name;
+    juce::Rectangle<int> bounds;
+} simulated_form_bounds[] = {
+    { "ipad_sim", { 0, 0, 1024, 768 } },
+    { "iphone_sim", { 0, 0, 568, 320 } },
+    { "android_pad_sim", { 0, 0, 900, 500 } },
+    { "android_phone_sim", { 0, 0, 900, 495 } },
+};
+} // namespace
+
+AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
+                             std::unique_ptr<nep_app::AppState> own_state)
+    : nep_app::Storage_Base("App_Base"), processor(p), version(v), app_state(std::move(own_state))
+{
+    using AS = nep_app::AppState;
+    const auto type = processor != nullptr ? processor->wrapperType
+                                           : juce::AudioProcessor::wrapperType_Undefined;
+    AS::m_vst = type == juce::AudioProcessor::wrapperType_VST;
+    AS::m_vst3 = type == juce::AudioProcessor::wrapperType_VST3;
+    AS::m_au = type == juce::AudioProcessor::wrapperType_AudioUnit;
+    AS::m_standalone = type == juce::AudioProcessor::wrapperType_Standalone;
+
+    if (AS::m_standalone)
+        startTimer(62);
+
+    if (auto* global = AS::m_p_instance)
+    {
+        if (global->get_switch("ipad_sim") || global->get_switch("android_pad_sim"))
+        {
+            AS::m_tablet = true;
+            AS::m_phone = false;
+            if (global->get_setting_bool("phone_mode", false))
+            {
+                AS::m_tablet = false;
+                AS::m_phone = true;
+                AS::m_tablet_as_phone = true;
+            }
+        }
+        else if (global->get_switch("iphone_sim") || global->get_switch("android_phone_sim"))
+        {
+            AS::m_phone = true;
+            AS::m_tablet = false;
+        }
+    }
+
+    plugin_instance = ++m_plugin_instance_count;
+}
+
+AudioApp_Base::~AudioApp_Base()
+{
+    stopTimer();
+    app_state.reset();
+
+    m_skins.clear();
+
+    // Both destructors write pending changes.
+    main_properties.closeFiles();
+    startup_properties.closeFiles();
+}
+
+juce::PropertiesFile::Options AudioApp_Base::properties_options(const juce::String& name,
+                                                                 const juce::String& suffix)
+{
+    juce::PropertiesFile::Options o;
+    o.applicationName = name;
+    o.filenameSuffix = suffix;
+    o.folderName = nep_app::UserFolders::settings().getFullPathName();
+    o.osxLibrarySubFolder = "Application Support";
+    o.storageFormat = juce::PropertiesFile::storeAsXML;
+    o.millisecondsBeforeSaving = properties_save_delay_ms;
+    return o;
+}
+
+juce::String AudioApp_Base::get_properties_file_name(bool) const
+{
+    return app_state != nullptr ? app_state->get_app_name() : juce::String();
+}
+
+void AudioApp_Base::init(bool full)
+{
+    auto* global = nep_app::AppState::m_p_instance;
+    const bool tvcontrol = global != nullptr && global->get_switch("tvcontrol");
+
+    if (!(tvcontrol && !full))
+    {
+        startup_properties.setStorageParameters(
+            properties_options(get_properties_file_name(true), startup_suffix));
+
+        juce::PluginHostType host;
+        const auto host_text = host.type != juce::PluginHostType::UnknownHost
+                                   ? juce::String(host.getHostDescription())
+                                   : juce::String("Standalone");
+
+        log_msg({}, false, true);
+        log_msg("Version: " + get_app_version() + "; "
+                    + nep_app::Clock::get().now_time().toString(true, true, true, false) + " - "
+                    + get_platform().toUpperCase() + " " + get_platform_version() + " - " + host_text,
+                true, false);
+    }
+
+    if (!full)
+    {
+        data_init_completed();
+        return;
+    }
+
+    operation_mode = get_startup_property("startup", {});
+
+    bool bounds_set = false;
+    for (auto& form : simulated_form_bounds)
+    {
+        if (app_state->get_switch(form.name))
+        {
+            nep_app::AppState::m_startup_bounds = form.bounds;
+            bounds_set = true;
+            break;
+        }
+    }
+    if (!bounds_set && !nep_app::AppState::m_phone && !nep_app::AppState::m_tablet)
+    {
+        if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            nep_app::AppState::m_startup_bounds = display->userArea.withTrimmedBottom(25);
+    }
+
+    main_properties.setStorageParameters(properties_options(
+        ext_app ? "Tonvane-ext-" + juce::String(ext_app_number) : get_properties_file_name(false),
+        properties_suffix));
+    app_state->load_settings(main_properties.getUserSettings());
+
+    init_app(true);
+    complete_synth_setup(false);
+}
+
+void AudioApp_Base::complete_synth_setup(bool force)
+{
+    std::lock_guard<std::mutex> lock(setup_lock);
+    if (!force && synth_set_up)
+        return;
+
+    synth_set_up = true;
+    setup_data_access();
+    setup_seq_motion();
+
+    data_init_completed();
+
+    if (processor != nullptr)
+        processor->triggerAsyncUpdate();
+}
+
+void AudioApp_Base::setup_data_access()
+{
+    if (data_access_set_up)
+        return;
+
+    auto root = nep_app::UserFolders::maker_folder().getChildFile(get_properties_file_name(false));
+    storage_root = root.getFullPathName();
+    storage_root_set();
+
+    if (auto* state = dynamic_cast<AppState*>(app_state.get()))
+        state->read_section_values();
+
+    if (m_skins.isEmpty())
+        nep_app::AppState::m_current_skin = nep_app::Skin::empty();
+    else
+        nep_app::AppState::m_current_skin = m_skins.getReference(0);
+
+    data_access_set_up = true;
+}
+
+juce::String AudioApp_Base::get_startup_property(const juce::String& key, const juce::String& def)
+{
+    return App_Base::get_startup_property(key, def);
+}
+
+void AudioApp_Base::set_startup_property(const juce::String& key, const juce::String& value, bool)
+{
+    App_Base::set_startup_property(key, value, true);
+}
+
+void AudioApp_Base::set_startup_property(const juce::String& key, int value, bool)
+{
+    App_Base::set_startup_property(key, juce::String(value), true);
+}
+
+void AudioApp_Base::add_skin(const nep_app::Skin& skin)
+{
+    m_skins.add(skin);
+}
+
+nep_app::Skin AudioApp_Base::get_skin(int id) const
+{
+    for (auto& s : m_skins)
+        if (s.id == id)
+            return s;
+    return nep_app::Skin::empty();
+}
+
+juce::var AudioApp_Base::get_setting(const juce::String& key, bool unused) const
+{
+    return app_state->get_setting(key, unused);
+}
+
+juce::var AudioApp_Base::get_setting_with_default(const juce::String& key, const juce::var& def,
+                                                  bool unused) const
+{
+    return app_state->get_setting_with_default(key, def, unused);
+}
+
+juce::var AudioApp_Base::get_setting(const juce::String& key, const juce::var& def) const
+{
+    if (!app_state->has_setting(key))
+        return def;
+    return app_state->get_setting(key, false);
+}
+
+juce::String AudioApp_Base::get_setting(const juce::String& key, const juce::String& def,
+                                        bool unused) const
+{
+    return app_state->get_setting(key, def, unused);
+}
+
+bool AudioApp_Base::get_switch(const juce::String& name) const
+{
+    return app_state->get_switch(name);
+}
+
+bool AudioApp_Base::has_plugin_loaded_state(bool clear)
+{
+    const bool loaded = plugin_state_loaded;
+    if (clear)
+        plugin_state_loaded = false;
+    return loaded;
+}
+
+void AudioApp_Base::updateHostDisplay()
+{
+    if (processor != nullptr)
+        processor->updateHostDisplay();
+}
+
+void AudioApp_Base::addParameter(juce::AudioProcessorParameter* parameter)
+{
+    if (processor != nullptr)
+        processor->addParameter(parameter);
+}
+
+int AudioApp_Base::get_num_parameters()
+{
+    return processor != nullptr ? processor->getParameters().size() : 0;
+}
+
+void AudioApp_Base::add_msg_to_host_output(const juce::MidiMessage& message)
+{
+    if (processor != nullptr)
+        processor->add_to_host_output(message);
+}
+
+int AudioApp_Base::get_current_preset() const
+{
+    return processor != nullptr ? processor->getCurrentProgram() : 0;
+}
+
+void AudioApp_Base::set_current_preset(int n)
+{
+    if (processor != nullptr)
+        processor->set_current_program(n);
+}
+
+juce::AudioProcessorEditor* AudioApp_Base::getActiveEditor()
+{
+    return processor != nullptr ? processor->getActiveEditor() : nullptr;
+}
+
+void AudioApp_Base::show_tvcontrol_menu()
+{
+    if (processor != nullptr)
+        processor->triggerAsyncUpdate();
+}
+
+void AudioApp_Base::complete_init()
+{
+    if (processor != nullptr)
+        processor->triggerAsyncUpdate();
+}
+
+bool AudioApp_Base::show_midi_monitor(bool consult_setting) const
+{
+    using AS = nep_app::AppState;
+    if (AS::m_phone || AS::m_tablet)
+        return get_switch("testflight");
+    const bool beta = AS::m_beta_version != 0;
+    if (!consult_setting)
+        return beta;
+    return beta || app_state->get_setting_bool("show_midi_monitor", false);
+}
+
+juce::String AudioApp_Base::get_app_version() const
+{
+    using AS = nep_app::AppState;
+    const auto* global = AS::m_p_instance;
+    juce::String suffix = global != nullptr ? global->get_version_suffix() : juce::String();
+    if (get_switch("do_screenshots") || ((AS::m_phone || AS::m_tablet) && !get_switch("testflight")))
+        suffix.clear();
+    return version + suffix;
+}
+} // namespace nep_audio_app

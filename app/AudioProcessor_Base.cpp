@@ -1,0 +1,141 @@
+#include "app/AudioProcessor_Base.h"
+
+#include "app/AudioAppState.h"
+#include "app/AudioApp_Base.h"
+
+namespace nep_audio_app
+{
+namespace
+{
+// Size of the shell while no main window fills it.
+constexpr int placeholder_width = 800;
+constexpr int placeholder_height = 400;
+} // namespace
+
+AudioProcessor_Base::AudioProcessor_Base()
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
+{
+}
+
+AudioProcessor_Base::~AudioProcessor_Base()
+{
+    cancelPendingUpdate();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+
+    if (AppState::m_p_audio_proc == this)
+    {
+        auto* state = nep_app::AppState::m_p_instance;
+        nep_app::AppState::m_p_instance = nullptr;
+        delete state;
+        AppState::m_p_audio_proc = nullptr;
+    }
+
+    app.reset();
+}
+
+void AudioProcessor_Base::init()
+{
+    if (app != nullptr)
+        app->init(true);
+}
+
+bool AudioProcessor_Base::isBusesLayoutSupported(const BusesLayout& layout) const
+{
+    const auto set = layout.getMainOutputChannelSet();
+    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+}
+
+const juce::String AudioProcessor_Base::getProgramName(int)
+{
+    return "N/A";
+}
+
+void AudioProcessor_Base::changeProgramName(int, const juce::String&) {}
+
+juce::AudioProcessorEditor* AudioProcessor_Base::createEditor()
+{
+    auto* shell = new AudioProcessorEditor_Base(*this);
+    if (nep_app::AppState::m_phone || nep_app::AppState::m_tablet)
+    {
+        shell->setSize(1024, 768);
+        triggerAsyncUpdate();
+    }
+    else
+    {
+        shell->setSize(1, 1);
+    }
+    return shell;
+}
+
+void AudioProcessor_Base::processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    if (!audio.hasBeenCleared())
+        for (int ch = getTotalNumInputChannels(); ch < audio.getNumChannels(); ++ch)
+            audio.clear(ch, 0, audio.getNumSamples());
+
+    const juce::ScopedLock lock(host_output_lock);
+    for (auto* event : host_output)
+        midi.addEvent(event->message, 0);
+    host_output.clear();
+}
+
+void AudioProcessor_Base::add_to_host_output(const juce::MidiMessage& message)
+{
+    const juce::ScopedLock lock(host_output_lock);
+    host_output.addEvent(message);
+}
+
+void AudioProcessor_Base::handleAsyncUpdate()
+{
+    auto* editor = dynamic_cast<AudioProcessorEditor_Base*>(getActiveEditor());
+
+    if (nep_app::AppState::m_phone || nep_app::AppState::m_tablet)
+    {
+        if (app != nullptr)
+            app->init(false);
+        return;
+    }
+
+    if (editor == nullptr)
+        return;
+
+    // Until a main window fills the shell, the standalone window shows the empty shell.
+    if (nep_app::AppState::m_standalone && !editor->has_main_window())
+        editor->setSize(placeholder_width, placeholder_height);
+
+    if (auto* top = editor->getTopLevelComponent())
+        top->setVisible(true);
+}
+
+AudioProcessorEditor_Base::AudioProcessorEditor_Base(AudioProcessor_Base& p)
+    : juce::AudioProcessorEditor(p), owner(p)
+{
+    setName(component_name);
+    setResizable(true, true);
+}
+
+AudioProcessorEditor_Base::~AudioProcessorEditor_Base() = default;
+
+void AudioProcessorEditor_Base::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::black);
+}
+
+void AudioProcessorEditor_Base::resized() {}
+
+void AudioProcessorEditor_Base::set_window_size(int width, int height)
+{
+    window_width = width;
+    window_height = height;
+
+    const int min_w = juce::jmax(0, (int) (min_zoom * width));
+    const int min_h = juce::jmax(0, (int) (min_zoom * height));
+    size_limits.setMinimumSize(min_w, min_h);
+    size_limits.setMaximumSize(juce::jmax(min_w, 2 * width), juce::jmax(min_h, 2 * height));
+    size_limits.setFixedAspectRatio(height > 0 && width > 0 ? (double) width / height : 0.0);
+
+    if (main_window != nullptr)
+        main_window->setSize(width, height);
+    setSize(width, height);
+}
+} // namespace nep_audio_app

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace nep_midi
+{
+class Parameter;
+}
+
+namespace nep_audio_app
+{
+class AudioApp_Base;
+
+/** The audio processor that the standalone holder or a plug-in host drives. It owns the
+    application object, forwards host MIDI to the synth and hands queued messages back to the
+    host. Message thread, except `processBlock` (audio thread). The host output queue is
+    written from any thread and drained by the audio thread under its own lock. */
+class AudioProcessor_Base : public juce::AudioProcessor, public juce::AsyncUpdater
+{
+public:
+    static constexpr const char* product_name = "Tonvane-Derid";
+
+    AudioProcessor_Base();
+    ~AudioProcessor_Base() override;
+
+    /** Adds the collection as listener and runs the application's start-up sequence. */
+    virtual void init();
+
+    const juce::String getName() const override { return product_name; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool hasEditor() const override { return true; }
+    bool isBusesLayoutSupported(const BusesLayout& layout) const override;
+    int getNumPrograms() override { return 0; }
+    int getCurrentProgram() override { return current_program; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& name) override;
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+    juce::AudioProcessorEditor* createEditor() override;
+    void processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
+
+    virtual bool host_update(nep_midi::Parameter&, double) { return false; }
+    virtual void set_capabilities() {}
+    virtual void init_app(bool) {}
+
+    /** Queues a message for the host; any thread. */
+    void add_to_host_output(const juce::MidiMessage& message);
+
+    void set_current_program(int n) { current_program = n; }
+    AudioApp_Base* get_app() const { return app.get(); }
+
+protected:
+    void handleAsyncUpdate() override;
+
+    juce::CriticalSection host_output_lock;
+    juce::MidiMessageSequence host_output;
+    std::unique_ptr<AudioApp_Base> app;
+    int current_program = 0;
+
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioProcessor_Base)
+};
+
+/** The editor shell "TVMain" into which the main window is placed. */
+class AudioProcessorEditor_Base : public juce::AudioProcessorEditor
+{
+public:
+    static constexpr const char* component_name = "TVMain";
+
+    explicit AudioProcessorEditor_Base(AudioProcessor_Base& processor);
+    ~AudioProcessorEditor_Base() override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    /** Size limits and sizes from the main window's own (unzoomed) size. */
+    void set_window_size(int width, int height);
+
+    const juce::ComponentBoundsConstrainer& get_size_limits() const { return size_limits; }
+    bool has_main_window() const { return main_window != nullptr; }
+
+protected:
+    AudioProcessor_Base& owner;
+    juce::TooltipWindow tooltip_window;
+    juce::Component* main_window = nullptr;
+    juce::ComponentBoundsConstrainer size_limits;
+    int window_width = 0;
+    int window_height = 0;
+    double min_zoom = 0.4;
+};
+} // namespace nep_audio_app

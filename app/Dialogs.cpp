@@ -1,0 +1,145 @@
+#include "app/Dialogs.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <atomic>
+#include <memory>
+
+namespace nep_app
+{
+namespace
+{
+juce::MessageBoxIconType to_juce(Dialogs::Icon icon)
+{
+    switch (icon)
+    {
+    case Dialogs::Icon::info: return juce::MessageBoxIconType::InfoIcon;
+    case Dialogs::Icon::warning: return juce::MessageBoxIconType::WarningIcon;
+    case Dialogs::Icon::question: return juce::MessageBoxIconType::QuestionIcon;
+    case Dialogs::Icon::none: break;
+    }
+    return juce::MessageBoxIconType::NoIcon;
+}
+
+// Button i of an alert returns i + 1, so 0 is a dismissal without a choice.
+void add_buttons(juce::AlertWindow& window, const juce::StringArray& buttons)
+{
+    for (int i = 0; i < buttons.size(); ++i)
+        window.addButton(buttons[i], i + 1,
+                         i == 0 ? juce::KeyPress(juce::KeyPress::returnKey) : juce::KeyPress(),
+                         i == buttons.size() - 1 && buttons.size() > 1
+                             ? juce::KeyPress(juce::KeyPress::escapeKey)
+                             : juce::KeyPress());
+}
+
+class JuceDialogs : public Dialogs
+{
+public:
+    void show_message(Icon icon, const juce::String& title, const juce::String& message,
+                      std::function<void()> done) override
+    {
+        ask(icon, title, message, { "OK" }, [done](int) {
+            if (done)
+                done();
+        });
+    }
+
+    void ask(Icon icon, const juce::String& title, const juce::String& message,
+             const juce::StringArray& buttons, std::function<void(int)> done) override
+    {
+        auto* window = new juce::AlertWindow(title, message, to_juce(icon));
+        add_buttons(*window, buttons);
+        window->enterModalState(true, juce::ModalCallbackFunction::create([done](int result) {
+                                    if (done)
+                                        done(result - 1);
+                                }),
+                                true);
+    }
+
+    void ask_text(const juce::String& title, const juce::String& message,
+                  const juce::Array<TextField>& fields, const juce::StringArray& buttons,
+                  std::function<void(int, juce::StringArray)> done) override
+    {
+        auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon);
+        for (auto& f : fields)
+            window->addTextEditor(f.name, f.initial, f.label);
+        add_buttons(*window, buttons);
+        juce::Component::SafePointer<juce::AlertWindow> safe(window);
+        auto names = juce::StringArray();
+        for (auto& f : fields)
+            names.add(f.name);
+        // Not deleted by the modal manager, so the callback can still read the fields.
+        window->enterModalState(
+            true, juce::ModalCallbackFunction::create([done, safe, names](int result) {
+                juce::StringArray texts;
+                for (auto& n : names)
+                    texts.add(safe != nullptr ? safe->getTextEditorContents(n) : juce::String());
+                juce::MessageManager::callAsync([safe] { delete safe.getComponent(); });
+                if (done)
+                    done(result - 1, texts);
+            }),
+            false);
+    }
+
+    void choose_files(const FileRequest& request,
+                      std::function<void(juce::Array<juce::File>)> done) override
+    {
+        auto chooser = std::make_shared<juce::FileChooser>(
+            request.title, request.initial, request.patterns.isEmpty() ? "*" : request.patterns);
+        int flags = 0;
+        switch (request.mode)
+        {
+        case FileRequest::Mode::open_file:
+            flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+            break;
+        case FileRequest::Mode::open_files:
+            flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                    | juce::FileBrowserComponent::canSelectMultipleItems;
+            break;
+        case FileRequest::Mode::save_file:
+            flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
+            if (request.warn_about_overwriting)
+                flags |= juce::FileBrowserComponent::warnAboutOverwriting;
+            break;
+        case FileRequest::Mode::choose_folder:
+            flags = juce::FileBrowserComponent::openMode
+                    | juce::FileBrowserComponent::canSelectDirectories;
+            break;
+        }
+        chooser->launchAsync(flags, [chooser, done](const juce::FileChooser& fc) {
+            if (done)
+                done(fc.getResults());
+        });
+    }
+
+    bool open_url(const juce::URL& url) override
+    {
+        return url.launchInDefaultBrowser();
+    }
+
+    void reveal_file(const juce::File& file) override
+    {
+        file.revealToUser();
+    }
+};
+
+JuceDialogs& juce_dialogs()
+{
+    static JuceDialogs dialogs;
+    return dialogs;
+}
+
+std::atomic<Dialogs*> installed { nullptr };
+} // namespace
+
+Dialogs& Dialogs::get()
+{
+    if (auto* d = installed.load(std::memory_order_acquire))
+        return *d;
+    return juce_dialogs();
+}
+
+void Dialogs::set(Dialogs* dialogs)
+{
+    installed.store(dialogs, std::memory_order_release);
+}
+} // namespace nep_app

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <functional>
+
+namespace nep_app
+{
+/** Every dialog the program opens goes through here: alerts, questions, name prompts, file
+    choosers, URL opening and file revealing. The program uses JUCE's asynchronous windows;
+    tests install a scripted implementation that answers from a queue. All calls are made on
+    the message thread and answer through their callback, never by blocking. */
+class Dialogs
+{
+public:
+    enum class Icon
+    {
+        none,
+        info,
+        warning,
+        question
+    };
+
+    /** A file chooser request. */
+    struct FileRequest
+    {
+        enum class Mode
+        {
+            open_file,
+            open_files,
+            save_file,
+            choose_folder
+        };
+
+        Mode mode = Mode::open_file;
+        juce::String title;
+        juce::File initial;
+        juce::String patterns; // "*.xml;*.syx"; empty: all files
+        bool warn_about_overwriting = true;
+    };
+
+    /** One text field of a prompt. */
+    struct TextField
+    {
+        juce::String name;
+        juce::String initial;
+        juce::String label;
+    };
+
+    virtual ~Dialogs() = default;
+
+    /** An alert with one button; `done` (optional) runs when it is dismissed. */
+    virtual void show_message(Icon icon, const juce::String& title, const juce::String& message,
+                              std::function<void()> done = {})
+        = 0;
+
+    /** A question with buttons; `done` receives the index of the pressed button (0 first) or -1
+        when the window was dismissed without a choice. */
+    virtual void ask(Icon icon, const juce::String& title, const juce::String& message,
+                     const juce::StringArray& buttons, std::function<void(int)> done)
+        = 0;
+
+    /** A prompt with text fields and buttons; `done` receives the pressed button's index (or -1)
+        and the fields' texts in order. */
+    virtual void ask_text(const juce::String& title, const juce::String& message,
+                          const juce::Array<TextField>& fields, const juce::StringArray& buttons,
+                          std::function<void(int, juce::StringArray)> done)
+        = 0;
+
+    /** A file chooser; `done` receives the chosen files, empty when cancelled. */
+    virtual void choose_files(const FileRequest& request,
+                              std::function<void(juce::Array<juce::File>)> done)
+        = 0;
+
+    /** Opens a link in the user's browser; false when nothing could open it. */
+    virtual bool open_url(const juce::URL& url) = 0;
+
+    /** Shows a file in the file manager. */
+    virtual void reveal_file(const juce::File& file) = 0;
+
+    /** The dialog service in use. */
+    static Dialogs& get();
+
+    /** Installs a service (not owned); nullptr restores JUCE's windows. */
+    static void set(Dialogs* dialogs);
+};
+} // namespace nep_app

@@ -1,0 +1,100 @@
+#include "app/StandaloneApp.h"
+
+#include "app/UserFolders.h"
+
+#include <atomic>
+#include <csignal>
+
+namespace
+{
+std::atomic<bool> termination_requested { false };
+
+extern "C" void on_termination_signal(int)
+{
+    termination_requested.store(true);
+}
+
+constexpr int quit_retry_ms = 100;
+constexpr int signal_poll_ms = 100;
+} // namespace
+
+nep_StandaloneFilterApp::nep_StandaloneFilterApp()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = getApplicationName();
+    options.filenameSuffix = ".settings";
+    options.folderName = nep_app::UserFolders::holder_settings().getFullPathName();
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    app_properties.setStorageParameters(options);
+}
+
+juce::StandaloneFilterWindow* nep_StandaloneFilterApp::createWindow()
+{
+    return new juce::StandaloneFilterWindow(
+        getApplicationName(),
+        juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
+        app_properties.getUserSettings(), false, {}, nullptr, {}, false);
+}
+
+void nep_StandaloneFilterApp::initialise(const juce::String&)
+{
+    main_window.reset(createWindow());
+    main_window->setResizable(false, false);
+    main_window->setUsingNativeTitleBar(true);
+    main_window->setVisible(false);
+
+    std::signal(SIGTERM, on_termination_signal);
+    std::signal(SIGINT, on_termination_signal);
+    startTimer(signal_poll_ms);
+}
+
+void nep_StandaloneFilterApp::shutdown()
+{
+    stopTimer();
+    main_window = nullptr;
+    app_properties.saveIfNeeded();
+}
+
+int nep_StandaloneFilterApp::dismiss_modal_windows()
+{
+    auto* modal = juce::ModalComponentManager::getInstance();
+    const int open = modal->getNumModalComponents();
+
+    // Index 0 is the most recently opened window.
+    juce::Array<juce::Component::SafePointer<juce::Component>> windows;
+    for (int i = 0; i < open; ++i)
+        windows.add(modal->getModalComponent(i));
+    for (auto& w : windows)
+        if (w != nullptr)
+            w->exitModalState(0);
+    return open;
+}
+
+void nep_StandaloneFilterApp::systemRequestedQuit()
+{
+    if (dismiss_modal_windows() > 0)
+    {
+        juce::Timer::callAfterDelay(quit_retry_ms, [] {
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+                app->systemRequestedQuit();
+        });
+        return;
+    }
+    quit();
+}
+
+void nep_StandaloneFilterApp::timerCallback()
+{
+    if (termination_requested.exchange(false))
+        systemRequestedQuit();
+}
+
+juce::JUCEApplicationBase* juce_CreateApplication()
+{
+    return new nep_StandaloneFilterApp();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+/** The standalone application: one hidden, non-resizable window with the native title bar,
+    whose holder builds the processor. A quit request first dismisses open modal windows. */
+class nep_StandaloneFilterApp : public juce::JUCEApplication, private juce::Timer
+{
+public:
+    nep_StandaloneFilterApp();
+
+    const juce::String getApplicationName() override { return "Tonvane-Derid"; }
+    const juce::String getApplicationVersion() override { return "2.1.1"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted(const juce::String&) override {}
+    void initialise(const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+    virtual juce::StandaloneFilterWindow* createWindow();
+
+    /** Ends every active modal window with result 0, most recently opened first; returns how
+        many were active. */
+    static int dismiss_modal_windows();
+
+private:
+    /** Polls for a termination signal, the system's quit request on this platform. */
+    void timerCallback() override;
+
+    juce::ApplicationProperties app_properties;
+    std::unique_ptr<juce::StandaloneFilterWindow> main_window;
+};

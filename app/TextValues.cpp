@@ -1,0 +1,68 @@
+#include "app/TextValues.h"
+
+#include <limits>
+
+namespace nep_app
+{
+std::optional<int> parse_leading_int(const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (juce::CharacterFunctions::isWhitespace(*p))
+        ++p;
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+    {
+        negative = *p == '-';
+        ++p;
+    }
+
+    if (!juce::CharacterFunctions::isDigit(*p))
+        return std::nullopt;
+
+    juce::int64 value = 0;
+    const juce::int64 limit = negative ? -(juce::int64) std::numeric_limits<int>::min()
+                                       : (juce::int64) std::numeric_limits<int>::max();
+    for (; juce::CharacterFunctions::isDigit(*p); ++p)
+    {
+        value = value * 10 + (*p - '0');
+        if (value > limit)
+            return std::nullopt;
+    }
+    return (int) (negative ? -value : value);
+}
+
+int read_int(const juce::String& text, int fallback)
+{
+    return parse_leading_int(text).value_or(fallback);
+}
+
+juce::String escape_for_line(const juce::String& text)
+{
+    auto is_control = [](juce::juce_wchar c) { return c < 0x20 || c == 0x7f; };
+
+    bool clean = true;
+    for (auto p = text.getCharPointer(); !p.isEmpty() && clean; ++p)
+        clean = !is_control(*p);
+    if (clean)
+        return text;
+
+    juce::String out;
+    out.preallocateBytes(text.getNumBytesAsUTF8() + 8);
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        auto c = *p;
+        if (c == '\n')
+            out << "\\n";
+        else if (c == '\r')
+            out << "\\r";
+        else if (c == '\t')
+            out << "\\t";
+        else if (is_control(c))
+            out << "\\x" << juce::String::toHexString((int) c).paddedLeft('0', 2);
+        else
+            out += juce::String::charToString(c);
+    }
+    return out;
+}
+} // namespace nep_app

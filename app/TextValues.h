@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <optional>
+
+namespace nep_app
+{
+/** Reads a decimal integer the way the settings texts are read: leading white space, an
+    optional sign and the leading digits; anything after them is ignored. Returns nothing when
+    there are no digits or the number does not fit an int (never undefined behaviour). */
+std::optional<int> parse_leading_int(const juce::String& text);
+
+/** parse_leading_int, with `fallback` for text that holds no usable number. */
+int read_int(const juce::String& text, int fallback = 0);
+
+/** Makes a text safe for one log line: line breaks and other control characters are escaped. */
+juce::String escape_for_line(const juce::String& text);
+} // namespace nep_app

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Starts the real program with a private HOME, waits for its window to be shown, asks it to
+# quit as the system does (SIGTERM) and checks that it quits cleanly, having written its log
+# and its settings.
+set -u
+program="$1"
+home=$(mktemp -d /tmp/tonvane-standalone-XXXXXX)
+trap 'rm -rf "$home"' EXIT
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display: run the tests under xvfb-run" >&2
+    exit 1
+fi
+
+HOME="$home" "$program" > "$home/stdout.txt" 2>&1 &
+pid=$!
+
+if ! timeout 60 xdotool search --sync --onlyvisible --name '^Tonvane-Derid$' > "$home/windows.txt"; then
+    echo "the program's window did not appear" >&2
+    kill -KILL "$pid" 2>/dev/null
+    cat "$home/stdout.txt" >&2
+    exit 1
+fi
+window=$(head -n 1 "$home/windows.txt")
+geometry=$(xdotool getwindowgeometry "$window")
+echo "window $window visible: $geometry"
+
+kill -TERM "$pid"
+for _ in $(seq 1 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+    echo "the program did not quit within 30 s" >&2
+    kill -KILL "$pid"
+    exit 1
+fi
+wait "$pid"
+status=$?
+if [ "$status" -ne 0 ]; then
+    echo "the program exited with status $status" >&2
+    cat "$home/stdout.txt" >&2
+    exit 1
+fi
+
+log="$home/Documents/Osterlit/tonvane.txt"
+if [ ! -f "$log" ]; then
+    echo "no log at $log" >&2
+    exit 1
+fi
+versions=$(grep -c ' Version: 2\.1\.1; ' "$log")
+if [ "$versions" -ne 1 ]; then
+    echo "expected one version line, found $versions:" >&2
+    cat "$log" >&2
+    exit 1
+fi
+if [ ! -f "$home/.config/Tonvane-Derid/Tonvane-Derid.settings" ]; then
+    echo "the holder's settings were not saved" >&2
+    find "$home" -type f >&2
+    exit 1
+fi
+echo "started, showed its window and quit cleanly"

@@ -1,0 +1,132 @@
+#include "support/ManualClock.h"
+
+#include <algorithm>
+
+namespace tonvane_test
+{
+ManualClock::ManualClock(juce::int64 start_ms, bool auto_adv)
+    : now(start_ms), wall(2026, 11, 16, 9, 5, 7, 42, true), wall_base(start_ms), auto_advance(auto_adv)
+{
+    nep_app::Clock::set(this);
+}
+
+ManualClock::~ManualClock()
+{
+    nep_app::Clock::set(nullptr);
+}
+
+juce::int64 ManualClock::now_ms() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return now;
+}
+
+juce::Time ManualClock::now_time() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return wall + juce::RelativeTime::milliseconds(now - wall_base);
+}
+
+void ManualClock::set_time(juce::Time t)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    wall = t;
+    wall_base = now;
+}
+
+void ManualClock::set_auto_advance(bool on, int grace_real_ms)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    auto_advance = on;
+    grace_ms = grace_real_ms;
+}
+
+bool ManualClock::wait(juce::WaitableEvent& event, int ms)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    const juce::int64 deadline = ms < 0 ? std::numeric_limits<juce::int64>::max() : now + ms;
+    ++waiting;
+    changed.notify_all();
+    bool signalled = false;
+    for (;;)
+    {
+        lock.unlock();
+        // Short real slices, so a signal is seen at once and a time step soon after.
+        signalled = event.wait(auto_advance ? grace_ms : 2);
+        lock.lock();
+        if (signalled || now >= deadline)
+            break;
+        if (auto_advance && ms >= 0)
+        {
+            now = deadline;
+            changed.notify_all();
+            break;
+        }
+    }
+    --waiting;
+    changed.notify_all();
+    return signalled;
+}
+
+void ManualClock::sleep(int ms)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    if (auto_advance)
+    {
+        now += ms;
+        return;
+    }
+    const juce::int64 deadline = now + ms;
+    ++waiting;
+    changed.notify_all();
+    changed.wait(lock, [&] { return now >= deadline; });
+    --waiting;
+}
+
+void ManualClock::call_after(int ms, std::function<void()> fn)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    pending.push_back({ now + ms, std::move(fn) });
+}
+
+void ManualClock::advance(juce::int64 ms)
+{
+    juce::int64 target;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        target = now + ms;
+    }
+    for (;;)
+    {
+        std::function<void()> due_fn;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            auto it = std::min_element(pending.begin(), pending.end(),
+                                       [](auto& a, auto& b) { return a.due < b.due; });
+            if (it == pending.end() || it->due > target)
+            {
+                now = target;
+                changed.notify_all();
+                return;
+            }
+            now = std::max(now, it->due);
+            due_fn = std::move(it->fn);
+            pending.erase(it);
+            changed.notify_all();
+        }
+        due_fn();
+    }
+}
+
+int ManualClock::waiting_threads() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return waiting;
+}
+
+size_t ManualClock::pending_calls() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return pending.size();
+}
+} // namespace tonvane_test

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/Clock.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace tonvane_test
+{
+/** A clock the test steps by hand. Installs itself for its lifetime.
+    `advance` runs due `call_after` work on the calling thread (the tests' message thread).
+    A `wait` ends when its event is signalled or the time is advanced past its deadline; with
+    auto-advance on, a wait that sees no signal for a short real grace period jumps the time to
+    its deadline, so time-outs pass in milliseconds while real replies still arrive. */
+class ManualClock : public nep_app::Clock
+{
+public:
+    explicit ManualClock(juce::int64 start_ms = 1000000, bool auto_advance = false);
+    ~ManualClock() override;
+
+    juce::int64 now_ms() const override;
+    juce::Time now_time() const override;
+    bool wait(juce::WaitableEvent& event, int ms) override;
+    void sleep(int ms) override;
+    void call_after(int ms, std::function<void()> fn) override;
+
+    /** Moves time forward and runs the work that became due, in time order. */
+    void advance(juce::int64 ms);
+
+    /** Sets the wall-clock time that `now_time` reports (it moves with `advance`). */
+    void set_time(juce::Time t);
+
+    void set_auto_advance(bool on, int grace_real_ms = 20);
+
+    /** How many threads are blocked in `wait` right now. */
+    int waiting_threads() const;
+
+    size_t pending_calls() const;
+
+private:
+    struct Pending
+    {
+        juce::int64 due;
+        std::function<void()> fn;
+    };
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    juce::int64 now;
+    juce::Time wall;
+    juce::int64 wall_base;
+    bool auto_advance;
+    int grace_ms = 20;
+    int waiting = 0;
+    std::vector<Pending> pending;
+};
+} // namespace tonvane_test

@@ -1,0 +1,140 @@
+#include "support/ScriptedDialogs.h"
+
+#include <juce_events/juce_events.h>
+
+namespace tonvane_test
+{
+ScriptedDialogs::ScriptedDialogs()
+{
+    nep_app::Dialogs::set(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    nep_app::Dialogs::set(nullptr);
+}
+
+void ScriptedDialogs::push_button(int index)
+{
+    script.push_back({ index, {}, {} });
+}
+
+void ScriptedDialogs::push_texts(int button, juce::StringArray texts)
+{
+    script.push_back({ button, std::move(texts), {} });
+}
+
+void ScriptedDialogs::push_files(juce::Array<juce::File> files)
+{
+    script.push_back({ 0, {}, std::move(files) });
+}
+
+void ScriptedDialogs::respond(Request request, Responder responder)
+{
+    log.push_back(std::move(request));
+    if (script.empty())
+    {
+        waiting.push_back(std::move(responder));
+        return;
+    }
+    auto answer = script.front();
+    script.pop_front();
+    juce::MessageManager::callAsync([responder, answer] { responder(answer); });
+}
+
+bool ScriptedDialogs::answer_pending(const Answer& answer)
+{
+    if (waiting.empty())
+        return false;
+    auto responder = std::move(waiting.front());
+    waiting.pop_front();
+    responder(answer);
+    return true;
+}
+
+int ScriptedDialogs::count(Kind kind) const
+{
+    int n = 0;
+    for (auto& r : log)
+        n += r.kind == kind ? 1 : 0;
+    return n;
+}
+
+void ScriptedDialogs::clear()
+{
+    log.clear();
+    script.clear();
+    waiting.clear();
+}
+
+void ScriptedDialogs::show_message(Icon icon, const juce::String& title,
+                                   const juce::String& message, std::function<void()> done)
+{
+    Request r { Kind::message };
+    r.icon = icon;
+    r.title = title;
+    r.message = message;
+    r.buttons = { "OK" };
+    // Messages need no scripted answer: they are acknowledged at once.
+    log.push_back(r);
+    if (done)
+        juce::MessageManager::callAsync(std::move(done));
+}
+
+void ScriptedDialogs::ask(Icon icon, const juce::String& title, const juce::String& message,
+                          const juce::StringArray& buttons, std::function<void(int)> done)
+{
+    Request r { Kind::ask };
+    r.icon = icon;
+    r.title = title;
+    r.message = message;
+    r.buttons = buttons;
+    respond(r, [done](const Answer& a) {
+        if (done)
+            done(a.button);
+    });
+}
+
+void ScriptedDialogs::ask_text(const juce::String& title, const juce::String& message,
+                               const juce::Array<TextField>& fields,
+                               const juce::StringArray& buttons,
+                               std::function<void(int, juce::StringArray)> done)
+{
+    Request r { Kind::ask_text };
+    r.title = title;
+    r.message = message;
+    r.fields = fields;
+    r.buttons = buttons;
+    respond(r, [done](const Answer& a) {
+        if (done)
+            done(a.button, a.texts);
+    });
+}
+
+void ScriptedDialogs::choose_files(const FileRequest& request,
+                                   std::function<void(juce::Array<juce::File>)> done)
+{
+    Request r { Kind::choose_files };
+    r.title = request.title;
+    r.file_request = request;
+    respond(r, [done](const Answer& a) {
+        if (done)
+            done(a.files);
+    });
+}
+
+bool ScriptedDialogs::open_url(const juce::URL& url)
+{
+    Request r { Kind::open_url };
+    r.url = url;
+    log.push_back(r);
+    return url_opens;
+}
+
+void ScriptedDialogs::reveal_file(const juce::File& file)
+{
+    Request r { Kind::reveal_file };
+    r.file = file;
+    log.push_back(r);
+}
+} // namespace tonvane_test

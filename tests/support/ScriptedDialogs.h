@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/Dialogs.h"
+
+#include <deque>
+#include <vector>
+
+namespace tonvane_test
+{
+/** A dialog service that records every request and answers from a script. Installs itself
+    for its lifetime. Answers are delivered through the message queue, as JUCE's windows do;
+    a request with no scripted answer stays pending until `answer_pending`. */
+class ScriptedDialogs : public nep_app::Dialogs
+{
+public:
+    enum class Kind
+    {
+        message,
+        ask,
+        ask_text,
+        choose_files,
+        open_url,
+        reveal_file
+    };
+
+    struct Request
+    {
+        Kind kind;
+        Icon icon = Icon::none;
+        juce::String title, message;
+        juce::StringArray buttons;
+        juce::Array<TextField> fields;
+        FileRequest file_request;
+        juce::URL url;
+        juce::File file;
+    };
+
+    struct Answer
+    {
+        int button = 0;
+        juce::StringArray texts;
+        juce::Array<juce::File> files;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    // Script the next answers, in order.
+    void push_button(int index);
+    void push_texts(int button, juce::StringArray texts);
+    void push_files(juce::Array<juce::File> files);
+    void push_cancel_files() { push_files({}); }
+
+    /** Answers the oldest request still waiting. False when none waits. */
+    bool answer_pending(const Answer& answer);
+
+    const std::vector<Request>& requests() const { return log; }
+    const Request* last() const { return log.empty() ? nullptr : &log.back(); }
+    int count(Kind kind) const;
+    int pending() const { return (int) waiting.size(); }
+    void clear();
+
+    bool url_opens = true;
+
+    void show_message(Icon icon, const juce::String& title, const juce::String& message,
+                      std::function<void()> done) override;
+    void ask(Icon icon, const juce::String& title, const juce::String& message,
+             const juce::StringArray& buttons, std::function<void(int)> done) override;
+    void ask_text(const juce::String& title, const juce::String& message,
+                  const juce::Array<TextField>& fields, const juce::StringArray& buttons,
+                  std::function<void(int, juce::StringArray)> done) override;
+    void choose_files(const FileRequest& request,
+                      std::function<void(juce::Array<juce::File>)> done) override;
+    bool open_url(const juce::URL& url) override;
+    void reveal_file(const juce::File& file) override;
+
+private:
+    using Responder = std::function<void(const Answer&)>;
+    void respond(Request request, Responder responder);
+
+    std::vector<Request> log;
+    std::deque<Answer> script;
+    std::deque<Responder> waiting;
+};
+} // namespace tonvane_test

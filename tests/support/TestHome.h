@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tonvane_test
+{
+/** Points HOME at a fresh temporary folder for the life of the object and removes it after,
+    so no test reads or writes the real user's files. */
+class TestHome
+{
+public:
+    TestHome();
+    ~TestHome();
+
+    const juce::File& folder() const { return root; }
+
+    /** Empties the folder again (between tests that need a first start). */
+    void reset();
+
+    static TestHome* current();
+
+private:
+    juce::File root;
+    juce::String previous_home;
+};
+} // namespace tonvane_test
