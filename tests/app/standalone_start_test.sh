@@ -12,6 +12,13 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
 fi
 
+# A bare X server (no window manager) lacks the window-manager atoms that JUCE only looks up;
+# setting a root property of each name interns it (the test server runs with -noreset).
+for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE \
+            _NET_WM_WINDOW_TYPE _NET_WM_STATE _NET_WM_STATE_HIDDEN; do
+    xprop -root -f "$atom" 8s -set "$atom" "" > /dev/null 2>&1
+done
+
 HOME="$home" "$program" > "$home/stdout.txt" 2>&1 &
 pid=$!
 
