@@ -1,6 +1,7 @@
 // Byte-exact tests of the Vurarazevi frame format. Every expected checksum, Base64 text and frame
 // here was worked out by hand or with an independent CRC-32 / Base64 tool, never with this code.
 #include "derid/DeridSysexFrame.h"
+#include "support/HexBytes.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -12,26 +13,17 @@ using Kind = frame::MonitorEntry::Kind;
 
 Bytes hex(const char* text)
 {
-    Bytes bytes;
-    for (auto& token : juce::StringArray::fromTokens(text, " ", ""))
-        if (token.isNotEmpty())
-            bytes.push_back((uint8_t) token.getHexValue32());
-    return bytes;
+    return tonvane_test::hex_bytes(text);
 }
 
 Bytes ascii(const std::string& text)
 {
-    return Bytes(text.begin(), text.end());
+    return tonvane_test::ascii_bytes(text);
 }
 
-// F0 00 20 2B 00 6F, the text, F7.
 Bytes frame_of(const std::string& text)
 {
-    Bytes f = hex("F0 00 20 2B 00 6F");
-    for (char c : text)
-        f.push_back((uint8_t) c);
-    f.push_back(0xF7);
-    return f;
+    return tonvane_test::derid_frame(text);
 }
 
 // What the SysEx layer hands over: the bytes after F0, and the count between F0 and F7.
@@ -65,9 +57,12 @@ TEST(DeridSysexFrame, ChecksumIsTheComplementOfCrc32)
     for (int i = 0; i < 256; ++i)
         all_bytes.push_back((uint8_t) i);
     const Case cases[] = {
-        {{}, 0xFFFFFFFFu},           {ascii("123456789"), 0x340BC6D9u}, // CRC-32 check value CBF43926,
-                                                                        // inverted
-        {hex("18 00"), 0x3C3D7559u}, {hex("04 00 07 7F"), 0xDE224DDEu}, {hex("00"), 0x2DFD1072u},
+        {{}, 0xFFFFFFFFu},
+        {ascii("123456789"), 0x340BC6D9u}, // CRC-32 check value CBF43926,
+                                           // inverted
+        {hex("18 00"), 0x3C3D7559u},
+        {hex("04 00 07 7F"), 0xDE224DDEu},
+        {hex("00"), 0x2DFD1072u},
         {all_bytes, 0xD6FA738Cu},
     };
     for (const auto& c : cases)
