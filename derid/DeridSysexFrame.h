@@ -194,7 +194,9 @@ struct Outgoing
 
 Outgoing prepare_send(const Bytes& command, const juce::String& name, bool log);
 
-/** What becomes of an incoming frame before the transfer protocol sees it. */
+/** What becomes of an incoming frame before the transfer protocol sees it. As the handler's
+    result (handled, image_received, passed_on): ignored and route_only give (false, false,
+    false); rejected and unexpected (false, false, true); dispatch whatever the dispatch gives. */
 enum class Disposition
 {
     ignored,    // wrong port, five bytes or fewer, or not our header: no monitor entry

@@ -52,7 +52,7 @@ protected:
     {
         if (!host.wait_for(read + 1))
             return {};
-        return host.messages()[read++];
+        return host.message(read++);
     }
 
     // Whether nothing more is on its way to the host.
@@ -192,10 +192,11 @@ TEST_F(SynthEmulatorTest, IgnoresFramesItCannotRead)
     send_frame("WHU9PBgA");                                          // 18 00 with a wrong checksum
     send_frame("WXU9PBg");                                           // Base64 cut short
     send(hex_bytes("F0 00 20 2C 00 6F 57 58 55 39 50 42 67 41 F7")); // another maker's header
+    send(derid_frame(std::string("WXU9PBgA\0AAAA", 13)));            // a valid start, then a zero byte
     EXPECT_TRUE(silent());
     const auto stats = synth.stats();
-    EXPECT_EQ(stats.frames_from_host, 3);
-    EXPECT_EQ(stats.bad_frames_from_host, 3);
+    EXPECT_EQ(stats.frames_from_host, 4);
+    EXPECT_EQ(stats.bad_frames_from_host, 4);
     EXPECT_TRUE(synth.commands_from_host().empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,9 +27,11 @@ inline std::vector<uint8_t> ascii_bytes(const std::string& text)
 /** A Vurarazevi frame around a Base64 text: F0 00 20 2B 00 6F, the text, F7. */
 inline std::vector<uint8_t> derid_frame(const std::string& base64_text)
 {
-    std::vector<uint8_t> f{0xF0, 0x00, 0x20, 0x2B, 0x00, 0x6F};
-    f.insert(f.end(), base64_text.begin(), base64_text.end());
-    f.push_back(0xF7);
+    static const uint8_t header[] = {0xF0, 0x00, 0x20, 0x2B, 0x00, 0x6F};
+    std::vector<uint8_t> f(sizeof(header) + base64_text.size() + 1);
+    std::copy(std::begin(header), std::end(header), f.begin());
+    std::copy(base64_text.begin(), base64_text.end(), f.begin() + sizeof(header));
+    f.back() = 0xF7;
     return f;
 }
 } // namespace tonvane_test

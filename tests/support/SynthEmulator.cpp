@@ -405,8 +405,17 @@ void SynthEmulator::handle_frame_locked(const Bytes& message, juce::int64 at_us)
         return;
     }
 
-    const juce::String text(reinterpret_cast<const char*>(message.data() + frame_header_size),
-                            message.size() - frame_header_size - 1);
+    const auto text_begin = message.begin() + (long) frame_header_size;
+    const auto text_end = message.end() - 1;
+    const bool plain_text = std::all_of(text_begin, text_end, [](uint8_t c) {
+        return juce::CharacterFunctions::isLetterOrDigit((char) c) || c == '+' || c == '/' || c == '=';
+    });
+    if (!plain_text)
+    {
+        ++counters.bad_frames_from_host;
+        return;
+    }
+    const juce::String text(reinterpret_cast<const char*>(&*text_begin), (size_t) (text_end - text_begin));
     juce::MemoryOutputStream decoded;
     if (!juce::Base64::convertFromBase64(decoded, text) || decoded.getDataSize() < 4)
     {
@@ -659,6 +668,12 @@ std::vector<HostCapture::Bytes> HostCapture::messages() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return log;
+}
+
+HostCapture::Bytes HostCapture::message(size_t index) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return index < log.size() ? log[index] : Bytes();
 }
 
 size_t HostCapture::size() const

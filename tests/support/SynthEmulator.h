@@ -241,6 +241,8 @@ public:
     SynthEmulator::Output output();
 
     std::vector<Bytes> messages() const;
+    /** Message `index` (0 = the first); empty when there is none yet. */
+    Bytes message(size_t index) const;
     size_t size() const;
     void clear();
 
