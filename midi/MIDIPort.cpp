@@ -406,7 +406,10 @@ bool MIDIPort::open_in_with_id(const juce::String& device)
 
     const int row = devices.index_of(device);
     if (row == 0)
-        return false; // "[None]": nothing to open, the port stays closed
+    {
+        set_status(closed, true); // "[None]": nothing to open
+        return false;
+    }
     if (row < 0)
     {
         listeners.call([&](Listener& l) { l.midi_port_open_failed(this, device, device, true); });

@@ -34,11 +34,19 @@ MIDIProcessor::~MIDIProcessor()
     send_all_notes_off(false);
 
     // No input callback may arrive while the engine is taken apart.
+    stop_inputs();
+    ports.clear(true);
+}
+
+void MIDIProcessor::stop_inputs()
+{
     for (auto* port : ports)
         if (auto* input = port->get_input_handle())
             input->stop();
-
-    ports.clear(true);
+    // A callback that got past its device waits here, and then finds no port.
+    const std::lock_guard<std::recursive_mutex> lock(input_lock);
+    for (int i = 0; i < inputs_by_port.size(); ++i)
+        inputs_by_port.set(i, nullptr);
 }
 
 void MIDIProcessor::init()

@@ -250,6 +250,11 @@ public:
     void set_presets(Presets* p) { presets = p; }
 
 protected:
+    /** Stops every open input and empties the input table, waiting for a callback in progress;
+        afterwards no message reaches `dispatch_incoming`. A derived engine whose dispatch uses
+        its own members calls this first in its destructor. */
+    void stop_inputs();
+
     void timerCallback(int) override {}
     void handleAsyncUpdate() override {}
 

@@ -18,6 +18,9 @@ public:
     /** Builds the engine and runs its `init`. */
     TestMIDIProcessor& start(nep_app::AudioApp_Interface* app = nullptr);
 
+    /** Destroys the engine (the devices stay). */
+    void stop() { processor.reset(); }
+
     TestMIDIProcessor& engine() { return *processor; }
     nep_midi::MIDIPort& port(int index) { return *processor->get_port(index); }
     nep_app::AppState& state() { return *app_state; }

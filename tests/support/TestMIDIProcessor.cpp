@@ -20,9 +20,8 @@ TestMIDIProcessor::TestMIDIProcessor(nep_app::AudioApp_Interface* a, bool nrpn_k
 
 TestMIDIProcessor::~TestMIDIProcessor()
 {
-    // Close the inputs while this object's dispatch still exists.
-    for (auto* port : ports)
-        port->close_in(false);
+    // No message may reach this object's dispatch once it goes.
+    stop_inputs();
 }
 
 std::vector<TestMIDIProcessor::Received> TestMIDIProcessor::received() const
@@ -35,7 +34,9 @@ void TestMIDIProcessor::dispatch_incoming(int port, const juce::MidiMessage& mes
 {
     const std::lock_guard<std::mutex> lock(received_mutex);
     received_messages.push_back(
-        { port, { message.getRawData(), message.getRawData() + message.getRawDataSize() } });
+        { port,
+          { message.getRawData(), message.getRawData() + message.getRawDataSize() },
+          std::this_thread::get_id() });
 }
 
 nep_midi::Parameter* TestMIDIProcessor::add_parameter(const juce::String& name, juce::Component* control)

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tonvane_test
@@ -21,6 +22,7 @@ public:
     {
         int port;
         std::vector<juce::uint8> bytes;
+        std::thread::id thread;
     };
 
     /** Messages that reached the dispatch, with their port, in arrival order. Any thread. */
