@@ -14,7 +14,7 @@ namespace
 // The edition's NRPN layout: the MSBs its parameter table uses, each with its 128 LSBs, a block
 // of value-selected NRPNs (data MSB 0 to 24) under MSB 63, and the 128 CCs. This binds more ids
 // than the table has rows, so the figures are an upper bound.
-const int used_msbs[] = {54, 57, 58, 61, 62, 63, 64, 65, 67};
+const int used_msbs[] = { 54, 57, 58, 61, 62, 63, 64, 65, 67 };
 constexpr int value_selected_msb = 63;
 constexpr int value_selected_count = 25;
 
@@ -96,8 +96,8 @@ int main()
             for (int i = 0; i < engine.get_num_ports(); ++i)
                 engine.get_port(i)->clear_current_values();
         const double us =
-            juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - start) * 1.0e6 /
-            rounds;
+            juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - start) * 1.0e6
+            / rounds;
         std::printf("reset of every cached value on seven ports: %.1f us\n", us);
     }
     nep_app::AppState::m_p_instance = nullptr;

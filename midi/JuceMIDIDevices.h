@@ -11,8 +11,7 @@ class JuceMIDIDevices : public MIDIDevices
 public:
     juce::Array<juce::MidiDeviceInfo> list_inputs() override;
     juce::Array<juce::MidiDeviceInfo> list_outputs() override;
-    std::unique_ptr<Input> open_input(const juce::String& identifier,
-                                      InputCallback* callback) override;
+    std::unique_ptr<Input> open_input(const juce::String& identifier, InputCallback* callback) override;
     std::unique_ptr<Output> open_output(const juce::String& identifier) override;
 };
 } // namespace nep_midi

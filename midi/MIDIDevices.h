@@ -55,9 +55,7 @@ public:
 
     /** Opens the input with that identifier; null when it cannot be opened. The input is not
         started yet. */
-    virtual std::unique_ptr<Input> open_input(const juce::String& identifier,
-                                              InputCallback* callback)
-        = 0;
+    virtual std::unique_ptr<Input> open_input(const juce::String& identifier, InputCallback* callback) = 0;
 
     /** Opens the output with that identifier; null when it cannot be opened. */
     virtual std::unique_ptr<Output> open_output(const juce::String& identifier) = 0;

@@ -25,8 +25,8 @@ juce::String direction_field(const Monitor_Message& m)
 Monitor_Message::Monitor_Message(bool in, const std::vector<juce::uint8>& data,
                                  const juce::String& description, bool is_sysex,
                                  const juce::String& identifier, int limit, int port_index)
-    : incoming(in), sysex(is_sysex), is_message(true), line_limit(limit),
-      port(is_sysex ? port_index : -1), tag(identifier), text(description)
+    : incoming(in), sysex(is_sysex), is_message(true), line_limit(limit), port(is_sysex ? port_index : -1),
+      tag(identifier), text(description)
 {
     if (sysex && incoming)
     {

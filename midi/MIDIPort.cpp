@@ -107,9 +107,9 @@ int MIDIPort::scan_devices(bool force, bool log_devices)
             log("MIDI Out: " + d.name);
     }
 
-    const int accepted = scan_devices(raw_inputs, input_names, input_display_names, input_name_map, true)
-                         + scan_devices(raw_outputs, output_names, output_display_names, output_name_map,
-                                        false);
+    const int accepted =
+        scan_devices(raw_inputs, input_names, input_display_names, input_name_map, true)
+        + scan_devices(raw_outputs, output_names, output_display_names, output_name_map, false);
 
     if (processor != nullptr && index != 2 && processor->get_setting_bool("log_port_scan"))
     {
@@ -595,7 +595,8 @@ bool MIDIPort::open_by_name(const juce::String& name, bool set_connected, bool i
     wanted = name;
     const auto shown = matching_row_name(name);
     listeners.call([&](Listener& l) { l.midi_port_open_failed(this, name, shown, is_input); });
-    log(juce::String(is_input ? "Open in(" : "Open out(") + juce::String(index) + "): " + search + " : failed");
+    log(juce::String(is_input ? "Open in(" : "Open out(") + juce::String(index) + "): " + search
+        + " : failed");
     set_status(name.isEmpty() || name == none_name ? closed : in_failed, true);
     return false;
 }

@@ -84,8 +84,8 @@ public:
                                       bool input)
         {
         }
-        virtual void midi_port_open_failed(MIDIPort*, const juce::String& wanted,
-                                           const juce::String& shown, bool input)
+        virtual void midi_port_open_failed(MIDIPort*, const juce::String& wanted, const juce::String& shown,
+                                           bool input)
         {
         }
         virtual void midi_port_status_update(MIDIPort*, MIDIStatus) {}

@@ -57,19 +57,21 @@ void MIDIProcessor::init()
     {
         juce::PluginHostType host_type;
         host = suffix + " "
-               + (host_type.type == juce::PluginHostType::UnknownHost ? juce::String("Unknown")
-                                                                       : juce::String(host_type.getHostDescription()));
+               + (host_type.type == juce::PluginHostType::UnknownHost
+                      ? juce::String("Unknown")
+                      : juce::String(host_type.getHostDescription()));
     }
     const auto version = app != nullptr ? app->get_app_version() : juce::String();
-    const auto platform = services != nullptr ? services->get_platform().toUpperCase() + " "
-                                                    + services->get_platform_version()
-                                              : juce::String();
+    const auto platform =
+        services != nullptr ? services->get_platform().toUpperCase() + " " + services->get_platform_version()
+                            : juce::String();
     add_monitor_message("Version: " + version + "; " + nep_app::Clock::get().now_time().toString(true, true)
                         + " - " + platform + " - " + host);
 
     const int fetch = get_setting_int("bulk_fetch_interval", 0);
     const int upload = get_setting_int("bulk_upload_interval", 100);
-    add_monitor_message("Fetch interval: " + juce::String(fetch) + ", upload interval: " + juce::String(upload));
+    add_monitor_message("Fetch interval: " + juce::String(fetch)
+                        + ", upload interval: " + juce::String(upload));
 
     for (int i = 0; i < num_ports; ++i)
     {
@@ -96,7 +98,7 @@ int MIDIProcessor::get_callback_id(int channel, int number, int nrpn_msb, int va
         return -1;
     juce::int64 id = number;
     if (channel != -1)
-        id += (juce::int64) (channel - 1) * get_channel_block();
+        id += (juce::int64)(channel - 1) * get_channel_block();
     if (nrpn_msb != -1)
     {
         id += (juce::int64) nrpn_msb * (nrpn ? nrpn_keys_per_msb : plain_keys_per_msb) + 128;
@@ -216,7 +218,8 @@ void MIDIProcessor::rescan_devices(int, bool, bool, bool, const juce::String& na
     }
 
     const auto* now = p->get_current_device();
-    if ((now == nullptr || !(now->in_open && now->out_open)) && name.isNotEmpty() && name != MIDIPort::none_name)
+    if ((now == nullptr || !(now->in_open && now->out_open)) && name.isNotEmpty()
+        && name != MIDIPort::none_name)
     {
         if (open_in(synth_port, name, false))
             open_out(synth_port, name, false);

@@ -197,9 +197,9 @@ public:
 
     /** A MIDI record: `tag` identifies it (for controllers the controller id text), `text`
         describes it. */
-    void add_monitor_message(bool incoming, const std::vector<juce::uint8>& bytes,
-                             const juce::String& tag, const juce::String& text, bool force = false,
-                             int unused = 0, bool unused2 = false);
+    void add_monitor_message(bool incoming, const std::vector<juce::uint8>& bytes, const juce::String& tag,
+                             const juce::String& text, bool force = false, int unused = 0,
+                             bool unused2 = false);
 
     /** A SysEx record; an incoming one is given the bytes after F0. `line_limit` -1 shows all. */
     void add_sysex_monitor_message(bool incoming, const std::vector<juce::uint8>& bytes,

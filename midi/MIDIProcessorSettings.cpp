@@ -102,7 +102,8 @@ void MIDIProcessor::store(juce::PropertiesFile& f)
     {
         // A remembered device that was absent this run stays remembered.
         const auto& chosen = synth->get_user_port();
-        f.setValue(port_key("midi_port_", synth_port), chosen.isNotEmpty() ? chosen : synth->get_saved_port_name());
+        f.setValue(port_key("midi_port_", synth_port),
+                   chosen.isNotEmpty() ? chosen : synth->get_saved_port_name());
         f.setValue(port_key("midi_ch_", synth_port), synth->get_default_channel());
         f.setValue(port_key("midi_filter_", synth_port), synth->is_use_filter());
         f.setValue(port_key("midi_chs_", synth_port), synth->get_channels_text());

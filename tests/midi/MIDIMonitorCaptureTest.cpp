@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-using nep_midi::Monitor_Message;
 using nep_midi::format_monitor_export;
+using nep_midi::Monitor_Message;
 
 namespace
 {
@@ -72,7 +72,8 @@ TEST(MonitorMessage, HexDataOfDisplayLines)
     // A dump of fewer bytes than a line has no line number; a plain record never has one.
     EXPECT_EQ(dump({ 0xf0, 0xab, 0xf7 }, "d").get_hex_data(40, 0, false), "f0 ab f7");
     EXPECT_EQ(dump(counting_bytes(40), "d").get_hex_data(40, 0, false).substring(0, 7), "00: 00 ");
-    EXPECT_EQ(Monitor_Message(false, counting_bytes(50), "x", false, {}, -1, -1).get_hex_data(40, 0, false)
+    EXPECT_EQ(Monitor_Message(false, counting_bytes(50), "x", false, {}, -1, -1)
+                  .get_hex_data(40, 0, false)
                   .substring(0, 6),
               "00 01 ");
     // A line limit of 2 numbers its lines even when the bytes fit one.
@@ -110,8 +111,8 @@ TEST(MonitorExport, TextLinesAndMessagesAreOneLineEach)
 TEST(MonitorExport, ADumpTakesNumberedPaddedLinesWithATextColumn)
 {
     // Ten bytes at four to a line: 10 / 4 + 1 = 3 lines; hex padded to 3 x 4 - 1 = 11.
-    std::vector<Monitor_Message> records { dump({ 0xf0, 0x41, 0x42, 0x43, 0x44, 0x7b, 0x20, 0x1f, 0x7a, 0xf7 },
-                                                "Dump") };
+    std::vector<Monitor_Message> records { dump(
+        { 0xf0, 0x41, 0x42, 0x43, 0x44, 0x7b, 0x20, 0x1f, 0x7a, 0xf7 }, "Dump") };
     const auto text = format_monitor_export(records, 4);
     const auto lines = lines_of(text);
     ASSERT_EQ(lines.size(), 3);
@@ -153,8 +154,8 @@ TEST(MonitorExport, LineCountsOfDumps)
 
 TEST(MonitorExport, DumpsWithoutBytesOrWithABadLimitWriteNothingButKeepTheirNumber)
 {
-    std::vector<Monitor_Message> records { dump({}, "empty"), dump({ 1 }, "zero", 0), dump({ 1 }, "minus", -2),
-                                           Monitor_Message::text_line("after") };
+    std::vector<Monitor_Message> records { dump({}, "empty"), dump({ 1 }, "zero", 0),
+                                           dump({ 1 }, "minus", -2), Monitor_Message::text_line("after") };
     EXPECT_EQ(format_monitor_export(records, 40), "4      after\n");
 }
 
@@ -169,7 +170,8 @@ TEST(MonitorExport, AHundredByteDumpAtFortyBytesALine)
     EXPECT_TRUE(lines[2].startsWith("       02: 50 "));
     // Line 2: indent 5, "  ", hex of 119, "  ", text of 40, "  ".
     EXPECT_EQ(lines[2].length(), 5 + 2 + 119 + 2 + 40 + 2);
-    EXPECT_EQ(lines[2].substring(5 + 2 + 119 + 2, 5 + 2 + 119 + 2 + 40), "PQRSTUVWXYZ[\\]^_`abc" + juce::String::repeatedString(" ", 20));
+    EXPECT_EQ(lines[2].substring(5 + 2 + 119 + 2, 5 + 2 + 119 + 2 + 40),
+              "PQRSTUVWXYZ[\\]^_`abc" + juce::String::repeatedString(" ", 20));
 }
 
 // Capture rule ------------------------------------------------------------------------------
@@ -308,7 +310,8 @@ TEST(MonitorExport, WritesMidiMonTxtIntoTheDocumentsFolderAndSaysWhere)
     EXPECT_EQ(lines[2], "3 in   " + hex + "  " + printable + "  Enquiry: pass (3)");
     EXPECT_FALSE(file.loadFileAsString().contains("\r"));
 
-    tonvane_test::run_messages_until([&] { return dialogs.count(tonvane_test::ScriptedDialogs::Kind::message) > 0; });
+    tonvane_test::run_messages_until(
+        [&] { return dialogs.count(tonvane_test::ScriptedDialogs::Kind::message) > 0; });
     ASSERT_NE(dialogs.last(), nullptr);
     EXPECT_EQ(dialogs.last()->title, "MIDI Monitor");
     EXPECT_EQ(dialogs.last()->message, "Output written to:\n" + file.getFullPathName());

@@ -41,8 +41,8 @@ TEST(MIDIPortScan, WithoutDevicesOnlyNoneIsListed)
     rig.start();
     auto& port = rig.port(0);
     EXPECT_EQ(port.scan_devices(true, true), 0);
-    EXPECT_EQ(port.get_input_names(), names({"[None]"}));
-    EXPECT_EQ(port.get_output_names(), names({"[None]"}));
+    EXPECT_EQ(port.get_input_names(), names({ "[None]" }));
+    EXPECT_EQ(port.get_output_names(), names({ "[None]" }));
     ASSERT_EQ(port.get_device_list().size(), (size_t) 1);
     const auto& none = port.get_device_list()[0];
     EXPECT_EQ(none.name, "[None]");
@@ -64,7 +64,7 @@ TEST(MIDIPortScan, TheSynthPortPairsInAndOutNames)
     auto& port = rig.port(0);
     EXPECT_EQ(port.scan_devices(true, true), 4);
 
-    EXPECT_EQ(row_names(port), names({"[None]", "VURARAZEVI KB", "VURARAZEVI DR"}));
+    EXPECT_EQ(row_names(port), names({ "[None]", "VURARAZEVI KB", "VURARAZEVI DR" }));
     const auto& row = port.get_device_list()[1];
     EXPECT_EQ(row.in_name, "VURARAZEVI KB in");
     EXPECT_EQ(row.in_id, kb.input_id);
@@ -72,18 +72,18 @@ TEST(MIDIPortScan, TheSynthPortPairsInAndOutNames)
     EXPECT_EQ(row.out_id, kb.output_id);
     EXPECT_EQ(port.get_device_list()[2].out_id, dr.output_id);
 
-    EXPECT_EQ(port.get_input_names(), names({"[None]", "VURARAZEVI KB in", "VURARAZEVI DR"}));
-    EXPECT_EQ(port.get_input_display_names(), names({"[None]", "VURARAZEVI KB", "VURARAZEVI DR"}));
-    EXPECT_EQ(port.get_output_display_names(), names({"[None]", "VURARAZEVI KB", "VURARAZEVI DR"}));
+    EXPECT_EQ(port.get_input_names(), names({ "[None]", "VURARAZEVI KB in", "VURARAZEVI DR" }));
+    EXPECT_EQ(port.get_input_display_names(), names({ "[None]", "VURARAZEVI KB", "VURARAZEVI DR" }));
+    EXPECT_EQ(port.get_output_display_names(), names({ "[None]", "VURARAZEVI KB", "VURARAZEVI DR" }));
     EXPECT_EQ(port.get_input_name_map().at("VURARAZEVI KB in"), kb.input_id);
     EXPECT_EQ(port.get_output_name_map().at("[None]"), "");
 
     // Other ports do not strip the ending: the output finds no row of its own name.
     auto& other = rig.port(1);
     other.scan_devices(true, false);
-    EXPECT_EQ(row_names(other), names({"[None]", "VURARAZEVI KB in", "VURARAZEVI DR"}));
+    EXPECT_EQ(row_names(other), names({ "[None]", "VURARAZEVI KB in", "VURARAZEVI DR" }));
     EXPECT_EQ(other.get_device_list()[1].out_name, "Out_Unknown");
-    EXPECT_EQ(other.get_output_names(), names({"[None]", "VURARAZEVI KB out", "VURARAZEVI DR"}));
+    EXPECT_EQ(other.get_output_names(), names({ "[None]", "VURARAZEVI KB out", "VURARAZEVI DR" }));
 }
 
 TEST(MIDIPortScan, AnUnpairedOutputIsSkippedOnTheSynthPortWithTheFilterOff)
@@ -95,14 +95,14 @@ TEST(MIDIPortScan, AnUnpairedOutputIsSkippedOnTheSynthPortWithTheFilterOff)
     auto& port = rig.port(0);
 
     port.set_use_filter(false, {}, {});
-    EXPECT_EQ(port.get_output_names(), names({"[None]", "VURARAZEVI KB out"}));
+    EXPECT_EQ(port.get_output_names(), names({ "[None]", "VURARAZEVI KB out" }));
     EXPECT_TRUE(
         rig.monitor_texts().contains("Skipping output Lonely out as no corresponding in port (Lonely)"));
 
     // With the filter on (and no filter names) the output is listed but makes no row.
     port.set_use_filter(true, {}, {});
-    EXPECT_EQ(port.get_output_names(), names({"[None]", "Lonely out", "VURARAZEVI KB out"}));
-    EXPECT_EQ(row_names(port), names({"[None]", "VURARAZEVI KB"}));
+    EXPECT_EQ(port.get_output_names(), names({ "[None]", "Lonely out", "VURARAZEVI KB out" }));
+    EXPECT_EQ(row_names(port), names({ "[None]", "VURARAZEVI KB" }));
 }
 
 TEST(MIDIPortScan, FiltersAndExcludedNames)
@@ -116,40 +116,40 @@ TEST(MIDIPortScan, FiltersAndExcludedNames)
         juce::StringArray accepted, rows;
     };
     const Case cases[] = {
-        {"exact",
-         true,
-         names({"VURARAZEVI KB"}),
-         {},
-         {},
-         names({"[None]", "VURARAZEVI KB", "Bluetooth Keys"}),
-         names({"[None]", "VURARAZEVI KB", "Bluetooth Keys"})},
-        {"contains names rows by the filter",
-         false,
-         names({"", "VURARAZEVI"}),
-         {},
-         {},
-         names({"[None]", "VURARAZEVI KB", "VURARAZEVI KB MIDI 1", "Bluetooth Keys"}),
-         names({"[None]", "VURARAZEVI", "Bluetooth Keys"})},
-        {"contains with suffix",
-         false,
-         names({"VURARAZEVI KB"}),
-         {},
-         "MIDI 1",
-         names({"[None]", "VURARAZEVI KB MIDI 1", "Bluetooth Keys"}),
-         names({"[None]", "VURARAZEVI KB MIDI 1", "Bluetooth Keys"})},
-        {"excluded",
-         true,
-         {},
-         names({"Other", ""}),
-         {},
-         names({"[None]", "VURARAZEVI KB", "VURARAZEVI KB MIDI 1", "Bluetooth Keys"}),
-         names({"[None]", "VURARAZEVI KB", "VURARAZEVI KB MIDI 1", "Bluetooth Keys"})},
+        { "exact",
+          true,
+          names({ "VURARAZEVI KB" }),
+          {},
+          {},
+          names({ "[None]", "VURARAZEVI KB", "Bluetooth Keys" }),
+          names({ "[None]", "VURARAZEVI KB", "Bluetooth Keys" }) },
+        { "contains names rows by the filter",
+          false,
+          names({ "", "VURARAZEVI" }),
+          {},
+          {},
+          names({ "[None]", "VURARAZEVI KB", "VURARAZEVI KB MIDI 1", "Bluetooth Keys" }),
+          names({ "[None]", "VURARAZEVI", "Bluetooth Keys" }) },
+        { "contains with suffix",
+          false,
+          names({ "VURARAZEVI KB" }),
+          {},
+          "MIDI 1",
+          names({ "[None]", "VURARAZEVI KB MIDI 1", "Bluetooth Keys" }),
+          names({ "[None]", "VURARAZEVI KB MIDI 1", "Bluetooth Keys" }) },
+        { "excluded",
+          true,
+          {},
+          names({ "Other", "" }),
+          {},
+          names({ "[None]", "VURARAZEVI KB", "VURARAZEVI KB MIDI 1", "Bluetooth Keys" }),
+          names({ "[None]", "VURARAZEVI KB", "VURARAZEVI KB MIDI 1", "Bluetooth Keys" }) },
     };
 
     for (auto& c : cases)
     {
         MIDIEngineRig rig;
-        for (auto* n : {"VURARAZEVI KB", "VURARAZEVI KB MIDI 1", "Other", "Bluetooth Keys"})
+        for (auto* n : { "VURARAZEVI KB", "VURARAZEVI KB MIDI 1", "Other", "Bluetooth Keys" })
             rig.devices.add_input(n);
         rig.start();
         auto& port = rig.port(1);
@@ -171,9 +171,9 @@ TEST(MIDIPortScan, RepeatedNamesGetANumberAndOneRow)
     rig.start();
     auto& port = rig.port(1);
     port.scan_devices(true, false);
-    EXPECT_EQ(port.get_input_names(), names({"[None]", "VURARAZEVI KB", "VURARAZEVI KB (2)"}));
-    EXPECT_EQ(port.get_output_display_names(), names({"[None]", "VURARAZEVI KB", "VURARAZEVI KB (2)"}));
-    ASSERT_EQ(row_names(port), names({"[None]", "VURARAZEVI KB"}));
+    EXPECT_EQ(port.get_input_names(), names({ "[None]", "VURARAZEVI KB", "VURARAZEVI KB (2)" }));
+    EXPECT_EQ(port.get_output_display_names(), names({ "[None]", "VURARAZEVI KB", "VURARAZEVI KB (2)" }));
+    ASSERT_EQ(row_names(port), names({ "[None]", "VURARAZEVI KB" }));
     // The first input with the name wins the row.
     EXPECT_EQ(port.get_device_list()[1].in_id, first.input_id);
 }
@@ -205,9 +205,9 @@ TEST(MIDIPortScan, AFilterChangeOffTheMessageThreadRescansThroughTheMessageLoop)
     rig.devices.add_input("Pads");
     rig.start();
     auto& port = rig.port(1);
-    port.set_filter_names(names({"Keys"}));
+    port.set_filter_names(names({ "Keys" }));
     port.scan_devices(true, false);
-    ASSERT_EQ(port.get_input_names(), names({"[None]", "Keys"}));
+    ASSERT_EQ(port.get_input_names(), names({ "[None]", "Keys" }));
 
     std::thread([&] { port.set_use_filter(false, {}, {}); }).join();
     EXPECT_EQ(port.get_input_names().size(), 2); // not yet
@@ -230,13 +230,13 @@ TEST(MIDIPortOpen, OpenAndCloseWithNotificationsAndStatus)
     ASSERT_TRUE(port.open_out_with_id("Keys"));
     EXPECT_TRUE(keys.is_input_open());
     EXPECT_TRUE(keys.is_output_open());
-    EXPECT_EQ(events.events, names({"opened in Keys Keys", "status 7", "opened out Keys Keys"}));
+    EXPECT_EQ(events.events, names({ "opened in Keys Keys", "status 7", "opened out Keys Keys" }));
     EXPECT_TRUE(port.get_current_device()->in_open);
     EXPECT_TRUE(port.get_current_device()->out_open);
     EXPECT_TRUE(MIDIPorts::m_opened_ins.contains("Keys"));
     EXPECT_TRUE(MIDIPorts::m_opened_outs.contains("Keys"));
-    EXPECT_EQ(port.get_in_devices(true), names({"[None]"}));
-    EXPECT_EQ(port.get_in_devices(false), names({"[None]", "Keys"}));
+    EXPECT_EQ(port.get_in_devices(true), names({ "[None]" }));
+    EXPECT_EQ(port.get_in_devices(false), names({ "[None]", "Keys" }));
     EXPECT_EQ(rig.engine().get_port_input(1), port.get_input_handle());
 
     // Opening what is open already keeps it.
@@ -250,7 +250,8 @@ TEST(MIDIPortOpen, OpenAndCloseWithNotificationsAndStatus)
     EXPECT_TRUE(port.close_in(true));
     EXPECT_FALSE(keys.is_input_open());
     EXPECT_FALSE(keys.is_output_open());
-    EXPECT_EQ(events.events, names({"status 7", "closed out Keys Keys", "status 7", "closed in Keys Keys"}));
+    EXPECT_EQ(events.events,
+              names({ "status 7", "closed out Keys Keys", "status 7", "closed in Keys Keys" }));
     EXPECT_EQ(port.get_status(), MIDIPort::closed);
     EXPECT_FALSE(MIDIPorts::m_opened_ins.contains("Keys"));
     EXPECT_FALSE(MIDIPorts::m_opened_outs.contains("Keys"));
@@ -258,7 +259,7 @@ TEST(MIDIPortOpen, OpenAndCloseWithNotificationsAndStatus)
     // Nothing open any more: closing answers false, listeners still hear of it.
     events.events.clear();
     EXPECT_FALSE(port.close_out(false));
-    EXPECT_EQ(events.events, names({"closed out Keys Keys"}));
+    EXPECT_EQ(events.events, names({ "closed out Keys Keys" }));
 
     const auto texts = rig.monitor_texts();
     EXPECT_TRUE(texts.contains("Open in(1): Keys succeeded"));
@@ -298,7 +299,7 @@ TEST(MIDIPortOpen, AnExpectedIdentityReplySendsTheEnquiryInstead)
     auto& synth = rig.devices.add_device("VURARAZEVI KB");
     rig.start();
     auto& port = rig.port(0);
-    port.set_expected_identity_reply({0x7e, 0xff, 0x06, 0x02, 0xfe});
+    port.set_expected_identity_reply({ 0x7e, 0xff, 0x06, 0x02, 0xfe });
     port.scan_devices(true, true);
     ASSERT_TRUE(port.open_out_with_id("VURARAZEVI KB"));
 
@@ -306,7 +307,7 @@ TEST(MIDIPortOpen, AnExpectedIdentityReplySendsTheEnquiryInstead)
     EXPECT_TRUE(rig.engine().is_awaiting_identity_reply());
     EXPECT_FALSE(rig.engine().is_active());
     EXPECT_EQ(synth.sent_bytes(),
-              (std::vector<std::vector<juce::uint8>>{{0xf0, 0x7e, 0x7f, 0x06, 0x01, 0xf7}}));
+              (std::vector<std::vector<juce::uint8>> { { 0xf0, 0x7e, 0x7f, 0x06, 0x01, 0xf7 } }));
     const auto texts = rig.monitor_texts();
     EXPECT_TRUE(texts.contains("Sending handshake"));
     EXPECT_TRUE(texts.contains("Enquiry"));
@@ -378,7 +379,7 @@ TEST(MIDIPortOpen, AnInputThatFailsToOpenIsNotInTheOpenedNames)
     EXPECT_FALSE(port.open_in_with_id("Keys"));
     EXPECT_EQ(port.get_status(), MIDIPort::in_failed);
     EXPECT_FALSE(MIDIPorts::m_opened_ins.contains("Keys"));
-    EXPECT_EQ(port.get_in_devices(true), names({"[None]", "Keys"}));
+    EXPECT_EQ(port.get_in_devices(true), names({ "[None]", "Keys" }));
     EXPECT_TRUE(rig.monitor_texts().contains("Open in(1): Keys: failed"));
 }
 
@@ -394,7 +395,7 @@ TEST(MIDIPortOpen, SendsGoOutOnlyWhileTheOutputIsOpen)
     EXPECT_TRUE(port.send(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100)));
     port.close_out(false);
     EXPECT_FALSE(port.send(juce::MidiMessage::noteOff(1, 60)));
-    EXPECT_EQ(keys.sent_bytes(), (std::vector<std::vector<juce::uint8>>{{0x90, 60, 100}}));
+    EXPECT_EQ(keys.sent_bytes(), (std::vector<std::vector<juce::uint8>> { { 0x90, 60, 100 } }));
 }
 
 TEST(MIDIPortOpen, EachPortSerialisesItsSends)
@@ -431,15 +432,15 @@ TEST(MIDIPortInput, MessagesArriveFromTheDeviceThreadWithTheirPort)
     ASSERT_TRUE(rig.port(0).open_in_with_id("VURARAZEVI KB"));
     ASSERT_TRUE(rig.port(2).open_in_with_id("Surface"));
 
-    synth.inject({0xb0, 74, 64});
-    surface.inject({0x90, 60, 100});
-    synth.inject({0xf0, 0x7e, 0x00, 0x06, 0x02, 0xf7});
+    synth.inject({ 0xb0, 74, 64 });
+    surface.inject({ 0x90, 60, 100 });
+    synth.inject({ 0xf0, 0x7e, 0x00, 0x06, 0x02, 0xf7 });
     rig.devices.flush();
 
     const auto got = rig.engine().received();
     ASSERT_EQ(got.size(), (size_t) 3);
     EXPECT_EQ(got[0].port, 0);
-    EXPECT_EQ(got[0].bytes, (std::vector<juce::uint8>{0xb0, 74, 64}));
+    EXPECT_EQ(got[0].bytes, (std::vector<juce::uint8> { 0xb0, 74, 64 }));
     EXPECT_EQ(got[1].port, 2);
     EXPECT_EQ(got[2].port, 0);
     EXPECT_EQ(got[2].bytes.size(), (size_t) 6);
@@ -447,7 +448,7 @@ TEST(MIDIPortInput, MessagesArriveFromTheDeviceThreadWithTheirPort)
 
     // A closed input hears nothing more.
     rig.port(2).close_in(true);
-    surface.inject({0x90, 61, 100});
+    surface.inject({ 0x90, 61, 100 });
     rig.devices.flush();
     EXPECT_EQ(rig.engine().received().size(), (size_t) 3);
 }
@@ -464,7 +465,7 @@ TEST(MIDIPortInput, ClosingWhileInputStreamsIsSafe)
         ASSERT_TRUE(port.open_in_with_id("VURARAZEVI KB"));
         std::thread feeder([&] {
             for (int i = 0; i < 200; ++i)
-                synth.inject({0xb0, 1, (juce::uint8)(i & 0x7f)});
+                synth.inject({ 0xb0, 1, (juce::uint8)(i & 0x7f) });
         });
         port.close_in(false);
         feeder.join();
@@ -491,7 +492,7 @@ TEST(MIDIPortChannels, ChannelTablesAndTheirText)
     EXPECT_EQ(port.get_part_for_channel(2), 1);
     EXPECT_EQ(port.get_highest_part(), 1);
     EXPECT_EQ(port.get_channels_text(), "1;2;;;;;;;;;;;;;;;");
-    EXPECT_EQ(events.events, names({"channel 0 1", "channel 1 2"}));
+    EXPECT_EQ(events.events, names({ "channel 0 1", "channel 1 2" }));
     EXPECT_TRUE(rig.monitor_texts().contains("Set MIDI Channel: 1: 2"));
 
     // -1 stores "no channel" and leaves the parts-by-channel table alone.

@@ -41,32 +41,32 @@ TEST(MIDISettings, StoreWritesEveryKeyInItsOrder)
     engine.store(*file);
 
     const auto keys = file->getAllProperties().getAllKeys();
-    const juce::StringArray expected{"midi_ch",
-                                     "midi_thru",
-                                     "midi_in",
-                                     "midi_sets_dirty",
-                                     "midi_port_0",
-                                     "midi_ch_0",
-                                     "midi_filter_0",
-                                     "midi_chs_0",
-                                     "midi_port_2",
-                                     "midi_map_2",
-                                     "send_pc_on_load",
-                                     "send_state_on_pc",
-                                     "local_off",
-                                     "remote_mode",
-                                     "pattern_play",
-                                     "vst_note_out",
-                                     "vst_cc_out",
-                                     "dc_mode",
-                                     "show_vals",
-                                     "show_vals_above",
-                                     "show_val",
-                                     "session_preset",
-                                     "ignore_session_patch",
-                                     "bootloader_agreed",
-                                     "skin",
-                                     "track_pc"};
+    const juce::StringArray expected { "midi_ch",
+                                       "midi_thru",
+                                       "midi_in",
+                                       "midi_sets_dirty",
+                                       "midi_port_0",
+                                       "midi_ch_0",
+                                       "midi_filter_0",
+                                       "midi_chs_0",
+                                       "midi_port_2",
+                                       "midi_map_2",
+                                       "send_pc_on_load",
+                                       "send_state_on_pc",
+                                       "local_off",
+                                       "remote_mode",
+                                       "pattern_play",
+                                       "vst_note_out",
+                                       "vst_cc_out",
+                                       "dc_mode",
+                                       "show_vals",
+                                       "show_vals_above",
+                                       "show_val",
+                                       "session_preset",
+                                       "ignore_session_patch",
+                                       "bootloader_agreed",
+                                       "skin",
+                                       "track_pc" };
     EXPECT_EQ(keys, expected);
 }
 
@@ -119,8 +119,8 @@ TEST(MIDISettings, RestoreReadsTheSettings)
     auto app = std::make_unique<nep_audio_app::AudioApp_Base>(
         nullptr, "2.1.1", std::make_unique<nep_app::AppState>("Tonvane-Derid", "Derid", "Derid"));
     MIDIEngineRig rig;
-    app->add_skin({2, 1, {}});
-    app->add_skin({4, 3, {}});
+    app->add_skin({ 2, 1, {} });
+    app->add_skin({ 4, 3, {} });
     auto& engine = rig.start(app.get());
     StateListener listener;
     engine.add_listener(&listener);
@@ -294,7 +294,7 @@ TEST(MIDISettings, ControllerMapEntries)
     EXPECT_EQ(engine.get_controller_midi_map(), "");
 
     engine.restore_controller_midi_map(
-        {"abc:cutoff", "20:unbound", "21:nobody", "-5:cutoff", "999999999:cutoff", "", "22"});
+        { "abc:cutoff", "20:unbound", "21:nobody", "-5:cutoff", "999999999:cutoff", "", "22" });
     // Text that is no number is id 0; the rest binds nothing.
     EXPECT_EQ(control.get_ch_cc(0), cutoff);
     EXPECT_EQ(control.get_ch_callback(0), &knob);

@@ -123,8 +123,8 @@ TEST(MIDIProcessorOpen, ANameThatFindsNothingIsReportedThreeWays)
         juce::String name;
         MIDIPort::MIDIStatus status;
     };
-    for (auto& c :
-         {Case{"Ghost", MIDIPort::in_failed}, Case{"[None]", MIDIPort::closed}, Case{"", MIDIPort::closed}})
+    for (auto& c : { Case { "Ghost", MIDIPort::in_failed }, Case { "[None]", MIDIPort::closed },
+                     Case { "", MIDIPort::closed } })
     {
         MIDIEngineRig rig;
         rig.devices.add_device("Keys");
@@ -174,26 +174,27 @@ TEST(MIDIProcessorOpen, SearchNamesFollowTheNamingOptions)
         bool found;
     };
     const Case cases[] = {
-        {"paired: input asked with Out", [](MIDIPort& p) { p.set_external_host(true, false); }, true,
-         "Synth Out", true},
-        {"paired: output asked with from", [](MIDIPort& p) { p.set_external_host(true, false); }, false,
-         "from Max 1", true},
-        {"paired: output asked with in", [](MIDIPort& p) { p.set_external_host(true, false); }, false,
-         "Synth in", true},
-        {"suffix: output name searched as input", [](MIDIPort& p) { p.set_suffixes("MIDI In", "MIDI Out"); },
-         true, "Dev MIDI Out", true},
-        {"suffix: input name kept", [](MIDIPort& p) { p.set_suffixes("MIDI In", "MIDI Out"); }, true,
-         "Dev MIDI In", true},
-        {"suffix: bare name", [](MIDIPort& p) { p.set_suffixes("MIDI In", "MIDI Out"); }, true, "Dev", true},
-        {"suffix: name test refuses",
-         [](MIDIPort& p) {
-             p.set_suffixes("MIDI In", "MIDI Out");
-             p.set_name_test([](const juce::String&) { return false; });
-         },
-         true, "Dev MIDI Out", false},
-        {"contains: first row in list order", [](MIDIPort& p) { p.set_exact_filter(false); }, true, "Alpha",
-         true},
-        {"exact: part of a name is not enough", [](MIDIPort&) {}, true, "Alpha", false},
+        { "paired: input asked with Out", [](MIDIPort& p) { p.set_external_host(true, false); }, true,
+          "Synth Out", true },
+        { "paired: output asked with from", [](MIDIPort& p) { p.set_external_host(true, false); }, false,
+          "from Max 1", true },
+        { "paired: output asked with in", [](MIDIPort& p) { p.set_external_host(true, false); }, false,
+          "Synth in", true },
+        { "suffix: output name searched as input", [](MIDIPort& p) { p.set_suffixes("MIDI In", "MIDI Out"); },
+          true, "Dev MIDI Out", true },
+        { "suffix: input name kept", [](MIDIPort& p) { p.set_suffixes("MIDI In", "MIDI Out"); }, true,
+          "Dev MIDI In", true },
+        { "suffix: bare name", [](MIDIPort& p) { p.set_suffixes("MIDI In", "MIDI Out"); }, true, "Dev",
+          true },
+        { "suffix: name test refuses",
+          [](MIDIPort& p) {
+              p.set_suffixes("MIDI In", "MIDI Out");
+              p.set_name_test([](const juce::String&) { return false; });
+          },
+          true, "Dev MIDI Out", false },
+        { "contains: first row in list order", [](MIDIPort& p) { p.set_exact_filter(false); }, true, "Alpha",
+          true },
+        { "exact: part of a name is not enough", [](MIDIPort&) {}, true, "Alpha", false },
     };
 
     for (auto& c : cases)
@@ -321,13 +322,13 @@ TEST(MIDIProcessorInput, DestroyingTheEngineWhileInputArrivesIsSafe)
     auto& synth = rig.devices.add_device("VURARAZEVI KB");
     auto& engine = rig.start();
     ASSERT_TRUE(engine.open_in(0, "VURARAZEVI KB", false));
-    synth.inject({0xb0, 1, 0});
+    synth.inject({ 0xb0, 1, 0 });
     rig.devices.flush();
     ASSERT_EQ(engine.received().size(), (size_t) 1);
 
     std::thread feeder([&] {
         for (int i = 0; i < 500; ++i)
-            synth.inject({0xb0, 1, (juce::uint8)(i & 0x7f)});
+            synth.inject({ 0xb0, 1, (juce::uint8)(i & 0x7f) });
     });
     rig.stop();
     feeder.join();
@@ -352,7 +353,7 @@ TEST(MIDIProcessorOnThisMachine, WithoutDevicesTheSynthPortIsNotConnectedAndNoDi
         EXPECT_EQ(port.scan_devices(true, true), 0);
         EXPECT_EQ(port.get_device_list().size(), (size_t) 1);
 
-        for (auto* name : {"VURARAZEVI KB", "VURARAZEVI DR", "VURARAZEVI EXPLORER", "VURARAZEVI DELUXE"})
+        for (auto* name : { "VURARAZEVI KB", "VURARAZEVI DR", "VURARAZEVI EXPLORER", "VURARAZEVI DELUXE" })
         {
             EXPECT_FALSE(engine.open_in(0, name, false));
             EXPECT_FALSE(engine.open_out(0, name, false));

@@ -33,10 +33,9 @@ std::vector<TestMIDIProcessor::Received> TestMIDIProcessor::received() const
 void TestMIDIProcessor::dispatch_incoming(int port, const juce::MidiMessage& message)
 {
     const std::lock_guard<std::mutex> lock(received_mutex);
-    received_messages.push_back(
-        { port,
-          { message.getRawData(), message.getRawData() + message.getRawDataSize() },
-          std::this_thread::get_id() });
+    received_messages.push_back({ port,
+                                  { message.getRawData(), message.getRawData() + message.getRawDataSize() },
+                                  std::this_thread::get_id() });
 }
 
 nep_midi::Parameter* TestMIDIProcessor::add_parameter(const juce::String& name, juce::Component* control)
