@@ -55,6 +55,34 @@ TEST(MIDIPortScan, WithoutDevicesOnlyNoneIsListed)
     EXPECT_EQ(port.scan_devices(false, true), 0);
 }
 
+TEST(MIDIPortScan, DiagnosticLinesFollowTheSettings)
+{
+    // Each test runs in its own process, so the scan in `init` is the process's first.
+    MIDIEngineRig rig;
+    rig.devices.add_device("Keys");
+    rig.state().set_setting("log_midi_ports", 1, false);
+    rig.state().set_setting("log_port_scan", 1, false);
+    rig.start();
+    auto texts = rig.monitor_texts();
+    EXPECT_TRUE(texts.contains("Logging portscan: 1 devices"));
+    EXPECT_TRUE(texts.contains("Scanned input: 1: Keys"));
+    EXPECT_TRUE(texts.contains("Scanned output: 1: Keys"));
+    EXPECT_TRUE(texts.contains("Portscan complete"));
+    // The control port's rows are not listed, and its scan at start-up lists no raw devices.
+    EXPECT_FALSE(texts.joinIntoString("|").contains("Device: port: 2"));
+    EXPECT_FALSE(texts.contains("MIDI in: Keys"));
+
+    auto& pads = rig.devices.add_device("Pads");
+    rig.port(0).scan_devices(true, true);
+    texts = rig.monitor_texts();
+    EXPECT_TRUE(texts.contains("MIDI in: Keys"));
+    EXPECT_TRUE(texts.contains("MIDI Out: Pads"));
+    EXPECT_TRUE(texts.contains("Device: port: 0, 2: Pads, in: Pads " + pads.input_id + ", out: Pads "
+                               + pads.output_id));
+    // Only the first scan of the process lists what it scans.
+    EXPECT_FALSE(texts.contains("Scanned input: 2: Pads"));
+}
+
 TEST(MIDIPortScan, TheSynthPortPairsInAndOutNames)
 {
     MIDIEngineRig rig;
