@@ -23,6 +23,10 @@ namespace {
 const char* const version_key = "V3rs1onKeyV3rs1onKeyV3rs1onKeyV3rs1onKey";
 const char* const download_key = "D0wnl0adKeyD0wnl0adKeyD0wnl0adKeyD0wnl0a";
 const char* const installer_path = "/files/Tonvane-Derid-2.2.0.deb";
+// A limit on running the message loop, not a wait: transfers of a few MiB end far sooner, but
+// sanitizer builds are slow.
+constexpr int transfer_limit_ms = 60000;
+
 const juce::String failure_text = "Please try again later.\n\nIf this problem persists contact:\n\n"
                                   "support@osterlit.example";
 
@@ -82,7 +86,8 @@ protected:
         dialogs.push_button(0);
         app->check_for_update(true, dry_run);
         return tonvane_test::run_messages_until(
-            [&] { return dialogs.count(Kind::message) > 0 && dialogs.running_progress() == 0; }, 20000);
+            [&] { return dialogs.count(Kind::message) > 0 && dialogs.running_progress() == 0; },
+            transfer_limit_ms);
     }
 
     std::vector<tonvane_test::ScriptedDialogs::Request> of_kind(Kind kind) const
@@ -590,7 +595,7 @@ TEST_F(UpdateCheckTest, CancelStopsAStalledTransferAndShowsNothing)
     app->check_for_update(true, false);
     ASSERT_TRUE(tonvane_test::run_messages_until(
         [&] { return server.stalled() && dialogs.progress_fraction() >= (double) sent / (double) total; },
-        20000));
+        transfer_limit_ms));
     EXPECT_EQ(dialogs.running_progress(), 1);
 
     // The transfer waits for bytes that never come: Cancel must wake it well before the
@@ -614,7 +619,8 @@ TEST_F(UpdateCheckTest, UnwritableDestinationSaysSo)
     dialogs.push_button(0);
     app->check_for_update(true, false);
     ASSERT_TRUE(tonvane_test::run_messages_until(
-        [&] { return dialogs.count(Kind::message) >= 2 && dialogs.running_progress() == 0; }, 20000));
+        [&] { return dialogs.count(Kind::message) >= 2 && dialogs.running_progress() == 0; },
+        transfer_limit_ms));
 
     auto messages = of_kind(Kind::message);
     ASSERT_EQ(messages.size(), 2u);

@@ -74,8 +74,10 @@ juce::String HttpServer::base_url() const
 
 void HttpServer::route(const juce::String& path, const Response& response)
 {
+    // Erase and emplace: assigning an empty juce::MemoryBlock passes null to memcpy.
     std::lock_guard<std::mutex> guard(lock);
-    routes[path] = response;
+    routes.erase(path);
+    routes.emplace(path, response);
 }
 
 std::vector<HttpServer::Request> HttpServer::requests() const
@@ -192,16 +194,12 @@ void HttpServer::handle(int connection)
             request.headers.set(lines[i].upToFirstOccurrenceOf(":", false, false).trim(),
                                 lines[i].fromFirstOccurrenceOf(":", false, false).trim());
 
-    Response response;
-    {
+    const auto response = [&] {
         std::lock_guard<std::mutex> guard(lock);
         log.push_back(request);
         auto it = routes.find(request.path);
-        if (it != routes.end())
-            response = it->second;
-        else
-            response = json("{}", 404);
-    }
+        return it != routes.end() ? it->second : json("{}", 404);
+    }();
 
     const auto body_size = (juce::int64) response.body.getSize();
     juce::String header;
