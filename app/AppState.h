@@ -69,6 +69,10 @@ public:
     const juce::String& get_version_suffix() const { return version_suffix; }
     void set_version_suffix(const juce::String& s) { version_suffix = s; }
 
+    /** The code that names the product to the update service. */
+    const juce::String& get_product_code() const { return product_code; }
+    void set_product_code(const juce::String& code) { product_code = code; }
+
     int get_edition_value(int i) const { return edition_values[(size_t) juce::jlimit(0, 3, i)]; }
     void set_edition_value(int i, int v) { edition_values[(size_t) juce::jlimit(0, 3, i)] = v; }
     int get_int_version() const { return edition_values[3]; }
@@ -97,6 +101,7 @@ protected:
 
     std::array<int, 4> edition_values { 0, 35, 20, 0 };
     juce::String version_suffix;
+    juce::String product_code;
     std::map<juce::String, int> option_buttons;
     juce::StringArray registered_settings;
     std::atomic<juce::PropertiesFile*> properties { nullptr };

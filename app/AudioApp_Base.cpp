@@ -3,6 +3,7 @@
 #include "app/AudioAppState.h"
 #include "app/AudioProcessor_Base.h"
 #include "app/Clock.h"
+#include "app/UpdateCheck.h"
 #include "app/UserFolders.h"
 
 namespace nep_audio_app
@@ -28,7 +29,8 @@ const struct
 
 AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
                              std::unique_ptr<nep_app::AppState> own_state)
-    : nep_app::Storage_Base("App_Base"), processor(p), version(v), app_state(std::move(own_state))
+    : nep_app::Storage_Base("App_Base"), processor(p), version(v), app_state(std::move(own_state)),
+      update_check(std::make_unique<nep_app::UpdateCheck>(*this))
 {
     using AS = nep_app::AppState;
     const auto type = processor != nullptr ? processor->wrapperType
@@ -67,6 +69,7 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
 AudioApp_Base::~AudioApp_Base()
 {
     stopTimer();
+    update_check.reset();
     app_state.reset();
 
     m_skins.clear();
@@ -320,5 +323,20 @@ juce::String AudioApp_Base::get_app_version() const
     if (get_switch("do_screenshots") || ((AS::m_phone || AS::m_tablet) && !get_switch("testflight")))
         suffix.clear();
     return version + suffix;
+}
+
+void AudioApp_Base::check_for_update(bool manual, bool dry_run)
+{
+    update_check->check(manual, dry_run);
+}
+
+int AudioApp_Base::get_int_update_ver() const
+{
+    return update_check->get_update_version();
+}
+
+juce::String AudioApp_Base::get_update_ver() const
+{
+    return update_check->get_update_version_text();
 }
 } // namespace nep_audio_app

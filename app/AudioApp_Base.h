@@ -6,6 +6,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <mutex>
 
+namespace nep_app
+{
+class UpdateCheck;
+}
+
 namespace nep_audio_app
 {
 class AudioProcessor_Base;
@@ -77,6 +82,9 @@ public:
     juce::String get_cmd_or_ctrl() const override { return "CMD"; }
     bool show_midi_monitor(bool consult_setting) const override;
     juce::String get_app_version() const override;
+    void check_for_update(bool manual, bool dry_run) override;
+    int get_int_update_ver() const override;
+    juce::String get_update_ver() const override;
 
     virtual void init_app(bool) {}
     virtual void setup_seq_motion() {}
@@ -116,8 +124,7 @@ protected:
     juce::String loaded_preset_name;
     juce::ApplicationProperties main_properties;
     bool init_completed = false;
-    int update_version_number = 0;
-    juce::String update_version_text;
+    std::unique_ptr<nep_app::UpdateCheck> update_check;
     juce::String operation_mode;
 };
 } // namespace nep_audio_app

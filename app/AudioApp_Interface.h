@@ -64,5 +64,11 @@ public:
     virtual bool has_plugin_loaded_state(bool clear) = 0;
     virtual const juce::String& get_loaded_preset_name() const = 0;
     virtual juce::String get_app_version() const = 0;
+
+    /** Asks the update service for a newer release and offers it (message thread). */
+    virtual void check_for_update(bool manual, bool dry_run) = 0;
+    /** The newer release a check offered: number (0: none) and display text. */
+    virtual int get_int_update_ver() const = 0;
+    virtual juce::String get_update_ver() const = 0;
 };
 } // namespace nep_app

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace nep_app
 {
@@ -30,6 +31,71 @@ void add_buttons(juce::AlertWindow& window, const juce::StringArray& buttons)
                              ? juce::KeyPress(juce::KeyPress::escapeKey)
                              : juce::KeyPress());
 }
+
+// JUCE's progress window around a work function. It owns itself from its launch until `done`
+// has run. The thread is never killed: Cancel signals it and runs the work's abort, and the
+// window then waits for it to return.
+class ProgressWindowTask : public juce::ThreadWithProgressWindow,
+                           private juce::Thread::Listener,
+                           private Dialogs::Progress
+{
+public:
+    ProgressWindowTask(const juce::String& title, std::function<void(Dialogs::Progress&)> w,
+                       std::function<void(bool)> d)
+        : juce::ThreadWithProgressWindow(title, true, true, -1), work(std::move(w)),
+          done(std::move(d))
+    {
+        addListener(this);
+    }
+
+    ~ProgressWindowTask() override
+    {
+        removeListener(this);
+    }
+
+private:
+    void run() override
+    {
+        if (work)
+            work(*this);
+    }
+
+    void threadComplete(bool cancelled) override
+    {
+        if (done)
+            done(cancelled);
+        delete this;
+    }
+
+    // Message thread (the window's timer), when Cancel was pressed.
+    void exitSignalSent() override
+    {
+        std::lock_guard<std::mutex> lock(abort_lock);
+        if (abort)
+            abort();
+    }
+
+    bool should_exit() const override
+    {
+        return threadShouldExit();
+    }
+
+    void set_progress(double fraction) override
+    {
+        setProgress(fraction);
+    }
+
+    void set_abort(std::function<void()> a) override
+    {
+        std::lock_guard<std::mutex> lock(abort_lock);
+        abort = std::move(a);
+    }
+
+    std::function<void(Dialogs::Progress&)> work;
+    std::function<void(bool)> done;
+    std::mutex abort_lock;
+    std::function<void()> abort;
+};
 
 class JuceDialogs : public Dialogs
 {
@@ -109,6 +175,13 @@ public:
             if (done)
                 done(fc.getResults());
         });
+    }
+
+    void run_with_progress(const juce::String& title, std::function<void(Progress&)> work,
+                           std::function<void(bool)> done) override
+    {
+        auto* task = new ProgressWindowTask(title, std::move(work), std::move(done));
+        task->launchThread();
     }
 
     bool open_url(const juce::URL& url) override

@@ -46,6 +46,23 @@ public:
         juce::String label;
     };
 
+    /** What work behind a progress window sees of the window. Any thread. */
+    class Progress
+    {
+    public:
+        virtual ~Progress() = default;
+
+        /** True once the user has pressed Cancel. */
+        virtual bool should_exit() const = 0;
+
+        /** Moves the bar: 0 to 1. */
+        virtual void set_progress(double fraction) = 0;
+
+        /** `abort` (empty: none) runs on the message thread when the user cancels, to wake work
+            blocked in a read. The work clears it before what it aborts goes away. */
+        virtual void set_abort(std::function<void()> abort) = 0;
+    };
+
     virtual ~Dialogs() = default;
 
     /** An alert with one button; `done` (optional) runs when it is dismissed. */
@@ -69,6 +86,13 @@ public:
     /** A file chooser; `done` receives the chosen files, empty when cancelled. */
     virtual void choose_files(const FileRequest& request,
                               std::function<void(juce::Array<juce::File>)> done)
+        = 0;
+
+    /** Runs `work` on a thread of its own behind a modal window with the title, a progress bar
+        and a Cancel button. `done` runs on the message thread after the thread has ended, with
+        true when the user cancelled. */
+    virtual void run_with_progress(const juce::String& title, std::function<void(Progress&)> work,
+                                   std::function<void(bool cancelled)> done)
         = 0;
 
     /** Opens a link in the user's browser; false when nothing could open it. */

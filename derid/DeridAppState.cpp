@@ -53,6 +53,7 @@ AppState::AppState(nep_audio_app::AudioProcessor_Base* processor)
     device_port_names = juce::StringArray(port_names, (int) std::size(port_names));
 
     set_edition_value(3, int_version);
+    set_product_code(product_code_text);
     set_version_suffix({});
 
     const auto accent = juce::Colour(0xffcf4a20);

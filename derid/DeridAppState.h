@@ -11,6 +11,7 @@ class AppState : public nep_audio_app::AppState
 public:
     static constexpr int named_section_count = 71;
     static constexpr int int_version = 2110;
+    static constexpr const char* product_code_text = "DU-020";
 
     explicit AppState(nep_audio_app::AudioProcessor_Base* processor);
 

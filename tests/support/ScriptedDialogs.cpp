@@ -12,6 +12,13 @@ ScriptedDialogs::ScriptedDialogs()
 ScriptedDialogs::~ScriptedDialogs()
 {
     nep_app::Dialogs::set(nullptr);
+    for (auto& run : runs)
+    {
+        if (!run->thread.joinable())
+            continue;
+        run->cancel();
+        run->thread.join();
+    }
 }
 
 void ScriptedDialogs::push_button(int index)
@@ -121,6 +128,68 @@ void ScriptedDialogs::choose_files(const FileRequest& request,
         if (done)
             done(a.files);
     });
+}
+
+void ScriptedDialogs::ProgressRun::set_abort(std::function<void()> a)
+{
+    std::lock_guard<std::mutex> lock(abort_lock);
+    abort = std::move(a);
+}
+
+void ScriptedDialogs::ProgressRun::cancel()
+{
+    exit_requested.store(true);
+    std::lock_guard<std::mutex> lock(abort_lock);
+    if (abort)
+        abort();
+}
+
+void ScriptedDialogs::run_with_progress(const juce::String& title,
+                                        std::function<void(Progress&)> work,
+                                        std::function<void(bool)> done)
+{
+    Request r { Kind::progress };
+    r.title = title;
+    log.push_back(r);
+
+    auto run = std::make_shared<ProgressRun>();
+    runs.push_back(run);
+    run->thread = std::thread([run, work = std::move(work), done = std::move(done)] {
+        if (work)
+            work(*run);
+        juce::MessageManager::callAsync([run, done] {
+            if (run->thread.joinable())
+                run->thread.join();
+            run->finished = true;
+            if (done)
+                done(run->exit_requested.load());
+        });
+    });
+}
+
+bool ScriptedDialogs::cancel_progress()
+{
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it)
+    {
+        if ((*it)->finished)
+            continue;
+        (*it)->cancel();
+        return true;
+    }
+    return false;
+}
+
+double ScriptedDialogs::progress_fraction() const
+{
+    return runs.empty() ? -1.0 : runs.back()->fraction.load();
+}
+
+int ScriptedDialogs::running_progress() const
+{
+    int n = 0;
+    for (auto& run : runs)
+        n += run->finished ? 0 : 1;
+    return n;
 }
 
 bool ScriptedDialogs::open_url(const juce::URL& url)

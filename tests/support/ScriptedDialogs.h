@@ -2,7 +2,11 @@
 
 #include "app/Dialogs.h"
 
+#include <atomic>
 #include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tonvane_test
@@ -20,7 +24,8 @@ public:
         ask_text,
         choose_files,
         open_url,
-        reveal_file
+        reveal_file,
+        progress
     };
 
     struct Request
@@ -51,6 +56,15 @@ public:
     void push_files(juce::Array<juce::File> files);
     void push_cancel_files() { push_files({}); }
 
+    /** Presses Cancel in the newest progress window that has not finished. False when none. */
+    bool cancel_progress();
+
+    /** The bar of the newest progress window (0 to 1); -1 when none was opened. */
+    double progress_fraction() const;
+
+    /** Progress windows whose `done` has not run yet. */
+    int running_progress() const;
+
     /** Answers the oldest request still waiting. False when none waits. */
     bool answer_pending(const Answer& answer);
 
@@ -71,6 +85,8 @@ public:
                   std::function<void(int, juce::StringArray)> done) override;
     void choose_files(const FileRequest& request,
                       std::function<void(juce::Array<juce::File>)> done) override;
+    void run_with_progress(const juce::String& title, std::function<void(Progress&)> work,
+                           std::function<void(bool)> done) override;
     bool open_url(const juce::URL& url) override;
     void reveal_file(const juce::File& file) override;
 
@@ -78,7 +94,24 @@ private:
     using Responder = std::function<void(const Answer&)>;
     void respond(Request request, Responder responder);
 
+    // One progress window: its work runs on `thread`; `done` is posted when the work returns.
+    struct ProgressRun : Progress
+    {
+        bool should_exit() const override { return exit_requested.load(); }
+        void set_progress(double f) override { fraction.store(f); }
+        void set_abort(std::function<void()> a) override;
+        void cancel();
+
+        std::atomic<bool> exit_requested { false };
+        std::atomic<double> fraction { 0.0 };
+        std::mutex abort_lock;
+        std::function<void()> abort;
+        std::thread thread;
+        bool finished = false; // message thread
+    };
+
     std::vector<Request> log;
+    std::vector<std::shared_ptr<ProgressRun>> runs;
     std::deque<Answer> script;
     std::deque<Responder> waiting;
 };
