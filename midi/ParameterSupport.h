@@ -56,8 +56,8 @@ class Guarded_Text
 {
 public:
     Guarded_Text() = default;
-    Guarded_Text(const juce::String& s) : text(s) {}
-    Guarded_Text(const Guarded_Text& other) : text(other.get()) {}
+    Guarded_Text(const juce::String& s) : text(s), empty(s.isEmpty()) {}
+    Guarded_Text(const Guarded_Text& other) : text(other.get()), empty(other.isEmpty()) {}
 
     Guarded_Text& operator=(const Guarded_Text& other)
     {
@@ -86,6 +86,7 @@ public:
             const juce::SpinLock::ScopedLockType hold(lock);
             old = std::move(text);
             text = s;
+            empty.store(s.isEmpty(), std::memory_order_relaxed);
         }
         // `old` is released outside the lock.
     }
@@ -100,16 +101,19 @@ public:
             differs = text != s;
             old = std::move(text);
             text = s;
+            empty.store(s.isEmpty(), std::memory_order_relaxed);
         }
         return differs;
     }
 
-    bool isEmpty() const { return get().isEmpty(); }
-    bool isNotEmpty() const { return get().isNotEmpty(); }
+    /** Without a lock or a copy: most parameters never hold a text. */
+    bool isEmpty() const { return empty.load(std::memory_order_relaxed); }
+    bool isNotEmpty() const { return !isEmpty(); }
 
 private:
     mutable juce::SpinLock lock;
     juce::String text;
+    std::atomic<bool> empty { true };
 };
 
 /** The lifetime token of an object that posts work to the message thread: the work holds a weak

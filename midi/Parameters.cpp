@@ -134,6 +134,19 @@ void Parameters::output_control(Parameter&, int)
     // belongs to the MIDI engine; it is wired in with the engine's control output.
 }
 
+bool Parameters::is_part_specific(const juce::String& name) const
+{
+    // The third character a digit and the fourth a "/", as in "/p1/...": checked first, as
+    // most names fail there.
+    auto c = name.getCharPointer();
+    for (int i = 0; i < 2; ++i)
+        if (c.getAndAdvance() == 0)
+            return false;
+    if (!juce::CharacterFunctions::isDigit(c.getAndAdvance()) || *c != '/')
+        return false;
+    return name.startsWith(part_path_base);
+}
+
 bool Parameters::match_section(const Parameter& p, const std::vector<bool>& sections, int section,
                                const juce::String& filter, bool) const
 {
@@ -162,9 +175,7 @@ bool Parameters::match_section(const Parameter& p, const std::vector<bool>& sect
         return false;
 
     const auto& n = p.name;
-    const bool part_specific = n.startsWith(part_path_base) && n.length() >= 4
-                               && juce::CharacterFunctions::isDigit(n[2]) && n[3] == '/';
-    if (!part_specific)
+    if (!is_part_specific(n))
         return true;
     if (match_prefix.isNotEmpty())
         return n.startsWith(match_prefix);
@@ -180,10 +191,8 @@ bool Parameters::is_param_dirty(const Parameter& p)
 {
     if (p.never_dirty)
         return false;
-    const auto text = p.text_val.get();
-    const auto patch_text = p.patch_text_val.get();
-    if (text.isNotEmpty() || patch_text.isNotEmpty())
-        return text != patch_text;
+    if (p.text_val.isNotEmpty() || p.patch_text_val.isNotEmpty())
+        return p.text_val.get() != p.patch_text_val.get();
     return p.val.load() != p.patch_val.load();
 }
 
@@ -216,16 +225,21 @@ bool Parameters::update_dirty_state(bool notify, nep_app::Parameter_Interface* c
     }
 
     dirty = false;
-    const bool show = param_show_dirty();
+    int show = -1; // the setting, read once a bound control needs it
     iterate_parameters(
         "update_dirty_state",
-        [this, show](Parameter& p) {
+        [this, &show](Parameter& p) {
             const bool d = is_param_dirty(p);
             if (d)
                 dirty = true;
-            if (show)
+            if (p.control != nullptr)
                 if (auto* ci = p.get_control_interface())
-                    ci->ci_set_dirty(d);
+                {
+                    if (show < 0)
+                        show = param_show_dirty() ? 1 : 0;
+                    if (show == 1)
+                        ci->ci_set_dirty(d);
+                }
             return Visit { d, 0, !dirty.load() };
         },
         false, false, false, juce::dontSendNotification, -3, {});

@@ -260,6 +260,9 @@ protected:
     virtual void output_control(Parameter& p, int value);
 
     bool param_show_dirty() const;
+    /** A name of one part or instance: `part_path_base`, then a digit in the third place and a
+        "/" in the fourth. */
+    bool is_part_specific(const juce::String& name) const;
 
     std::vector<std::unique_ptr<Parameter>> params; // params[i] has index i
     int bank_num = 0;
