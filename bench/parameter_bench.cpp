@@ -14,8 +14,7 @@
 #include <cstdio>
 #include <thread>
 
-namespace
-{
+namespace {
 constexpr int sets = 1000000;
 
 using bench_clock = std::chrono::steady_clock;
@@ -46,12 +45,11 @@ struct Model
 
     nep_midi::Parameter& last() { return *params.get_param(params.get_num_params() - 1); }
 
-    nep_app::AppState state { "Tonvane-Derid", "Derid", "Derid" };
+    nep_app::AppState state{"Tonvane-Derid", "Derid", "Derid"};
     nep_midi::Parameters params;
 };
 
-template <typename Fn>
-double time_sets(Fn&& set_one)
+template <typename Fn> double time_sets(Fn&& set_one)
 {
     const auto start = bench_clock::now();
     for (int i = 0; i < sets; ++i)
@@ -81,7 +79,8 @@ int main()
             return true;
         });
         const double ns = time_sets([&](int i) { p.set_val(i % 128, false); });
-        std::printf("  set_val, message thread, one listener:       %7.1f ns/set (checksum %lld)\n", ns, heard);
+        std::printf("  set_val, message thread, one listener:       %7.1f ns/set (checksum %lld)\n", ns,
+                    heard);
     }
     {
         Model m(1);
@@ -99,12 +98,12 @@ int main()
     {
         Model m(1);
         auto& p = m.last();
-        std::atomic<long long> deliveries { 0 };
+        std::atomic<long long> deliveries{0};
         p.add_value_updated_callback(nullptr, [&](int) {
             ++deliveries;
             return true;
         });
-        std::atomic<bool> done { false };
+        std::atomic<bool> done{false};
         double ns = 0;
         std::thread worker([&] {
             ns = time_sets([&](int i) { p.set_val(i % 128, false); });

@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <iostream>
 
-namespace nep_midi
+namespace nep_midi {
+Parameter::Parameter(const juce::String& path_, int) : path(path_)
 {
-Parameter::Parameter(const juce::String& path_, int) : path(path_) {}
+}
 
 Parameter::~Parameter() = default;
 
@@ -104,8 +105,8 @@ bool Parameter::add(Parameters* collection, int, bool)
 
 bool Parameter::has_msb_default() const
 {
-    return nrpn != -1 && fourteen_bit && fourteen_bit_default && control_type != 4
-           && !(vals_are_values && !vals.isEmpty());
+    return nrpn != -1 && fourteen_bit && fourteen_bit_default && control_type != 4 &&
+           !(vals_are_values && !vals.isEmpty());
 }
 
 int Parameter::get_default() const
@@ -152,8 +153,8 @@ void Parameter::update_suffix(const juce::String& new_suffix, bool repaint)
 
 juce::String Parameter::dump_text() const
 {
-    return "Index: " + juce::String(index) + ", name: " + name + ", val: " + juce::String(get_current_val())
-           + ", sysex_offset: " + juce::String(sysex_offset) + ", host_index: " + juce::String(host_index);
+    return "Index: " + juce::String(index) + ", name: " + name + ", val: " + juce::String(get_current_val()) +
+           ", sysex_offset: " + juce::String(sysex_offset) + ", host_index: " + juce::String(host_index);
 }
 
 void Parameter::dump() const
@@ -218,10 +219,10 @@ void Parameter::prune_value_updated_callbacks()
     if (!callbacks_need_prune || callback_depth > 0)
         return;
     callbacks_need_prune = false;
-    value_updated_callbacks.erase(
-        std::remove_if(value_updated_callbacks.begin(), value_updated_callbacks.end(),
-                       [](const Value_Callback& e) { return !is_live(e); }),
-        value_updated_callbacks.end());
+    value_updated_callbacks.erase(std::remove_if(value_updated_callbacks.begin(),
+                                                 value_updated_callbacks.end(),
+                                                 [](const Value_Callback& e) { return !is_live(e); }),
+                                  value_updated_callbacks.end());
 }
 
 void Parameter::call_value_updated_callbacks(int value)

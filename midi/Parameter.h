@@ -12,19 +12,16 @@
 #include <functional>
 #include <vector>
 
-namespace juce
-{
+namespace juce {
 class AudioProcessorParameter;
 }
 
-namespace nep_midi
-{
+namespace nep_midi {
 class Parameters;
 
 /** Value type codes (`Parameter::value_type`); the code is also the coding of the value in the
     patch image. Codes not named here are plain non-negative numbers. */
-namespace Value_Type
-{
+namespace Value_Type {
 constexpr int not_set = 0;
 constexpr int patch_name = 6;
 constexpr int unsigned_14bit = 11;
@@ -63,10 +60,10 @@ struct Parameter_Attributes
     juce::Array<int> vals;       // the raw numbers that index values 0, 1, 2, ... stand for
     juce::Array<int> sysex_vals; // the same for the patch image
     bool attr_flag1 = false;
-    bool offset_from_min = false; // an offset of -1 or 0 means -min (MIDI 0 stands for min)
-    bool dc_flag = false;         // left out of double-click, value-box and fine-control set-ups
-    bool eight_bit = false;       // output limit 255 (NRPN: only with the engine's 8-bit flag)
-    bool fourteen_bit = false;    // 14-bit value: upper limit 16383
+    bool offset_from_min = false;      // an offset of -1 or 0 means -min (MIDI 0 stands for min)
+    bool dc_flag = false;              // left out of double-click, value-box and fine-control set-ups
+    bool eight_bit = false;            // output limit 255 (NRPN: only with the engine's 8-bit flag)
+    bool fourteen_bit = false;         // 14-bit value: upper limit 16383
     bool fourteen_bit_default = false; // the default is given in MSB units (see get_default)
     bool no_entry_id = false;          // registration computes no entry id
     bool attr_flag8 = false;
@@ -148,8 +145,7 @@ public:
         virtual bool ci_can_map() const = 0;
         virtual void ci_repaint() = 0;
         virtual void ci_set_mapping_target(nep_app::Mapping_Interface* target,
-                                           nep_app::Mapping_Interface::MappingMode mode, bool selected)
-            = 0;
+                                           nep_app::Mapping_Interface::MappingMode mode, bool selected) = 0;
         /** A double click resets the control to `value` when enabled. */
         virtual void ci_set_double_click(bool enabled, double value) = 0;
         virtual void ci_update_mapping_status() = 0;
@@ -278,16 +274,16 @@ public:
     bool skip_host_change = false; // one-shot: the next host change is ignored
     bool host_writing = false;     // a host write is in progress
     bool host_written = false;
-    Atomic_Field<bool> midi_received { false };
-    Atomic_Field<juce::int64> registration_stamp { 0 };
+    Atomic_Field<bool> midi_received{false};
+    Atomic_Field<juce::int64> registration_stamp{0};
     int midi_in_aux = -1;
-    Atomic_Field<bool> ui_flag { false }; // the next widget refresh notifies, as a user edit would
-    juce::String name;    // display name (the name path)
+    Atomic_Field<bool> ui_flag{false}; // the next widget refresh notifies, as a user edit would
+    juce::String name;                 // display name (the name path)
     juce::String osc_path;
     juce::StringArray value_texts;
     ParameterMap value_map;
-    std::array<int, 4> table_ints { -1, -1, 100, 25 };
-    std::array<bool, 4> table_flags { false, true, false, true };
+    std::array<int, 4> table_ints{-1, -1, 100, 25};
+    std::array<bool, 4> table_flags{false, true, false, true};
     bool table_flag5 = false;
     int extra_a = -1;
     int extra_b = -1;
@@ -295,7 +291,7 @@ public:
     bool table_flag6 = true;
     bool table_flag7 = false;
     RadioOptions radio;
-    juce::Colour colour { juce::Colours::transparentBlack };
+    juce::Colour colour{juce::Colours::transparentBlack};
     int extra_d = -1;
     int extra_e = -1;
     int extra_f = -1;
@@ -305,14 +301,14 @@ public:
     int ctx_tag2 = -1;
     juce::StringArray extra_texts;
     int extra_i = -1;
-    juce::Colour colour2 { juce::Colours::transparentBlack };
+    juce::Colour colour2{juce::Colours::transparentBlack};
     bool table_flag9 = false;
-    int index = -1;        // position in the collection
-    int builder_tag = -1;  // instance under which its own macro and modulation slots are named
-    int port = 0;          // MIDI port; -1 takes the context
-    int host_index = -1;   // index of the host parameter
+    int index = -1;       // position in the collection
+    int builder_tag = -1; // instance under which its own macro and modulation slots are named
+    int port = 0;         // MIDI port; -1 takes the context
+    int host_index = -1;  // index of the host parameter
     int host_aux = -1;
-    int group = -1;        // -1 takes the context
+    int group = -1;            // -1 takes the context
     juce::int64 entry_id = -1; // identity number in the patch image
 
     // Behaviour flags.
@@ -358,19 +354,19 @@ public:
     int relative_value = 0;
     juce::AudioProcessorParameter* host_param = nullptr;
 
-    Atomic_Field<int> val { 0 };
-    Atomic_Field<int> prev_val { 0 };
-    Atomic_Field<int> patch_val { 0 };
+    Atomic_Field<int> val{0};
+    Atomic_Field<int> prev_val{0};
+    Atomic_Field<int> patch_val{0};
     Guarded_Text text_val;
     Guarded_Text patch_text_val;
-    Atomic_Field<bool> dirty { false };
-    Atomic_Field<bool> awaiting_update { false };
+    Atomic_Field<bool> dirty{false};
+    Atomic_Field<bool> awaiting_update{false};
     bool repaint_pending = false;
-    Atomic_Field<bool> update_from_midi { false };
-    Atomic_Field<int> midi_gen { 0 };
-    Atomic_Field<int> ui_set_val { unset_value };
-    Atomic_Field<std::uintptr_t> host_ptr { 0 }; // the thread writing to the host right now
-    Atomic_Field<int> host_val2 { unset_value };
+    Atomic_Field<bool> update_from_midi{false};
+    Atomic_Field<int> midi_gen{0};
+    Atomic_Field<int> ui_set_val{unset_value};
+    Atomic_Field<std::uintptr_t> host_ptr{0}; // the thread writing to the host right now
+    Atomic_Field<int> host_val2{unset_value};
     Copyable_SpinLock host_lock;
     std::vector<HostPending::Entry> host_pending; // guarded by host_lock
     bool update_from_host = false;
@@ -423,9 +419,9 @@ private:
     Unshared_Owner<MyLambdaInvoker> hold_timer;
 
     // Posted work is coalesced: one pending task per kind carries the latest value.
-    Atomic_Field<bool> notify_pending { false };
-    Atomic_Field<bool> text_notify_pending { false };
-    Atomic_Field<bool> rearm_pending { false };
+    Atomic_Field<bool> notify_pending{false};
+    Atomic_Field<bool> text_notify_pending{false};
+    Atomic_Field<bool> rearm_pending{false};
 
     Alive_Token alive;
 

@@ -3,8 +3,7 @@
 #include "midi/Parameter.h"
 #include "midi/Parameters.h"
 
-namespace nep_midi
-{
+namespace nep_midi {
 int ParameterMap::add(juce::String prefix, const juce::String& base, juce::StringArray names,
                       const std::vector<int>& values, std::vector<int> sysex_values)
 {
@@ -37,7 +36,7 @@ int ParameterMap::add(juce::String prefix, const juce::String& base, juce::Strin
 
         if (path == "/dummy")
         {
-            entries.push_back({ {}, values[(size_t) i], image_number });
+            entries.push_back({{}, values[(size_t) i], image_number});
             ++appended;
             continue;
         }
@@ -57,7 +56,7 @@ int ParameterMap::add(juce::String prefix, const juce::String& base, juce::Strin
             p->dest_instance2 = instance;
             p->dest_slot = slot;
         }
-        entries.push_back({ prefix + "/" + p->short_name, values[(size_t) i], image_number });
+        entries.push_back({prefix + "/" + p->short_name, values[(size_t) i], image_number});
         ++appended;
     }
     return appended;

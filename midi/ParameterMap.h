@@ -4,8 +4,7 @@
 
 #include <vector>
 
-namespace nep_midi
-{
+namespace nep_midi {
 class Parameters;
 
 /** The choices of a selector parameter whose values stand for other parameters (a macro or

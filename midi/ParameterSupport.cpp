@@ -2,9 +2,10 @@
 
 #include "app/Clock.h"
 
-namespace nep_midi
+namespace nep_midi {
+MyLambdaInvoker::MyLambdaInvoker() : self(std::make_shared<MyLambdaInvoker*>(this))
 {
-MyLambdaInvoker::MyLambdaInvoker() : self(std::make_shared<MyLambdaInvoker*>(this)) {}
+}
 
 MyLambdaInvoker::~MyLambdaInvoker()
 {

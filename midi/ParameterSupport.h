@@ -10,19 +10,17 @@
 #include <limits>
 #include <memory>
 
-namespace nep_midi
-{
+namespace nep_midi {
 /** Marks an integer value that was never set or could not be read. */
 constexpr int unset_value = INT_MIN + 1;
 
 /** A field written and read on several threads without a lock. Loads and stores are relaxed:
     each access is whole (no torn or undefined reads), but a reader on another thread may see an
     older value. Copying a record copies the current value. */
-template <typename T>
-class Atomic_Field
+template <typename T> class Atomic_Field
 {
 public:
-    Atomic_Field(T v = T {}) noexcept : value(v) {}
+    Atomic_Field(T v = T{}) noexcept : value(v) {}
     Atomic_Field(const Atomic_Field& other) noexcept : value(other.load()) {}
 
     Atomic_Field& operator=(const Atomic_Field& other) noexcept
@@ -113,7 +111,7 @@ public:
 private:
     mutable juce::SpinLock lock;
     juce::String text;
-    std::atomic<bool> empty { true };
+    std::atomic<bool> empty{true};
 };
 
 /** The lifetime token of an object that posts work to the message thread: the work holds a weak
@@ -145,10 +143,7 @@ public:
     std::weak_ptr<int> watch() const { return token; }
 
     /** True when `w` watches this owner. */
-    bool owns(const std::weak_ptr<int>& w) const
-    {
-        return !w.owner_before(token) && !token.owner_before(w);
-    }
+    bool owns(const std::weak_ptr<int>& w) const { return !w.owner_before(token) && !token.owner_before(w); }
 
 private:
     std::shared_ptr<int> token;
@@ -185,8 +180,7 @@ private:
 };
 
 /** Holds an owned object but copies as empty: copying a record never shares its timer. */
-template <typename T>
-class Unshared_Owner
+template <typename T> class Unshared_Owner
 {
 public:
     Unshared_Owner() = default;

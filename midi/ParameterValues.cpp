@@ -6,10 +6,8 @@
 
 #include <cmath>
 
-namespace nep_midi
-{
-namespace
-{
+namespace nep_midi {
+namespace {
 bool on_message_thread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
@@ -240,9 +238,9 @@ int Parameter::convert_raw(int raw, bool sysex) const
             return 0;
         if (hi == lo) // a zero-width MIDI range stands for the bottom of the range
             return min;
-        return round_half_even((double) ((juce::int64) raw - lo) / (double) ((juce::int64) hi - lo)
-                                   * ((double) max - (double) min)
-                               + (double) min);
+        return round_half_even((double) ((juce::int64) raw - lo) / (double) ((juce::int64) hi - lo) *
+                                   ((double) max - (double) min) +
+                               (double) min);
     }
 
     if (use_fixed_offset)
@@ -316,8 +314,8 @@ bool Parameter::set_val_from_midi(int raw, bool update_dirty, bool sysex)
 
     set_val(stored);
 
-    if (update_dirty && owner != nullptr
-        && !(!owner->get_engine_state().midi_sets_dirty.load() && midi_received.load()))
+    if (update_dirty && owner != nullptr &&
+        !(!owner->get_engine_state().midi_sets_dirty.load() && midi_received.load()))
         owner->update_dirty_state(true, this);
     return true;
 }
@@ -357,9 +355,9 @@ int Parameter::get_midi_val(int v, bool sysex_list, bool sysex, bool) const
             else if (max == min) // a zero-width range stands for the bottom of the MIDI range
                 result = lo;
             else
-                result = round_half_even((double) ((juce::int64) v - min) / ((double) max - (double) min)
-                                             * ((double) hi - (double) lo)
-                                         + (double) lo);
+                result = round_half_even((double) ((juce::int64) v - min) / ((double) max - (double) min) *
+                                             ((double) hi - (double) lo) +
+                                         (double) lo);
         }
         else if (use_fixed_offset)
             result = (juce::int64) v + fixed_offset;
@@ -378,8 +376,8 @@ int Parameter::get_midi_val(int v, bool sysex_list, bool sysex, bool) const
     else if (!vals.isEmpty() && use_vals)
         result = (result >= 0 && result < vals.size()) ? vals.getUnchecked((int) result) : 0;
 
-    if (value_type == Value_Type::signed_8bit || value_type == Value_Type::signed_8bit_b
-        || value_type == Value_Type::signed_14bit || value_type == Value_Type::signed_14bit_b)
+    if (value_type == Value_Type::signed_8bit || value_type == Value_Type::signed_8bit_b ||
+        value_type == Value_Type::signed_14bit || value_type == Value_Type::signed_14bit_b)
         return saturate(result);
     if (sysex && sysex_write_hook)
         return saturate(result);
@@ -412,8 +410,7 @@ int Parameter::get_midi_val(int v, bool sysex_list, bool sysex, bool) const
         case 17:
             limit = 1023;
             break;
-        default:
-        {
+        default: {
             const bool engine_eight_bit = owner != nullptr && owner->get_engine_state().eight_bit.load();
             if (eight_bit && (nrpn == -1 || engine_eight_bit))
                 limit = 255;

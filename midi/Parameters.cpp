@@ -2,8 +2,7 @@
 
 #include "app/AppState.h"
 
-namespace nep_midi
-{
+namespace nep_midi {
 std::mutex Parameters::m_mutex;
 
 Parameters::Parameters() : nep_app::Storage_Base("Parameters")
@@ -32,8 +31,8 @@ bool Parameters::param_show_dirty() const
 //==============================================================================
 // Lookup
 
-Parameter* Parameters::get_param_(const juce::String& name, bool by_display_name, bool by_key_name,
-                                  bool, bool) const
+Parameter* Parameters::get_param_(const juce::String& name, bool by_display_name, bool by_key_name, bool,
+                                  bool) const
 {
     const auto& map = by_key_name ? key_name_map : (by_display_name ? display_name_map : name_map);
     auto it = map.find(name);
@@ -212,13 +211,14 @@ bool Parameters::update_dirty_state(bool notify, nep_app::Parameter_Interface* c
         if (changed_param != nullptr)
             changed_watch = changed_param->alive.watch();
         auto watch = alive.watch();
-        const bool posted = juce::MessageManager::callAsync([this, watch, changed_param, changed_watch, notify] {
-            if (watch.expired())
-                return;
-            dirty_update_pending = false;
-            const bool changed_alive = changed_param != nullptr && !changed_watch.expired();
-            update_dirty_state(notify, changed_alive ? changed_param : nullptr);
-        });
+        const bool posted =
+            juce::MessageManager::callAsync([this, watch, changed_param, changed_watch, notify] {
+                if (watch.expired())
+                    return;
+                dirty_update_pending = false;
+                const bool changed_alive = changed_param != nullptr && !changed_watch.expired();
+                update_dirty_state(notify, changed_alive ? changed_param : nullptr);
+            });
         if (!posted)
             dirty_update_pending = false;
         return dirty;
@@ -226,23 +226,22 @@ bool Parameters::update_dirty_state(bool notify, nep_app::Parameter_Interface* c
 
     dirty = false;
     int show = -1; // the setting, read once a bound control needs it
-    iterate_parameters(
-        "update_dirty_state",
-        [this, &show](Parameter& p) {
-            const bool d = is_param_dirty(p);
-            if (d)
-                dirty = true;
-            if (p.control != nullptr)
-                if (auto* ci = p.get_control_interface())
-                {
-                    if (show < 0)
-                        show = param_show_dirty() ? 1 : 0;
-                    if (show == 1)
-                        ci->ci_set_dirty(d);
-                }
-            return Visit { d, 0, !dirty.load() };
-        },
-        false, false, false, juce::dontSendNotification, -3, {});
+    iterate_parameters("update_dirty_state",
+                       [this, &show](Parameter& p) {
+                           const bool d = is_param_dirty(p);
+                           if (d)
+                               dirty = true;
+                           if (p.control != nullptr)
+                               if (auto* ci = p.get_control_interface())
+                               {
+                                   if (show < 0)
+                                       show = param_show_dirty() ? 1 : 0;
+                                   if (show == 1)
+                                       ci->ci_set_dirty(d);
+                               }
+                           return Visit{d, 0, !dirty.load()};
+                       },
+                       false, false, false, juce::dontSendNotification, -3, {});
 
     if (notify)
     {

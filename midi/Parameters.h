@@ -15,14 +15,12 @@
 #include <string>
 #include <vector>
 
-namespace nep_app
-{
+namespace nep_app {
 class AppState;
 class AudioApp_Interface;
 } // namespace nep_app
 
-namespace nep_midi
-{
+namespace nep_midi {
 class MIDIProcessor;
 
 /** Owns every `Parameter` of the synth and is the one object through which the rest of the
@@ -54,9 +52,9 @@ public:
     /** What a visitor of `iterate_parameters` answers for one parameter. */
     struct Visit
     {
-        bool apply = false;  // the visitor applies `value` to the parameter
+        bool apply = false; // the visitor applies `value` to the parameter
         int value = 0;
-        bool go_on = true;   // false ends the walk after this parameter
+        bool go_on = true; // false ends the walk after this parameter
     };
     using Visitor = std::function<Visit(Parameter&)>;
 
@@ -64,9 +62,9 @@ public:
         parameters in image order, by SysEx offset and by name. */
     struct Image_Maps
     {
-        std::map<juce::int64, juce::int64> order_map;   // entry id -> parameter index
-        std::map<juce::int64, Parameter*> offset_map;   // SysEx offset -> parameter
-        std::map<juce::String, Parameter*> name_map;    // name path -> parameter
+        std::map<juce::int64, juce::int64> order_map; // entry id -> parameter index
+        std::map<juce::int64, Parameter*> offset_map; // SysEx offset -> parameter
+        std::map<juce::String, Parameter*> name_map;  // name path -> parameter
     };
 
     /** What the collection reads of its MIDI engine: the current part and instance, the engine's
@@ -74,10 +72,10 @@ public:
         start at the engine's construction values. Any thread. */
     struct Engine_State
     {
-        Atomic_Field<int> current_part { 0 };
-        Atomic_Field<int> current_instance { -1 };
-        Atomic_Field<bool> eight_bit { false };
-        Atomic_Field<bool> midi_sets_dirty { false };
+        Atomic_Field<int> current_part{0};
+        Atomic_Field<int> current_instance{-1};
+        Atomic_Field<bool> eight_bit{false};
+        Atomic_Field<bool> midi_sets_dirty{false};
     };
 
     Parameters();
@@ -87,8 +85,8 @@ public:
 
     /** By `name_path`; with `by_display_name` by `display_name`; with `by_key_name` (which wins)
         by `key_name`. */
-    Parameter* get_param_(const juce::String& name, bool by_display_name = false,
-                          bool by_key_name = false, bool = false, bool = false) const;
+    Parameter* get_param_(const juce::String& name, bool by_display_name = false, bool by_key_name = false,
+                          bool = false, bool = false) const;
     /** By `index`; null outside the collection. */
     Parameter* get_param(int index) const;
     int get_num_params() const { return (int) params.size(); }
@@ -106,8 +104,7 @@ public:
         applied to. With `refresh_ui` only bound parameters are visited and each applied one is
         marked for refresh; with `send` each applied value is sent. */
     int iterate_parameters(const juce::String& label, const Visitor& visitor, bool, bool send,
-                           bool refresh_ui, juce::NotificationType, int section,
-                           const juce::String& prefix);
+                           bool refresh_ui, juce::NotificationType, int section, const juce::String& prefix);
 
     /** The section filter shared by the walks, randomise and morph. */
     virtual bool match_section(const Parameter& p, const std::vector<bool>& sections, int section,
@@ -158,8 +155,8 @@ public:
         writes display, key and store key, turns title into title case, overwrites generic when
         a family word matched, and returns the shortened path. */
     virtual juce::String format_entry_name(const juce::String& entry, juce::String& display,
-                                           juce::String& key, juce::String& store_key,
-                                           juce::String& title, juce::String& generic);
+                                           juce::String& key, juce::String& store_key, juce::String& title,
+                                           juce::String& generic);
     std::string format_entry_name(const std::string& entry, std::string& display, std::string& key,
                                   std::string& store_key, std::string& generic) const;
 
@@ -211,19 +208,19 @@ public:
 
     // Registration context: defaults for the parameters added next; the edition sets it
     // between groups of parameters.
-    int ctx_tag = -1;          // builder_tag
+    int ctx_tag = -1; // builder_tag
     int ctx_b = -1;
-    int ctx_part = -1;         // part when -1
-    int ctx_instance = -1;     // instance when -1
-    int ctx_sysex_base = 0;    // added to set SysEx offsets
-    int ctx_port = 0;          // port when -1
-    int ctx_section = -1;      // ui_section = ctx_ui_part x 100 + ctx_section when -1
+    int ctx_part = -1;      // part when -1
+    int ctx_instance = -1;  // instance when -1
+    int ctx_sysex_base = 0; // added to set SysEx offsets
+    int ctx_port = 0;       // port when -1
+    int ctx_section = -1;   // ui_section = ctx_ui_part x 100 + ctx_section when -1
     int ctx_ui_part = 0;
-    int ctx_ch_slot = -1;      // ch_slot when -1
-    int ctx_group = 0;         // group when -1
-    int ctx_min = -1;          // min, max when both set and the parameter keeps no own range
+    int ctx_ch_slot = -1; // ch_slot when -1
+    int ctx_group = 0;    // group when -1
+    int ctx_min = -1;     // min, max when both set and the parameter keeps no own range
     int ctx_max = -1;
-    int ctx_midi_min = -1;     // midi_min, midi_max likewise
+    int ctx_midi_min = -1; // midi_min, midi_max likewise
     int ctx_midi_max = -1;
     int ctx_tag2 = -1;
     int ctx_value_box_width = -1;
@@ -267,7 +264,7 @@ protected:
     std::vector<std::unique_ptr<Parameter>> params; // params[i] has index i
     int bank_num = 0;
     int next_index = 0;
-    Atomic_Field<bool> dirty { false };
+    Atomic_Field<bool> dirty{false};
     MIDIProcessor* midi_processor = nullptr;
     nep_app::AudioApp_Interface* app = nullptr;
     nep_app::AppState* app_state = nullptr;
@@ -284,7 +281,7 @@ protected:
     friend class Parameter;
 
 private:
-    Atomic_Field<bool> dirty_update_pending { false };
+    Atomic_Field<bool> dirty_update_pending{false};
     Alive_Token alive; // posted work of the collection holds a weak reference to it
 };
 } // namespace nep_midi

@@ -2,8 +2,7 @@
 // their destination lists, and whether a parameter is a live destination of some slot.
 #include "midi/Parameters.h"
 
-namespace nep_midi
-{
+namespace nep_midi {
 juce::String Parameters::get_macro_param_name(int macro, int slot, const juce::String& suffix) const
 {
     if (slot == -1)
@@ -30,7 +29,8 @@ void Parameters::process_macro_mod_dests(int instance)
 {
     for (int m = 0; m < macro_count; ++m)
         for (int d = 0; d < macro_slot_count; ++d)
-            if (auto* selector = get_param_(get_instance_param_name(get_macro_param_name(m, d, "dest"), instance)))
+            if (auto* selector =
+                    get_param_(get_instance_param_name(get_macro_param_name(m, d, "dest"), instance)))
                 selector->update_options(macro_dest_map);
 
     // Without a group-0 list or slot count there is nothing to fill.
@@ -51,13 +51,14 @@ bool Parameters::is_mapped_to_macro(const Parameter* p) const
     {
         for (int d = 0; d < macro_slot_count; ++d)
         {
-            const auto* selector = get_param_(get_instance_param_name(get_macro_param_name(m, d, "dest"), p->builder_tag));
+            const auto* selector =
+                get_param_(get_instance_param_name(get_macro_param_name(m, d, "dest"), p->builder_tag));
             if (selector == nullptr || selector->get_current_val() != p->dest_index)
                 continue;
             if (macro_depth_check)
             {
-                const auto* depth
-                    = get_param_(get_instance_param_name(get_macro_param_name(m, d, "depth"), p->builder_tag));
+                const auto* depth =
+                    get_param_(get_instance_param_name(get_macro_param_name(m, d, "depth"), p->builder_tag));
                 if (depth == nullptr || depth->get_current_val() == 0)
                     continue;
             }
@@ -77,12 +78,14 @@ bool Parameters::is_mapped_to_mod(const Parameter* p) const
         return false;
     for (int s = 0; s < count->second; ++s)
     {
-        const auto* selector = get_param_(get_instance_param_name(get_mod_param_name(g, s, "dest"), p->builder_tag));
+        const auto* selector =
+            get_param_(get_instance_param_name(get_mod_param_name(g, s, "dest"), p->builder_tag));
         if (selector == nullptr || selector->get_current_val() != p->dest_index2)
             continue;
         if (mod_depth_check)
         {
-            const auto* depth = get_param_(get_instance_param_name(get_mod_param_name(g, s, "depth"), p->builder_tag));
+            const auto* depth =
+                get_param_(get_instance_param_name(get_mod_param_name(g, s, "depth"), p->builder_tag));
             if (depth == nullptr || depth->get_current_val() == 0)
                 continue;
         }

@@ -4,17 +4,16 @@
 
 #include <cstdio>
 
-namespace nep_midi
-{
-namespace
-{
+namespace nep_midi {
+namespace {
 // Section words that name a family of numbered sections ("oscs-osc1"): dropped from the name
 // path and kept in the family (clipboard) name. Scanned in this order.
 const std::vector<std::string>& family_words()
 {
-    static const std::vector<std::string> words {
-        "/envs", "envs-", "/lfos", "lfos-", "/oscs", "oscs-", "/ops", "ops-", "/sidechains", "sidechains-",
-        "/drums", "drums-", "/fms", "fms-", "/mutants", "mutants-", "/filters", "filters-",
+    static const std::vector<std::string> words{
+        "/envs", "envs-", "/lfos",       "lfos-",       "/oscs",    "oscs-",
+        "/ops",  "ops-",  "/sidechains", "sidechains-", "/drums",   "drums-",
+        "/fms",  "fms-",  "/mutants",    "mutants-",    "/filters", "filters-",
     };
     return words;
 }
@@ -24,10 +23,11 @@ const std::vector<std::pair<std::string, std::string>>& abbreviations()
 {
     static const std::vector<std::pair<std::string, std::string>> table = [] {
         const char* entries[] = {
-            "sidechain:sc", "patchglobal:patch", "macro1:m1",        "macro2:m2",        "macro3:m3",
-            "macro4:m4",    "macro5:m5",         "macro6:m6",        "macro7:m7",        "macro8:m8",
-            "position:pos", "synth1send:s1send", "synth2send:s2send", "drum1send:d1send", "drum2send:d2send",
-            "drum3send:d3send", "drum4send:d4send",
+            "sidechain:sc",      "patchglobal:patch", "macro1:m1",        "macro2:m2",
+            "macro3:m3",         "macro4:m4",         "macro5:m5",        "macro6:m6",
+            "macro7:m7",         "macro8:m8",         "position:pos",     "synth1send:s1send",
+            "synth2send:s2send", "drum1send:d1send",  "drum2send:d2send", "drum3send:d3send",
+            "drum4send:d4send",
         };
         std::vector<std::pair<std::string, std::string>> t;
         for (auto* e : entries)
@@ -185,8 +185,9 @@ std::string Parameters::format_entry_name(const std::string& entry, std::string&
     return "/" + s;
 }
 
-juce::String Parameters::format_entry_name(const juce::String& entry, juce::String& display, juce::String& key,
-                                           juce::String& store_key, juce::String& title, juce::String& generic)
+juce::String Parameters::format_entry_name(const juce::String& entry, juce::String& display,
+                                           juce::String& key, juce::String& store_key, juce::String& title,
+                                           juce::String& generic)
 {
     std::string d = display.toStdString(), k = key.toStdString(), sk = store_key.toStdString(),
                 g = generic.toStdString();
@@ -269,15 +270,15 @@ bool Parameters::add_data_entry(Parameter* p, bool)
 
     // Parameters of a registered patch image get an entry id and are filed by offset and name.
     // A parameter whose image is not registered is left unfiled there.
-    auto* image = (c.part != -1 && c.instance != -1) ? get_image_maps(get_image_key(c.part, c.instance))
-                                                     : nullptr;
+    auto* image =
+        (c.part != -1 && c.instance != -1) ? get_image_maps(get_image_key(c.part, c.instance)) : nullptr;
     if (image != nullptr && !c.no_entry_id)
     {
         const int aux = c.sysex_aux == -1 ? 0 : c.sysex_aux;
         const int aux2 = c.sysex_aux2 == -1 ? aux : c.sysex_aux2;
         char text[32] = {};
-        std::snprintf(text, sizeof(text), "%d%02d%03d%d%d%d", c.part, c.instance, c.sysex_offset, c.value_type,
-                      aux, aux2);
+        std::snprintf(text, sizeof(text), "%d%02d%03d%d%d%d", c.part, c.instance, c.sysex_offset,
+                      c.value_type, aux, aux2);
         const auto id = leading_number(text);
         if (image->order_map.find(id) == image->order_map.end())
         {

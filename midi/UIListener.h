@@ -1,7 +1,6 @@
 #pragma once
 
-namespace nep_midi
-{
+namespace nep_midi {
 class Parameter;
 
 /** How the parameter model hands a changed value to a panel. Every panel implements it. Called

@@ -8,8 +8,7 @@
 
 using nep_midi::Parameter;
 
-namespace
-{
+namespace {
 enum Direction
 {
     from_midi, // get_val_from_midi(input, sysex)
@@ -27,7 +26,9 @@ struct Case
     int expected;
 };
 
-std::function<void(Parameter&)> typed(int type, int min, int max)
+using Setup = std::function<void(Parameter&)>;
+
+Setup typed(int type, int min, int max)
 {
     return [=](Parameter& p) {
         p.value_type = type;
@@ -36,7 +37,7 @@ std::function<void(Parameter&)> typed(int type, int min, int max)
     };
 }
 
-std::function<void(Parameter&)> midi_range(int min, int max, int midi_min, int midi_max)
+Setup midi_range(int min, int max, int midi_min, int midi_max)
 {
     return [=](Parameter& p) {
         p.min = min;
@@ -46,7 +47,7 @@ std::function<void(Parameter&)> midi_range(int min, int max, int midi_min, int m
     };
 }
 
-std::function<void(Parameter&)> listed(std::initializer_list<int> values)
+Setup listed(std::initializer_list<int> values)
 {
     return [=](Parameter& p) {
         p.min = 0;
@@ -55,19 +56,89 @@ std::function<void(Parameter&)> listed(std::initializer_list<int> values)
     };
 }
 
-std::function<void(Parameter&)> limited(int type, std::function<void(Parameter&)> more = {})
+/** `first`, then `then`. */
+Setup plus(Setup first, Setup then)
 {
     return [=](Parameter& p) {
-        p.value_type = type;
-        p.min = 0;
-        p.max = 100000;
-        if (more)
-            more(p);
+        first(p);
+        then(p);
     };
 }
 
+// A wide range, so that only the output limit decides.
+Setup limited(int type)
+{
+    return typed(type, 0, 100000);
+}
+
+void set_fourteen_bit(Parameter& p)
+{
+    p.fourteen_bit = true;
+}
+void set_eight_bit(Parameter& p)
+{
+    p.eight_bit = true;
+}
+void set_nrpn(Parameter& p)
+{
+    p.nrpn = 5;
+}
+void set_midi_bytes_1(Parameter& p)
+{
+    p.midi_bytes = 1;
+}
+void set_clamp_to_max(Parameter& p)
+{
+    p.clamp_to_max = true;
+}
+void clear_use_vals(Parameter& p)
+{
+    p.use_vals = false;
+}
+void set_image_range(Parameter& p)
+{
+    p.sysex_min = 0;
+    p.sysex_max = 255;
+}
+void set_image_list(Parameter& p)
+{
+    p.sysex_vals = {5, 6, 7};
+}
+void set_write_hook(Parameter& p)
+{
+    p.sysex_write_hook = [](int v) { return v; };
+}
+void set_fixed_offset_64(Parameter& p)
+{
+    p.use_fixed_offset = true;
+    p.fixed_offset = 64;
+}
+void set_fixed_offset_minus_400(Parameter& p)
+{
+    p.use_fixed_offset = true;
+    p.fixed_offset = -400;
+}
+void set_midi_offset_64(Parameter& p)
+{
+    p.midi_offset = 64;
+}
+void set_offset_from_min(Parameter& p)
+{
+    p.offset_from_min = true;
+}
+void set_midi_offset_0(Parameter& p)
+{
+    p.midi_offset = 0;
+}
+
+const Setup signed12 = plus(typed(24, -2048, 2047), set_fourteen_bit);
+const Setup centred = plus(typed(1, -64, 63), set_fixed_offset_64);
+const Setup from_min = plus(typed(1, -12, 12), set_offset_from_min);
+const Setup image_ranged = plus(midi_range(0, 3, 0, 127), set_image_range);
+
 const std::vector<Case>& cases()
 {
+    // clang-format off
     static const std::vector<Case> table {
         // Signed 8-bit (types 15 and 20): two's complement, 65..127 also read as negative.
         { "type 20: 70 is -58", typed(20, -64, 63), from_midi, 70, false, false, -58 },
@@ -97,16 +168,11 @@ const std::vector<Case>& cases()
         { "type 21: 4095 gives 4095", typed(21, -4096, 4095), to_midi, 4095, false, false, 4095 },
 
         // Signed 12-bit (type 24), for MIDI only.
-        { "type 24: 2048 is -2048", limited(24, [](Parameter& p) { p.min = -2048; p.max = 2047; p.fourteen_bit = true; }),
-          from_midi, 2048, false, false, -2048 },
-        { "type 24: 4095 is -1", limited(24, [](Parameter& p) { p.min = -2048; p.max = 2047; p.fourteen_bit = true; }),
-          from_midi, 4095, false, false, -1 },
-        { "type 24 in the image is unsigned", limited(24, [](Parameter& p) { p.min = -2048; p.max = 2047; p.fourteen_bit = true; }),
-          from_midi, 4095, true, false, -2048 },
-        { "type 24: -1 gives 4095", limited(24, [](Parameter& p) { p.min = -2048; p.max = 2047; p.fourteen_bit = true; }),
-          to_midi, -1, false, false, 4095 },
-        { "type 24 in the image: -1 is clamped to 0", limited(24, [](Parameter& p) { p.min = -2048; p.max = 2047; p.fourteen_bit = true; }),
-          to_midi, -1, true, false, 0 },
+        { "type 24: 2048 is -2048", signed12, from_midi, 2048, false, false, -2048 },
+        { "type 24: 4095 is -1", signed12, from_midi, 4095, false, false, -1 },
+        { "type 24 in the image is unsigned", signed12, from_midi, 4095, true, false, -2048 },
+        { "type 24: -1 gives 4095", signed12, to_midi, -1, false, false, 4095 },
+        { "type 24 in the image: -1 is clamped to 0", signed12, to_midi, -1, true, false, 0 },
 
         // MIDI range mapped onto the range, rounded to the nearest, ties to even.
         { "0..127 onto 0..3: 64 is 1.51, so 2", midi_range(0, 3, 0, 127), from_midi, 64, false, false, 2 },
@@ -128,20 +194,14 @@ const std::vector<Case>& cases()
         { "below the MIDI range gives 0", midi_range(0, 127, 10, 20), from_midi, 5, false, false, 0 },
         { "above the MIDI range gives 0", midi_range(0, 127, 10, 20), from_midi, 25, false, false, 0 },
         { "0 below the range gives min", midi_range(5, 127, 10, 20), from_midi, 5, false, false, 5 },
-        { "without use_vals the MIDI range is not used on output",
-          [](Parameter& p) { midi_range(0, 3, 0, 127)(p); p.use_vals = false; }, to_midi, 3, false, false, 3 },
+        { "without use_vals the MIDI range is not used on output", plus(midi_range(0, 3, 0, 127), clear_use_vals), to_midi, 3, false, false, 3 },
 
         // The image range replaces the MIDI range in image conversions.
-        { "image 0..255 onto 0..3: 128 is 1.506, so 2",
-          [](Parameter& p) { midi_range(0, 3, 0, 127)(p); p.sysex_min = 0; p.sysex_max = 255; }, from_midi, 128, true, false, 2 },
-        { "image 0..255 onto 0..3: 85 is 1",
-          [](Parameter& p) { midi_range(0, 3, 0, 127)(p); p.sysex_min = 0; p.sysex_max = 255; }, from_midi, 85, true, false, 1 },
-        { "MIDI 128 is outside 0..127, so 0",
-          [](Parameter& p) { midi_range(0, 3, 0, 127)(p); p.sysex_min = 0; p.sysex_max = 255; }, from_midi, 128, false, false, 0 },
-        { "image: 2 of 0..3 is 170",
-          [](Parameter& p) { midi_range(0, 3, 0, 127)(p); p.sysex_min = 0; p.sysex_max = 255; p.value_type = 10; }, to_midi, 2, true, false, 170 },
-        { "MIDI: 2 of 0..3 is 85",
-          [](Parameter& p) { midi_range(0, 3, 0, 127)(p); p.sysex_min = 0; p.sysex_max = 255; }, to_midi, 2, false, false, 85 },
+        { "image 0..255 onto 0..3: 128 is 1.506, so 2", image_ranged, from_midi, 128, true, false, 2 },
+        { "image 0..255 onto 0..3: 85 is 1", image_ranged, from_midi, 85, true, false, 1 },
+        { "MIDI 128 is outside 0..127, so 0", image_ranged, from_midi, 128, false, false, 0 },
+        { "image: 2 of 0..3 is 170", plus(image_ranged, [](Parameter& p) { p.value_type = 10; }), to_midi, 2, true, false, 170 },
+        { "MIDI: 2 of 0..3 is 85", image_ranged, to_midi, 2, false, false, 85 },
 
         // Zero-width ranges give a defined value.
         { "zero-width MIDI range gives min", midi_range(3, 10, 5, 5), from_midi, 5, false, false, 3 },
@@ -149,25 +209,21 @@ const std::vector<Case>& cases()
         { "zero-width range gives the MIDI minimum", midi_range(7, 7, 20, 127), to_midi, 7, false, false, 20 },
 
         // Offsets.
-        { "fixed offset 64: 0 is -64",
-          [](Parameter& p) { p.min = -64; p.max = 63; p.use_fixed_offset = true; p.fixed_offset = 64; }, from_midi, 0, false, false, -64 },
-        { "fixed offset 64: 127 is 63",
-          [](Parameter& p) { p.min = -64; p.max = 63; p.use_fixed_offset = true; p.fixed_offset = 64; }, from_midi, 127, false, false, 63 },
-        { "fixed offset 64: -64 gives 0",
-          [](Parameter& p) { p.min = -64; p.max = 63; p.use_fixed_offset = true; p.fixed_offset = 64; }, to_midi, -64, false, false, 0 },
-        { "MIDI offset 64: 100 is 36", [](Parameter& p) { p.min = -64; p.max = 63; p.midi_offset = 64; }, from_midi, 100, false, false, 36 },
-        { "MIDI offset 64: 36 gives 100", [](Parameter& p) { p.min = -64; p.max = 63; p.midi_offset = 64; }, to_midi, 36, false, false, 100 },
-        { "offset from min: 0 is -12", [](Parameter& p) { p.min = -12; p.max = 12; p.offset_from_min = true; }, from_midi, 0, false, false, -12 },
-        { "offset from min: 24 is 12", [](Parameter& p) { p.min = -12; p.max = 12; p.offset_from_min = true; }, from_midi, 24, false, false, 12 },
-        { "offset from min, offset 0: 24 is 12",
-          [](Parameter& p) { p.min = -12; p.max = 12; p.offset_from_min = true; p.midi_offset = 0; }, from_midi, 24, false, false, 12 },
-        { "offset from min: -12 gives 0", [](Parameter& p) { p.min = -12; p.max = 12; p.offset_from_min = true; }, to_midi, -12, false, false, 0 },
-        { "offset from min: 12 gives 24", [](Parameter& p) { p.min = -12; p.max = 12; p.offset_from_min = true; }, to_midi, 12, false, false, 24 },
+        { "fixed offset 64: 0 is -64", centred, from_midi, 0, false, false, -64 },
+        { "fixed offset 64: 127 is 63", centred, from_midi, 127, false, false, 63 },
+        { "fixed offset 64: -64 gives 0", centred, to_midi, -64, false, false, 0 },
+        { "MIDI offset 64: 100 is 36", plus(typed(1, -64, 63), set_midi_offset_64), from_midi, 100, false, false, 36 },
+        { "MIDI offset 64: 36 gives 100", plus(typed(1, -64, 63), set_midi_offset_64), to_midi, 36, false, false, 100 },
+        { "offset from min: 0 is -12", from_min, from_midi, 0, false, false, -12 },
+        { "offset from min: 24 is 12", from_min, from_midi, 24, false, false, 12 },
+        { "offset from min, offset 0: 24 is 12", plus(from_min, set_midi_offset_0), from_midi, 24, false, false, 12 },
+        { "offset from min: -12 gives 0", from_min, to_midi, -12, false, false, 0 },
+        { "offset from min: 12 gives 24", from_min, to_midi, 12, false, false, 24 },
 
         // Clamping of input.
         { "plain: 100 is 100", typed(1, 0, 127), from_midi, 100, false, false, 100 },
         { "plain: 200 is clamped to min", typed(1, 0, 127), from_midi, 200, false, false, 0 },
-        { "plain: 200 with clamp_to_max is max", [](Parameter& p) { p.clamp_to_max = true; }, from_midi, 200, false, false, 127 },
+        { "plain: 200 with clamp_to_max is max", plus(typed(1, 0, 127), set_clamp_to_max), from_midi, 200, false, false, 127 },
         { "plain: 25 above 10..20 is 10", typed(1, 10, 20), from_midi, 25, false, false, 10 },
 
         // Value lists.
@@ -176,36 +232,31 @@ const std::vector<Case>& cases()
         { "list 0,10,20: 20 is 2", listed({ 0, 10, 20 }), from_midi, 20, false, false, 2 },
         { "list 0,10,20: 5 lies between, so 0", listed({ 0, 10, 20 }), from_midi, 5, false, false, 0 },
         { "list 0,10,20: 25 stays 25, outside 0..2, so 0", listed({ 0, 10, 20 }), from_midi, 25, false, false, 0 },
-        { "list 0,10,20: 25 with clamp_to_max is 2",
-          [](Parameter& p) { listed({ 0, 10, 20 })(p); p.clamp_to_max = true; }, from_midi, 25, false, false, 2 },
+        { "list 0,10,20: 25 with clamp_to_max is 2", plus(listed({ 0, 10, 20 }), set_clamp_to_max), from_midi, 25, false, false, 2 },
         { "list 0,10,20: 1 gives 10", listed({ 0, 10, 20 }), to_midi, 1, false, false, 10 },
         { "list 0,10,20: 2 gives 20", listed({ 0, 10, 20 }), to_midi, 2, false, false, 20 },
         { "list 0,10,20: 3 has no entry, so 0", listed({ 0, 10, 20 }), to_midi, 3, false, false, 0 },
-        { "list without use_vals: 1 gives 1", [](Parameter& p) { listed({ 0, 10, 20 })(p); p.use_vals = false; }, to_midi, 1, false, false, 1 },
-        { "image list 5,6,7: 2 gives 7",
-          [](Parameter& p) { listed({ 0, 10, 20 })(p); p.sysex_vals = { 5, 6, 7 }; }, to_midi, 2, true, true, 7 },
-        { "image list empty: the value list is not used",
-          [](Parameter& p) { listed({ 0, 10, 20 })(p); }, to_midi, 1, true, true, 1 },
+        { "list without use_vals: 1 gives 1", plus(listed({ 0, 10, 20 }), clear_use_vals), to_midi, 1, false, false, 1 },
+        { "image list 5,6,7: 2 gives 7", plus(listed({ 0, 10, 20 }), set_image_list), to_midi, 2, true, true, 7 },
+        { "image list empty: the value list is not used", listed({ 0, 10, 20 }), to_midi, 1, true, true, 1 },
 
         // Output limits.
         { "type 1, midi_bytes 0: 300 is limited to 127", limited(1), to_midi, 300, false, false, 127 },
-        { "type 1, midi_bytes 1: 300 is limited to 255", limited(1, [](Parameter& p) { p.midi_bytes = 1; }), to_midi, 300, false, false, 255 },
-        { "14-bit: 300", limited(1, [](Parameter& p) { p.fourteen_bit = true; }), to_midi, 300, false, false, 300 },
-        { "14-bit: 20000 is limited to 16383", limited(1, [](Parameter& p) { p.fourteen_bit = true; }), to_midi, 20000, false, false, 16383 },
+        { "type 1, midi_bytes 1: 300 is limited to 255", plus(limited(1), set_midi_bytes_1), to_midi, 300, false, false, 255 },
+        { "14-bit: 300", plus(limited(1), set_fourteen_bit), to_midi, 300, false, false, 300 },
+        { "14-bit: 20000 is limited to 16383", plus(limited(1), set_fourteen_bit), to_midi, 20000, false, false, 16383 },
         { "type 3: 70000 is limited to 65535", limited(3), to_midi, 70000, false, false, 65535 },
         { "type 13: 70000 is limited to 65535", limited(13), to_midi, 70000, false, false, 65535 },
         { "type 4: 70000", limited(4), to_midi, 70000, false, false, 70000 },
         { "type 10: 300 is limited to 255", limited(10), to_midi, 300, false, false, 255 },
         { "type 12: 20000 is limited to 16383", limited(12), to_midi, 20000, false, false, 16383 },
         { "type 16: 2000 is limited to 1023", limited(16), to_midi, 2000, false, false, 1023 },
-        { "8-bit without NRPN: 300 is limited to 255", limited(1, [](Parameter& p) { p.eight_bit = true; }), to_midi, 300, false, false, 255 },
-        { "8-bit NRPN without the engine's flag: 127",
-          limited(1, [](Parameter& p) { p.eight_bit = true; p.nrpn = 5; }), to_midi, 300, false, false, 127 },
-        { "negative output is 0", limited(1, [](Parameter& p) { p.use_fixed_offset = true; p.fixed_offset = -400; }),
-          to_midi, 300, false, false, 0 },
-        { "image with a write hook is not limited",
-          limited(1, [](Parameter& p) { p.sysex_write_hook = [](int v) { return v; }; }), to_midi, 300, true, false, 300 },
+        { "8-bit without NRPN: 300 is limited to 255", plus(limited(1), set_eight_bit), to_midi, 300, false, false, 255 },
+        { "8-bit NRPN without the engine's flag: 127", plus(plus(limited(1), set_eight_bit), set_nrpn), to_midi, 300, false, false, 127 },
+        { "negative output is 0", plus(limited(1), set_fixed_offset_minus_400), to_midi, 300, false, false, 0 },
+        { "image with a write hook is not limited", plus(limited(1), set_write_hook), to_midi, 300, true, false, 300 },
     };
+    // clang-format on
     return table;
 }
 } // namespace

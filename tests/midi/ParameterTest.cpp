@@ -23,7 +23,7 @@ TEST(Parameter, NewRecordHasTheDocumentedDefaults)
     EXPECT_EQ(p.index, -1);
     EXPECT_EQ(p.entry_id, -1);
     EXPECT_EQ(p.ui_set_val.load(), nep_midi::unset_value);
-    EXPECT_EQ(p.table_ints, (std::array<int, 4> { -1, -1, 100, 25 }));
+    EXPECT_EQ(p.table_ints, (std::array<int, 4>{-1, -1, 100, 25}));
     EXPECT_TRUE(p.may_vary && p.may_randomise && p.may_morph && p.bracket_if_no_cc);
     EXPECT_TRUE(p.use_vals);
     EXPECT_EQ(p.control_type, 1);
@@ -165,10 +165,12 @@ TEST(Parameter, ContextType11BecomesFourteenBitType12)
     Parameter_Fixture f;
     f.params.ctx_value_type = 11;
     EXPECT_EQ(f.add("/a/b", [](Parameter& p) { p.fourteen_bit = true; })->value_type, 12);
-    EXPECT_EQ(f.add("/a/c", [](Parameter& p) {
-                   p.fourteen_bit = true;
-                   p.fourteen_bit_default = true;
-               })->value_type,
+    EXPECT_EQ(f.add("/a/c",
+                    [](Parameter& p) {
+                        p.fourteen_bit = true;
+                        p.fourteen_bit_default = true;
+                    })
+                  ->value_type,
               11);
     EXPECT_EQ(f.add("/a/d")->value_type, 11);
 }
@@ -189,18 +191,18 @@ TEST(Parameter, RangeFillsTheValueList)
         q.range_first = 0;
         q.range_last = 3;
     });
-    EXPECT_EQ(p->vals, juce::Array<int>({ 0, 1, 2, 3 }));
+    EXPECT_EQ(p->vals, juce::Array<int>({0, 1, 2, 3}));
     auto* backwards = f.add("/a/c", [](Parameter& q) {
         q.range_first = 3;
         q.range_last = 0;
     });
     EXPECT_TRUE(backwards->vals.isEmpty());
     auto* listed = f.add("/a/d", [](Parameter& q) {
-        q.vals = { 7 };
+        q.vals = {7};
         q.range_first = 0;
         q.range_last = 3;
     });
-    EXPECT_EQ(listed->vals, juce::Array<int>({ 7 }));
+    EXPECT_EQ(listed->vals, juce::Array<int>({7}));
 }
 
 TEST(Parameter, PathIsSplitIntoItsFirstThreePieces)
@@ -243,7 +245,7 @@ TEST(Parameter, DefaultOfAFourteenBitNrpnIsShifted)
     EXPECT_EQ(p.get_default(), 64);
     p.control_type = 1;
     p.vals_are_values = true;
-    p.vals = { 1, 2 };
+    p.vals = {1, 2};
     EXPECT_EQ(p.get_default(), 64);
     p.vals.clear();
     EXPECT_EQ(p.get_default(), 8192);
@@ -265,30 +267,30 @@ TEST(Parameter, DumpPrintsZeroForAnUnsetValueAndDefault)
 TEST(Parameter, SetMapChoosesTheImageList)
 {
     Parameter p("/a/b", 0);
-    p.set_map({ 1, 2, 3 }, {}, false);
-    EXPECT_EQ(p.vals, juce::Array<int>({ 1, 2, 3 }));
-    EXPECT_EQ(p.sysex_vals, juce::Array<int>({ 1, 2, 3 })); // no MIDI number: a copy
+    p.set_map({1, 2, 3}, {}, false);
+    EXPECT_EQ(p.vals, juce::Array<int>({1, 2, 3}));
+    EXPECT_EQ(p.sysex_vals, juce::Array<int>({1, 2, 3})); // no MIDI number: a copy
     EXPECT_FALSE(p.use_vals);
 
-    p.set_map({ 4, 5 }, { 8, 9 }, true);
-    EXPECT_EQ(p.sysex_vals, juce::Array<int>({ 8, 9 }));
+    p.set_map({4, 5}, {8, 9}, true);
+    EXPECT_EQ(p.sysex_vals, juce::Array<int>({8, 9}));
     EXPECT_TRUE(p.use_vals);
 
     p.cc = 7;
-    p.set_map({ 4, 5 }, {}, true);
+    p.set_map({4, 5}, {}, true);
     EXPECT_TRUE(p.sysex_vals.isEmpty()); // with a MIDI number the given image list stands
 }
 
 TEST(Parameter, UpdateOptionsTakesTheMapsChoices)
 {
     nep_midi::ParameterMap map;
-    map.entries = { { "Mod/Cutoff", 10, 100 }, { "Mod/Reso", 11, 101 }, { "Mod/Pan", 12, 102 } };
+    map.entries = {{"Mod/Cutoff", 10, 100}, {"Mod/Reso", 11, 101}, {"Mod/Pan", 12, 102}};
     Parameter p("/m1d1/dest", 0);
     p.update_options(map);
     EXPECT_EQ(p.max, 2);
-    EXPECT_EQ(p.vals, juce::Array<int>({ 10, 11, 12 }));
-    EXPECT_EQ(p.sysex_vals, juce::Array<int>({ 100, 101, 102 }));
-    EXPECT_EQ(p.value_map.get_names(false), juce::StringArray({ "Mod/Cutoff", "Mod/Reso", "Mod/Pan" }));
+    EXPECT_EQ(p.vals, juce::Array<int>({10, 11, 12}));
+    EXPECT_EQ(p.sysex_vals, juce::Array<int>({100, 101, 102}));
+    EXPECT_EQ(p.value_map.get_names(false), juce::StringArray({"Mod/Cutoff", "Mod/Reso", "Mod/Pan"}));
     EXPECT_EQ(p.get_midi_val(1, false, false), 11);
     EXPECT_EQ(p.get_midi_val(1, true, true), 101);
 }

@@ -39,7 +39,7 @@ TEST(ParameterValues, CheckedSetRefusesOutOfRangeAndUnchangedValues)
 
 TEST(ParameterValues, PositionSetRoundsHalfToEven)
 {
-    Parameter p("/test/param", 0); // 0..127
+    Parameter p("/test/param", 0);      // 0..127
     EXPECT_TRUE(p.set_val(0.5, false)); // 63.5 -> 64
     EXPECT_EQ(p.val.load(), 64);
 
@@ -70,7 +70,7 @@ TEST(ParameterValues, TextSetCallsCallbacksWithMinusOneAndNotTheListeners)
     EXPECT_TRUE(p->set_val(juce::String("Warm Pad"), true));
     EXPECT_FALSE(p->set_val(juce::String("Warm Pad"), true));
     EXPECT_EQ(p->text_val.get(), "Warm Pad");
-    EXPECT_EQ(heard, (std::vector<int> { -1 }));
+    EXPECT_EQ(heard, (std::vector<int>{-1}));
     EXPECT_TRUE(listener.updated.empty());
     EXPECT_TRUE(p->dirty.load()); // differs from the empty patch text
     f.params.remove_listener(&listener);
@@ -102,7 +102,7 @@ TEST(ParameterValues, MessageThreadSetCallsCallbacksInOrderThenListeners)
     f.params.add_listener(&listener);
 
     EXPECT_TRUE(p->set_val(42, false));
-    EXPECT_EQ(order, (std::vector<juce::String> { "a42", "b42", "listener" }));
+    EXPECT_EQ(order, (std::vector<juce::String>{"a42", "b42", "listener"}));
     ASSERT_EQ(listener.updated.size(), 1u);
     EXPECT_EQ(listener.updated[0], p);
     f.params.remove_listener(&listener);
@@ -124,7 +124,8 @@ TEST(ParameterValues, ValueSetOnAnotherThreadReachesTheCallbackOnTheMessageThrea
     int removed_calls = 0, gone_calls = 0;
     p->add_value_updated_callback(&panel, [&](int v) {
         heard.push_back(v);
-        on_message_thread = on_message_thread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+        on_message_thread =
+            on_message_thread && juce::MessageManager::getInstance()->isThisTheMessageThread();
         return true;
     });
     p->add_value_updated_callback(removed_panel.get(), [&](int) {
@@ -145,7 +146,7 @@ TEST(ParameterValues, ValueSetOnAnotherThreadReachesTheCallbackOnTheMessageThrea
     EXPECT_TRUE(heard.empty()); // nothing runs off the message thread
 
     ASSERT_TRUE(tonvane_test::run_messages_until([&] { return !listener.updated.empty(); }));
-    EXPECT_EQ(heard, (std::vector<int> { 99 }));
+    EXPECT_EQ(heard, (std::vector<int>{99}));
     EXPECT_TRUE(on_message_thread);
     EXPECT_EQ(removed_calls, 0);
     EXPECT_EQ(gone_calls, 0);
@@ -299,7 +300,7 @@ TEST(ParameterValues, InvalidRawNumberStoresZeroButNeverLeavesTheRange)
     Parameter p("/test/list", 0);
     p.min = 0;
     p.max = 2;
-    p.vals = { 0, 10, 20 };
+    p.vals = {0, 10, 20};
     p.val = 1;
     EXPECT_TRUE(p.set_val_from_midi(25, false)); // outside the list's span: 0
     EXPECT_EQ(p.val.load(), 0);
@@ -355,9 +356,9 @@ TEST(ParameterValues, DirtyChangeMarksTheBoundControlWhenShown)
     p->set_val(6); // still dirty: no change to show
     EXPECT_TRUE(control.dirty_marks.empty());
     p->set_val(0);
-    EXPECT_EQ(control.dirty_marks, (std::vector<bool> { false }));
+    EXPECT_EQ(control.dirty_marks, (std::vector<bool>{false}));
     p->set_val(7);
-    EXPECT_EQ(control.dirty_marks, (std::vector<bool> { false, true }));
+    EXPECT_EQ(control.dirty_marks, (std::vector<bool>{false, true}));
 }
 
 TEST(ParameterValues, SetWithUiUpdateMarksTheParameterForRefresh)

@@ -20,8 +20,7 @@ TEST(ParametersDestinations, SlotParameterNamesAndLabels)
     EXPECT_EQ(c.get_mod_dest_name(3, 11), "Mod 12");
 }
 
-namespace
-{
+namespace {
 /** Two macros with two slots and three modulation slots, with cutoff and reso as destinations
     of both lists. Instance -1 throughout (names are used as they are). */
 struct Dest_Fixture : Parameter_Fixture
@@ -45,10 +44,10 @@ struct Dest_Fixture : Parameter_Fixture
         params.macro_count = 2;
         params.macro_slot_count = 2;
         params.macro_dest_map.mark_dest = true;
-        params.macro_dest_map.add("Filter", ":/filter", { "cutoff", "reso" }, { 30, 31 }, {});
+        params.macro_dest_map.add("Filter", ":/filter", {"cutoff", "reso"}, {30, 31}, {});
         ParameterMap mod(&params);
         mod.mark_dest2 = true;
-        mod.add("Filter", ":/filter", { "reso", "cutoff" }, { 50, 51 }, { 150, 151 });
+        mod.add("Filter", ":/filter", {"reso", "cutoff"}, {50, 51}, {150, 151});
         params.mod_dest_maps[0] = mod;
         params.mod_slot_counts[0] = 3;
     }
@@ -66,11 +65,11 @@ TEST(ParametersDestinations, SelectorsReceiveTheirLists)
     f.params.process_macro_mod_dests(-1);
     auto* macro_sel = f.param("/m2d1/dest");
     EXPECT_EQ(macro_sel->max, 1);
-    EXPECT_EQ(macro_sel->vals, juce::Array<int>({ 30, 31 }));
-    EXPECT_EQ(macro_sel->value_map.get_names(true), juce::StringArray({ "Filter Cutoff", "Filter Reso" }));
+    EXPECT_EQ(macro_sel->vals, juce::Array<int>({30, 31}));
+    EXPECT_EQ(macro_sel->value_map.get_names(true), juce::StringArray({"Filter Cutoff", "Filter Reso"}));
     auto* mod_sel = f.param("/mod3/dest");
-    EXPECT_EQ(mod_sel->vals, juce::Array<int>({ 50, 51 }));
-    EXPECT_EQ(mod_sel->sysex_vals, juce::Array<int>({ 150, 151 }));
+    EXPECT_EQ(mod_sel->vals, juce::Array<int>({50, 51}));
+    EXPECT_EQ(mod_sel->sysex_vals, juce::Array<int>({150, 151}));
     EXPECT_EQ(f.param("/mod1/depth")->max, 127); // depth parameters are left alone
 }
 
@@ -122,7 +121,8 @@ TEST(ParametersDestinations, ModSlotMapping)
     EXPECT_FALSE(f.params.is_mapped_to_mod(f.cutoff)); // depth 0
     f.param("/mod3/depth")->val = 5;
     EXPECT_TRUE(f.params.is_mapped_to_mod(f.cutoff));
-    EXPECT_FALSE(f.params.is_mapped_to_mod(f.reso)); // reso is entry 0; every other selector is at 0 with depth 0
+    EXPECT_FALSE(
+        f.params.is_mapped_to_mod(f.reso)); // reso is entry 0; every other selector is at 0 with depth 0
     f.param("/mod1/depth")->val = 1;
     EXPECT_TRUE(f.params.is_mapped_to_mod(f.reso));
 
@@ -163,11 +163,11 @@ TEST(ParametersDestinations, SelectorsAreFoundUnderTheInstanceName)
     f.params.macro_slot_count = 1;
     f.params.macro_dest_map.instance = 1;
     f.params.macro_dest_map.mark_dest = true;
-    ASSERT_EQ(f.params.macro_dest_map.add("Filter", "/filter", { "cutoff" }, { 30 }, {}), 1);
+    ASSERT_EQ(f.params.macro_dest_map.add("Filter", "/filter", {"cutoff"}, {30}, {}), 1);
     EXPECT_EQ(target->dest_instance, 1);
 
     f.params.process_macro_mod_dests(1);
-    EXPECT_EQ(selector->vals, juce::Array<int>({ 30 }));
+    EXPECT_EQ(selector->vals, juce::Array<int>({30}));
     selector->val = 0;
     depth->val = 3;
     EXPECT_TRUE(f.params.is_mapped_to_macro(target));

@@ -8,8 +8,7 @@
 using nep_midi::Parameter;
 using tonvane_test::Parameter_Fixture;
 
-namespace
-{
+namespace {
 struct Names
 {
     const char* path;
@@ -27,29 +26,29 @@ TEST(ParametersNames, NameFormsFromThePath)
 {
     // The switch "capitalise_acronymns" is on, as in this edition.
     const Names table[] = {
-        { "/oscs-osc1/type", "", "/osc1/type", "Osc1 Type", "Osc1_Type", "Type", "oscs_type", "Type" },
-        { "/lfos-lfo2/rate", "", "/lfo2/rate", "LFO2 Rate", "LFO2_Rate", "Rate", "lfos_rate", "Rate" },
-        { "/voice/glide_time", "", "/voice/glidetime", "Voice Glidetime", "Voice_Glidetime", "Glidetime",
-          "voice_glide_time", "Glide Time" },
+        {"/oscs-osc1/type", "", "/osc1/type", "Osc1 Type", "Osc1_Type", "Type", "oscs_type", "Type"},
+        {"/lfos-lfo2/rate", "", "/lfo2/rate", "LFO2 Rate", "LFO2_Rate", "Rate", "lfos_rate", "Rate"},
+        {"/voice/glide_time", "", "/voice/glidetime", "Voice Glidetime", "Voice_Glidetime", "Glidetime",
+         "voice_glide_time", "Glide Time"},
         // One piece: the word list is "dummy" and an empty word.
-        { "/dummy", "", "/dummy/", "Dummy ", "Dummy_", "", "dummy_", "" },
+        {"/dummy", "", "/dummy/", "Dummy ", "Dummy_", "", "dummy_", ""},
         // Four pieces: only the second and third count.
-        { "/fx/del/time", "", "/fx/del", "FX Del", "FX_Del", "Del", "fx_del", "Del" },
+        {"/fx/del/time", "", "/fx/del", "FX Del", "FX_Del", "Del", "fx_del", "Del"},
         // "mono" is left out of the display name, not the key; last, it leaves a trailing blank.
-        { "/voice/mono", "", "/voice/mono", "Voice ", "Voice_Mono", "Mono", "voice_mono", "Mono" },
-        { "/mono/level", "", "/mono/level", "Level", "Mono_Level", "Level", "mono_level", "Level" },
+        {"/voice/mono", "", "/voice/mono", "Voice ", "Voice_Mono", "Mono", "voice_mono", "Mono"},
+        {"/mono/level", "", "/mono/level", "Level", "Mono_Level", "Level", "mono_level", "Level"},
         // Abbreviations after the "_" are gone.
-        { "/macro_1/pos", "", "/m1/pos", "M1 Pos", "M1_Pos", "Pos", "macro_1_pos", "Pos" },
-        { "/macro_1_t_1/dest", "", "/m1t1/dest", "M1t1 Dest", "M1t1_Dest", "Dest", "macro_1_t_1_dest", "Dest" },
-        { "/mod_1/dest", "", "/mod1/dest", "Mod1 Dest", "Mod1_Dest", "Dest", "mod_1_dest", "Dest" },
-        { "/filters-filter1/env1_amt", "", "/filter1/env1amt", "Filter1 Env1amt", "Filter1_Env1amt", "Env1amt",
-          "filters_env1_amt", "Env1 Amt" },
-        { "/vco/sidechain_position", "", "/vco/scpos", "VCO Scpos", "VCO_Scpos", "Scpos", "vco_sidechain_position",
-          "Sidechain Position" },
+        {"/macro_1/pos", "", "/m1/pos", "M1 Pos", "M1_Pos", "Pos", "macro_1_pos", "Pos"},
+        {"/macro_1_t_1/dest", "", "/m1t1/dest", "M1t1 Dest", "M1t1_Dest", "Dest", "macro_1_t_1_dest", "Dest"},
+        {"/mod_1/dest", "", "/mod1/dest", "Mod1 Dest", "Mod1_Dest", "Dest", "mod_1_dest", "Dest"},
+        {"/filters-filter1/env1_amt", "", "/filter1/env1amt", "Filter1 Env1amt", "Filter1_Env1amt", "Env1amt",
+         "filters_env1_amt", "Env1 Amt"},
+        {"/vco/sidechain_position", "", "/vco/scpos", "VCO Scpos", "VCO_Scpos", "Scpos",
+         "vco_sidechain_position", "Sidechain Position"},
         // A part prefix adds a level, and the family word of the second pass.
-        { "/pre/dry_wet", "fx", "/fx/pre/drywet", "FX Pre Drywet", "FX_Pre_Drywet", "Pre_Drywet", "pre_dry_wet",
-          "Dry Wet" },
-        { "/lfos/rate", "synth", "/synth/rate", "Synth Rate", "Synth_Rate", "Rate", "lfos_rate", "Rate" },
+        {"/pre/dry_wet", "fx", "/fx/pre/drywet", "FX Pre Drywet", "FX_Pre_Drywet", "Pre_Drywet",
+         "pre_dry_wet", "Dry Wet"},
+        {"/lfos/rate", "synth", "/synth/rate", "Synth Rate", "Synth_Rate", "Rate", "lfos_rate", "Rate"},
     };
 
     for (const auto& row : table)
@@ -109,7 +108,8 @@ TEST(ParametersNames, FormatEntryNameWorksOnPlainStrings)
 {
     Parameter_Fixture f;
     std::string display, key, store_key, generic = "kept";
-    EXPECT_EQ(f.params.format_entry_name("voice::glide_time", display, key, store_key, generic), "/voice/glidetime");
+    EXPECT_EQ(f.params.format_entry_name("voice::glide_time", display, key, store_key, generic),
+              "/voice/glidetime");
     EXPECT_EQ(display, "Voice Glidetime");
     EXPECT_EQ(generic, "kept"); // no family word matched
     std::string d2, k2, s2, g2;
@@ -165,8 +165,7 @@ TEST(ParametersNames, RegistrationNumbersTheParametersAndNormalisesOffsets)
     EXPECT_TRUE(tenth->dc_flag);
 }
 
-namespace
-{
+namespace {
 nep_midi::Parameter* add_in_image(Parameter_Fixture& f, const char* path, int part, int instance, int offset,
                                   int type, std::function<void(Parameter&)> more = {})
 {

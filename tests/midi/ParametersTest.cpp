@@ -57,8 +57,8 @@ TEST(Parameters, InstanceNamesPrefixesAndPartNames)
 
     auto* a = f.add("/env/attack");
     auto* d = f.add("/env/decay");
-    c.prefix_groups["/env"] = { a, d };
-    EXPECT_EQ(c.get_parameters_for_prefix("/env"), juce::Array<Parameter*>({ a, d }));
+    c.prefix_groups["/env"] = {a, d};
+    EXPECT_EQ(c.get_parameters_for_prefix("/env"), juce::Array<Parameter*>({a, d}));
     EXPECT_TRUE(c.get_parameters_for_prefix("/en").isEmpty());
 }
 
@@ -67,21 +67,21 @@ TEST(Parameters, ColourFallsBackToWhite)
     Parameter_Fixture f;
     EXPECT_EQ(f.params.get_colour(0), juce::Colours::white);
     EXPECT_EQ(f.params.get_colour(5), juce::Colours::white);
-    f.state.edit_colours().list = { juce::Colours::red, juce::Colours::blue };
+    f.state.edit_colours().list = {juce::Colours::red, juce::Colours::blue};
     EXPECT_EQ(f.params.get_colour(1), juce::Colours::blue);
     EXPECT_EQ(f.params.get_colour(7), juce::Colours::blue); // bounded by the list
 }
 
-namespace
-{
-std::vector<int> visited_indices(Parameters& c, int section, const juce::String& prefix, bool stop_at_first = false)
+namespace {
+std::vector<int> visited_indices(Parameters& c, int section, const juce::String& prefix,
+                                 bool stop_at_first = false)
 {
     std::vector<int> seen;
     c.iterate_parameters(
         "test",
         [&](Parameter& p) {
             seen.push_back(p.index);
-            return Parameters::Visit { true, 0, !stop_at_first };
+            return Parameters::Visit{true, 0, !stop_at_first};
         },
         false, false, false, juce::dontSendNotification, section, prefix);
     return seen;
@@ -101,10 +101,10 @@ TEST(Parameters, WalkVisitsOnlyTheEnginesCurrentPartAndInstance)
         p.instance = 1;
     });
     f.add_current("/a/two");
-    EXPECT_EQ(visited_indices(f.params, -1, {}), (std::vector<int> { 0, 3 }));
+    EXPECT_EQ(visited_indices(f.params, -1, {}), (std::vector<int>{0, 3}));
 
     f.params.get_engine_state().current_part = 2;
-    EXPECT_EQ(visited_indices(f.params, -1, {}), (std::vector<int> { 1 }));
+    EXPECT_EQ(visited_indices(f.params, -1, {}), (std::vector<int>{1}));
 }
 
 TEST(Parameters, WalkStopsWhenTheVisitorSaysSo)
@@ -112,7 +112,7 @@ TEST(Parameters, WalkStopsWhenTheVisitorSaysSo)
     Parameter_Fixture f;
     f.add_current("/a/one");
     f.add_current("/a/two");
-    EXPECT_EQ(visited_indices(f.params, -1, {}, true), (std::vector<int> { 0 }));
+    EXPECT_EQ(visited_indices(f.params, -1, {}, true), (std::vector<int>{0}));
 }
 
 TEST(Parameters, WalkSkipsUnselectedAndDefaultlessParameters)
@@ -131,7 +131,7 @@ TEST(Parameters, WalkSkipsUnselectedAndDefaultlessParameters)
         p.fourteen_bit = true;
         p.fourteen_bit_default = true;
     });
-    EXPECT_EQ(visited_indices(f.params, -1, {}), (std::vector<int> { 0, 2, 4 }));
+    EXPECT_EQ(visited_indices(f.params, -1, {}), (std::vector<int>{0, 2, 4}));
 }
 
 TEST(Parameters, WalkFiltersBySectionAndName)
@@ -141,11 +141,11 @@ TEST(Parameters, WalkFiltersBySectionAndName)
     f.add_current("/osc/tune", [](Parameter& p) { p.ui_section = 105; });
     f.add_current("/env/attack", [](Parameter& p) { p.ui_section = 106; });
     f.add_current("/patch/name"); // no section
-    EXPECT_EQ(visited_indices(f.params, 105, {}), (std::vector<int> { 0, 1 }));
-    EXPECT_EQ(visited_indices(f.params, -1, {}), (std::vector<int> { 0, 1, 2, 3 }));
+    EXPECT_EQ(visited_indices(f.params, 105, {}), (std::vector<int>{0, 1}));
+    EXPECT_EQ(visited_indices(f.params, -1, {}), (std::vector<int>{0, 1, 2, 3}));
     // A parameter without a section passes every walk over all sections, filter or not.
-    EXPECT_EQ(visited_indices(f.params, -1, "tune"), (std::vector<int> { 1, 3 }));
-    EXPECT_EQ(visited_indices(f.params, 106, "tune"), (std::vector<int> { 1 }));
+    EXPECT_EQ(visited_indices(f.params, -1, "tune"), (std::vector<int>{1, 3}));
+    EXPECT_EQ(visited_indices(f.params, 106, "tune"), (std::vector<int>{1}));
 }
 
 TEST(Parameters, RefreshingWalkVisitsBoundParametersAndMarksThem)
@@ -156,12 +156,14 @@ TEST(Parameters, RefreshingWalkVisitsBoundParametersAndMarksThem)
     tonvane_test::Recording_Control control;
     bound->control = &control;
 
-    const int applied = f.params.iterate_parameters(
-        "test", [](Parameter&) { return Parameters::Visit { true, 42, true }; }, false, false, true,
-        juce::dontSendNotification, -1, {});
+    const int applied = f.params.iterate_parameters("test",
+                                                    [](Parameter&) {
+                                                        return Parameters::Visit{true, 42, true};
+                                                    },
+                                                    false, false, true, juce::dontSendNotification, -1, {});
     EXPECT_EQ(applied, 1);
     EXPECT_TRUE(bound->awaiting_update.load());
-    ASSERT_EQ(control.xy_values, (std::vector<int> { 42 }));
+    ASSERT_EQ(control.xy_values, (std::vector<int>{42}));
     EXPECT_EQ(control.xy_sources[0], &control);
 }
 
@@ -170,9 +172,11 @@ TEST(Parameters, WalkCountsOnlyAppliedParameters)
     Parameter_Fixture f;
     for (int i = 0; i < 4; ++i)
         f.add_current("/a/p" + juce::String(i));
-    const int applied = f.params.iterate_parameters(
-        "test", [](Parameter& p) { return Parameters::Visit { p.index % 2 == 0, 0, true }; }, false, false, false,
-        juce::dontSendNotification, -1, {});
+    const int applied = f.params.iterate_parameters("test",
+                                                    [](Parameter& p) {
+                                                        return Parameters::Visit{p.index % 2 == 0, 0, true};
+                                                    },
+                                                    false, false, false, juce::dontSendNotification, -1, {});
     EXPECT_EQ(applied, 2);
 }
 
@@ -192,9 +196,9 @@ TEST(Parameters, SectionFilter)
     EXPECT_TRUE(c.match_section(p, {}, 203, {}, true));
     EXPECT_FALSE(c.match_section(p, {}, 204, {}, true));
     // Section flags are indexed by section mod 100.
-    EXPECT_TRUE(c.match_section(p, { false, false, false, true }, -2, {}, true));
-    EXPECT_FALSE(c.match_section(p, { true, true, true, false }, -2, {}, true));
-    EXPECT_FALSE(c.match_section(p, { true }, -1, {}, true)); // past the end of the flags
+    EXPECT_TRUE(c.match_section(p, {false, false, false, true}, -2, {}, true));
+    EXPECT_FALSE(c.match_section(p, {true, true, true, false}, -2, {}, true));
+    EXPECT_FALSE(c.match_section(p, {true}, -1, {}, true)); // past the end of the flags
     // A filter replaces the section test.
     EXPECT_TRUE(c.match_section(p, {}, 999, "osc1", true));
     EXPECT_FALSE(c.match_section(p, {}, 203, "env", true));
@@ -232,21 +236,21 @@ TEST(Parameters, DirtyStateStopsAtTheFirstDirtyParameter)
     ps[0]->val = 5; // dirty against patch value 0
     ps[2]->val = 5;
     EXPECT_TRUE(f.params.update_dirty_state(true, ps[2]));
-    EXPECT_EQ(controls[0]->dirty_marks, (std::vector<bool> { true }));
+    EXPECT_EQ(controls[0]->dirty_marks, (std::vector<bool>{true}));
     EXPECT_TRUE(controls[1]->dirty_marks.empty());
     EXPECT_TRUE(controls[2]->dirty_marks.empty());
-    ASSERT_EQ(listener.dirty_states, (std::vector<bool> { true }));
+    ASSERT_EQ(listener.dirty_states, (std::vector<bool>{true}));
     EXPECT_EQ(listener.dirty_changed[0], ps[2]);
 
     // refresh_dirty re-marks them all.
     f.params.refresh_dirty();
-    EXPECT_EQ(controls[1]->dirty_marks, (std::vector<bool> { false }));
-    EXPECT_EQ(controls[2]->dirty_marks, (std::vector<bool> { true }));
+    EXPECT_EQ(controls[1]->dirty_marks, (std::vector<bool>{false}));
+    EXPECT_EQ(controls[2]->dirty_marks, (std::vector<bool>{true}));
 
     // With the setting off every control shows clean.
     f.state.set_setting("param_show_dirty", 0, false);
     f.params.refresh_dirty();
-    EXPECT_EQ(controls[2]->dirty_marks, (std::vector<bool> { true, false }));
+    EXPECT_EQ(controls[2]->dirty_marks, (std::vector<bool>{true, false}));
 
     ps[0]->val = 0;
     ps[2]->val = 0;

@@ -1,7 +1,6 @@
 #include "support/ParameterFixtures.h"
 
-namespace tonvane_test
-{
+namespace tonvane_test {
 Parameter_Fixture::Parameter_Fixture()
 {
     state.set_switch("capitalise_acronymns", true);

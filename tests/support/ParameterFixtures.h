@@ -8,8 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace tonvane_test
-{
+namespace tonvane_test {
 /** A parameter collection bound to an application state of its own (switch
     "capitalise_acronymns" on, as in this edition), with the engine's current part 1 and
     instance 0 and the patch image of that part and instance registered. */
@@ -26,7 +25,7 @@ struct Parameter_Fixture
     nep_midi::Parameter* add_current(const juce::String& path,
                                      const std::function<void(nep_midi::Parameter&)>& setup = {});
 
-    nep_app::AppState state { "Tonvane-Derid", "Derid", "Derid" };
+    nep_app::AppState state{"Tonvane-Derid", "Derid", "Derid"};
     nep_midi::Parameters params;
 };
 
