@@ -1,10 +1,12 @@
 #pragma once
 
-namespace juce {
+namespace juce
+{
 class Component;
 }
 
-namespace nep_app {
+namespace nep_app
+{
 /** The target of control-mapping mode: a widget clicked while mapping reports itself here. */
 class Mapping_Interface
 {

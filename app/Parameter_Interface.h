@@ -2,7 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-namespace nep_app {
+namespace nep_app
+{
 /** One synth parameter as the GUI sees it. */
 class Parameter_Interface
 {

@@ -4,7 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace nep_app {
+namespace nep_app
+{
 /** The parameter collection as the application and the GUI see it. It listens to the audio
     processor for host parameter changes. */
 class Parameters_Interface : public juce::AudioProcessorListener

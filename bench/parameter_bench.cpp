@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <thread>
 
-namespace {
+namespace
+{
 constexpr int sets = 1000000;
 
 using bench_clock = std::chrono::steady_clock;

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <iostream>
 
-namespace nep_midi {
+namespace nep_midi
+{
 Parameter::Parameter(const juce::String& path_, int) : path(path_)
 {
 }

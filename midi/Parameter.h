@@ -12,16 +12,19 @@
 #include <functional>
 #include <vector>
 
-namespace juce {
+namespace juce
+{
 class AudioProcessorParameter;
 }
 
-namespace nep_midi {
+namespace nep_midi
+{
 class Parameters;
 
 /** Value type codes (`Parameter::value_type`); the code is also the coding of the value in the
     patch image. Codes not named here are plain non-negative numbers. */
-namespace Value_Type {
+namespace Value_Type
+{
 constexpr int not_set = 0;
 constexpr int patch_name = 6;
 constexpr int unsigned_14bit = 11;

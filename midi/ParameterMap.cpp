@@ -3,7 +3,8 @@
 #include "midi/Parameter.h"
 #include "midi/Parameters.h"
 
-namespace nep_midi {
+namespace nep_midi
+{
 int ParameterMap::add(juce::String prefix, const juce::String& base, juce::StringArray names,
                       const std::vector<int>& values, std::vector<int> sysex_values)
 {

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-namespace nep_midi {
+namespace nep_midi
+{
 class Parameters;
 
 /** The choices of a selector parameter whose values stand for other parameters (a macro or

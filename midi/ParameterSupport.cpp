@@ -2,7 +2,8 @@
 
 #include "app/Clock.h"
 
-namespace nep_midi {
+namespace nep_midi
+{
 MyLambdaInvoker::MyLambdaInvoker() : self(std::make_shared<MyLambdaInvoker*>(this))
 {
 }

@@ -10,7 +10,8 @@
 #include <limits>
 #include <memory>
 
-namespace nep_midi {
+namespace nep_midi
+{
 /** Marks an integer value that was never set or could not be read. */
 constexpr int unset_value = INT_MIN + 1;
 

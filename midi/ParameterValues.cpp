@@ -6,8 +6,10 @@
 
 #include <cmath>
 
-namespace nep_midi {
-namespace {
+namespace nep_midi
+{
+namespace
+{
 bool on_message_thread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();

@@ -2,7 +2,8 @@
 
 #include "app/AppState.h"
 
-namespace nep_midi {
+namespace nep_midi
+{
 std::mutex Parameters::m_mutex;
 
 Parameters::Parameters() : nep_app::Storage_Base("Parameters")

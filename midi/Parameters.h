@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
-namespace nep_app {
+namespace nep_app
+{
 class AppState;
 class AudioApp_Interface;
 } // namespace nep_app
 
-namespace nep_midi {
+namespace nep_midi
+{
 class MIDIProcessor;
 
 /** Owns every `Parameter` of the synth and is the one object through which the rest of the

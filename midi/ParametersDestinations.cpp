@@ -2,7 +2,8 @@
 // their destination lists, and whether a parameter is a live destination of some slot.
 #include "midi/Parameters.h"
 
-namespace nep_midi {
+namespace nep_midi
+{
 juce::String Parameters::get_macro_param_name(int macro, int slot, const juce::String& suffix) const
 {
     if (slot == -1)

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
-namespace nep_midi {
-namespace {
+namespace nep_midi
+{
+namespace
+{
 // Section words that name a family of numbered sections ("oscs-osc1"): dropped from the name
 // path and kept in the family (clipboard) name. Scanned in this order.
 const std::vector<std::string>& family_words()

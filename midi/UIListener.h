@@ -1,6 +1,7 @@
 #pragma once
 
-namespace nep_midi {
+namespace nep_midi
+{
 class Parameter;
 
 /** How the parameter model hands a changed value to a panel. Every panel implements it. Called

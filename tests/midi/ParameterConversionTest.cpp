@@ -8,7 +8,8 @@
 
 using nep_midi::Parameter;
 
-namespace {
+namespace
+{
 enum Direction
 {
     from_midi, // get_val_from_midi(input, sysex)

@@ -8,7 +8,8 @@ using nep_midi::Parameter;
 using nep_midi::ParameterMap;
 using tonvane_test::Parameter_Fixture;
 
-namespace {
+namespace
+{
 struct Map_Fixture : Parameter_Fixture
 {
     Map_Fixture()

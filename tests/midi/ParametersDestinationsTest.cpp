@@ -20,7 +20,8 @@ TEST(ParametersDestinations, SlotParameterNamesAndLabels)
     EXPECT_EQ(c.get_mod_dest_name(3, 11), "Mod 12");
 }
 
-namespace {
+namespace
+{
 /** Two macros with two slots and three modulation slots, with cutoff and reso as destinations
     of both lists. Instance -1 throughout (names are used as they are). */
 struct Dest_Fixture : Parameter_Fixture

@@ -8,7 +8,8 @@
 using nep_midi::Parameter;
 using tonvane_test::Parameter_Fixture;
 
-namespace {
+namespace
+{
 struct Names
 {
     const char* path;
@@ -165,7 +166,8 @@ TEST(ParametersNames, RegistrationNumbersTheParametersAndNormalisesOffsets)
     EXPECT_TRUE(tenth->dc_flag);
 }
 
-namespace {
+namespace
+{
 nep_midi::Parameter* add_in_image(Parameter_Fixture& f, const char* path, int part, int instance, int offset,
                                   int type, std::function<void(Parameter&)> more = {})
 {

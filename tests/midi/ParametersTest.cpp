@@ -72,7 +72,8 @@ TEST(Parameters, ColourFallsBackToWhite)
     EXPECT_EQ(f.params.get_colour(7), juce::Colours::blue); // bounded by the list
 }
 
-namespace {
+namespace
+{
 std::vector<int> visited_indices(Parameters& c, int section, const juce::String& prefix,
                                  bool stop_at_first = false)
 {

@@ -1,6 +1,7 @@
 #include "support/ParameterFixtures.h"
 
-namespace tonvane_test {
+namespace tonvane_test
+{
 Parameter_Fixture::Parameter_Fixture()
 {
     state.set_switch("capitalise_acronymns", true);

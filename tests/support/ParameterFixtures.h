@@ -8,7 +8,8 @@
 #include <functional>
 #include <vector>
 
-namespace tonvane_test {
+namespace tonvane_test
+{
 /** A parameter collection bound to an application state of its own (switch
     "capitalise_acronymns" on, as in this edition), with the engine's current part 1 and
     instance 0 and the patch image of that part and instance registered. */
