@@ -195,7 +195,7 @@ void Parameter::remove_value_updated_callbacks(const Callback_Owner& callback_ow
             // Marked now, erased when no walk over the list is running (the callback itself
             // may be the one asking).
             entry.removed = true;
-            callbacks_need_prune = true;
+            callback_walk.needs_prune = true;
         }
     }
     prune_value_updated_callbacks();
@@ -217,9 +217,9 @@ size_t Parameter::get_num_value_updated_callbacks() const
 
 void Parameter::prune_value_updated_callbacks()
 {
-    if (!callbacks_need_prune || callback_depth > 0)
+    if (!callback_walk.needs_prune || callback_walk.depth > 0)
         return;
-    callbacks_need_prune = false;
+    callback_walk.needs_prune = false;
     value_updated_callbacks.erase(std::remove_if(value_updated_callbacks.begin(),
                                                  value_updated_callbacks.end(),
                                                  [](const Value_Callback& e) { return !is_live(e); }),
@@ -234,19 +234,19 @@ void Parameter::call_value_updated_callbacks(int value)
     // Callbacks may add or remove callbacks: the list is a deque (adding keeps the entries in
     // place), removal only clears an entry, and entries added during the walk wait for the
     // next value.
-    ++callback_depth;
+    ++callback_walk.depth;
     const size_t count = value_updated_callbacks.size();
     for (size_t i = 0; i < count && i < value_updated_callbacks.size(); ++i)
     {
         auto& entry = value_updated_callbacks[i];
         if (!is_live(entry))
         {
-            callbacks_need_prune = true;
+            callback_walk.needs_prune = true;
             continue;
         }
         entry.callback(value);
     }
-    --callback_depth;
+    --callback_walk.depth;
     prune_value_updated_callbacks();
 }
 } // namespace nep_midi

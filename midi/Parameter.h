@@ -415,16 +415,26 @@ private:
     int convert_raw(int raw, bool sysex) const;
     int get_midi_offset_for_input() const;
 
+    /** How far the callback list is being walked; a copied record is not being walked. */
+    struct Walk_State
+    {
+        Walk_State() = default;
+        Walk_State(const Walk_State&) {}
+        Walk_State& operator=(const Walk_State&) { return *this; }
+
+        int depth = 0;
+        bool needs_prune = false;
+    };
+
     // Message thread only.
     std::deque<Value_Callback> value_updated_callbacks;
-    int callback_depth = 0;
-    bool callbacks_need_prune = false;
+    Walk_State callback_walk;
     Unshared_Owner<MyLambdaInvoker> hold_timer;
 
     // Posted work is coalesced: one pending task per kind carries the latest value.
-    Atomic_Field<bool> notify_pending{false};
-    Atomic_Field<bool> text_notify_pending{false};
-    Atomic_Field<bool> rearm_pending{false};
+    Pending_Flag notify_pending;
+    Pending_Flag text_notify_pending;
+    Pending_Flag rearm_pending;
 
     Alive_Token alive;
 

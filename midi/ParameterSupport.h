@@ -197,6 +197,23 @@ private:
     std::unique_ptr<T> owned;
 };
 
+/** A flag that says work is pending for this object; a copied record starts with none. Any
+    thread. */
+class Pending_Flag
+{
+public:
+    Pending_Flag() = default;
+    Pending_Flag(const Pending_Flag&) {}
+    Pending_Flag& operator=(const Pending_Flag&) { return *this; }
+
+    /** Sets the flag and returns whether it was set already. */
+    bool test_and_set() noexcept { return flag.exchange(true); }
+    void clear() noexcept { flag.store(false); }
+
+private:
+    std::atomic<bool> flag{false};
+};
+
 /** A lock that a copied record gets fresh (unlocked). */
 class Copyable_SpinLock : public juce::SpinLock
 {

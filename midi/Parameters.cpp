@@ -205,7 +205,7 @@ bool Parameters::update_dirty_state(bool notify, nep_app::Parameter_Interface* c
     // state there. One pending task suffices, as it reads the values current when it runs.
     if (!juce::MessageManager::existsAndIsCurrentThread())
     {
-        if (dirty_update_pending.exchange(true))
+        if (dirty_update_pending.test_and_set())
             return dirty;
         auto* changed_param = dynamic_cast<Parameter*>(changed);
         std::weak_ptr<int> changed_watch;
@@ -216,12 +216,12 @@ bool Parameters::update_dirty_state(bool notify, nep_app::Parameter_Interface* c
             juce::MessageManager::callAsync([this, watch, changed_param, changed_watch, notify] {
                 if (watch.expired())
                     return;
-                dirty_update_pending = false;
+                dirty_update_pending.clear();
                 const bool changed_alive = changed_param != nullptr && !changed_watch.expired();
                 update_dirty_state(notify, changed_alive ? changed_param : nullptr);
             });
         if (!posted)
-            dirty_update_pending = false;
+            dirty_update_pending.clear();
         return dirty;
     }
 

@@ -283,7 +283,7 @@ protected:
     friend class Parameter;
 
 private:
-    Atomic_Field<bool> dirty_update_pending{false};
+    Pending_Flag dirty_update_pending;
     Alive_Token alive; // posted work of the collection holds a weak reference to it
 };
 } // namespace nep_midi
