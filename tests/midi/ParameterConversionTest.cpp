@@ -48,12 +48,13 @@ Setup midi_range(int min, int max, int midi_min, int midi_max)
     };
 }
 
-Setup listed(std::initializer_list<int> values)
+Setup listed(std::initializer_list<int> numbers)
 {
+    const juce::Array<int> values(numbers); // the list's own storage ends with this call
     return [=](Parameter& p) {
         p.min = 0;
-        p.max = (int) values.size() - 1;
-        p.vals = juce::Array<int>(values);
+        p.max = values.size() - 1;
+        p.vals = values;
     };
 }
 
