@@ -80,6 +80,7 @@ public:
     /** Colours the edition sets; the look-and-feel and the skins read them. */
     struct Colours
     {
+        juce::Array<juce::Colour> list; // the edition's colour list (parameter colours)
         juce::Colour accent = juce::Colours::transparentBlack;
         juce::Colour option_button = juce::Colours::white;
         juce::Colour button = juce::Colours::transparentBlack;

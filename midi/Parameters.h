@@ -1,0 +1,289 @@
+#pragma once
+
+#include "app/Mapping_Interface.h"
+#include "app/Parameters_Interface.h"
+#include "app/Storage.h"
+#include "midi/Parameter.h"
+#include "midi/ParameterMap.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace nep_app
+{
+class AppState;
+class AudioApp_Interface;
+} // namespace nep_app
+
+namespace nep_midi
+{
+class MIDIProcessor;
+
+/** Owns every `Parameter` of the synth and is the one object through which the rest of the
+    system finds a parameter by name, index or name prefix, walks a section with a visitor and
+    asks for collection-wide state. The edition derives from it and fills it in
+    `init_parameters`.
+
+    Threads: built and rebuilt on the message thread (the rebuild holds `m_mutex`); lookups by
+    name and index read maps that change only during a rebuild, so the MIDI input thread, the
+    host's thread and the bulk-transfer thread may look parameters up and set values.
+    Listeners, callbacks and everything that touches controls run on the message thread.
+    `iterate_parameters` runs on the calling thread. */
+class Parameters : public nep_app::Parameters_Interface,
+                   public nep_app::Mapping_Interface,
+                   public nep_app::Storage_Base,
+                   public juce::AsyncUpdater
+{
+public:
+    /** Told of value changes (after the value-updated callbacks) and of the dirty state. The
+        main window and the patch manager implement it. Message thread. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void pl_parameter_updated(const nep_app::Parameter_Interface* parameter) = 0;
+        virtual void pl_show_dirty(bool dirty, nep_app::Parameter_Interface* changed) = 0;
+    };
+
+    /** What a visitor of `iterate_parameters` answers for one parameter. */
+    struct Visit
+    {
+        bool apply = false; // the visitor applies `value` to the parameter
+        int value = 0;
+        bool go_on = true; // false ends the walk after this parameter
+    };
+    using Visitor = std::function<Visit(Parameter&)>;
+
+    /** What registration files per patch image (image key (part - 1) x 16 + instance): the
+        parameters in image order, by SysEx offset and by name. */
+    struct Image_Maps
+    {
+        std::map<juce::int64, juce::int64> order_map; // entry id -> parameter index
+        std::map<juce::int64, Parameter*> offset_map; // SysEx offset -> parameter
+        std::map<juce::String, Parameter*> name_map;  // name path -> parameter
+    };
+
+    /** What the collection reads of its MIDI engine: the current part and instance, the engine's
+        8-bit data flag and its "midi_sets_dirty" setting. The engine keeps them current; they
+        start at the engine's construction values. Any thread. */
+    struct Engine_State
+    {
+        Atomic_Field<int> current_part{0};
+        Atomic_Field<int> current_instance{-1};
+        Atomic_Field<bool> eight_bit{false};
+        Atomic_Field<bool> midi_sets_dirty{false};
+    };
+
+    Parameters();
+    ~Parameters() override;
+
+    // Lookup. A miss gives null (or an empty result); nothing throws.
+
+    /** By `name_path`; with `by_display_name` by `display_name`; with `by_key_name` (which wins)
+        by `key_name`. */
+    Parameter* get_param_(const juce::String& name, bool by_display_name = false, bool by_key_name = false,
+                          bool = false, bool = false) const;
+    /** By `index`; null outside the collection. */
+    Parameter* get_param(int index) const;
+    int get_num_params() const { return (int) params.size(); }
+    const std::vector<std::unique_ptr<Parameter>>& get_params() const { return params; }
+
+    /** The name itself for instance -1, else `part_path_base` + (instance + 1) + name. */
+    juce::String get_instance_param_name(const juce::String& name, int instance) const;
+    juce::Array<Parameter*> get_parameters_for_prefix(const juce::String& prefix) const;
+    void set_match_prefix(int n);
+    /** The edition's part name prefix joined to `name` with "/" (this edition's is empty). */
+    juce::String get_part_name_prefix(int part, const juce::String& name) const;
+
+    /** Walks the parameters of the engine's current part and instance that `match_section`
+        selects for `section` and `prefix`, in index order, and returns how many the visitor
+        applied to. With `refresh_ui` only bound parameters are visited and each applied one is
+        marked for refresh; with `send` each applied value is sent. */
+    int iterate_parameters(const juce::String& label, const Visitor& visitor, bool, bool send,
+                           bool refresh_ui, juce::NotificationType, int section, const juce::String& prefix);
+
+    /** The section filter shared by the walks, randomise and morph. */
+    virtual bool match_section(const Parameter& p, const std::vector<bool>& sections, int section,
+                               const juce::String& filter, bool) const;
+
+    virtual juce::Colour get_colour(int index) const;
+
+    // nep_app::Parameters_Interface
+    bool update_dirty_state(bool notify, nep_app::Parameter_Interface* changed) override;
+    void refresh_dirty() override;
+    bool is_dirty() const override { return dirty; }
+    void set_bank_num(int bank) override { bank_num = bank; }
+    int get_bank_num() const { return bank_num; }
+
+    /** The dirty rule: never for `never_dirty`; texts when either is set; else the value against
+        the patch value. */
+    static bool is_param_dirty(const Parameter& p);
+
+    // juce::AudioProcessorListener
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    // nep_app::Mapping_Interface: in randomise and morph mapping modes, a click on a bound
+    // control sets whether its parameter takes part.
+    bool control_selected(juce::Component* control, MappingMode mode, int state, int) override;
+
+    // nep_app::Storage_Interface
+    void restore(const juce::XmlElement&) override {}
+    void store(juce::XmlElement&) override {}
+
+    // Hooks with fixed base answers that editions may override.
+    virtual bool store_param(const Parameter&) const { return true; }
+    virtual bool normalise_rand(const Parameter*, int) { return true; }
+    virtual bool process_param(const Parameter&) const { return true; }
+    virtual bool check_set_default(Parameter&, int) { return true; }
+    virtual bool check_osc_active(Parameter*) { return false; }
+    virtual bool update_ui(Parameter&, int) { return false; }
+    virtual void init_parameters() {}
+
+    // Registration.
+
+    /** Registers a copy of `p` (the caller keeps and discards its record): numbers it, derives
+        its names, files it in the lookup maps and, for a parameter in a registered patch image,
+        gives it its entry id. Always true. */
+    virtual bool add_data_entry(Parameter* p, bool);
+
+    /** Derives the name forms from an entry text "section::name" (or "prefix::section::name"):
+        writes display, key and store key, turns title into title case, overwrites generic when
+        a family word matched, and returns the shortened path. */
+    virtual juce::String format_entry_name(const juce::String& entry, juce::String& display,
+                                           juce::String& key, juce::String& store_key, juce::String& title,
+                                           juce::String& generic);
+    std::string format_entry_name(const std::string& entry, std::string& display, std::string& key,
+                                  std::string& store_key, std::string& generic) const;
+
+    /** Registers the patch image of (part, instance), so that parameters added afterwards get
+        entry ids and are filed by offset and name. */
+    void add_image(int part, int instance);
+    Image_Maps* get_image_maps(int key);
+    const Image_Maps* get_image_maps(int key) const;
+    static int get_image_key(int part, int instance) { return (part - 1) * 16 + instance; }
+
+    /** Deletes every parameter and empties every map filled by registration, for a rebuild
+        (under `m_mutex`). Registered images stay, emptied. */
+    void clear_parameters();
+
+    // Macro and modulation destinations.
+    virtual juce::String get_macro_param_name(int macro, int slot, const juce::String& suffix) const;
+    virtual juce::String get_mod_param_name(int group, int slot, const juce::String& suffix) const;
+    virtual juce::String get_macro_dest_name(int macro, int slot) const;
+    virtual juce::String get_mod_dest_name(int group, int slot) const;
+    /** Fills the macro and modulation selectors of one instance with their destination lists. */
+    virtual void process_macro_mod_dests(int instance);
+    bool is_mapped_to_macro(const Parameter* p) const;
+    bool is_mapped_to_mod(const Parameter* p) const;
+
+    // Listeners (message thread).
+    void add_listener(Listener* l) { listeners.add(l); }
+    void remove_listener(Listener* l) { listeners.remove(l); }
+    /** Tells every listener that `p`'s value changed. Message thread. */
+    void param_updated(const Parameter* p);
+
+    // Attachments.
+    void set_midi_processor(MIDIProcessor* processor) { midi_processor = processor; }
+    MIDIProcessor* get_midi_processor() const { return midi_processor; }
+    /** The application (for `is_ext_app`); not owned, may be null. */
+    void set_app(nep_app::AudioApp_Interface* a) { app = a; }
+    /** The application state whose settings and switches the collection reads; null means the
+        process-wide state. Not owned. */
+    void set_app_state(nep_app::AppState* state) { app_state = state; }
+    nep_app::AppState* get_app_state() const;
+    Engine_State& get_engine_state() { return engine; }
+    const Engine_State& get_engine_state() const { return engine; }
+
+    static std::mutex m_mutex;
+
+    //==============================================================================
+    ParameterMap macro_dest_map;
+    std::map<int, ParameterMap> mod_dest_maps;
+    std::map<int, int> mod_slot_counts;
+
+    // Registration context: defaults for the parameters added next; the edition sets it
+    // between groups of parameters.
+    int ctx_tag = -1; // builder_tag
+    int ctx_b = -1;
+    int ctx_part = -1;      // part when -1
+    int ctx_instance = -1;  // instance when -1
+    int ctx_sysex_base = 0; // added to set SysEx offsets
+    int ctx_port = 0;       // port when -1
+    int ctx_section = -1;   // ui_section = ctx_ui_part x 100 + ctx_section when -1
+    int ctx_ui_part = 0;
+    int ctx_ch_slot = -1; // ch_slot when -1
+    int ctx_group = 0;    // group when -1
+    int ctx_min = -1;     // min, max when both set and the parameter keeps no own range
+    int ctx_max = -1;
+    int ctx_midi_min = -1; // midi_min, midi_max likewise
+    int ctx_midi_max = -1;
+    int ctx_tag2 = -1;
+    int ctx_value_box_width = -1;
+    bool ctx_midi_range_flag = false;
+    bool ctx_default_midi_range = false; // a parameter without MIDI range gets 0..127
+    bool ctx_flag6 = false;              // no_channel
+    bool ctx_flag25 = false;             // host_exposed
+    bool ctx_force_flag14 = false;       // sysex_trace
+    bool ctx_force_display_flag = false; // the fourth of table_flags
+    bool ctx_fourteen_bit = false;
+    juce::String ctx_part_prefix;
+    int ctx_value_type = 1;
+
+    int macro_count = 0;
+    int macro_slot_count = 0;
+    int hold_time = 100; // hold-off of the updated-from-MIDI state, in milliseconds
+    bool strip_family_paths = true;
+    bool macro_depth_check = true;
+    bool mod_depth_check = true;
+    bool randomising = false; // while set, update_dirty_state does nothing
+
+    /** The SysEx layer's value-width setting that `Parameter::add` copies into `midi_bytes`;
+        -1 while no SysEx layer is attached (the record keeps its own). */
+    int sysex_midi_bytes = -1;
+
+    std::map<juce::String, juce::Array<Parameter*>> prefix_groups;
+    juce::String match_prefix;
+    juce::String part_path_base;
+
+protected:
+    void handleAsyncUpdate() override {}
+
+    /** Sends one value of a walk through the engine's control output. */
+    virtual void output_control(Parameter& p, int value);
+
+    bool param_show_dirty() const;
+    /** A name of one part or instance: `part_path_base`, then a digit in the third place and a
+        "/" in the fourth. */
+    bool is_part_specific(const juce::String& name) const;
+
+    std::vector<std::unique_ptr<Parameter>> params; // params[i] has index i
+    int bank_num = 0;
+    int next_index = 0;
+    Atomic_Field<bool> dirty{false};
+    MIDIProcessor* midi_processor = nullptr;
+    nep_app::AudioApp_Interface* app = nullptr;
+    nep_app::AppState* app_state = nullptr;
+    Engine_State engine;
+
+    std::map<juce::int64, Parameter*> index_map;
+    std::map<juce::String, Parameter*> name_map;
+    std::map<juce::String, Parameter*> display_name_map;
+    std::map<juce::String, Parameter*> key_name_map;
+    std::map<int, Image_Maps> images;
+
+    juce::ListenerList<Listener> listeners;
+
+    friend class Parameter;
+
+private:
+    Pending_Flag dirty_update_pending;
+    Alive_Token alive; // posted work of the collection holds a weak reference to it
+};
+} // namespace nep_midi
