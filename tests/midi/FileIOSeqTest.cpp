@@ -40,9 +40,14 @@ template <typename Interface> struct FakeSection : Interface
 using FakeSeq = FakeSection<nep_app::Sequencer_Interface>;
 using FakePatternSeq = FakeSection<nep_app::PatternSequencer_Interface>;
 
+// A folder of the test's own, so the folder listings see only its files.
 juce::File folder()
 {
-    return tonvane_test::TestHome::current()->folder();
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    auto dir = tonvane_test::TestHome::current()->folder().getChildFile(juce::String(test->test_suite_name())
+                                                                        + "." + test->name());
+    dir.createDirectory();
+    return dir;
 }
 
 // Records every completion call.
