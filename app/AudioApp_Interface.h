@@ -4,10 +4,13 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_graphics/juce_graphics.h>
+#include <functional>
+#include <utility>
 
 namespace juce
 {
 class AudioProcessorEditor;
+class Component;
 class AudioProcessorParameter;
 } // namespace juce
 
@@ -29,7 +32,77 @@ public:
         int tuning_range_low = 0;
         int tuning_range_high = 0;
 
-        // The motion-lane and step-sequencer options join this record with their editors.
+        /** Motion lanes: the lanes a patch may carry and the editor that draws them. */
+        struct Motion
+        {
+            int num_banks = 0;         // lanes the editor shows; above 0: patches carry motion data
+            int num_sliders = 0;       // steps per lane; 0: the main window sets up no lanes
+            int max_value = 127;       // highest bar value before a target parameter is known
+            int slot_count = 4;        // motion slots a patch stores (at least num_banks)
+            int values_per_slider = 4; // values per step of a stepped lane, at most 5
+            // Carried along for the editors; nothing reads them yet.
+            int extra_int_1 = 0;
+            bool extra_flag_1 = true;
+            int extra_int_2 = 0;
+            juce::Colour background_colour { juce::Colours::black };
+            juce::Colour bar_colour { juce::Colours::white };
+            juce::Colour highlight_colour { juce::Colours::red };
+            bool extra_flag_2 = true;
+            juce::StringArray param_names; // parameter paths (or plain names) a lane may target
+        };
+
+        /** The step sequencer: whether patches carry a sequence and how its editor looks. */
+        struct SynthSeq
+        {
+            /** The step field a lane edits. */
+            enum LaneData
+            {
+                note = 0,
+                velocity = 1,
+                gate = 2,
+                second_flag = 3,
+                trigger = 4
+            };
+
+            /** One lane of a track: a row of one control per step. */
+            struct Lane
+            {
+                /** Step index, value and the step's control; answers whether to use the
+                    returned value instead of the edited one. */
+                using Hook =
+                    std::function<std::pair<bool, int>(int step, int value, juce::Component* control)>;
+
+                int kind = -1;    // 0 toggle cells, 2 note sliders, 3 bars; others: no control
+                int field = note; // a LaneData
+                juce::String name;
+                int range_min = 0;
+                int range_max = 0;
+                Hook value_hook;
+                Hook second_hook;
+            };
+
+            int track_count = 0; // above 0: patches carry step-sequence data
+            int num_steps = 0;
+            int note_min = 0;
+            int note_max = 127;
+            int octave_offset = 0; // added to the octave that every note slider shows
+            int bpm_min = 20;
+            int bpm_max = 240;
+            float bpm_interval = 1.0f;
+            int swing_min = 50;
+            int swing_max = 75;
+            juce::StringArray res_names;
+            juce::Array<Lane> lanes;
+
+            /** A copy of lane `index`; a lane of kind -1 (no control) when there is none. */
+            Lane get_lane(int index) const
+            {
+                return juce::isPositiveAndBelow(index, lanes.size()) ? lanes.getReference(index) : Lane {};
+            }
+        };
+
+        Motion motion;
+        SynthSeq synth_seq;
     };
 
     virtual void clearParameters() = 0;
