@@ -259,6 +259,7 @@ void Parameters::group_parameters()
 
 void Parameters::set_synth_context()
 {
+    // The record's part and instance are the image type and index; its group is the colour index.
     ctx_part = patch_image::image_type;
     ctx_instance = patch_image::image_index;
     ctx_port = 0;

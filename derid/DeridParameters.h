@@ -23,7 +23,6 @@ struct Time_Lists;
 class Parameters : public nep_midi::Parameters
 {
 public:
-    static constexpr int section_count = 71;
     static constexpr int custom_count = 16;
     static constexpr int xy_pad_count = 4;
     static constexpr int vmacro_count = 8;
