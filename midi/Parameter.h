@@ -349,8 +349,12 @@ public:
     int extra_j = -1;
     int range_first = -1; // with range_last and no vals: add fills vals first..last
     int range_last = -1;
-    std::function<int(int)> sysex_read_hook;
-    std::function<int(int)> sysex_write_hook; // when set, image values are not clamped
+    /** Image converters of a row whose field the plain value types do not describe: the reader
+        gives the image number at the row's offset in `image`; the writer puts `number` (the
+        value converted for the image) at the row's offset. With a writer, image values are not
+        clamped. */
+    std::function<int(const Parameter& row, const juce::uint8* image)> sysex_read_hook;
+    std::function<void(const Parameter& row, int number, juce::uint8* image)> sysex_write_hook;
     bool use_fixed_offset = false;
     int control_type = 1;
     bool relative = false;
@@ -387,6 +391,19 @@ public:
     bool keep_flag = false;
     bool keep_range = false;      // min/max stay against the context's range override
     bool keep_midi_range = false; // midi_min/midi_max stay against the context's MIDI range
+
+    // Table attributes read by panels, patch loading and the mapping menus.
+    int centre = -1;              // rest value of a bipolar control (the top of its range); -1: none
+    bool not_in_patch = false;    // no part of the patch: skipped when a patch loads (see load_with_patch)
+    bool load_with_patch = false; // loaded with a patch although not_in_patch is set
+    bool hidden = false;          // the panel creates the control invisible and leaves it out of its layout
+    bool xy_mappable = true;      // may be mapped to an XY pad or a custom control
+    bool show_label = true;       // the panel gives the control a label
+    bool choice = false;          // the value is an index into value_texts
+    bool plain_key = false;       // keyed by its name alone (the virtual macro rows)
+    bool in_param_menus = true;   // listed in the parameter menus
+    bool section_value = true;    // takes part in the named section value sets
+    bool patch_value = true;      // carried in a patch's values
 
     juce::String path; // "/patch/category"
     juce::String path_1;

@@ -108,7 +108,7 @@ void set_image_list(Parameter& p)
 }
 void set_write_hook(Parameter& p)
 {
-    p.sysex_write_hook = [](int v) { return v; };
+    p.sysex_write_hook = [](const Parameter&, int, juce::uint8*) {};
 }
 void set_fixed_offset_64(Parameter& p)
 {

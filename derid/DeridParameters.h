@@ -1,0 +1,86 @@
+#pragma once
+
+#include "midi/Parameters.h"
+
+namespace nep_midi
+{
+class Preset;
+}
+
+namespace nep_tv::Derid
+{
+struct Time_Lists;
+
+/** The edition's parameter collection: every Vurarazevi parameter, built by `init_parameters`
+    in a fixed order, so that the indices (which the settings store) stay the same from build to
+    build: the performance parameters (indices 0..24), the synth table, the FX table, the virtual
+    macros and the rows that only firmware 2 has.
+
+    The synth table is written section by section in DeridTable*.cpp, one builder per section,
+    each a list of rows in the table's own notation (derid/DeridParameterRow.h).
+
+    Threads: built on the message thread; afterwards as the base collection. */
+class Parameters : public nep_midi::Parameters
+{
+public:
+    static constexpr int custom_count = 16;
+    static constexpr int xy_pad_count = 4;
+    static constexpr int vmacro_count = 8;
+    static constexpr int vmacro_dest_count = 4;
+
+    Parameters();
+    ~Parameters() override;
+
+    /** Builds the whole table into an emptied collection. Reads the switches "os_2.0" and
+        "has_vmacro" of the collection's application state. */
+    void init_parameters() override;
+
+    /** Colour i of the application state's colour list; white above 9, transparent black for
+        any other index outside the list. */
+    juce::Colour get_colour(int index) const override;
+
+    bool update_ui(nep_midi::Parameter& p, int value) override;
+
+    /** Sets the parameters to their defaults. With part -1 (the whole patch) the eight macros
+        are named "Macro1" .. "Macro8". */
+    int set_defaults(bool send, bool mark, juce::NotificationType notification, int part,
+                     const juce::String& prefix);
+
+    /** With `send`, uploads the patch's image to the synth's edit slot; without, nothing. False
+        when nothing was sent. */
+    bool load(nep_midi::Preset& preset, int part, int slot, bool send);
+
+    /** The synth table, in the order of its sections. The argument is not used. */
+    void create_synth_parameters(int part);
+    /** The FX table. The argument is not used. */
+    void create_fx_parameters(int part);
+
+private:
+    bool get_switch(const char* name) const;
+    void reset_builder_context();
+
+    // init_parameters, in this order.
+    void add_performance_parameters();
+    void add_virtual_macros();
+    void add_firmware2_parameters();
+    void group_parameters();
+
+    // create_synth_parameters, in this order.
+    void set_synth_context();
+    void add_patch_rows(bool os2);
+    void add_voice_rows(bool os2);
+    void add_arp_rows(bool os2);
+    void add_ribbon_rows(bool os2);
+    void add_system_rows();
+    void add_oscillator_rows();
+    void add_mutant_rows(bool os2);
+    void add_ring_noise_rows();
+    void add_mixer_rows();
+    void add_filter_rows(bool os2);
+    void add_amp_rows();
+    void add_envelope_rows(const Time_Lists& times);
+    void add_lfo_rows(const Time_Lists& times);
+    void add_macro_rows();
+    void add_mod_matrix_rows();
+};
+} // namespace nep_tv::Derid
