@@ -99,8 +99,8 @@ void widget_stream(bool through_queue)
         mm->runDispatchLoopUntil(1);
     const auto spent = bench_clock::now() - start;
     worker.join();
-    std::printf("  %s, 100000 changes, worker:  %lld widget updates, %.1f ms\n",
-                through_queue ? "add_update" : "set_val   ", panel.widget_updates,
+    std::printf("  100000 changes to one slider, worker, %s: %lld widget updates, %.1f ms\n",
+                through_queue ? "update queue" : "set_val     ", panel.widget_updates,
                 std::chrono::duration<double, std::milli>(spent).count());
 }
 

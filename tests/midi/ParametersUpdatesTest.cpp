@@ -198,6 +198,19 @@ TEST(ParametersUpdates, ComboAndButtonRefresh)
     EXPECT_TRUE(button.getToggleState());
     EXPECT_EQ(pb->ui_set_val.load(), 1); // max for on
     EXPECT_EQ(button.getButtonText(), "");
+
+    // A label shows the text value; a text editor is left alone.
+    auto* pt = f.add("/a/text");
+    juce::Label label;
+    pt->control = &label;
+    pt->text_val = "Pad";
+    EXPECT_TRUE(f.params.update_ui(pt, 0));
+    EXPECT_EQ(label.getText(), "Pad");
+    juce::TextEditor editor;
+    editor.setText("mine");
+    pt->control = &editor;
+    EXPECT_TRUE(f.params.update_ui(pt, 0));
+    EXPECT_EQ(editor.getText(), "mine");
 }
 
 TEST(ParametersUpdates, ValueBoxesAndPopups)
