@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 
 namespace
 {
@@ -29,6 +30,13 @@ juce::String patch_name(juce::Random& r)
 {
     return juce::String(words[r.nextInt(10)]) + " " + words[r.nextInt(10)] + " " +
            juce::String(r.nextInt(1000));
+}
+
+// Without the flush to disk that JUCE's file replacing does: the library is scratch data.
+void write_file(const juce::File& f, const void* data, size_t size)
+{
+    std::ofstream out(f.getFullPathName().toStdString(), std::ios::binary);
+    out.write(static_cast<const char*>(data), (std::streamsize) size);
 }
 
 // Half SysEx images of the Vurarazevi size, half single-patch XML files with 60 values.
@@ -59,7 +67,8 @@ void make_library(const juce::File& dir, int files)
             for (int k = 0; k < 60; ++k)
                 params->setAttribute("Patch_value_" + juce::String(k), r.nextInt(128));
             patch->createNewChildElement("XY");
-            root.writeTo(dir.getChildFile("p" + juce::String(i) + ".xml"));
+            const auto text = root.toString().toStdString();
+            write_file(dir.getChildFile("p" + juce::String(i) + ".xml"), text.data(), text.size());
         }
     }
 }
@@ -121,6 +130,21 @@ int main()
     std::printf("entries: %d in %d packs\n", db.get_counts()[0], db.size());
     std::printf("plain read: %.1f ms, scan: %.1f ms (%.2f x the plain read; target within 3 x)\n", read_ms,
                 scan_ms, scan_ms / read_ms);
+
+    // Where the scan's time goes.
+    start = Clock::now();
+    juce::MemoryBlock bytes;
+    size_t patches = 0;
+    for (const auto& f : dir.findChildFiles(juce::File::findFiles, false, "*"))
+    {
+        bytes.reset();
+        f.loadFileAsData(bytes);
+        patches += nep_audio_app::browser_db::read_patch_file(f, bytes, context).patches.size();
+    }
+    std::printf("  of which reading and decoding %zu patches: %.1f ms\n", patches, ms_since(start));
+    start = Clock::now();
+    db.save();
+    std::printf("  of which saving the index: %.1f ms\n", ms_since(start));
 
     struct Query
     {

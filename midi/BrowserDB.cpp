@@ -85,10 +85,14 @@ void BrowserDB::save() const
 
     juce::XmlElement index(index_root_tag);
     auto* list = index.createNewChildElement(index_list_tag);
-    for (const auto& [pack, pack_entries] : entries)
-        for (const auto& [id, e] : pack_entries)
+    // Built from the last entry backwards: prepending keeps each insertion constant-time.
+    for (auto p = entries.rbegin(); p != entries.rend(); ++p)
+        for (auto it = p->second.rbegin(); it != p->second.rend(); ++it)
         {
-            auto* x = list->createNewChildElement(index_entry_tag);
+            const auto& id = it->first;
+            const auto& e = it->second;
+            auto* x = new juce::XmlElement(index_entry_tag);
+            list->prependChildElement(x);
             x->setAttribute("type", e.type);
             x->setAttribute("id", id);
             x->setAttribute("index", e.index);

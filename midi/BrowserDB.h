@@ -5,6 +5,7 @@
 #include "midi/BrowserDBReader.h"
 
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -113,10 +114,20 @@ public:
     juce::String get_custom_desc(const Entry*) const override { return {}; }
 
 private:
-    using PackEntries = std::map<juce::String, Entry>;    // by id
-    using EntryMap = std::map<juce::String, PackEntries>; // by pack name
+    /** Code-point order: the byte order of the UTF-8 text, without decoding it. */
+    struct CodePointLess
+    {
+        bool operator()(const juce::String& a, const juce::String& b) const
+        {
+            return std::strcmp(a.toRawUTF8(), b.toRawUTF8()) < 0;
+        }
+    };
 
-    using NameIndex = std::map<juce::String, std::set<juce::String>>; // names taken, by pack
+    using PackEntries = std::map<juce::String, Entry, CodePointLess>;    // by id
+    using EntryMap = std::map<juce::String, PackEntries, CodePointLess>; // by pack name
+
+    using NameIndex =
+        std::map<juce::String, std::set<juce::String, CodePointLess>, CodePointLess>; // names taken, by pack
 
     /** What a scan builds before it replaces the database's entries. */
     struct ScanResult

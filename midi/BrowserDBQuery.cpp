@@ -1,5 +1,8 @@
 #include "midi/BrowserDB.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace nep_audio_app
 {
 namespace
@@ -40,7 +43,9 @@ BrowserDB::FilterResults BrowserDB::get_filtered_presets(const FilterOptions& o)
         r.custom_counts.add(zeros);
     }
 
-    std::map<juce::String, const Entry*> listed;
+    // Listed entries by display name; sorted once at the end.
+    std::vector<std::pair<juce::String, const Entry*>> listed;
+    std::unordered_set<juce::String> taken;
     const juce::String only_pack = o.pack == -1 ? juce::String() : packs[o.pack];
 
     for (const auto& [pack_name, pack_entries] : entries)
@@ -81,25 +86,32 @@ BrowserDB::FilterResults BrowserDB::get_filtered_presets(const FilterOptions& o)
             // Every entry stays listed: later copies of a name are marked, and numbered from
             // the third on so that each keeps a key of its own.
             auto key = e.name;
-            if (listed.count(key) != 0)
+            if (taken.count(key) != 0)
             {
                 key = duplicate_mark + e.name;
-                for (int n = 2; listed.count(key) != 0; ++n)
+                for (int n = 2; taken.count(key) != 0; ++n)
                     key = duplicate_mark + e.name + " (" + juce::String(n) + ")";
             }
-            listed.emplace(key, &e);
+            taken.insert(key);
+            listed.emplace_back(key, &e);
         }
     }
 
+    std::sort(listed.begin(), listed.end(),
+              [](const auto& a, const auto& b) { return CodePointLess{}(a.first, b.first); });
+    r.ids.ensureStorageAllocated((int) listed.size());
+    r.names.ensureStorageAllocated((int) listed.size());
+    r.descs.ensureStorageAllocated((int) listed.size());
+    std::map<juce::String, juce::String, CodePointLess> pack_descs;
     for (const auto& [key, e] : listed)
     {
         r.ids.add(e->id);
         r.names.add(key);
-        auto desc = "Pack: " + e->get_pack_name();
+        auto& pack_desc = pack_descs[e->get_pack_name()];
+        if (pack_desc.isEmpty())
+            pack_desc = "Pack: " + e->get_pack_name();
         const auto extra = get_custom_desc(e);
-        if (extra.isNotEmpty())
-            desc << "; " << extra;
-        r.descs.add(desc);
+        r.descs.add(extra.isEmpty() ? pack_desc : pack_desc + "; " + extra);
     }
     return r;
 }

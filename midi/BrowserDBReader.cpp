@@ -53,14 +53,28 @@ ReadResult read_sysex(const juce::MemoryBlock& bytes, const ReadContext& context
 }
 
 /** A stand-in for the patch image until patches can build their own: the element's name and
-    children in their compact text form. */
+    its children's tags, attributes and texts in document order. */
+void add_element_text(juce::MemoryOutputStream& out, const juce::XmlElement& e)
+{
+    if (e.isTextElement())
+    {
+        out << e.getText() << '\n';
+        return;
+    }
+    out << e.getTagName() << '\n';
+    for (int i = 0, n = e.getNumAttributes(); i < n; ++i)
+        out << e.getAttributeName(i) << '=' << e.getAttributeValue(i) << '\n';
+    for (auto* child = e.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        add_element_text(out, *child);
+    out << '/' << '\n';
+}
+
 juce::String element_id(const juce::XmlElement& patch)
 {
     juce::MemoryOutputStream out;
     out << patch.getStringAttribute("name") << '\n';
-    const auto format = juce::XmlElement::TextFormat().withoutHeader().singleLine();
-    for (auto* child : patch.getChildIterator())
-        out << child->toString(format) << '\n';
+    for (auto* child = patch.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        add_element_text(out, *child);
     return image_id(out.getData(), out.getDataSize());
 }
 

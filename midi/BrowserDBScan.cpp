@@ -14,9 +14,17 @@ bool matches_any(const juce::String& file_name, const juce::StringArray& pattern
     return false;
 }
 
+// One open, one size query, one read.
 bool read_bytes(const juce::File& file, juce::MemoryBlock& bytes)
 {
-    return file.getSize() <= browser_db::max_scan_file_bytes && file.loadFileAsData(bytes);
+    juce::FileInputStream in(file);
+    if (!in.openedOk())
+        return false;
+    const auto size = in.getTotalLength();
+    if (size < 0 || size > browser_db::max_scan_file_bytes)
+        return false;
+    bytes.setSize((size_t) size);
+    return in.read(bytes.getData(), (int) size) == (int) size;
 }
 } // namespace
 
@@ -90,8 +98,9 @@ void BrowserDB::run_scan(const juce::StringArray& folders, nep_app::Dialogs::Pro
             }
 
             bytes.reset();
-            auto result = read_bytes(file, bytes) ? browser_db::read_patch_file(file, bytes, read_context)
-                                                  : browser_db::ReadResult{};
+            const auto result = read_bytes(file, bytes)
+                                    ? browser_db::read_patch_file(file, bytes, read_context)
+                                    : browser_db::ReadResult{};
             std::lock_guard<std::mutex> hold(scan_lock);
             if (result.status == browser_db::ReadResult::Status::rejected)
                 pending->rejected.add(file.getFileName());
@@ -120,7 +129,7 @@ void BrowserDB::finish_scan(bool cancelled, const std::function<void(bool)>& don
         {
             int category, genre, rating;
         };
-        std::map<juce::String, Kept> kept;
+        std::map<juce::String, Kept, CodePointLess> kept;
         for (const auto& [pack, pack_entries] : entries)
             for (const auto& [id, e] : pack_entries)
                 kept[id] = { e.custom_category, e.custom_genre, e.rating };
@@ -173,7 +182,7 @@ bool BrowserDB::store_into(EntryMap& map, juce::StringArray& pack_list, NameInde
     if (pack_entries.count(e.id) != 0)
         return false;
 
-    std::set<juce::String> local;
+    std::set<juce::String, CodePointLess> local;
     auto* taken = names != nullptr ? &(*names)[pack] : &local;
     if (names == nullptr)
         for (const auto& [id, other] : pack_entries)
