@@ -29,7 +29,12 @@ BrowserDB::BrowserDB(AudioApp_Base& app, nep_app::Preset_Interface* scratch_patc
 {
 }
 
-BrowserDB::~BrowserDB() = default;
+BrowserDB::~BrowserDB()
+{
+    abandon = true;
+    std::unique_lock<std::mutex> hold(worker_lock);
+    worker_idle.wait(hold, [this] { return !worker_active; });
+}
 
 void BrowserDB::set_custom(bool categories_flag, bool genres_flag)
 {

@@ -5,6 +5,7 @@
 #include "midi/BrowserDBReader.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -139,8 +140,16 @@ private:
         juce::StringArray rejected;
     };
 
-    /** The scan's work: lists and reads every folder of `folders`. Any thread. */
-    void run_scan(const juce::StringArray& folders, nep_app::Dialogs::Progress& progress);
+    /** What a scan works from, copied when it starts. */
+    struct ScanJob
+    {
+        juce::StringArray folders, patterns, own_patterns;
+        browser_db::ReadContext context;
+        ScanFn scan_fn;
+    };
+
+    /** The scan's work: lists and reads every folder of the job. Any thread. */
+    void run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progress);
     void finish_scan(bool cancelled, const std::function<void(bool)>& done);
     bool matches_custom(const Entry& e, const std::map<juce::String, int>& custom_vals) const;
     static Entry make_entry(int index, const juce::File& file, const juce::String& name, int offset,
@@ -181,5 +190,10 @@ private:
     std::mutex scan_lock;
     std::unique_ptr<ScanResult> pending; // the running scan's entries, under scan_lock
     std::shared_ptr<bool> alive;         // lets a scan's completion know the database is gone
+    // The destructor stops a running scan's work and waits for it to return.
+    std::atomic<bool> abandon{ false };
+    std::mutex worker_lock;
+    std::condition_variable worker_idle;
+    bool worker_active = false; // under worker_lock
 };
 } // namespace nep_audio_app

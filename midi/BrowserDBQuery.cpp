@@ -47,10 +47,11 @@ BrowserDB::FilterResults BrowserDB::get_filtered_presets(const FilterOptions& o)
     std::vector<std::pair<juce::String, const Entry*>> listed;
     std::unordered_set<juce::String> taken;
     const juce::String only_pack = o.pack == -1 ? juce::String() : packs[o.pack];
+    const bool no_pack = o.pack != -1 && !juce::isPositiveAndBelow(o.pack, packs.size());
 
     for (const auto& [pack_name, pack_entries] : entries)
     {
-        if (o.pack != -1 && pack_name != only_pack)
+        if (no_pack || (o.pack != -1 && pack_name != only_pack))
             continue;
         for (const auto& [id, e] : pack_entries)
         {

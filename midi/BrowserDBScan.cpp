@@ -39,27 +39,48 @@ juce::StringArray BrowserDB::scan_patterns() const
 void BrowserDB::scan(std::function<void(bool)> done)
 {
     if (scanning.exchange(true))
+    {
+        if (done)
+            done(false);
         return;
+    }
     {
         std::lock_guard<std::mutex> hold(scan_lock);
         pending = std::make_unique<ScanResult>();
     }
-    const auto folders = paths;
+    // The work reads copies: the settings may change on the message thread meanwhile.
+    auto job = std::make_shared<ScanJob>();
+    job->folders = paths;
+    job->patterns = scan_patterns();
+    job->own_patterns.addTokens(extra_scan_pattern, ";", "");
+    job->own_patterns.removeEmptyStrings();
+    job->context = read_context;
+    job->scan_fn = scan_fn;
+    {
+        std::lock_guard<std::mutex> hold(worker_lock);
+        worker_active = true;
+    }
     std::weak_ptr<bool> token = alive;
     nep_app::Dialogs::get().run_with_progress(
-        scan_title, [this, folders](nep_app::Dialogs::Progress& progress) { run_scan(folders, progress); },
+        scan_title,
+        [this, job](nep_app::Dialogs::Progress& progress) {
+            run_scan(*job, progress);
+            std::lock_guard<std::mutex> hold(worker_lock);
+            worker_active = false;
+            worker_idle.notify_all();
+        },
         [this, token, done](bool cancelled) {
             if (!token.expired())
                 finish_scan(cancelled, done);
         });
 }
 
-void BrowserDB::run_scan(const juce::StringArray& folders, nep_app::Dialogs::Progress& progress)
+void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progress)
 {
-    const auto patterns = scan_patterns();
-    juce::StringArray own_patterns;
-    own_patterns.addTokens(extra_scan_pattern, ";", "");
-    own_patterns.removeEmptyStrings();
+    const auto& patterns = job.patterns;
+    const auto& own_patterns = job.own_patterns;
+    const auto& scan_fn = job.scan_fn;
+    const auto& folders = job.folders;
 
     std::vector<juce::Array<juce::File>> lists;
     int total = 0;
@@ -83,7 +104,7 @@ void BrowserDB::run_scan(const juce::StringArray& folders, nep_app::Dialogs::Pro
         int count = 0;
         for (const auto& file : lists[(size_t) i])
         {
-            if (progress.should_exit())
+            if (progress.should_exit() || abandon)
                 return;
             progress.set_progress(total > 0 ? (double) done_files++ / total : 1.0);
 
@@ -99,7 +120,7 @@ void BrowserDB::run_scan(const juce::StringArray& folders, nep_app::Dialogs::Pro
 
             bytes.reset();
             const auto result = read_bytes(file, bytes)
-                                    ? browser_db::read_patch_file(file, bytes, read_context)
+                                    ? browser_db::read_patch_file(file, bytes, job.context)
                                     : browser_db::ReadResult{};
             std::lock_guard<std::mutex> hold(scan_lock);
             if (result.status == browser_db::ReadResult::Status::rejected)

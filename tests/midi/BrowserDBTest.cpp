@@ -563,3 +563,18 @@ TEST(BrowserDBQuery, EntriesPacksAttributesFieldsAndSources)
     rig.db->set_sources({}, "");
     EXPECT_EQ(rig.db->get_current_source(), "");
 }
+
+TEST(BrowserDB, DatabaseDestroyedDuringAScanStopsTheScan)
+{
+    Rig rig;
+    auto a = rig.folder("A");
+    for (int i = 0; i < 200; ++i)
+        a.getChildFile(juce::String(i) + ".xml").replaceWithText(single_patch("P" + juce::String(i), 1));
+    rig.db->add_path(a.getFullPathName());
+    bool finished = false;
+    rig.db->scan([&](bool) { finished = true; });
+    rig.db.reset();
+    tonvane_test::drain_messages();
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(rig.dialogs.running_progress(), 0);
+}
