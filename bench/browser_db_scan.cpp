@@ -142,6 +142,20 @@ int main()
         patches += nep_audio_app::browser_db::read_patch_file(f, bytes, context).patches.size();
     }
     std::printf("  of which reading and decoding %zu patches: %.1f ms\n", patches, ms_since(start));
+    for (auto ext : { "*.syx", "*.xml" })
+    {
+        start = Clock::now();
+        double decode = 0;
+        for (const auto& f : dir.findChildFiles(juce::File::findFiles, false, ext))
+        {
+            bytes.reset();
+            f.loadFileAsData(bytes);
+            const auto d = Clock::now();
+            patches += nep_audio_app::browser_db::read_patch_file(f, bytes, context).patches.size();
+            decode += ms_since(d);
+        }
+        std::printf("    %s files: %.1f ms, of which decoding %.1f ms\n", ext, ms_since(start), decode);
+    }
     start = Clock::now();
     db.save();
     std::printf("  of which saving the index: %.1f ms\n", ms_since(start));
