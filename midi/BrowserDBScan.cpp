@@ -260,8 +260,8 @@ std::optional<browser_db::ScannedPatch> BrowserDB::read_entry(const Entry& entry
 
     const auto& layout = read_context.layout;
     const int R = layout.record_size();
-    if (entry.offset < -1 || (entry.offset >= 0 && file.getSize() < (juce::int64) R + entry.offset) ||
-        !read_bytes(file, bytes))
+    if (entry.offset < -1 || !read_bytes(file, bytes) ||
+        (entry.offset >= 0 && (juce::int64) bytes.getSize() < (juce::int64) R + entry.offset))
     {
         alert();
         return {};

@@ -578,3 +578,25 @@ TEST(BrowserDB, DatabaseDestroyedDuringAScanStopsTheScan)
     EXPECT_FALSE(finished);
     EXPECT_EQ(rig.dialogs.running_progress(), 0);
 }
+
+TEST(BrowserDB, LoadFileReadsBankRecordsAndRefusesPositionsPastTheEnd)
+{
+    Rig rig;
+    auto bank = record(image_lead);
+    const auto second = record(image_keys);
+    bank.insert(bank.end(), second.begin(), second.end());
+    const auto file = rig.folder("A").getChildFile("Bank.syx");
+    write_bytes(file, bank);
+
+    Entry e;
+    e.type = 1;
+    e.path = file.getFullPathName();
+    e.offset = 10;
+    EXPECT_EQ(rig.db->load_file(&e, true), "Keys");
+    EXPECT_EQ(rig.dialogs.count(ScriptedDialogs::Kind::message), 0);
+    e.offset = 11;
+    EXPECT_EQ(rig.db->load_file(&e, true), "");
+    ASSERT_EQ(rig.dialogs.count(ScriptedDialogs::Kind::message), 1);
+    EXPECT_EQ(rig.dialogs.last()->title, "Cannot open for reading");
+    EXPECT_EQ(rig.dialogs.last()->message, file.getFullPathName());
+}
