@@ -147,31 +147,31 @@ const char* const firmware2_table_rows[] = {
     "LFO2 Amt,,",
     "260,/amp/level,/amp/level,21,346,3,0,1024,512,-1,64,2,-1,14,0,8192,0,1024,1,2,0,1280,-1,,Level,,",
     // Virtual macros.
-    "261,perf/vmacro/1,/vmacro/1,1024,-1,3,0,127,0,-1,-1,-1,-1,14,-1,-1,-1,-1,1,0,-1,-1,-1,GXM,1,,",
-    "264,vmacros/vmacro_1::dest_a/dest,/vm1/desta/"
+    "1217,perf/vmacro/1,/vmacro/1,1024,-1,3,0,127,0,-1,-1,-1,-1,14,-1,-1,-1,-1,1,0,-1,-1,-1,GXM,1,,",
+    "1220,vmacros/vmacro_1::dest_a/dest,/vm1/desta/"
     "dest,1032,-1,3,0,0,0,-1,-1,-1,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,"
     "GXMI,Dest,None,",
-    "412,vmacros/vmacro_8::dest_d/depth,/vm8/destd/"
+    "1368,vmacros/vmacro_8::dest_d/depth,/vm8/destd/"
     "depth,1063,-1,3,0,127,127,-1,-1,-1,-1,14,-1,-1,-1,-1,1,0,-1,-1,"
     "-1,GXM,Depth,,",
     // Firmware 2.
-    "413,/arp/step_offset,/arp/stepoffset,26,2456,3,-32,32,0,-1,-1,-1,-1,14,-32,32,0,64,1,0,-1,-1,32,Z,"
+    "1369,/arp/step_offset,/arp/stepoffset,26,2456,3,-32,32,0,-1,-1,-1,-1,14,-32,32,0,64,1,0,-1,-1,32,Z,"
     "Step Offset,,",
-    "421,/voice/mod_8,/voice/mod8,27,2410,3,-128,128,0,-1,113,8,-1,14,0,2048,0,256,1,0,-1,-1,128,Z,Mod "
+    "1377,/voice/mod_8,/voice/mod8,27,2410,3,-128,128,0,-1,113,8,-1,14,0,2048,0,256,1,0,-1,-1,128,Z,Mod "
     "8,,//in",
-    "422,/voice/sus_pedal,/voice/suspedal,27,2454,3,0,2,0,-1,113,0,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Sus "
+    "1378,/voice/sus_pedal,/voice/suspedal,27,2454,3,0,2,0,-1,113,0,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Sus "
     "Pedal,"
     "Sustain|Sosten|Mod Only,0 8 16/0-2/in",
-    "425,/oscs-osc3/bit_redux,/osc3/bitredux,2,2484,3,0,11,0,-1,63,64,2,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Bit "
+    "1381,/oscs-osc3/bit_redux,/osc3/bitredux,2,2484,3,0,11,0,-1,63,64,2,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Bit "
     "Redux,"
     "Off|16|12|10|9|8|7|6|5|4|3|2,",
-    "430,/envs-env5/quantize,/env5/"
+    "1386,/envs-env5/quantize,/env5/"
     "quantize,9,2468,3,0,8,0,-1,113,21,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Quantize,"
     "Off|257|129|65|33|17|9|5|3,0 8 16 24 32 40 48 56 64/0-8/in",
-    "431,/lfos-lfo1/quantize,/lfo1/"
+    "1387,/lfos-lfo1/quantize,/lfo1/"
     "quantize,10,2470,3,0,8,0,-1,113,22,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Quantize,"
     "Off|257|129|65|33|17|9|5|3,0 8 16 24 32 40 48 56 64/0-8/in",
-    "440,/lfos-lfo5/semi_lock,/lfo5/semilock,14,2334,3,0,1,0,-1,-1,-1,-1,14,-1,-1,-1,-1,5,0,-1,-1,-1,,Semi "
+    "1396,/lfos-lfo5/semi_lock,/lfo5/semilock,14,2334,3,0,1,0,-1,-1,-1,-1,14,-1,-1,-1,-1,5,0,-1,-1,-1,,Semi "
     "Lock,,",
 };
 
@@ -224,6 +224,8 @@ int image_width(const nep_midi::Parameter& p)
         return 2;
     case 6:
         return 17;
+    case 19:
+        return p.sysex_len;
     default:
         return 0;
     }
@@ -240,7 +242,7 @@ TEST(DeridParameterTable, RowsWithoutFirmware2)
 {
     Derid_Table t(false, false);
     const auto lines = tonvane_test::csv_lines(t.params);
-    EXPECT_EQ(lines.size(), 261);
+    EXPECT_EQ(lines.size(), 25 + 1159 + 33);
     expect_rows(lines, first_table_rows, std::size(first_table_rows));
 }
 
@@ -266,8 +268,11 @@ TEST(DeridParameterTable, NoTwoRowsShareAnImageByte)
             }
         }
         // 5 patch, 26 voice, 15 arpeggiator, 16 ribbon, 32 oscillator, 60 mutant, 4 ring and noise,
-        // 16 mixer, 20 filter and 3 amplifier rows; firmware 2 adds 28.
-        EXPECT_EQ(rows_in_image, (os2 ? 28 : 0) + 5 + 26 + 15 + 16 + 32 + 60 + 4 + 16 + 20 + 3) << os2;
+        // 16 mixer, 20 filter, 3 amplifier, 90 envelope, 375 LFO, 288 macro, 128 modulation, 2 misc
+        // and 31 FX rows; firmware 2 adds 28.
+        EXPECT_EQ(rows_in_image, (os2 ? 28 : 0) + 5 + 26 + 15 + 16 + 32 + 60 + 4 + 16 + 20 + 3 + 90 + 375 + 288 + 128 +
+                                     2 + 31)
+            << os2;
     }
 }
 
@@ -314,12 +319,18 @@ TEST(DeridParameterTable, RowsPerSection)
         { 3, 12 },                                         // filter 1
         { 4, 8 },                                          // filter 2
         { 21, 3 },                                         // amplifier
+        { 70, 2 },                                         // misc
+        { 22, 9 },  { 23, 9 }, { 24, 8 }, { 25, 7 },       // pre-FX, post-FX, delay, reverb
     };
     for (int k = 1; k <= 5; ++k)
     {
-        expected[4 + k] = 1; // envelope quantize
-        expected[9 + k] = 2; // LFO quantize and semitone lock
+        expected[4 + k] = 23 + 1; // envelope and its quantize
+        expected[9 + k] = 78 + 2; // LFO and its quantize and semitone lock
     }
+    for (int n = 1; n <= 8; ++n)
+        expected[28 + n] = 4 + 8 * 4; // macro and its targets
+    for (int n = 1; n <= 32; ++n)
+        expected[36 + n] = 4; // modulation slot
     for (int m = 1; m <= 8; ++m)
     {
         expected[1023 + m] = 3;
@@ -327,7 +338,7 @@ TEST(DeridParameterTable, RowsPerSection)
             expected[1032 + 4 * (m - 1) + j] = 4;
     }
     EXPECT_EQ(count, expected);
-    EXPECT_EQ(t.params.get_num_params(), 441);
+    EXPECT_EQ(t.params.get_num_params(), 1397);
 }
 
 TEST(DeridParameterTable, RowsPerTableSection)
@@ -335,11 +346,18 @@ TEST(DeridParameterTable, RowsPerTableSection)
     Derid_Table t(false, false);
     std::map<juce::String, int> count;
     for (int i = 25; i < t.params.get_num_params(); ++i)
-        ++count[t.params.get_param(i)->path_2.upToFirstOccurrenceOf("-", false, false)];
+    {
+        auto section = t.params.get_param(i)->path_2.upToFirstOccurrenceOf("-", false, false);
+        for (auto* numbered : { "macro_", "mod_" })
+            if (section.startsWith(numbered))
+                section = juce::String(numbered).dropLastCharacters(1);
+        ++count[section];
+    }
     const std::map<juce::String, int> expected{
-        { "patch", 5 },  { "voice", 40 },   { "arp", 15 },     { "ribbon", 16 },
-        { "system", 5 }, { "oscs", 48 },    { "mutants", 64 }, { "ring_noise", 4 },
-        { "mixer", 16 }, { "filters", 20 }, { "amp", 3 },
+        { "patch", 5 },   { "voice", 40 },   { "arp", 15 },     { "ribbon", 16 },     { "system", 5 },
+        { "oscs", 48 },   { "mutants", 64 }, { "ring_noise", 4 }, { "mixer", 16 },    { "filters", 20 },
+        { "amp", 3 },     { "envs", 115 },   { "lfos", 390 },   { "macro", 32 + 256 }, { "mod", 128 },
+        { "misc", 2 },    { "pre", 9 },      { "del", 8 },      { "rev", 7 },         { "post", 9 },
     };
     EXPECT_EQ(count, expected);
 }
@@ -510,7 +528,7 @@ TEST(DeridParameterTable, SectionExamples)
 TEST(DeridParameterTable, BuilderContextOfTheSynthRows)
 {
     Derid_Table t;
-    for (int i = 25; i < 261; ++i)
+    for (int i = 25; i < 25 + 1159; ++i)
     {
         const auto& p = *t.params.get_param(i);
         SCOPED_TRACE(p.path.toStdString());
@@ -519,7 +537,7 @@ TEST(DeridParameterTable, BuilderContextOfTheSynthRows)
         EXPECT_EQ(p.port, 0);
         EXPECT_EQ(p.ch_slot, 0);
         EXPECT_EQ(p.group, 0);
-        EXPECT_EQ(p.value_box_width, 50);
+        EXPECT_EQ(p.value_box_width, p.value_box_left ? 15 : 50); // a box left of the slider sets its own
         EXPECT_TRUE(p.fourteen_bit);
         EXPECT_TRUE(p.host_exposed);
         EXPECT_EQ(p.part_prefix, "");
