@@ -306,7 +306,22 @@ int Image_Converter::to_sysex(Patch_Values& patch)
     if (patch.image.size() < (size_t) patch_image::size)
         patch.image.resize((size_t) patch_image::size, 0);
 
-    // The five generic parameters of an FX block mean what the patch's effect type says.
+    // The five generic parameters of an FX block mean what the patch's effect type says; the
+    // collection's own ranging is put back afterwards.
+    struct Fx_Ranging
+    {
+        nep_midi::Parameter* p;
+        int min, max, midi_min, midi_max, raw_min, raw_max, display_mode, display_a, display_b, centre;
+        bool offset_from_min;
+        juce::String suffix;
+    };
+    std::vector<Fx_Ranging> saved;
+    for (const char* side : { "/fx/pre/param", "/fx/post/param" })
+        for (int n = 1; n <= 5; ++n)
+            if (auto* p = params.get_param_(side + juce::String(n)))
+                saved.push_back({ p, p->min, p->max, p->midi_min, p->midi_max, p->sysex_min, p->sysex_max,
+                                  p->display_mode, p->display_a, p->display_b, p->centre, p->offset_from_min,
+                                  p->suffix });
     range_fx_for(patch.get_val0("/fx/pre/type"), patch.get_val0("/fx/post/type"), -1);
 
     int written = 0;
@@ -330,12 +345,22 @@ int Image_Converter::to_sysex(Patch_Values& patch)
         if (run.selector == 0)
             std::copy(run.bytes.begin(), run.bytes.end(), patch.image.begin() + run.offset);
 
-    // Back to the types the collection's own FX rows hold.
-    auto current = [this](const char* name) {
-        const auto* p = params.get_param_(name);
-        return p == nullptr ? 0 : p->get_current_val();
-    };
-    range_fx_for(current("/fx/pre/type"), current("/fx/post/type"), -1);
+    for (const auto& r : saved)
+    {
+        auto& p = *r.p;
+        p.min = r.min;
+        p.max = r.max;
+        p.midi_min = r.midi_min;
+        p.midi_max = r.midi_max;
+        p.sysex_min = r.raw_min;
+        p.sysex_max = r.raw_max;
+        p.display_mode = r.display_mode;
+        p.display_a = r.display_a;
+        p.display_b = r.display_b;
+        p.centre = r.centre;
+        p.offset_from_min = r.offset_from_min;
+        p.suffix = r.suffix;
+    }
 
     patch.image_built = true;
     return written;

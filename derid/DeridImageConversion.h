@@ -82,8 +82,8 @@ public:
     juce::String get_sysex_out_log_extra(const Patch_Values& patch, const nep_midi::Parameter& p) const;
 
     /** Builds the patch's image from its values (parameters first, then the fixed runs). The
-        FX blocks are ranged for the patch's effect types while they are written and ranged
-        back for the types the collection holds afterwards. Returns the number of parameters
+        FX blocks are ranged for the patch's effect types while they are written, and the
+        collection's own ranging is put back afterwards. Returns the number of parameters
         written. */
     int to_sysex(Patch_Values& patch);
     /** Ranges the FX blocks for the types `image` holds, then decodes it into the patch. */
