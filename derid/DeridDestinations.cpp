@@ -36,13 +36,16 @@ std::vector<int> mutant_numbers(std::vector<int> head, int first_warp)
     return head;
 }
 
-const std::vector<const char*> mutant_fields{ "ratio",  "depth", "window", "feedback", "drywet", "warp1", "warp2",
-                                              "warp3",  "warp4", "warp5",  "warp6",    "warp7",  "warp8" };
+const std::vector<const char*> mutant_fields{ "ratio", "depth", "window", "feedback", "drywet",
+                                              "warp1", "warp2", "warp3",  "warp4",    "warp5",
+                                              "warp6", "warp7", "warp8" };
 
 // The groups from "Arp" to "Osc 3"; "All Osc Pitch" follows them.
 const std::vector<Destination_Group> oscillator_groups{
-    { "Arp", "/arp",
-      { "mode", "division", "swing", "gate", "octave", "octavemode", "length", "phrase", "ratchet", "chance" },
+    { "Arp",
+      "/arp",
+      { "mode", "division", "swing", "gate", "octave", "octavemode", "length", "phrase", "ratchet",
+        "chance" },
       { 560, 566, 567, 565, 562, 563, 564, 561, 568, 569 } },
     { "Osc 1", "/osc1", { "semi", "type", "wavescan" }, { 513, 570, 554 } },
     { "Osc 2", "/osc2", { "semi", "type", "wavescan" }, { 514, 571, 555 } },
@@ -57,25 +60,33 @@ const std::vector<Destination_Group> sound_groups{
     { "Mutant 3", "/mutant3", mutant_fields, mutant_numbers({ 558, 289, 286, 295, 292 }, 368) },
     { "Mutant 4", "/mutant4", mutant_fields, mutant_numbers({ 559, 278, 282, 283, 279 }, 376) },
     { "Ring Mod", "/ringnoise", { "depth" }, { 259 } },
-    { "Mixer", "/mixer",
+    { "Mixer",
+      "/mixer",
       { "osc1", "osc2", "osc3", "ring", "noise", "osc1pan", "osc2pan", "osc3pan", "ringpan", "noisepan",
         "osc1fltroute", "osc2fltroute", "osc3fltroute", "ringfltroute", "noisefltroute" },
       { 263, 265, 267, 257, 269, 264, 266, 268, 260, 270, 305, 306, 307, 309, 308 } },
-    { "Filter 1", "/filter1",
+    { "Filter 1",
+      "/filter1",
       { "cutoff", "res", "drive", "control", "env1amt", "lfo1amt", "keytrack" },
       { 296, 297, 299, 298, 609, 608, 614 } },
-    { "Filter 2", "/filter2", { "morph", "cutoff", "res", "env1amt", "lfo1amt", "keytrack" },
+    { "Filter 2",
+      "/filter2",
+      { "morph", "cutoff", "res", "env1amt", "lfo1amt", "keytrack" },
       { 302, 300, 301, 611, 610, 615 } },
     { "Amp", "/amp", { "lfo2amt", "level" }, { 612, 258 } },
     { "Pre-FX", "/fx/pre", { "param1", "param2", "drywet" }, { 623, 624, 622 } },
-    { "Delay", "/fx/del", { "time", "fback", "wettone", "fbacktone", "drywet" }, { 628, 629, 631, 630, 632 } },
+    { "Delay",
+      "/fx/del",
+      { "time", "fback", "wettone", "fbacktone", "drywet" },
+      { 628, 629, 631, 630, 632 } },
     { "Reverb", "/fx/rev", { "time", "tone", "hidamp", "lodamp", "drywet" }, { 633, 634, 635, 636, 638 } },
     { "Post-FX", "/fx/post", { "param1", "param2", "drywet" }, { 626, 627, 625 } },
 };
 
 const Destination_Group voice_group{ "Voice",
                                      "/voice",
-                                     { "detune", "analogfeel", "pitchbend", "vibamount", "vibrate", "glidetime" },
+                                     { "detune", "analogfeel", "pitchbend", "vibamount", "vibrate",
+                                       "glidetime" },
                                      run(346, 6) };
 
 void add_group(nep_midi::ParameterMap& map, const Destination_Group& g)
@@ -132,10 +143,12 @@ void Parameters::process_macro_mod_dests(int instance)
     for (const auto& g : sound_groups)
         add_group(map, g);
     for (int e = 1; e <= 5; ++e)
-        map.add("Env " + juce::String(e), "/env" + juce::String(e), { "attack", "hold", "decay", "sustain", "release" },
+        map.add("Env " + juce::String(e), "/env" + juce::String(e),
+                { "attack", "hold", "decay", "sustain", "release" },
                 { 528 + e, 533 + e, 538 + e, 543 + e, 548 + e }, {});
     for (int l = 1; l <= 5; ++l)
-        map.add("LFO " + juce::String(l), "/lfo" + juce::String(l), { "rate", "level" }, { 516 + l, 522 + l }, {});
+        map.add("LFO " + juce::String(l), "/lfo" + juce::String(l), { "rate", "level" }, { 516 + l, 522 + l },
+                {});
     for (int s = 0; s < mod_slot_count; ++s)
         add_found(map, *this, get_mod_param_name(0, s, "depth"), "Mod Depth/" + juce::String(s + 1), 576 + s);
     for (int m = 0; m < macro_count; ++m)

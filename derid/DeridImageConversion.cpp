@@ -129,16 +129,16 @@ void write_number(const nep_midi::Parameter& p, int number, std::vector<std::uin
         image[(size_t) at] = (std::uint8_t) juce::jlimit(0, 255, number);
         break;
     case nep_midi::Value_Type::signed_8bit_b:
-        image[(size_t) at] = (std::uint8_t) (number & 0xff);
+        image[(size_t) at] = (std::uint8_t)(number & 0xff);
         break;
     case nep_midi::Value_Type::signed_14bit_b:
-        image[(size_t) at] = (std::uint8_t) (number & 0xff);
-        image[(size_t) at + 1] = (std::uint8_t) ((number >> 8) & 0xff);
+        image[(size_t) at] = (std::uint8_t)(number & 0xff);
+        image[(size_t) at + 1] = (std::uint8_t)((number >> 8) & 0xff);
         break;
     default: {
         const int w = juce::jlimit(0, 65535, number);
-        image[(size_t) at] = (std::uint8_t) (w & 0xff);
-        image[(size_t) at + 1] = (std::uint8_t) (w >> 8);
+        image[(size_t) at] = (std::uint8_t)(w & 0xff);
+        image[(size_t) at + 1] = (std::uint8_t)(w >> 8);
         break;
     }
     }
@@ -182,7 +182,8 @@ Image_Converter::Image_Converter(Parameters& collection) : params(collection)
 {
     for (const auto& p : params.get_params())
         if (p != nullptr && in_patch_image(*p))
-            image_rows.push_back(p.get());
+            image_rows.push_back({ p.get(), params.get_param_(p->name + "sync"),
+                                   params.get_param_(folder_of(p->name) + "bpmsync") });
 }
 
 void Image_Converter::set_fixed_data()
@@ -191,7 +192,7 @@ void Image_Converter::set_fixed_data()
     const bool os2 = state != nullptr && state->get_switch("os_2.0");
 
     fixed_data.clear();
-    fixed_data.push_back({ 0, 0, { (std::uint8_t) (os2 ? 0xDC : 0x9A), 0x00 } });
+    fixed_data.push_back({ 0, 0, { (std::uint8_t)(os2 ? 0xDC : 0x9A), 0x00 } });
     std::vector<std::uint8_t> run;
     for (int i = 0; i < 8; ++i)
         run.insert(run.end(), { 0x80, 0x00 });
@@ -252,12 +253,18 @@ int Image_Converter::process_param_set(const Patch_Values& patch, const nep_midi
                                        int coded) const
 {
     const auto& name = p.name;
-    const auto folder = folder_of(name);
     if (name == "/fx/pre/preset" || name == "/fx/post/preset")
+    {
+        const auto folder = folder_of(name);
         return patch.get_val(folder + "type") == fx_type_sidechain ? patch.get_val(folder + "sc") : coded;
+    }
+    return substitute_sync(patch, params.get_param_(name + "sync"),
+                           params.get_param_(folder_of(name) + "bpmsync"), coded);
+}
 
-    const auto* sync_param = params.get_param_(name + "sync");
-    const auto* bpm = params.get_param_(folder + "bpmsync");
+int Image_Converter::substitute_sync(const Patch_Values& patch, const nep_midi::Parameter* sync_param,
+                                     const nep_midi::Parameter* bpm, int coded)
+{
     if (sync_param == nullptr || bpm == nullptr || patch.get_val(bpm->name) == 0)
         return coded;
     // A missing value reads as tempo sync on; as a division it is out of range.
@@ -275,7 +282,8 @@ juce::String Image_Converter::get_sysex_log_extra(const nep_midi::Parameter& p, 
     return ", sync: " + juce::String(raw) + " (" + text + ")";
 }
 
-juce::String Image_Converter::get_sysex_out_log_extra(const Patch_Values& patch, const nep_midi::Parameter& p) const
+juce::String Image_Converter::get_sysex_out_log_extra(const Patch_Values& patch,
+                                                      const nep_midi::Parameter& p) const
 {
     const auto* sync_param = params.get_param_(p.name + "sync");
     if (sync_param == nullptr || sync_param->value_texts.isEmpty())
@@ -325,8 +333,9 @@ int Image_Converter::to_sysex(Patch_Values& patch)
     range_fx_for(patch.get_val0("/fx/pre/type"), patch.get_val0("/fx/post/type"), -1);
 
     int written = 0;
-    for (auto* p : image_rows)
+    for (const auto& row : image_rows)
     {
+        auto* p = row.p;
         if (is_text(*p))
         {
             image_codec::write_text(patch.get_text(p->name), patch.image, p->sysex_offset, text_length(*p));
@@ -337,7 +346,10 @@ int Image_Converter::to_sysex(Patch_Values& patch)
         if (value == Patch_Values::missing)
             value = p->get_default();
         const int coded = p->get_midi_val(value, true, true);
-        image_codec::write_number(*p, process_param_set(patch, *p, value, coded), patch.image);
+        const bool preset = p->name == "/fx/pre/preset" || p->name == "/fx/post/preset";
+        const int number = preset ? process_param_set(patch, *p, value, coded)
+                                  : substitute_sync(patch, row.sync, row.bpm, coded);
+        image_codec::write_number(*p, number, patch.image);
         ++written;
     }
 
@@ -376,8 +388,9 @@ void Image_Converter::set_preset_from_sysex(Patch_Values& patch, const std::vect
     else
         prepare_fx(image, -1);
 
-    for (auto* p : image_rows)
+    for (const auto& row : image_rows)
     {
+        auto* p = row.p;
         if (is_text(*p))
         {
             patch.set_text(p->name, image_codec::read_text(image, p->sysex_offset, text_length(*p)));

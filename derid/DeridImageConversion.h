@@ -32,8 +32,8 @@ struct Patch_Values
     std::map<juce::String, int> values;
     std::map<juce::String, juce::String> texts;
     std::vector<std::uint8_t> image;
-    int index = 0;          // slot: bank x 128 + patch number
-    bool two_part = false;  // the image holds two parts (never for patches the application makes)
+    int index = 0;         // slot: bank x 128 + patch number
+    bool two_part = false; // the image holds two parts (never for patches the application makes)
     bool image_built = false;
 };
 
@@ -41,6 +41,9 @@ struct Patch_Values
     byte runs of every image built from a patch, the hooks called for each parameter (tempo sync
     and side-chain substitution on the way out, the raw time numbers recorded on the way in), the
     FX preparation before a decode and the resolution after it.
+
+    The converter keeps pointers to the collection's rows: make it after the table is built and
+    anew after every rebuild.
 
     The image codings by type are kept here as small private codecs until the generic patch
     image buffer takes them over.
@@ -64,8 +67,20 @@ public:
         int lfo[3][5][3] = {}; // part, LFO, { delay, fade-in, rate }
         int delay_time[3] = {};
     };
-    enum Env_Time { env_delay, env_hold, env_attack, env_decay, env_release };
-    enum Lfo_Time { lfo_delay, lfo_fadein, lfo_rate };
+    enum Env_Time
+    {
+        env_delay,
+        env_hold,
+        env_attack,
+        env_decay,
+        env_release
+    };
+    enum Lfo_Time
+    {
+        lfo_delay,
+        lfo_fadein,
+        lfo_rate
+    };
 
     explicit Image_Converter(Parameters& params);
 
@@ -77,7 +92,8 @@ public:
     int process_param_get(const nep_midi::Parameter& p, int raw, int fallback);
     /** The number written for `p`: with tempo sync on, the sync division instead of the time;
         in an FX slot of type 8, the side-chain choice instead of the preset; else `coded`. */
-    int process_param_set(const Patch_Values& patch, const nep_midi::Parameter& p, int value, int coded) const;
+    int process_param_set(const Patch_Values& patch, const nep_midi::Parameter& p, int value,
+                          int coded) const;
     juce::String get_sysex_log_extra(const nep_midi::Parameter& p, int raw, int value) const;
     juce::String get_sysex_out_log_extra(const Patch_Values& patch, const nep_midi::Parameter& p) const;
 
@@ -100,11 +116,21 @@ public:
 
 private:
     void prepare_fx(const std::vector<std::uint8_t>& image, int instance);
+    static int substitute_sync(const Patch_Values& patch, const nep_midi::Parameter* sync,
+                               const nep_midi::Parameter* bpm, int coded);
     void range_fx_for(int pre_type, int post_type, int instance);
+
+    /** A row of the patch image with the tempo-sync rows its number depends on. */
+    struct Image_Row
+    {
+        nep_midi::Parameter* p = nullptr;
+        const nep_midi::Parameter* sync = nullptr; // name + "sync"
+        const nep_midi::Parameter* bpm = nullptr;  // folder + "bpmsync"
+    };
 
     Parameters& params;
     std::vector<Fixed_Run> fixed_data;
-    std::vector<nep_midi::Parameter*> image_rows; // the rows of the patch image, in index order
+    std::vector<Image_Row> image_rows; // in index order
     Sync_Table sync;
 };
 

@@ -16,24 +16,39 @@ constexpr int lfo_step_count = 64;
 
 // Envelope n's 28-byte block and its 10-byte trigger block; LFO n's 38-byte block and the block
 // of its steps 9 to 64.
-int envelope_base(int n) { return 474 + 28 * (n - 1); }
-int trigger_base(int n) { return 2336 + 10 * (n - 1); }
-int lfo_base(int n) { return 614 + 38 * (n - 1); }
-int lfo_steps_base(int n) { return 1766 + 112 * (n - 1); }
+int envelope_base(int n)
+{
+    return 474 + 28 * (n - 1);
+}
+int trigger_base(int n)
+{
+    return 2336 + 10 * (n - 1);
+}
+int lfo_base(int n)
+{
+    return 614 + 38 * (n - 1);
+}
+int lfo_steps_base(int n)
+{
+    return 1766 + 112 * (n - 1);
+}
 
 // The NRPN LSB of envelope n's rows on 63:xx; envelope 5 skips to 10.
-int envelope_lsb(int n) { return n == 5 ? 10 : n - 1; }
+int envelope_lsb(int n)
+{
+    return n == 5 ? 10 : n - 1;
+}
 
-const juce::StringArray env_trig_sources{ "Off",   "Note On", "LFO 1",   "LFO 2",   "LFO 3",    "LFO 4",
-                                          "LFO 5", "Rbn On",  "Rbn Rel", "Sus On",  "Mod in 1", "Mod in 2" };
+const juce::StringArray env_trig_sources{ "Off",   "Note On", "LFO 1",   "LFO 2",  "LFO 3",    "LFO 4",
+                                          "LFO 5", "Rbn On",  "Rbn Rel", "Sus On", "Mod in 1", "Mod in 2" };
 const juce::Array<int> env_trig_sources_value_map = numbers(0, 88, 8);
 
-const juce::StringArray lfo_wave_types{ "Sine",      "Tri",       "Saw Up", "Saw Down", "Square", "Pulse 27%",
-                                        "Pulse 13%", "S & H",     "Noise",  "Rand",     "Step" };
+const juce::StringArray lfo_wave_types{ "Sine",      "Tri",   "Saw Up", "Saw Down", "Square", "Pulse 27%",
+                                        "Pulse 13%", "S & H", "Noise",  "Rand",     "Step" };
 const juce::StringArray lfo_sync_wave_types{ "Poly", "Single", "Off" };
-const juce::StringArray lfo_sync_types{ "64'",  "32'",  "24'",  "16'",   "12'",  "8'",    "1/1.",
-                                        "1/1",  "1/2.", "1/1T", "1/2",   "1/4.", "1/2T",  "1/4",
-                                        "1/8.", "1/4T", "1/8",  "1/16.", "1/8T", "1/16",  "1/32.",
+const juce::StringArray lfo_sync_types{ "64'",   "32'",  "24'",   "16'",   "12'",  "8'",   "1/1.",
+                                        "1/1",   "1/2.", "1/1T",  "1/2",   "1/4.", "1/2T", "1/4",
+                                        "1/8.",  "1/4T", "1/8",   "1/16.", "1/8T", "1/16", "1/32.",
                                         "1/16T", "1/32", "1/64.", "1/32T", "1/64", "1/64T" };
 // One number more than the names: the last is never used.
 const juce::Array<int> lfo_sync_value_map = numbers(0, 216, 8);

@@ -23,18 +23,18 @@ struct Mod_Source
 
 // The named sources, in list order; the controllers follow them.
 const Mod_Source fixed_mod_sources[] = {
-    { "None", 0, false },         { "Env 1", 129, false },       { "Env 2", 130, false },
-    { "Env 3", 131, false },      { "Env 4", 132, false },       { "Env 5", 133, false },
-    { "LFO 1", 134, false },      { "LFO 2", 135, false },       { "LFO 3", 136, false },
-    { "LFO 4", 137, false },      { "LFO 5", 138, false },       { "LFO 1+", 139, false },
-    { "LFO 2+", 140, false },     { "LFO 3+", 141, false },      { "LFO 4+", 142, false },
-    { "LFO 5+", 143, false },     { "Mono Aft T", 146, false },  { "Poly Aft T", 147, false },
-    { "Keytrack", 150, false },   { "Vel On", 148, false },      { "Vel Off", 427, false },
-    { "Pitch Bend", 151, false }, { "Mod Wheel", 152, false },   { "Ribbon Abs", 155, false },
+    { "None", 0, false },          { "Env 1", 129, false },      { "Env 2", 130, false },
+    { "Env 3", 131, false },       { "Env 4", 132, false },      { "Env 5", 133, false },
+    { "LFO 1", 134, false },       { "LFO 2", 135, false },      { "LFO 3", 136, false },
+    { "LFO 4", 137, false },       { "LFO 5", 138, false },      { "LFO 1+", 139, false },
+    { "LFO 2+", 140, false },      { "LFO 3+", 141, false },     { "LFO 4+", 142, false },
+    { "LFO 5+", 143, false },      { "Mono Aft T", 146, false }, { "Poly Aft T", 147, false },
+    { "Keytrack", 150, false },    { "Vel On", 148, false },     { "Vel Off", 427, false },
+    { "Pitch Bend", 151, false },  { "Mod Wheel", 152, false },  { "Ribbon Abs", 155, false },
     { "Ribbon Abs+", 153, false }, { "Ribbon Rel", 156, false }, { "Expr Pedal", 159, false },
-    { "Sus Pedal", 232, false },  { "Mod In 1", 157, false },    { "Mod In 2", 158, false },
-    { "MPE X", 424, false },      { "MPE Y abs", 426, false },   { "MPE Y rel", 430, false },
-    { "Voice Mod", 431, true },   { "Voice Mod +", 432, true },
+    { "Sus Pedal", 232, false },   { "Mod In 1", 157, false },   { "Mod In 2", 158, false },
+    { "MPE X", 424, false },       { "MPE Y abs", 426, false },  { "MPE Y rel", 430, false },
+    { "Voice Mod", 431, true },    { "Voice Mod +", 432, true },
 };
 } // namespace
 

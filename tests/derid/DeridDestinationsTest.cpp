@@ -76,10 +76,20 @@ TEST(DeridDestinations, ThreeHundredThirtyEntries)
 
     const auto names = map.get_names(true);
     const std::pair<int, const char*> texts[] = {
-        { 0, "None" },          { 1, "Arp Mode" },       { 6, "Arp Octave Mode" }, { 11, "Osc 1 Semi" },
-        { 19, "All Osc Pitch" }, { 72, "Ring Mod Depth" }, { 103, "Pre-FX Param1" }, { 119, "Env 1 Attack" },
-        { 154, "Mod Depth 1" },  { 193, "Macro 8" },      { 199, "Voice Glide Time" }, { 200, "CV Mod Out 1" },
-        { 202, "CC 0" },         { 329, "CC 127" },
+        { 0, "None" },
+        { 1, "Arp Mode" },
+        { 6, "Arp Octave Mode" },
+        { 11, "Osc 1 Semi" },
+        { 19, "All Osc Pitch" },
+        { 72, "Ring Mod Depth" },
+        { 103, "Pre-FX Param1" },
+        { 119, "Env 1 Attack" },
+        { 154, "Mod Depth 1" },
+        { 193, "Macro 8" },
+        { 199, "Voice Glide Time" },
+        { 200, "CV Mod Out 1" },
+        { 202, "CC 0" },
+        { 329, "CC 127" },
     };
     for (auto& [i, text] : texts)
         EXPECT_EQ(names[i], text) << i;

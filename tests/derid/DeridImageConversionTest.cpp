@@ -47,15 +47,16 @@ TEST(DeridImageConversion, FixedBytes)
         Converter_Fixture f(os2);
         auto patch = f.patch();
         patch.image.assign(2786, 0x55); // bytes no parameter covers stay as they were
-        ASSERT_EQ(f.converter.to_sysex(patch), (int) std::count_if(f.table.params.get_params().begin(),
-                                                                    f.table.params.get_params().end(),
-                                                                    [](auto& p) { return p->sysex_offset >= 0; }));
+        ASSERT_EQ(f.converter.to_sysex(patch),
+                  (int) std::count_if(f.table.params.get_params().begin(), f.table.params.get_params().end(),
+                                      [](auto& p) { return p->sysex_offset >= 0; }));
         ASSERT_EQ(patch.image.size(), 2786u);
         EXPECT_EQ(bytes_at(patch.image, 0, 2), hex_bytes(os2 ? "DC 00" : "9A 00"));
         EXPECT_EQ(bytes_at(patch.image, 470, 4), hex_bytes("7F 00 7F 00"));
         EXPECT_EQ(bytes_at(patch.image, 1762, 4), hex_bytes("45 54 43 44")); // "ETCD"
         EXPECT_EQ(bytes_at(patch.image, 2386, 10), hex_bytes("9C FF 9C FF 9C FF 9C FF 9C FF"));
-        EXPECT_EQ(bytes_at(patch.image, 2412, 16), hex_bytes("80 00 80 00 80 00 80 00 80 00 80 00 80 00 80 00"));
+        EXPECT_EQ(bytes_at(patch.image, 2412, 16),
+                  hex_bytes("80 00 80 00 80 00 80 00 80 00 80 00 80 00 80 00"));
         EXPECT_EQ(patch.image[2456], 0x20);
         EXPECT_EQ(patch.image[2428], 0x55);
         EXPECT_EQ(patch.image[2785], os2 ? 0x55 : 0x55);
@@ -85,17 +86,17 @@ TEST(DeridImageConversion, ParameterBytes)
     patch.set_text("/patch/name", "Glass Pad");
     patch.set_text("/m1/name", "Sweep");
     patch.set_val("/patch/category", 12);
-    patch.set_val("/env1/attack", 64);     // 512 in the image
-    patch.set_val("/osc1/semi", -36);      // a word: DC 00
-    patch.set_val("/osc1/cent", -50);      // two's complement word
-    patch.set_val("/mod1/source", 1);      // "Env 1": its position
-    patch.set_val("/m1/button", 100);      // one byte
+    patch.set_val("/env1/attack", 64); // 512 in the image
+    patch.set_val("/osc1/semi", -36);  // a word: DC 00
+    patch.set_val("/osc1/cent", -50);  // two's complement word
+    patch.set_val("/mod1/source", 1);  // "Env 1": its position
+    patch.set_val("/m1/button", 100);  // one byte
     patch.set_val("/lfo1/step1", -512);
     patch.set_val("/lfo1/step2", 512);
-    patch.set_val("/env1/trig1", 2);       // "LFO 1": its position
+    patch.set_val("/env1/trig1", 2); // "LFO 1": its position
     patch.set_val("/fx/pre/type", 7);
-    patch.set_val("/m1t1/dest", 202);      // "CC 0": its position
-    patch.set_val("/arp/stepoffset", 10);  // its byte is a fixed byte
+    patch.set_val("/m1t1/dest", 202);     // "CC 0": its position
+    patch.set_val("/arp/stepoffset", 10); // its byte is a fixed byte
     f.converter.to_sysex(patch);
 
     const auto& image = patch.image;
@@ -197,7 +198,7 @@ TEST(DeridImageConversion, TempoSyncWritesTheDivision)
     auto patch = f.patch();
     patch.set_val("/env1/bpmsync", 1);
     patch.set_val("/env1/attack", 64);
-    patch.set_val("/env1/attacksync", 14); // "1/4"
+    patch.set_val("/env1/attacksync", 14);  // "1/4"
     patch.set_val("/env1/releasesync", 99); // not a division: the time stays
     patch.set_val("/env1/release", 128);
     patch.set_val("/lfo2/bpmsync", 1);
@@ -285,7 +286,7 @@ TEST(DeridImageConversion, DecodeRangesTheFxBlocksForTheImage)
     Converter_Fixture f;
     auto& params = f.table.params;
     auto patch = f.patch();
-    patch.set_val("/fx/pre/type", 7);   // EQ: param1 is "Lo Gain", -360..240 on 0..1024
+    patch.set_val("/fx/pre/type", 7); // EQ: param1 is "Lo Gain", -360..240 on 0..1024
     patch.set_val("/fx/pre/param1", 240);
     f.converter.to_sysex(patch);
     EXPECT_EQ(bytes_at(patch.image, 352, 2), hex_bytes("00 04"));

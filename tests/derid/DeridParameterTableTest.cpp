@@ -147,7 +147,8 @@ const char* const firmware2_table_rows[] = {
     "LFO2 Amt,,",
     "260,/amp/level,/amp/level,21,346,3,0,1024,512,-1,64,2,-1,14,0,8192,0,1024,1,2,0,1280,-1,,Level,,",
     // Envelopes.
-    "265,/envs-env1/sustain,/env1/sustain,5,478,3,0,1024,1024,-1,65,32,-1,14,0,8192,0,1024,1,2,0,1280,-1,,Sustain,,",
+    "265,/envs-env1/sustain,/env1/"
+    "sustain,5,478,3,0,1024,1024,-1,65,32,-1,14,0,8192,0,1024,1,2,0,1280,-1,,Sustain,,",
     "269,/envs-env1/rel_curve,/env1/relcurve,5,492,3,-64,64,32,-1,63,122,-1,14,0,128,-1,-1,8,0,-1,-1,64,Z,"
     "Rel Curve,,",
     "270,/envs-env1/bpm_sync,/env1/bpmsync,5,482,3,0,1,0,-1,63,0,12,14,-1,-1,-1,-1,5,0,-1,-1,-1,,BPM Sync,,",
@@ -156,10 +157,12 @@ const char* const firmware2_table_rows[] = {
     "367,/envs-env5/trig1,/env5/trig1,9,2376,3,0,11,1,-1,58,112,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Trig1,"
     "Off|Note On|LFO 1|LFO 2|LFO 3|LFO 4|LFO 5|Rbn On|Rbn Rel|Sus On|Mod in 1|Mod in 2,"
     "0 8 16 24 32 40 48 56 64 72 80 88/0-11",
-    "371,/envs-env5/delay_sync,/env5/delaysync,9,-1,3,0,27,0,-1,63,10,24,14,-1,-1,-1,-1,6,0,-1,-1,-1,GLH,Delay,"
+    "371,/envs-env5/delay_sync,/env5/"
+    "delaysync,9,-1,3,0,27,0,-1,63,10,24,14,-1,-1,-1,-1,6,0,-1,-1,-1,GLH,Delay,"
     "<sync_types>,",
     "372,/envs-env5/attack_sync,/env5/attacksync,9,-1,3,0,27,0,-1,67,21,-1,14,-1,-1,-1,-1,6,0,-1,-1,-1,GLH,"
-    "Attack,<sync_types>,0 8 16 24 32 40 48 56 64 72 80 88 96 104 112 120 128 136 144 152 160 168 176 184 192 "
+    "Attack,<sync_types>,0 8 16 24 32 40 48 56 64 72 80 88 96 104 112 120 128 136 144 152 160 168 176 184 "
+    "192 "
     "200 208 216/",
     // LFOs.
     "376,/lfos-lfo1/wave,/lfo1/wave,10,614,3,0,10,0,-1,63,4,0,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Wave,"
@@ -168,20 +171,25 @@ const char* const firmware2_table_rows[] = {
     "Off|On|Step,",
     "382,/lfos-lfo1/rate,/lfo1/rate,10,616,3,0,1024,449,-1,65,5,-1,14,0,8192,0,1024,1,0,-1,-1,-1,,Rate,,",
     "389,/lfos-lfo1/num_steps,/lfo1/numsteps,10,630,3,2,64,2,-1,63,4,7,14,2,64,-1,-1,8,0,-1,-1,-1,H,Steps,,",
-    "390,/lfos-lfo1/step1,/lfo1/step1,10,636,3,-512,512,480,-1,58,16,-1,14,0,8192,0,1024,1,2,-640,640,512,HXMZ,"
+    "390,/lfos-lfo1/step1,/lfo1/"
+    "step1,10,636,3,-512,512,480,-1,58,16,-1,14,0,8192,0,1024,1,2,-640,640,512,HXMZ,"
     "Step1,,",
     "554,/lfos-lfo3/step9,/lfo3/step9,12,1990,3,-512,512,0,-1,75,0,-1,14,0,8192,0,1024,1,2,-640,640,512,HXMZ,"
     "Step9,,",
-    "765,/lfos-lfo5/step64,/lfo5/step64,14,2324,3,-512,512,0,-1,76,55,-1,14,0,8192,0,1024,1,2,-640,640,512,HXMZ,"
+    "765,/lfos-lfo5/step64,/lfo5/"
+    "step64,14,2324,3,-512,512,0,-1,76,55,-1,14,0,8192,0,1024,1,2,-640,640,512,HXMZ,"
     "Step64,,",
     // Macros and modulation.
     "766,/macro_1/pos,/m1/pos,29,1602,3,0,1024,0,-1,63,88,-1,14,0,1024,0,1024,8,2,0,1280,-1,,Pos,,",
     "767,/macro_1/name,/m1/name,29,1626,19,0,127,0,-1,-1,-1,-1,14,-1,-1,-1,-1,9,0,-1,-1,-1,XM,Name,,",
-    "768,/macro_1/renamed,/m1/renamed,29,412,3,0,1023,256,-1,-1,-1,-1,14,-1,-1,-1,-1,1,0,-1,-1,-1,RXM,Renamed,,",
+    "768,/macro_1/renamed,/m1/"
+    "renamed,29,412,3,0,1023,256,-1,-1,-1,-1,14,-1,-1,-1,-1,1,0,-1,-1,-1,RXM,Renamed,,",
     "769,/macro_1/button,/m1/button,29,1618,1,0,127,0,-1,-1,-1,-1,14,-1,-1,-1,-1,1,0,-1,-1,-1,XM,Button,,",
-    "771,/macro_1_t_1/button,/m1t1/button,29,1346,3,-512,512,0,-1,61,48,-1,14,0,8192,0,1024,8,2,-1280,1280,512,"
+    "771,/macro_1_t_1/button,/m1t1/"
+    "button,29,1346,3,-512,512,0,-1,61,48,-1,14,0,8192,0,1024,8,2,-1280,1280,512,"
     "XMZ,Button Val,,",
-    "860,/macro_3_t_5/depth,/m3t5/depth,31,1130,3,-512,512,0,-1,54,68,-1,14,0,8192,0,1024,8,2,-1280,1280,512,Z,"
+    "860,/macro_3_t_5/depth,/m3t5/"
+    "depth,31,1130,3,-512,512,0,-1,54,68,-1,14,0,8192,0,1024,8,2,-1280,1280,512,Z,"
     "Depth,,",
     "1057,/mod_1/key,/mod1/key,37,1026,3,0,127,0,-1,-1,-1,-1,14,-1,-1,-1,-1,1,0,-1,-1,-1,XM,Key,,",
     "1180,/mod_32/depth,/mod32/depth,68,896,3,-512,512,0,-1,65,95,-1,14,0,8192,0,1024,1,2,-1280,1280,512,Z,"
@@ -200,7 +208,8 @@ const char* const firmware2_table_rows[] = {
     "0 8/0-1",
     "1198,/del/wet_tone,/fx/del/wettone,24,374,3,-512,512,0,-1,65,119,-1,14,0,8192,0,1024,1,2,-640,640,512,Z,"
     "Wet Tone,,",
-    "1206,/rev/tone,/fx/rev/tone,25,386,3,-640,640,-500,-1,65,122,-1,14,0,8192,0,1024,1,2,-640,640,640,Z,Tone,,",
+    "1206,/rev/tone,/fx/rev/"
+    "tone,25,386,3,-640,640,-500,-1,65,122,-1,14,0,8192,0,1024,1,2,-640,640,640,Z,Tone,,",
     "1216,/post/sidechain,/fx/post/sc,23,-1,3,0,4,0,-1,60,115,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,GLHI,Sidechain,"
     "Off|BPM Duck|Tap|Mod In 1|Mod In 2,0 8 16 24 32 40 48 56 64 72/0-9",
     // Virtual macros.
@@ -249,9 +258,11 @@ const char* const first_table_rows[] = {
     "BP Stn12|HP Stn12|LP 1 Pole|LP 8 Pole,",
     "260,/amp/level,/amp/level,21,346,3,0,1024,512,-1,64,2,-1,14,0,8192,0,1024,1,2,0,1280,-1,,Level,,",
     "379,/lfos-lfo1/one_shot,/lfo1/oneshot,10,634,3,0,1,0,-1,63,4,20,14,-1,-1,-1,-1,5,0,-1,-1,-1,,One Shot,,",
-    "390,/lfos-lfo1/step1,/lfo1/step1,10,636,3,-512,512,512,-1,58,16,-1,14,0,8192,0,1024,1,2,-640,640,512,HXMZ,"
+    "390,/lfos-lfo1/step1,/lfo1/"
+    "step1,10,636,3,-512,512,512,-1,58,16,-1,14,0,8192,0,1024,1,2,-640,640,512,HXMZ,"
     "Step1,,",
-    "391,/lfos-lfo1/step2,/lfo1/step2,10,638,3,-512,512,-512,-1,58,17,-1,14,0,8192,0,1024,1,2,-640,640,512,HXMZ,"
+    "391,/lfos-lfo1/step2,/lfo1/"
+    "step2,10,638,3,-512,512,-512,-1,58,17,-1,14,0,8192,0,1024,1,2,-640,640,512,HXMZ,"
     "Step2,,",
 };
 
@@ -332,8 +343,8 @@ TEST(DeridParameterTable, NoTwoRowsShareAnImageByte)
         // 5 patch, 26 voice, 15 arpeggiator, 16 ribbon, 32 oscillator, 60 mutant, 4 ring and noise,
         // 16 mixer, 20 filter, 3 amplifier, 90 envelope, 375 LFO, 288 macro, 128 modulation, 2 misc
         // and 31 FX rows; firmware 2 adds 28.
-        EXPECT_EQ(rows_in_image, (os2 ? 28 : 0) + 5 + 26 + 15 + 16 + 32 + 60 + 4 + 16 + 20 + 3 + 90 + 375 + 288 + 128 +
-                                     2 + 31)
+        EXPECT_EQ(rows_in_image, (os2 ? 28 : 0) + 5 + 26 + 15 + 16 + 32 + 60 + 4 + 16 + 20 + 3 + 90 + 375 +
+                                     288 + 128 + 2 + 31)
             << os2;
     }
 }
@@ -382,7 +393,7 @@ TEST(DeridParameterTable, RowsPerSection)
         { 4, 8 },                                          // filter 2
         { 21, 3 },                                         // amplifier
         { 70, 2 },                                         // misc
-        { 22, 9 },  { 23, 9 }, { 24, 8 }, { 25, 7 },       // pre-FX, post-FX, delay, reverb
+        { 22, 9 },      { 23, 9 },  { 24, 8 },  { 25, 7 }, // pre-FX, post-FX, delay, reverb
     };
     for (int k = 1; k <= 5; ++k)
     {
@@ -416,10 +427,10 @@ TEST(DeridParameterTable, RowsPerTableSection)
         ++count[section];
     }
     const std::map<juce::String, int> expected{
-        { "patch", 5 },   { "voice", 40 },   { "arp", 15 },     { "ribbon", 16 },     { "system", 5 },
-        { "oscs", 48 },   { "mutants", 64 }, { "ring_noise", 4 }, { "mixer", 16 },    { "filters", 20 },
-        { "amp", 3 },     { "envs", 115 },   { "lfos", 390 },   { "macro", 32 + 256 }, { "mod", 128 },
-        { "misc", 2 },    { "pre", 9 },      { "del", 8 },      { "rev", 7 },         { "post", 9 },
+        { "patch", 5 }, { "voice", 40 },   { "arp", 15 },       { "ribbon", 16 },      { "system", 5 },
+        { "oscs", 48 }, { "mutants", 64 }, { "ring_noise", 4 }, { "mixer", 16 },       { "filters", 20 },
+        { "amp", 3 },   { "envs", 115 },   { "lfos", 390 },     { "macro", 32 + 256 }, { "mod", 128 },
+        { "misc", 2 },  { "pre", 9 },      { "del", 8 },        { "rev", 7 },          { "post", 9 },
     };
     EXPECT_EQ(count, expected);
 }

@@ -17,10 +17,10 @@ TEST(DeridTableEnvelopes, EnvelopeFiveSkipsToLsbTen)
         const char* name;
         int msb, lsb, data_msb, offset;
     } cases[] = {
-        { "/env1/delay", 63, 0, 8, 484 },     { "/env4/delay", 63, 3, 8, 568 },
-        { "/env5/delay", 63, 10, 8, 596 },    { "/env5/attack", 65, 21, -1, 586 },
-        { "/env5/trig1", 58, 112, -1, 2376 }, { "/env5/trig4", 58, 115, -1, 2382 },
-        { "/env5/bpmsync", 63, 10, 12, 594 }, { "/env5/delaysync", 63, 10, 24, -1 },
+        { "/env1/delay", 63, 0, 8, 484 },        { "/env4/delay", 63, 3, 8, 568 },
+        { "/env5/delay", 63, 10, 8, 596 },       { "/env5/attack", 65, 21, -1, 586 },
+        { "/env5/trig1", 58, 112, -1, 2376 },    { "/env5/trig4", 58, 115, -1, 2382 },
+        { "/env5/bpmsync", 63, 10, 12, 594 },    { "/env5/delaysync", 63, 10, 24, -1 },
         { "/env5/releasesync", 67, 41, -1, -1 }, { "/env1/hold", 65, 22, -1, 486 },
     };
     for (auto& c : cases)
@@ -43,10 +43,12 @@ TEST(DeridTableEnvelopes, Conversions)
         const char* name;
         int value, midi, image;
     } cases[] = {
-        { "/env1/attackcurve", -64, 0, 0 }, { "/env1/attackcurve", 32, 96, 96 }, { "/env2/relcurve", 64, 128, 128 },
-        { "/env1/attack", 128, 8192, 1024 }, { "/env1/release", 64, 4096, 512 }, { "/env3/delay", 127, 127, 127 },
-        { "/env1/trig1", 2, 16, 2 },         { "/env1/trig2", 11, 88, 11 },     { "/lfo1/rate", 1024, 8192, 1024 },
-        { "/lfo2/step1", 512, 8192, 1024 },  { "/lfo2/step1", -512, 0, 0 },     { "/lfo4/numsteps", 64, 64, 64 },
+        { "/env1/attackcurve", -64, 0, 0 },  { "/env1/attackcurve", 32, 96, 96 },
+        { "/env2/relcurve", 64, 128, 128 },  { "/env1/attack", 128, 8192, 1024 },
+        { "/env1/release", 64, 4096, 512 },  { "/env3/delay", 127, 127, 127 },
+        { "/env1/trig1", 2, 16, 2 },         { "/env1/trig2", 11, 88, 11 },
+        { "/lfo1/rate", 1024, 8192, 1024 },  { "/lfo2/step1", 512, 8192, 1024 },
+        { "/lfo2/step1", -512, 0, 0 },       { "/lfo4/numsteps", 64, 64, 64 },
         { "/env1/attacksync", 14, 112, 14 },
     };
     for (auto& c : cases)
@@ -84,8 +86,8 @@ TEST(DeridTableEnvelopes, LfoStepsContinueAsOneFourteenBitNumber)
     {
         int lfo, step, msb, lsb, offset;
     } cases[] = {
-        { 1, 1, 58, 16, 636 },   { 1, 8, 58, 23, 650 },    { 5, 1, 58, 48, 788 },    { 5, 8, 58, 55, 802 },
-        { 1, 9, 74, 0, 1766 },   { 2, 9, 74, 64, 1878 },   { 2, 64, 74, 119, 1988 }, { 3, 9, 75, 0, 1990 },
+        { 1, 1, 58, 16, 636 },    { 1, 8, 58, 23, 650 },   { 5, 1, 58, 48, 788 },    { 5, 8, 58, 55, 802 },
+        { 1, 9, 74, 0, 1766 },    { 2, 9, 74, 64, 1878 },  { 2, 64, 74, 119, 1988 }, { 3, 9, 75, 0, 1990 },
         { 4, 64, 75, 119, 2212 }, { 5, 64, 76, 55, 2324 },
     };
     for (auto& c : cases)
@@ -103,7 +105,8 @@ TEST(DeridTableEnvelopes, LfoStepsContinueAsOneFourteenBitNumber)
     // Display kind 2 over -640..640: 480 of -512..512 shows 60.0.
     auto& step = *t.get("/lfo1/step1");
     EXPECT_EQ(step.display_mode, 2);
-    EXPECT_EQ((step.def_val - step.min) * (step.display_b - step.display_a) / (step.max - step.min) + step.display_a,
+    EXPECT_EQ((step.def_val - step.min) * (step.display_b - step.display_a) / (step.max - step.min) +
+                  step.display_a,
               600);
 }
 
@@ -153,9 +156,9 @@ TEST(DeridTableEnvelopes, LfoRateTexts)
     const auto& texts = nep_tv::Derid::lfo_rate_hz();
     ASSERT_EQ(texts.size(), 1025);
     const std::pair<int, const char*> fixed_points[] = {
-        { 0, "0.02" },    { 27, "0.02" },   { 128, "0.06" },  { 256, "0.19" },     { 384, "0.57" },     { 449, "1.00" },
-        { 512, "1.73" },  { 640, "5.28" },  { 768, "16.12" }, { 896, "49.17" },    { 1000, "121.69" },
-        { 1023, "148.71" }, { 1024, "150.00" },
+        { 0, "0.02" },      { 27, "0.02" },     { 128, "0.06" },    { 256, "0.19" },  { 384, "0.57" },
+        { 449, "1.00" },    { 512, "1.73" },    { 640, "5.28" },    { 768, "16.12" }, { 896, "49.17" },
+        { 1000, "121.69" }, { 1023, "148.71" }, { 1024, "150.00" },
     };
     for (auto& [v, text] : fixed_points)
         EXPECT_EQ(texts[v], text) << v;

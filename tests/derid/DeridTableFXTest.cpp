@@ -14,7 +14,8 @@ TEST(DeridTableFX, ParameterNames)
     EXPECT_EQ(Parameters::get_fx_param_names(1), Parameters::get_fx_param_names(2));
     EXPECT_EQ(Parameters::get_fx_param_names(4),
               juce::StringArray({ "Rate", "Feedback", "Depth", "Phase", "Offset" }));
-    EXPECT_EQ(Parameters::get_fx_param_names(9), juce::StringArray({ "Drive", "Tone", "Asym", "Curve", "Output" }));
+    EXPECT_EQ(Parameters::get_fx_param_names(9),
+              juce::StringArray({ "Drive", "Tone", "Asym", "Curve", "Output" }));
 }
 
 TEST(DeridTableFX, ChorusToEqReranges)
@@ -52,26 +53,26 @@ TEST(DeridTableFX, RangesPerType)
         int min, max, midi_min, midi_max, raw_min, raw_max;
         const char* suffix;
     } cases[] = {
-        { 4, 2, -630, 630, 64, 8128, 0, 1024, "" },    // Phaser feedback
-        { 1, 4, -63, 63, 8, 1016, 0, 127, "" },        // Chorus feedback
-        { 1, 3, -180, 180, 0, 2880, 0, 360, "" },      // offset
-        { 3, 5, -63, 63, 8, 1016, 0, 1024, "" },       // low/high
-        { 4, 4, 0, 127, 0, 1016, 0, 127, "" },         // Phaser phase
-        { 6, 4, -180, 180, 0, 2880, 0, 1016, "" },     // Tremelo phase
-        { 5, 2, 10, 120, 0, 8192, 0, 1024, "" },       // resonance
-        { 5, 5, 0, 15, 8, 128, 1, 16, "" },            // sampling
-        { 5, 4, -6, 36, 464, 800, 0, 1024, " dB" },    // Lo-Fi output
-        { 9, 5, -360, 240, 0, 4800, 0, 600, " dB" },   // Distort output
-        { 7, 3, -360, 240, 0, 4800, 0, 600, " dB" },   // mid gain
-        { 7, 4, 0, 984, 128, 8000, 16, 1000, "" },     // crossover lo
-        { 7, 5, 0, 968, 256, 8000, 32, 1000, "" },     // crossover hi
-        { 8, 1, 10, 200, 408, 8160, 0, 1024, ":1" },   // ratio
-        { 8, 2, -640, 0, 0, 8192, 0, 1024, " dB" },    // threshold
-        { 8, 3, 0, 1024, 0, 8192, 0, 1024, " ms" },    // attack
-        { 8, 5, 0, 1024, 0, 8192, 0, 1024, "" },       // Compress output
-        { 9, 1, 0, 1280, 0, 8192, 0, 1024, "" },       // drive
-        { 9, 2, -640, 640, 0, 8192, 0, 1024, "" },     // tone
-        { 3, 1, 0, 1024, 0, 8192, 0, 1024, " Hz" },    // lo-speed
+        { 4, 2, -630, 630, 64, 8128, 0, 1024, "" },  // Phaser feedback
+        { 1, 4, -63, 63, 8, 1016, 0, 127, "" },      // Chorus feedback
+        { 1, 3, -180, 180, 0, 2880, 0, 360, "" },    // offset
+        { 3, 5, -63, 63, 8, 1016, 0, 1024, "" },     // low/high
+        { 4, 4, 0, 127, 0, 1016, 0, 127, "" },       // Phaser phase
+        { 6, 4, -180, 180, 0, 2880, 0, 1016, "" },   // Tremelo phase
+        { 5, 2, 10, 120, 0, 8192, 0, 1024, "" },     // resonance
+        { 5, 5, 0, 15, 8, 128, 1, 16, "" },          // sampling
+        { 5, 4, -6, 36, 464, 800, 0, 1024, " dB" },  // Lo-Fi output
+        { 9, 5, -360, 240, 0, 4800, 0, 600, " dB" }, // Distort output
+        { 7, 3, -360, 240, 0, 4800, 0, 600, " dB" }, // mid gain
+        { 7, 4, 0, 984, 128, 8000, 16, 1000, "" },   // crossover lo
+        { 7, 5, 0, 968, 256, 8000, 32, 1000, "" },   // crossover hi
+        { 8, 1, 10, 200, 408, 8160, 0, 1024, ":1" }, // ratio
+        { 8, 2, -640, 0, 0, 8192, 0, 1024, " dB" },  // threshold
+        { 8, 3, 0, 1024, 0, 8192, 0, 1024, " ms" },  // attack
+        { 8, 5, 0, 1024, 0, 8192, 0, 1024, "" },     // Compress output
+        { 9, 1, 0, 1280, 0, 8192, 0, 1024, "" },     // drive
+        { 9, 2, -640, 640, 0, 8192, 0, 1024, "" },   // tone
+        { 3, 1, 0, 1024, 0, 8192, 0, 1024, " Hz" },  // lo-speed
     };
     for (auto& c : cases)
     {
@@ -152,10 +153,10 @@ TEST(DeridTableFX, DelayTimes)
     const auto texts = nep_tv::Derid::make_delay_time_texts();
     ASSERT_EQ(texts.size(), 1025);
     const std::pair<int, const char*> telling[] = {
-        { 0, "1.0 ms" },    { 64, "9.0 ms" },   { 128, "25 ms" },   { 192, "55 ms" },   { 256, "95 ms" },
-        { 320, "135 ms" },  { 384, "200 ms" },  { 448, "280 ms" },  { 512, "360 ms" },  { 576, "480 ms" },
-        { 640, "640 ms" },  { 704, "850 ms" },  { 768, "1.09 s" },  { 832, "1.50 s" },  { 896, "1.90 s" },
-        { 960, "2.30 s" },  { 1024, "3.00 s" },
+        { 0, "1.0 ms" },   { 64, "9.0 ms" },   { 128, "25 ms" },  { 192, "55 ms" },  { 256, "95 ms" },
+        { 320, "135 ms" }, { 384, "200 ms" },  { 448, "280 ms" }, { 512, "360 ms" }, { 576, "480 ms" },
+        { 640, "640 ms" }, { 704, "850 ms" },  { 768, "1.09 s" }, { 832, "1.50 s" }, { 896, "1.90 s" },
+        { 960, "2.30 s" }, { 1024, "3.00 s" },
     };
     for (auto& [v, text] : telling)
         EXPECT_EQ(texts[v], text) << v;

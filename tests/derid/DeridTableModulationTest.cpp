@@ -16,11 +16,12 @@ TEST(DeridTableModulation, SourceList)
         const char* name;
         int number;
     } cases[] = {
-        { 0, "None", 0 },          { 1, "Env 1", 129 },        { 10, "LFO 5", 138 },      { 11, "LFO 1+", 139 },
-        { 16, "Mono Aft T", 146 }, { 18, "Keytrack", 150 },    { 19, "Vel On", 148 },     { 20, "Vel Off", 427 },
-        { 27, "Sus Pedal", 232 },  { 32, "MPE Y rel", 430 },   { 33, "Voice Mod", 431 },  { 34, "Voice Mod +", 432 },
-        { 35, "CC 0", 168 },       { 35 + 64, "CC 64", 232 }, { 35 + 87, "CC 87", 255 }, { 35 + 88, "CC 88", 384 },
-        { 162, "CC 127", 423 },
+        { 0, "None", 0 },          { 1, "Env 1", 129 },       { 10, "LFO 5", 138 },
+        { 11, "LFO 1+", 139 },     { 16, "Mono Aft T", 146 }, { 18, "Keytrack", 150 },
+        { 19, "Vel On", 148 },     { 20, "Vel Off", 427 },    { 27, "Sus Pedal", 232 },
+        { 32, "MPE Y rel", 430 },  { 33, "Voice Mod", 431 },  { 34, "Voice Mod +", 432 },
+        { 35, "CC 0", 168 },       { 35 + 64, "CC 64", 232 }, { 35 + 87, "CC 87", 255 },
+        { 35 + 88, "CC 88", 384 }, { 162, "CC 127", 423 },
     };
     for (auto& c : cases)
     {
