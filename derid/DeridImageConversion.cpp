@@ -89,10 +89,25 @@ void Patch_Values::set_text(const juce::String& name, const juce::String& text)
 
 namespace image_codec
 {
+int width(const nep_midi::Parameter& p)
+{
+    if (p.sysex_read_hook || p.sysex_write_hook)
+        return 2;
+    switch (p.value_type)
+    {
+    case 1:
+    case 10:
+    case nep_midi::Value_Type::signed_8bit_b:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
 int read_number(const nep_midi::Parameter& p, const std::vector<std::uint8_t>& image)
 {
     const int at = p.sysex_offset;
-    if (at < 0 || (size_t) at + 2 > image.size())
+    if (at < 0 || (size_t) (at + width(p)) > image.size())
         return 0;
     if (p.sysex_read_hook)
         return p.sysex_read_hook(p, image.data());
@@ -114,7 +129,7 @@ int read_number(const nep_midi::Parameter& p, const std::vector<std::uint8_t>& i
 void write_number(const nep_midi::Parameter& p, int number, std::vector<std::uint8_t>& image)
 {
     const int at = p.sysex_offset;
-    if (at < 0 || (size_t) at + 2 > image.size())
+    if (at < 0 || (size_t) (at + width(p)) > image.size())
         return;
     if (p.sysex_write_hook)
     {

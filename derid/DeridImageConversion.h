@@ -141,6 +141,8 @@ juce::String get_preset_name(int index, bool with_bank, const juce::String& bank
 
 namespace image_codec
 {
+/** The bytes a number row takes in the image: one for the byte types, else two. */
+int width(const nep_midi::Parameter& p);
 /** The number a row keeps at its offset (signed for type 22, by the row's reader when it has
     one); 0 outside the image. */
 int read_number(const nep_midi::Parameter& p, const std::vector<std::uint8_t>& image);
