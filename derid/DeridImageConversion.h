@@ -3,7 +3,7 @@
 #include "derid/DeridParameters.h"
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace nep_tv::Derid
@@ -29,8 +29,8 @@ struct Patch_Values
     juce::String get_text(const juce::String& name) const;
     void set_text(const juce::String& name, const juce::String& text);
 
-    std::map<juce::String, int> values;
-    std::map<juce::String, juce::String> texts;
+    std::unordered_map<juce::String, int> values;
+    std::unordered_map<juce::String, juce::String> texts;
     std::vector<std::uint8_t> image;
     int index = 0;         // slot: bank x 128 + patch number
     bool two_part = false; // the image holds two parts (never for patches the application makes)
