@@ -8,7 +8,8 @@ namespace nep_midi
 namespace
 {
 // Enough for every note off and note on that one tick can produce.
-constexpr size_t tick_note_capacity = ArpRepeat::num_channels * (2 * 128 + 1) + 2 * ArpRepeat::num_repeat_slots;
+constexpr size_t tick_note_capacity =
+    ArpRepeat::num_channels * (2 * 128 + 1) + 2 * ArpRepeat::num_repeat_slots;
 
 // Octaves beyond this put every note above 127, where it only repeats the last one.
 constexpr int max_octaves = 10;
@@ -35,10 +36,10 @@ void add_pair(juce::Array<int>& order, int a, int b)
 }
 } // namespace
 
-const juce::StringArray ArpRepeat::type_names { "Up",         "Down",       "Up/Down",   "Down/Up",
-                                                "Converge",   "Diverge",    "Conv/Div",  "Pinky Up",
-                                                "Pinky Down", "Pinky U/D",  "Thumb Up",  "Thumb Down",
-                                                "Thumb U/D",  "Rand 1",     "Rand 2",    "Played" };
+const juce::StringArray ArpRepeat::type_names {
+    "Up",         "Down",      "Up/Down",   "Down/Up",    "Converge",  "Diverge", "Conv/Div", "Pinky Up",
+    "Pinky Down", "Pinky U/D", "Thumb Up",  "Thumb Down", "Thumb U/D", "Rand 1",  "Rand 2",   "Played"
+};
 
 ArpRepeat::Channel::Channel()
 {
@@ -93,8 +94,7 @@ void ArpRepeat::shut_down()
 
 // Timing --------------------------------------------------------------------------------------
 
-template <typename Record>
-void ArpRepeat::compute_timing(Record& r) const
+template <typename Record> void ArpRepeat::compute_timing(Record& r) const
 {
     if (r.rate_index < 0 || r.rate_index >= num_rates || tempo < 1)
         return;
@@ -248,16 +248,16 @@ void ArpRepeat::set_note_seq(int channel)
 
 // Notes ---------------------------------------------------------------------------------------
 
-void ArpRepeat::set_notes(int channel, const juce::Array<int>& notes, const juce::Array<int>& velocities, bool keep,
-                          int delay)
+void ArpRepeat::set_notes(int channel, const juce::Array<int>& notes, const juce::Array<int>& velocities,
+                          bool keep, int delay)
 {
     if (!valid_channel(channel))
         return;
     configure([&](Notes& out) { set_notes_locked(channel, notes, velocities, keep, delay, out); });
 }
 
-void ArpRepeat::set_notes_locked(int c, const juce::Array<int>& given_notes, const juce::Array<int>& given_velocities,
-                                 bool keep, int delay, Notes& out)
+void ArpRepeat::set_notes_locked(int c, const juce::Array<int>& given_notes,
+                                 const juce::Array<int>& given_velocities, bool keep, int delay, Notes& out)
 {
     auto& ch = channels[(size_t) c];
     delay = std::max(0, delay);
@@ -517,8 +517,7 @@ void ArpRepeat::sync_ticker()
         ticker->stop();
 }
 
-template <typename Fn>
-void ArpRepeat::configure(Fn&& fn)
+template <typename Fn> void ArpRepeat::configure(Fn&& fn)
 {
     Notes out;
     {

@@ -34,7 +34,9 @@ public:
     static constexpr int repeat_status = 0x99; // note on, MIDI channel 10
 
     /** Steps per beat of each rate index. */
-    static constexpr std::array<double, num_rates> rate_table { 0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24 };
+    static constexpr std::array<double, num_rates> rate_table {
+        0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24
+    };
 
     /** The order names the keyboard shows, by type. */
     static const juce::StringArray type_names;
@@ -193,7 +195,7 @@ public:
 private:
     struct Note
     {
-        int part;       // channel record, or -1 for a repeat note
+        int part; // channel record, or -1 for a repeat note
         int note;
         int velocity;
     };
@@ -202,8 +204,7 @@ private:
     static bool valid_channel(int c) { return c >= 0 && c < num_channels; }
     static bool valid_slot(int s) { return s >= 0 && s < num_repeat_slots; }
 
-    template <typename Record>
-    void compute_timing(Record& r) const;
+    template <typename Record> void compute_timing(Record& r) const;
 
     // These run with `lock` held; notes to send go to `out`.
     void set_notes_locked(int c, const juce::Array<int>& notes, const juce::Array<int>& velocities, bool keep,
@@ -220,8 +221,7 @@ private:
     /** Starts or stops the ticker to match the running flag. Message thread. */
     void sync_ticker();
     /** Runs `fn` with the lock held, then sends its notes and syncs the ticker. */
-    template <typename Fn>
-    void configure(Fn&& fn);
+    template <typename Fn> void configure(Fn&& fn);
 
     mutable std::mutex lock;
     std::array<Channel, num_channels> channels;

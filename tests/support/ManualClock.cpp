@@ -14,7 +14,8 @@ struct ManualClock::TickerHub
 class ManualClock::ManualTicker : public nep_app::Clock::Ticker
 {
 public:
-    ManualTicker(std::shared_ptr<TickerHub> h, std::function<void()> fn) : hub(std::move(h)), on_tick(std::move(fn))
+    ManualTicker(std::shared_ptr<TickerHub> h, std::function<void()> fn)
+        : hub(std::move(h)), on_tick(std::move(fn))
     {
         std::lock_guard<std::mutex> lock(hub->mutex);
         hub->list.push_back(this);
@@ -52,7 +53,8 @@ public:
 };
 
 ManualClock::ManualClock(juce::int64 start_ms, bool auto_adv)
-    : tickers(std::make_shared<TickerHub>()), now(start_ms), wall(2026, 11, 16, 9, 5, 7, 42, true), wall_base(start_ms), auto_advance(auto_adv)
+    : tickers(std::make_shared<TickerHub>()), now(start_ms), wall(2026, 11, 16, 9, 5, 7, 42, true),
+      wall_base(start_ms), auto_advance(auto_adv)
 {
     nep_app::Clock::set(this);
 }
