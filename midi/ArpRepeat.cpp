@@ -54,7 +54,6 @@ ArpRepeat::ArpRepeat() : self(std::make_shared<std::atomic<ArpRepeat*>>(this))
         compute_timing(ch);
     for (auto& slot : repeat_slots)
         compute_timing(slot);
-    ticker = nep_app::Clock::get().create_ticker([this] { hiResTimerCallback(); });
 }
 
 ArpRepeat::~ArpRepeat()
@@ -510,7 +509,12 @@ void ArpRepeat::sync_ticker()
         want = running && !shut;
     }
     if (ticker == nullptr)
-        return;
+    {
+        if (!want)
+            return;
+        // Taken from the clock in use when the clock first starts.
+        ticker = nep_app::Clock::get().create_ticker([this] { hiResTimerCallback(); });
+    }
     if (want && !ticker->is_running())
         ticker->start(1);
     else if (!want && ticker->is_running())

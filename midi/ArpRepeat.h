@@ -130,7 +130,7 @@ public:
     using ChannelLookup = std::function<int(int part)>;
 
     /** Creates a stopped clock, with the timing of every channel and slot worked out for the
-        starting tempo. The ticker comes from the clock installed at construction. */
+        starting tempo. The ticker comes from the clock in use when the clock first starts. */
     ArpRepeat();
     ~ArpRepeat();
 
@@ -237,7 +237,7 @@ private:
     NoteOutput note_output;
     ChannelLookup channel_lookup;
 
-    std::unique_ptr<nep_app::Clock::Ticker> ticker;
+    std::unique_ptr<nep_app::Clock::Ticker> ticker; // message thread
     // Lets work posted by the tick find this object, or learn that it is gone.
     std::shared_ptr<std::atomic<ArpRepeat*>> self;
 
