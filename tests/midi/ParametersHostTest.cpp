@@ -7,6 +7,7 @@
 #include "midi/Parameters.h"
 #include "support/ManualClock.h"
 #include "support/PatchFixtures.h"
+#include "support/TestMIDIProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -227,4 +228,27 @@ TEST(ParametersHost, ABurstOfEditsMakesOneBeginAndOneEndGesture)
     EXPECT_EQ(counter.ends, 1);
     EXPECT_FALSE(gestures.isTimerRunning());
     p->host_param->removeListener(&counter);
+}
+
+TEST(ParametersHost, UpdateHostWritesEveryMappedValueAndLocalControlsOnlyInRemoteMode2)
+{
+    Host_Rig rig;
+    tonvane_test::TestMIDIProcessor engine;
+    rig.f.params.set_midi_processor(&engine);
+    auto* level = rig.exposed("/osc1/level", "Osc1 Level");
+    auto* custom = rig.exposed("/custom/1", "Custom 1", 0);
+    custom->dc_flag = true;
+    rig.f.params.create_host_map(-1);
+    level->val = 100;
+    custom->val = 50;
+
+    rig.f.params.update_host(false, -1);
+    EXPECT_FLOAT_EQ(level->host_param->getValue(), norm(100));
+    EXPECT_FLOAT_EQ(custom->host_param->getValue(), 0.0f);
+    EXPECT_FALSE(rig.f.params.update_host(*custom, 60, false, false, false));
+
+    engine.get_settings().remote_mode = 2;
+    rig.f.params.update_host(false, -1);
+    EXPECT_FLOAT_EQ(custom->host_param->getValue(), norm(50));
+    EXPECT_TRUE(rig.f.params.sent.empty()) << "values written to the host are echoes";
 }
