@@ -50,6 +50,12 @@ public:
 
     static AudioProcessor_Base* m_p_audio_proc;
 
+    /** The edition's synth device names, in order of preference, and the texts its device names
+        carry after the model name. */
+    const juce::StringArray& get_device_port_names() const { return device_port_names; }
+    const juce::String& get_device_input_suffix() const { return device_input_suffix; }
+    const juce::String& get_device_output_suffix() const { return device_output_suffix; }
+
 protected:
     /** Gives `count` sections below it, and the last section, ten empty slots each. */
     void create_sections(int count);
@@ -60,6 +66,7 @@ protected:
 
     // Edition data filled by the edition and read by the patch model and browser.
     juce::StringArray device_port_names, patch_categories, genres;
+    juce::String device_input_suffix, device_output_suffix;
     juce::String internal_source_name { "Internal" };
 };
 } // namespace nep_audio_app

@@ -3,6 +3,9 @@
 #include "app/AudioAppState.h"
 #include "app/AudioProcessor_Base.h"
 #include "app/Clock.h"
+#include "app/InitialMIDI.h"
+#include "app/MIDIProcessor_Interface.h"
+#include "midi/MIDIProcessor.h"
 #include "app/UpdateCheck.h"
 #include "app/UserFolders.h"
 
@@ -69,6 +72,7 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
 AudioApp_Base::~AudioApp_Base()
 {
     stopTimer();
+    midi_proc.reset();
     update_check.reset();
     app_state.reset();
 
@@ -338,5 +342,23 @@ int AudioApp_Base::get_int_update_ver() const
 juce::String AudioApp_Base::get_update_ver() const
 {
     return update_check->get_update_version_text();
+}
+bool AudioApp_Base::open_initial_midi(bool, bool, bool, bool)
+{
+    auto* engine = dynamic_cast<nep_midi::MIDIProcessor*>(midi_proc.get());
+    if (engine == nullptr)
+        return false;
+
+    InitialMIDIConfig config;
+    if (auto* state = dynamic_cast<AppState*>(app_state.get()))
+    {
+        config.default_names = state->get_device_port_names();
+        config.input_suffix = state->get_device_input_suffix();
+        config.output_suffix = state->get_device_output_suffix();
+    }
+    config.connect_midi_to_max = get_switch("connect_midi_to_max");
+    config.control_input = get_switch("has_vmacro") || get_switch("has_midi_learn");
+    config.verbose = app_state->get_setting_bool("log_port_scan", false) || nep_app::AppState::m_beta_version != 0;
+    return nep_audio_app::open_initial_midi(*engine, config);
 }
 } // namespace nep_audio_app

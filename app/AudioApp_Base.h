@@ -2,6 +2,7 @@
 
 #include "app/App_Base.h"
 #include "app/AudioApp_Interface.h"
+#include "app/MIDIProcessor_Interface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <mutex>
@@ -97,6 +98,13 @@ public:
 
     AudioProcessor_Base* get_processor() const { return processor; }
 
+    /** The MIDI engine (owned), null until the edition's `init_app` sets it. */
+    nep_app::MIDIProcessor_Interface* get_midi_proc() const { return midi_proc.get(); }
+    void set_midi_proc(nep_app::MIDIProcessor_Interface* engine) { midi_proc.reset(engine); }
+
+    /** Finds the synth and opens it on port 0 (the flags have no effect). */
+    virtual bool open_initial_midi(bool = false, bool = false, bool = false, bool = false);
+
     static juce::Array<nep_app::Skin> m_skins;
     static int m_plugin_instance_count;
 
@@ -117,6 +125,7 @@ protected:
     juce::String version;
     Options options;
     std::unique_ptr<nep_app::AppState> app_state;
+    std::unique_ptr<nep_app::MIDIProcessor_Interface> midi_proc;
     bool ext_app = false;
     int ext_app_number = -1;
     bool require_parameters = true;

@@ -2,9 +2,13 @@
 //   - on the message thread with no listener and with one value-updated callback,
 //   - with the dirty-state update of the collection,
 //   - the plain store from MIDI input (set_val_from_midi),
-//   - from a worker thread with one callback while the message loop delivers.
+//   - from a worker thread with one callback while the message loop delivers,
+//   - 100,000 changes to one parameter from a worker thread while the message loop runs, reaching
+//     a slider through a panel (by set_val and straight through the update queue): how many
+//     widget updates happened and the time spent.
 #include "app/AppState.h"
 #include "midi/Parameters.h"
+#include "midi/UIListener.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -49,6 +53,56 @@ struct Model
     nep_app::AppState state{"Tonvane-Derid", "Derid", "Derid"};
     nep_midi::Parameters params;
 };
+
+/** A panel that shows one parameter in a slider. Message thread. */
+struct Slider_Panel : nep_midi::UIListener
+{
+    explicit Slider_Panel(nep_midi::Parameters& c) : params(c) {}
+
+    void parameter_updated(int, const nep_midi::Parameter& p, int value) override
+    {
+        ++widget_updates;
+        params.update_ui(const_cast<nep_midi::Parameter*>(&p), value);
+    }
+
+    nep_midi::Parameters& params;
+    juce::Slider slider;
+    long long widget_updates = 0;
+};
+
+/** 100,000 changes to one parameter from a worker while the message loop runs. */
+void widget_stream(bool through_queue)
+{
+    constexpr int changes = 100000;
+    Model m(1);
+    auto& p = m.last();
+    p.max = changes;
+    Slider_Panel panel(m.params);
+    panel.slider.setRange(0, changes, 1);
+    p.control = &panel.slider;
+    p.set_value_updated_callback(&panel, 1, false);
+
+    std::atomic<bool> done{false};
+    const auto start = bench_clock::now();
+    std::thread worker([&] {
+        for (int i = 1; i <= changes; ++i)
+        {
+            if (through_queue)
+                m.params.add_update(nep_midi::ParameterUpdate{ &panel, &p, i, 1, {}, {} });
+            else
+                p.set_val(i, false);
+        }
+        done = true;
+    });
+    auto* mm = juce::MessageManager::getInstance();
+    while (!done || (int) panel.slider.getValue() != changes)
+        mm->runDispatchLoopUntil(1);
+    const auto spent = bench_clock::now() - start;
+    worker.join();
+    std::printf("  100000 changes to one slider, worker, %s: %lld widget updates, %.1f ms\n",
+                through_queue ? "update queue" : "set_val     ", panel.widget_updates,
+                std::chrono::duration<double, std::milli>(spent).count());
+}
 
 template <typename Fn> double time_sets(Fn&& set_one)
 {
@@ -118,5 +172,7 @@ int main()
         std::printf("  set_val, worker thread, one listener:        %7.1f ns/set (%lld deliveries)\n", ns,
                     deliveries.load());
     }
+    widget_stream(false);
+    widget_stream(true);
     return 0;
 }

@@ -15,7 +15,6 @@ public:
 
     explicit AppState(nep_audio_app::AudioProcessor_Base* processor);
 
-    const juce::StringArray& get_device_port_names() const { return device_port_names; }
     const juce::StringArray& get_patch_categories() const { return patch_categories; }
 };
 } // namespace nep_tv::Derid

@@ -340,17 +340,16 @@ bool Parameters::update_ui(nep_midi::Parameter&, int)
     return false;
 }
 
-int Parameters::set_defaults(bool send, bool, juce::NotificationType, int part, const juce::String&)
+int Parameters::set_defaults(bool send, bool mark, juce::NotificationType notification, int part,
+                             const juce::String& prefix)
 {
-    // Resetting every parameter to its default is the base collection's, and sending the
-    // result needs the patch set's temporary patch and the SysEx processor: both join here.
-    juce::ignoreUnused(send);
+    const int count = nep_midi::Parameters::set_defaults(send, mark, notification, part, prefix);
 
     if (part == -1)
         for (int m = 1; m <= 8; ++m)
             if (auto* name = get_param_("/m" + juce::String(m) + "/name"))
                 name->set_val(juce::String("Macro") + juce::String(m), false);
-    return 0;
+    return count;
 }
 
 bool Parameters::load(nep_midi::Preset&, int, int, bool send)

@@ -39,12 +39,13 @@ public:
         any other index outside the list. */
     juce::Colour get_colour(int index) const override;
 
+    using nep_midi::Parameters::update_ui;
     bool update_ui(nep_midi::Parameter& p, int value) override;
 
     /** Sets the parameters to their defaults. With part -1 (the whole patch) the eight macros
         are named "Macro1" .. "Macro8". */
     int set_defaults(bool send, bool mark, juce::NotificationType notification, int part,
-                     const juce::String& prefix);
+                     const juce::String& prefix) override;
 
     /** With `send`, uploads the patch's image to the synth's edit slot; without, nothing. False
         when nothing was sent. */

@@ -20,6 +20,7 @@ class AudioProcessorParameter;
 namespace nep_midi
 {
 class Parameters;
+class UIListener;
 
 /** Value type codes (`Parameter::value_type`); the code is also the coding of the value in the
     patch image. Codes not named here are plain non-negative numbers. */
@@ -251,6 +252,12 @@ public:
 
     /** The control bound to this parameter as a `Control_Interface`, or null. */
     Control_Interface* get_control_interface() const;
+
+    // Value delivery to panels.
+    /** Registers a callback that hands every new value to `listener` with `id`: at once on the
+        message thread, through the collection's update queue from other threads. It stays while
+        both live. With `deliver_now` the current value is handed over at once. Message thread. */
+    void set_value_updated_callback(UIListener* listener, int id, bool deliver_now);
 
     //==============================================================================
     int value_type = Value_Type::not_set; // 0 takes the context's type at add

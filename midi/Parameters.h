@@ -7,6 +7,7 @@
 #include "midi/Parameter.h"
 #include "midi/ParameterMap.h"
 #include "midi/PatchAccess.h"
+#include "midi/UpdateQueue.h"
 
 #include <juce_events/juce_events.h>
 
@@ -137,8 +138,8 @@ public:
     bool control_selected(juce::Component* control, MappingMode mode, int state, int) override;
 
     // nep_app::Storage_Interface
-    void restore(const juce::XmlElement&) override {}
-    void store(juce::XmlElement&) override {}
+    void restore(const juce::XmlElement& e) override;
+    void store(juce::XmlElement& parent) override;
 
     // Hooks with fixed base answers that editions may override.
     virtual bool store_param(const Parameter&) const { return true; }
@@ -255,6 +256,111 @@ public:
     juce::String match_prefix;
     juce::String part_path_base;
 
+    //==============================================================================
+    // Sections, patch values, value delivery and parameter menus.
+
+    /** The values of the loaded patch as the section operations read them. The patch model
+        supplies it; until then `loaded_patch_values` (not owned, may be null) stands in. */
+    class Patch_Values
+    {
+    public:
+        virtual ~Patch_Values() = default;
+        /** The stored value under a parameter name; false when the patch holds none. */
+        virtual bool get_val(const juce::String& name, int instance, int& value) const = 0;
+    };
+    virtual const Patch_Values* get_loaded_patch_values() const { return loaded_patch_values; }
+    const Patch_Values* loaded_patch_values = nullptr;
+
+    using Clipboard = std::map<juce::String, juce::int32>;
+
+    /** The clipboard key of a parameter: its name with `clip_by_name`, else its family name with
+        the first four characters replaced by "/synth/" when it begins with `part_path_base`. */
+    juce::String get_clip_key(const Parameter& p) const;
+
+    // Each returns how many parameters it applied to; a null clip is the collection's own.
+    int copy(int section, const juce::String& prefix, Clipboard* clip = nullptr);
+    int paste(bool send, bool refresh_ui, juce::NotificationType, int section, const juce::String& prefix,
+              const Clipboard* clip = nullptr);
+    int reset(bool send, bool refresh_ui, juce::NotificationType, int section, const juce::String& prefix);
+    virtual int set_defaults(bool send, bool refresh_ui, juce::NotificationType, int section,
+                             const juce::String& prefix);
+    /** Counts the parameters that differ from the loaded patch and re-marks their controls. */
+    int get_num_dirty(int section, const juce::String& name_prefix, bool = false);
+
+    // Patch exchanges. `patch_params` is the patch's own parameter collection.
+    /** Takes the patch's values over (and sends them with `send`). */
+    void load_values(const Parameters& patch_params, bool send);
+    /** Writes the values into the patch when the collection is dirty; then clean. */
+    void store_values(Parameters& patch_params);
+    /** Clears the dirty flags of the current part and instance (with `enable`). */
+    bool load_gui(bool enable, bool = false) const;
+    bool save_gui(bool) { return false; }
+    /** Sends every parameter that has a MIDI number through the control output. */
+    void send_all(bool = false);
+    /** The same for one section. */
+    void send_section(int section, bool = false);
+    /** Sends the whole patch image, rebuilt from the parameters first with `refresh`. The SysEx
+        layer does this; without one nothing is sent. */
+    virtual void send_sysex_buf(bool refresh);
+    // Image exchanges of the SysEx layer: false while no SysEx layer is wired in.
+    virtual bool from_sysex(const unsigned char*, bool) { return false; }
+    virtual bool to_sysex(unsigned char*, bool) { return false; }
+    virtual bool load_gui_from_sysex(const unsigned char*, bool, bool, bool) { return false; }
+    virtual bool store_gui_to_sysex(unsigned char*, bool, bool) { return false; }
+
+    static constexpr const char* parameters_element = "Parameters";
+
+    Clipboard clipboard;
+    bool clip_by_name = false;
+    bool paste_sends_image = false;
+    bool reset_sends_image = false;
+    bool defaults_send_image = false;
+    bool load_sends_image = false;
+
+    // Value delivery. Message thread unless stated.
+
+    /** Queues a change for delivery on the message thread; a queued change of the same
+        listener, parameter and id takes the new value. Any thread. */
+    void add_update(const ParameterUpdate& update);
+    /** Refreshes the bound widget of every parameter, or of those awaiting an update. */
+    virtual void update_ui(bool awaiting_only);
+    /** Pushes one value into one parameter's bound widget; true when a standard widget was
+        handled. */
+    virtual bool update_ui(Parameter* p, int value);
+    /** Records the value pushed into a widget, so that its echo is not taken for an edit. */
+    void set_ui_set_val(Parameter& p, juce::Component* c, int value);
+    void show_text_box(bool show_vals, bool show_val, bool show_vals_above);
+    void update_text_box(Parameter& p);
+    void set_fine_control(bool on, double = 10.0);
+    void update_doubleclick();
+    /** The double-click mode ("dc_mode") of the MIDI engine; 0 without one. */
+    virtual int get_doubleclick_mode() const;
+
+    bool show_vals = false;
+    bool show_val = false;
+    bool show_vals_above = false;
+
+    // Mapping mode and parameter menus.
+    virtual void map_control(nep_app::Mapping_Interface* target, bool on, MappingMode mode);
+    void get_params_as_popup(const juce::Array<Parameter*>& list, juce::PopupMenu& menu) const;
+    void get_mappable_params_as_popup(const std::vector<int>& indices, juce::PopupMenu& menu, bool high_ids,
+                                      const juce::String& prefix) const;
+    /** Reorders the menu's own items by natural, case-insensitive comparison of their texts. */
+    void sort(juce::PopupMenu& menu) const;
+
+    /** The name of the section panel that shows a section ("Unknown" for none); null while no
+        main window exists. The main window installs it. */
+    std::function<juce::String(int section, bool)> section_names;
+
+    juce::StringArray menu_prefix_groups;
+    juce::StringArray menu_renames;
+    juce::StringArray menu_groups;
+    juce::StringArray menu_nests;
+    bool menu_tree = true;
+
+    static constexpr int menu_id_none = 1;
+    static constexpr int menu_id_base = 1000;
+    static constexpr int menu_id_base_high = 10000;
 
     //==============================================================================
     // Randomise (ParametersRandom.cpp), morph (ParametersMorph.cpp), the host parameter bridge
@@ -354,8 +460,6 @@ protected:
     void load_param_from_sysex(Patch_Access& patch, Parameter& p);
     /** The raw number at the parameter's place in a patch image, -1 when it has none there. */
     static int read_image_number(const Patch_Access& patch, const Parameter& p);
-    /** Sends the whole patch after a bulk randomise or morph; wired to the patch upload. */
-    virtual void send_bulk_output() {}
     /** The MIDI number the engine's value cache holds for the parameter's controller, -1 when
         nothing is cached; wired to the engine's controller cache. */
     virtual int get_cached_midi_value(const Parameter&) const { return -1; }
@@ -367,7 +471,12 @@ protected:
     std::vector<std::unique_ptr<Parameter>> host_placeholders;
 
 protected:
-    void handleAsyncUpdate() override {}
+    void handleAsyncUpdate() override;
+    /** Clears the engine's cached output value of a parameter, so that an unchanged value is
+        sent again. The control output wires it to the engine. */
+    virtual void clear_curr_cc_val(Parameter&) {}
+
+    Update_Queue update_queue;
 
     /** Sends one value of a walk through the engine's control output. */
     virtual void output_control(Parameter& p, int value);

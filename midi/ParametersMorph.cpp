@@ -103,6 +103,6 @@ void Parameters::morph(Patch_Access& a, Patch_Access& b, float amount, int noise
     }
 
     if (send && bulk_morph_output)
-        send_bulk_output();
+        send_sysex_buf(true);
 }
 } // namespace nep_midi

@@ -245,7 +245,7 @@ void Parameters::rand(int mode, int a, int b, int c, int d, bool dials_only, int
     if (mode != 3)
         update_host(false, -1);
     if (output && bulk_rand_output)
-        send_bulk_output();
+        send_sysex_buf(true);
     finish();
 }
 

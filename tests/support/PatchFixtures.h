@@ -13,7 +13,7 @@
 namespace tonvane_test
 {
 /** A collection whose control output and controller cache are recorded and set by the test. */
-class Recording_Parameters : public nep_midi::Parameters
+class Host_Recording_Parameters : public nep_midi::Parameters
 {
 public:
     struct Sent
@@ -41,7 +41,7 @@ struct Model_Fixture
                              const std::function<void(nep_midi::Parameter&)>& setup = {});
 
     nep_app::AppState state{ "Tonvane-Derid", "Derid", "Derid" };
-    Recording_Parameters params;
+    Host_Recording_Parameters params;
 };
 
 /** A stored patch: values by key and a SysEx image. */
