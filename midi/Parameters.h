@@ -462,7 +462,7 @@ protected:
     static int read_image_number(const Patch_Access& patch, const Parameter& p);
     /** The MIDI number the engine's value cache holds for the parameter's controller, -1 when
         nothing is cached; wired to the engine's controller cache. */
-    virtual int get_cached_midi_value(const Parameter&) const { return -1; }
+    virtual int get_curr_cc_val(const Parameter&) const { return -1; }
     int get_remote_mode() const;
     static void record_pending(Parameter& p, int value, bool before_last = false);
 

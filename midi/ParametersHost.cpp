@@ -325,7 +325,7 @@ void Parameters::audioProcessorParameterChanged(juce::AudioProcessor*, int host_
         }
     }
     if (!decided && (p->cc != -1 || p->nrpn != -1))
-        echo = get_cached_midi_value(*p) == p->get_midi_val(v, false, false);
+        echo = get_curr_cc_val(*p) == p->get_midi_val(v, false, false);
 
     const bool update_dirty = p->dc_flag ? false : (echo ? engine.midi_sets_dirty.load() : true);
     if (!p->set_val((double) normalised, update_dirty))

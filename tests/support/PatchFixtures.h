@@ -27,7 +27,7 @@ public:
 
 protected:
     void output_control(nep_midi::Parameter& p, int value) override { sent.push_back({ &p, value }); }
-    int get_cached_midi_value(const nep_midi::Parameter&) const override { return cached_midi_value; }
+    int get_curr_cc_val(const nep_midi::Parameter&) const override { return cached_midi_value; }
 };
 
 /** A recording collection bound to an application state of its own. */
