@@ -111,6 +111,17 @@ TEST(DeridPatchImage, RegisteredBeforeTheRows)
     EXPECT_EQ(image::name_length, 17);
     auto* maps = table.params.get_image_maps(image::key);
     ASSERT_NE(maps, nullptr);
+    // The registered layout: 2786 zero bytes of part 1, instance 0, the name at byte 5.
+    EXPECT_EQ(maps->size, 2786);
+    EXPECT_EQ(maps->part, 1);
+    EXPECT_EQ(maps->instance, 0);
+    EXPECT_EQ(maps->payload_offset, 0);
+    EXPECT_EQ(maps->name_offset, 5);
+    EXPECT_EQ(maps->name_len, 17);
+    EXPECT_EQ(maps->tail, -1);
+    ASSERT_NE(maps->get_data(), nullptr);
+    EXPECT_EQ(maps->get_data()[2785], 0);
+    EXPECT_EQ(maps->get_name(), "");
     // The rows of the image are filed under their offsets; the performance rows are not.
     auto* name = table.get("/patch/name");
     ASSERT_NE(name, nullptr);
