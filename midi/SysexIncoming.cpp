@@ -3,6 +3,7 @@
 #include "midi/SysexProcessor.h"
 
 #include "app/AppState.h"
+#include "app/Clock.h"
 #include "app/UserFolders.h"
 #include "midi/FileIO.h"
 #include "midi/MIDIProcessor.h"
@@ -118,11 +119,76 @@ void Sysex_Processor::fetch_complete(Preset* patch, const juce::String& name)
     if (name.isNotEmpty())
         image.set_name(name, nullptr, 32);
     if (scan_path.isNotEmpty())
+    {
+        record_scan_step();
         return;
+    }
 
     load_sysex_buffer_to_gui(get_parameters(), 0, nullptr, false, false, false, false);
     const auto patch_name = image.get_name();
     listeners.call([&patch_name](Listener& l) { l.sl_set_preset_name(patch_name); });
+}
+
+//==============================================================================
+// Control scan
+
+juce::File Sysex_Processor::get_scan_file() const
+{
+    auto* params = get_parameters();
+    auto* p = params != nullptr && scan_path.isNotEmpty() ? params->get_param_(scan_path) : nullptr;
+    if (p == nullptr)
+        return {};
+    return nep_app::UserFolders::documents().getChildFile(p->key_name + ".txt");
+}
+
+void Sysex_Processor::do_control_scan(const juce::String& path)
+{
+    if (path.isNotEmpty())
+    {
+        scan_path = path;
+        scan_value = 0;
+        get_scan_file().deleteFile();
+    }
+    else
+        ++scan_value;
+
+    auto* params = get_parameters();
+    auto* p = params != nullptr && scan_path.isNotEmpty() ? params->get_param_(scan_path) : nullptr;
+    if (scan_value >= 128 || p == nullptr || midi == nullptr)
+    {
+        if (p == nullptr && scan_path.isNotEmpty())
+            add_monitor_line("scan: no parameter " + scan_path, true);
+        scan_path.clear();
+        scan_value = -1;
+        return;
+    }
+
+    int channel = 1;
+    if (auto* port = midi->get_port(p->port))
+        channel = port->get_channel(p->ch_slot) + 1;
+    output_scan_value(*p, channel, scan_value);
+    nep_app::Clock::get().sleep(250);
+    midi->fetch_full_synth_state(false);
+}
+
+void Sysex_Processor::output_scan_value(const Parameter&, int, int)
+{
+}
+
+void Sysex_Processor::record_scan_step()
+{
+    auto* params = get_parameters();
+    auto* p = params != nullptr ? params->get_param_(scan_path) : nullptr;
+    if (p == nullptr)
+        return;
+    const int value = p->get_current_val();
+    add_monitor_line("fetch_complete: scan: " + juce::String(scan_value) + ", val: " + juce::String(value) +
+                         ", midi: " + juce::String(p->get_midi_val(value, false, false)),
+                     false);
+    auto file = get_scan_file();
+    file.getParentDirectory().createDirectory();
+    file.appendText(juce::String(value) + ",");
+    do_control_scan({});
 }
 
 //==============================================================================

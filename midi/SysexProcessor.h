@@ -187,6 +187,14 @@ public:
         and `name`, when given, becomes the patch name first. */
     virtual void fetch_complete(Preset* patch, const juce::String& name);
 
+    /** Control scan: a non-empty path starts a scan of that parameter (value 0, its file
+        emptied); an empty path takes the next step. Each step sends the value as a controller,
+        waits 250 ms and starts a full fetch; the fetch's completion records the value the
+        synth reports. The scan ends after value 127. */
+    void do_control_scan(const juce::String& path);
+    /** The scan's text file: the parameter's key name + ".txt" in the documents folder. */
+    juce::File get_scan_file() const;
+
     /** Payload comparison: fills `diff_list` with (new, old, position) for differing bytes. */
     void diff_msg(const Bytes& new_bytes, const Bytes& old_bytes);
     /** Monitor lines of the last comparison ("No differences" when none). */
@@ -237,6 +245,11 @@ protected:
     Parameter* find_param_by_index(juce::int64 index) const;
     void add_monitor_line(const juce::String& text, bool force) const;
     void handle_tuning_dump(const juce::uint8* data, int length);
+    /** Sends one scan value as the parameter's controller on its port and channel (1 to 16),
+        setting the parameter from it; the engine's controller output answers it. */
+    virtual void output_scan_value(const Parameter& p, int channel, int value);
+    /** Records the finished fetch of a scan step and takes the next step. */
+    void record_scan_step();
 
 private:
     JUCE_DECLARE_NON_COPYABLE(Sysex_Processor)

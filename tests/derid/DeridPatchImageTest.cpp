@@ -3,6 +3,7 @@
 #include "derid/DeridPatchImage.h"
 #include "support/DeridTable.h"
 #include "support/Printers.h"
+#include "support/TestSysexProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +129,37 @@ TEST(DeridPatchImage, RegisteredBeforeTheRows)
     EXPECT_EQ(maps->offset_map.at(5), name);
     EXPECT_EQ(maps->name_map.count("/custom/1"), 0u);
     EXPECT_EQ(maps->name_map.count("/filter1/type"), 1u);
+}
+
+TEST(DeridPatchImage, LiveValuesThroughTheImageAndBack)
+{
+    // Every row of the image, set to a value inside its range, goes into a fresh image and
+    // comes back unchanged after the rows were moved elsewhere.
+    tonvane_test::Derid_Table table;
+    tonvane_test::Sysex_Recording_Engine engine;
+    engine.set_parameters(&table.params, &table.params);
+    tonvane_test::Test_Sysex_Processor sysex(&engine);
+    sysex.copy_registration(table.params);
+    ASSERT_NE(sysex.get_sysex_info(1, 0), nullptr);
+
+    std::vector<nep_midi::Parameter*> rows;
+    for (auto& p : table.params.get_params())
+        if (p->part == 1 && p->instance == 0 && p->sysex_offset >= 0 && p->entry_id != -1 && p->value_type != 6
+            && p->value_type != 19 && !p->sysex_read_hook)
+            rows.push_back(p.get());
+    ASSERT_GT(rows.size(), 100u);
+
+    for (auto* p : rows)
+        p->val = p->max > p->min ? p->min + 1 : p->min;
+    sysex.store_sysex_buffer_from_gui(&table.params, 0, nullptr, false, false, false);
+    std::vector<int> stored;
+    for (auto* p : rows)
+    {
+        stored.push_back(p->val.load());
+        p->val = p->max;
+    }
+    sysex.load_sysex_buffer_to_gui(&table.params, 0, nullptr, false, false, false, false);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i]->val.load(), stored[i]) << rows[i]->path << " type " << rows[i]->value_type << " @"
+                                                  << rows[i]->sysex_offset;
 }

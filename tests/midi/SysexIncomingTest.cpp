@@ -1,7 +1,9 @@
 // Incoming SysEx: the edition's handler, payloads and their comparison, ".syx" files, and MIDI
 // Tuning Standard dumps built and received. Dump bytes are worked out by hand.
+#include "app/Clock.h"
 #include "app/UserFolders.h"
 #include "midi/SysexProcessor.h"
+#include "support/ManualClock.h"
 #include "support/TestSysexProcessor.h"
 
 #include <gtest/gtest.h>
@@ -415,4 +417,49 @@ TEST(SysexIncoming, IncompleteOrForeignTuningDumpsAreIgnored)
     tonvane_test::Test_Sysex_Processor plain(&engine);
     feed(plain, just_dump());
     EXPECT_TRUE(plain.incoming.empty());
+}
+
+TEST(SysexIncoming, ControlScanSteps128Values)
+{
+    struct Scan_Processor : tonvane_test::Test_Sysex_Processor
+    {
+        using Test_Sysex_Processor::Test_Sysex_Processor;
+        void output_scan_value(const nep_midi::Parameter& p, int channel, int value) override
+        {
+            sent.push_back(value);
+            channels.push_back(channel);
+            // The engine's controller output sets the parameter from the value.
+            const_cast<nep_midi::Parameter&>(p).set_val_from_midi(value, true);
+        }
+        std::vector<int> sent;
+        std::vector<int> channels;
+    };
+
+    tonvane_test::ManualClock clock(1000000, true);
+    nep_app::Clock::set(&clock);
+    Level_Rig rig;
+    Scan_Processor scan(&rig.engine);
+    scan.copy_registration(rig.fixture.params);
+    scan.buffers.at(0).set_name("Scan", nullptr, 32);
+    rig.engine.init();
+
+    scan.do_control_scan("/amp/level");
+    EXPECT_EQ(scan.scan_value, 0);
+    EXPECT_EQ(rig.engine.fetches, 1);
+    for (int step = 0; step < 128 && scan.scan_path.isNotEmpty(); ++step)
+        scan.fetch_complete(nullptr, {});
+
+    EXPECT_EQ(scan.scan_value, -1);
+    EXPECT_TRUE(scan.scan_path.isEmpty());
+    EXPECT_EQ(scan.sent.size(), 128u);
+    EXPECT_EQ(scan.sent.back(), 127);
+    EXPECT_EQ(rig.engine.fetches, 128);
+    const auto text =
+        nep_app::UserFolders::documents().getChildFile(rig.level->key_name + ".txt").loadFileAsString();
+    juce::String expected;
+    for (int v = 0; v < 128; ++v)
+        expected << v << ",";
+    EXPECT_EQ(text, expected);
+    EXPECT_TRUE(has_text(rig.engine, "fetch_complete: scan: 127, val: 127, midi: 127"));
+    nep_app::Clock::set(nullptr);
 }
