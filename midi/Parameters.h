@@ -4,8 +4,8 @@
 #include "app/Parameters_Interface.h"
 #include "app/Storage.h"
 #include "midi/Parameter.h"
-#include "midi/SysexBuffer.h"
 #include "midi/ParameterMap.h"
+#include "midi/SysexBuffer.h"
 
 #include <juce_events/juce_events.h>
 

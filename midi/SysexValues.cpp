@@ -156,15 +156,18 @@ bool write(int type, int v, juce::uint8* image, int size, int offset, bool eight
             return true;
         }
         const int mask = bit_mask(bit_first, bit_last) << bit_first;
-        b[0] = (juce::uint8)((b[0] & ~mask) | ((v << bit_first) & mask));
+        b[0] = (juce::uint8)((b[0] & ~mask) | (((unsigned) v << bit_first) & (unsigned) mask));
         return true;
     }
 
     switch (type)
     {
-    case 13:
-        v *= 2;
-        [[fallthrough]];
+    case 13: {
+        const juce::int64 doubled = (juce::int64) v * 2;
+        b[0] = low(doubled / 256);
+        b[1] = low(doubled);
+        return true;
+    }
     case 2:
         b[0] = low(v / 256);
         b[1] = low(v);

@@ -144,8 +144,8 @@ TEST(DeridPatchImage, LiveValuesThroughTheImageAndBack)
 
     std::vector<nep_midi::Parameter*> rows;
     for (auto& p : table.params.get_params())
-        if (p->part == 1 && p->instance == 0 && p->sysex_offset >= 0 && p->entry_id != -1 && p->value_type != 6
-            && p->value_type != 19 && !p->sysex_read_hook)
+        if (p->part == 1 && p->instance == 0 && p->sysex_offset >= 0 && p->entry_id != -1 &&
+            p->value_type != 6 && p->value_type != 19 && !p->sysex_read_hook)
             rows.push_back(p.get());
     ASSERT_GT(rows.size(), 100u);
 
@@ -160,6 +160,6 @@ TEST(DeridPatchImage, LiveValuesThroughTheImageAndBack)
     }
     sysex.load_sysex_buffer_to_gui(&table.params, 0, nullptr, false, false, false, false);
     for (size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(rows[i]->val.load(), stored[i]) << rows[i]->path << " type " << rows[i]->value_type << " @"
-                                                  << rows[i]->sysex_offset;
+        EXPECT_EQ(rows[i]->val.load(), stored[i])
+            << rows[i]->path << " type " << rows[i]->value_type << " @" << rows[i]->sysex_offset;
 }
