@@ -9,6 +9,8 @@
 #include "midi/PatchAccess.h"
 #include "midi/UpdateQueue.h"
 
+#include "midi/SysexBuffer.h"
+
 #include <juce_events/juce_events.h>
 
 #include <deque>
@@ -65,13 +67,9 @@ public:
     using Visitor = std::function<Visit(Parameter&)>;
 
     /** What registration files per patch image (image key (part - 1) x 16 + instance): the
-        parameters in image order, by SysEx offset and by name. */
-    struct Image_Maps
-    {
-        std::map<juce::int64, juce::int64> order_map; // entry id -> parameter index
-        std::map<juce::int64, Parameter*> offset_map; // SysEx offset -> parameter
-        std::map<juce::String, Parameter*> name_map;  // name path -> parameter
-    };
+        parameters in image order, by SysEx offset and by name; these are the image buffer's
+        own maps. */
+    using Image_Maps = Sysex_Buffer;
 
     /** What the collection reads of its MIDI engine: the current part and instance, the engine's
         8-bit data flag and its "midi_sets_dirty" setting. The engine keeps them current; they
@@ -470,6 +468,17 @@ protected:
     Patch_Database_Access* patch_database = nullptr;
     std::vector<std::unique_ptr<Parameter>> host_placeholders;
 
+public:
+    // Patch image buffers -----------------------------------------------------------------------
+
+    /** The registered patch images by image key; registration fills their maps. */
+    Sysex_Buffers sysex_buffers;
+
+    /** The buffer of (part, instance), registered (empty, without data) when new; the edition
+        gives it its layout with `set_payload`. Parameters of that part and instance added
+        afterwards get entry ids and are filed in it. */
+    Sysex_Buffer& add_sysex_buffer(int part, int instance);
+
 protected:
     void handleAsyncUpdate() override;
     /** Clears the engine's cached output value of a parameter, so that an unchanged value is
@@ -499,7 +508,6 @@ protected:
     std::map<juce::String, Parameter*> name_map;
     std::map<juce::String, Parameter*> display_name_map;
     std::map<juce::String, Parameter*> key_name_map;
-    std::map<int, Image_Maps> images;
 
     juce::ListenerList<Listener> listeners;
 
