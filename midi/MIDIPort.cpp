@@ -691,11 +691,6 @@ void MIDIPort::set_cc(int key, Parameter* parameter)
         ensure_cache_page(c * block + key);
 }
 
-void MIDIPort::set_ch_callback(int key, juce::Component* control)
-{
-    channel_callbacks.set(key, control);
-}
-
 void MIDIPort::set_ch_cc(int key, Parameter* parameter)
 {
     channel_controllers.set(key, parameter);

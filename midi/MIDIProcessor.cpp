@@ -274,19 +274,6 @@ void MIDIProcessor::complete_synth_setup(bool force)
         app->complete_synth_setup(force);
 }
 
-bool MIDIProcessor::output_sysex_msg(int port, const juce::uint8* data, int size, int, int)
-{
-    auto* p = get_port(port);
-    if (p == nullptr || data == nullptr || size < 2 || !p->is_output_open())
-        return false;
-    return p->send(juce::MidiMessage(data, size));
-}
-
-void MIDIProcessor::send_all_notes_off(bool)
-{
-    // All notes off goes out with the controller output.
-}
-
 void MIDIProcessor::set_startup_complete()
 {
     startup_complete = true;

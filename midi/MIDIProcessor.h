@@ -5,10 +5,12 @@
 #include "midi/MIDIDevices.h"
 #include "midi/MIDIMonitorCapture.h"
 #include "midi/MIDIPort.h"
+#include "midi/ParameterSupport.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace nep_app
@@ -297,6 +299,131 @@ protected:
     nep_app::App_Interface* services; // the same application object, as its service interface
     Settings settings;
     std::atomic<int> monitor_on { -1 };
+
+    // Control output, controller bindings, CC/NRPN/program-change/note/raw/SysEx output ----
+    // (ControllerBindings.cpp, MIDIProcessorOutput.cpp)
+public:
+    /** Value type of an 8-bit value sent as a CC pair (CC n = value >> 1, CC n + 32 = the low
+        bit in bit 6). */
+    static constexpr int two_cc_value_type = 10;
+
+    /** The parameter output path: stores the value (set, unless transient or preset_set),
+        then sends it as CC/NRPN (value cache) or through `output_sysex`, then as OSC. Channel
+        1 to 16, -1 for the port's default channel. True when something went out. Caller's
+        thread. */
+    bool output_control(int port, int channel, int index, int value, bool set, bool refresh, bool transient,
+                        bool preset_set, bool unused = false);
+    /** Sends the parameter's current value on its own port and channel. */
+    bool output_control(Parameter& p, bool refresh, bool allow_sysex = true, bool unused = false,
+                        bool force = false, bool unused2 = false, bool unused3 = false, bool unused4 = false);
+
+    /** Binds a control and its parameter (at `index`) to the parameter's controller ids on a
+        port; false when the parameter already has a control or a slot is taken. Message
+        thread. */
+    bool register_update(int port, int index, juce::Component* control, int channel, bool with_lsb);
+
+    /** Every cached output value of the port becomes -1. */
+    void clear_curr_cc_vals(int port);
+
+    /** "CC 1-74", "NRPN 1-3/45", "NRPN 2-40/0-5"; `channel` 0 to 15, or -1 for the id's own. */
+    juce::String get_callback_id_str(int id, int channel = -1) const;
+    /** "CC " + channel + "-" + controller of a received message. */
+    juce::String get_callback_id_str(const juce::MidiMessage& message) const;
+
+    /** Arms a one-shot learn on the control port: the next controller id that arrives there is
+        bound (channel tables) to the parameter at `index` and `control`, on the message thread,
+        then `learnt` hears the id. Nothing is bound when the control or the parameter has gone
+        by then. Message thread. */
+    bool arm_learn(int index, juce::Component* control, std::function<void(int id)> learnt = {});
+    void cancel_learn();
+
+    /** CC, CC pair or (through `output_nrpn`) NRPN of a parameter, with the value cache; with
+        `store` the value is also handed to the parameter. */
+    bool output_cc(int port, int channel, int index, int value, bool force, bool store);
+    virtual bool output_nrpn(int port, int channel, int index, int value, bool force);
+    virtual bool output_nrpn(int port, int channel, int lsb, int msb, int value, bool fourteen_bit,
+                             bool only_if_changed);
+    /** The one sender of controller, program-change, pressure and pitch-bend messages; writes
+        the monitor line. */
+    virtual bool output_cc_msg(int port, const juce::MidiMessage& message, bool only_if_changed, bool quiet,
+                               const juce::String& label, bool unused = false);
+
+    int get_curr_cc_val(int port, int channel, int cc, int unused = 0, int unused2 = 0) const;
+    void set_curr_cc_val(int port, int channel, int cc, juce::uint16 value);
+    void set_curr_cc_val(int port, int channel, int lsb, int msb, int value_msb, juce::uint16 value);
+    /** The parameter's cache entry on that port becomes -1. */
+    void clear_curr_cc_val(int port, const Parameter& p);
+    bool output_cc_with_val(Parameter& p, int value, bool unused = false, bool unused2 = false);
+
+    /** CC 32 = bank, then the program change. */
+    virtual bool output_bank_pc(int port, int channel, int bank, int program);
+    /** Bank select and program change on the synth port, then a cache reset and (with
+        "send_state_on_pc") a send of every parameter. */
+    void output_pc(int bank, int program, int channel, bool no_follow_up, int unused = 0);
+    /** A program change from the host; true when a patch request was queued. */
+    virtual bool set_prog_change(int channel, int program, bool no_direct_send, bool send);
+    virtual bool output_raw_msg(int port, const juce::MidiMessage& message);
+    /** Note on or off on the port's channel; any message that is not a note-on with a velocity
+        above 0 goes out as a note off. Message thread and the arpeggiator's timer thread. */
+    virtual bool output_note_msg(int port, const juce::MidiMessage& message, bool unused = false);
+    virtual bool output_note_msg(MIDIPort* port, const juce::MidiMessage& message, bool unused = false);
+    /** The output of a parameter that has only a SysEx place: sends the current patch when
+        "auto_send" is on, else tells the listeners that the synth is out of date. Sets
+        `handled`; false. */
+    virtual bool output_sysex(int unused, int unused2, int unused3, bool& handled);
+
+    /** Host MIDI: short messages go to the host's output instead of a device. */
+    void use_host_midi(bool on) { host_midi = on; }
+    bool is_host_midi() const { return host_midi.load(); }
+    void set_host_bank(int msb, int lsb)
+    {
+        host_bank_msb = msb;
+        host_bank_lsb = lsb;
+    }
+    /** The last program change from the synth: (channel 1..16 << 8) | program, -1 none. */
+    int get_last_pc() const { return last_pc.load(); }
+    juce::int64 get_last_pc_time() const { return last_pc_time.load(); }
+
+    // Hooks with base answers that editions override.
+    virtual void handle_pc(const juce::MidiMessage&, bool) {}
+    virtual void can_load_preset(std::function<void(bool)> fn)
+    {
+        if (fn)
+            fn(true);
+    }
+    virtual bool can_upload_all() { return true; }
+    virtual bool process_output_cc(int, int, int, int) { return false; }
+    virtual bool process_output_nrpn(int, int, int, int) { return false; }
+    virtual bool process_incoming_midi_msg(const juce::MidiMessage&, Parameter&, int&) { return true; }
+    virtual bool synth_has_data_to_fetch() const { return false; }
+
+protected:
+    /** The OSC mirror of a sent value; nothing while the engine has no OSC output. */
+    virtual void output_osc(Parameter&, int) {}
+    /** Files a parameter's OSC path with the OSC output; nothing without one. */
+    virtual void register_osc_path(Parameter&) {}
+    /** Plug-in builds: hands a value to the host parameter; true when the host took it. */
+    virtual bool update_host(Parameter&, int) { return false; }
+    /** Sends the edited patch to the synth's edit buffer (the automatic send); the patch model
+        and the edition join here. */
+    virtual void send_edited_patch() {}
+
+    /** The channel (1..16) of a parameter on its port; -1 (the port's default) when its
+        channel slot has none. */
+    int get_param_channel(const Parameter& p) const;
+    /** Sends on the port's device, or to the host with host MIDI. */
+    bool send_short(MIDIPort& port, const juce::MidiMessage& message);
+
+    std::atomic<bool> host_midi { false };
+    std::atomic<int> host_bank_msb { 0 };
+    std::atomic<int> host_bank_lsb { 0 };
+    std::atomic<int> last_pc { -1 };
+    std::atomic<juce::int64> last_pc_time { 0 };
+    std::atomic<bool> send_all_pending { false };
+    juce::MidiMessage stored_sysex { juce::MidiMessage::createSysExMessage(nullptr, 0) };
+    std::atomic<int> sysex_resend_count { 0 };
+    juce::CriticalSection stored_sysex_lock;
+    Alive_Token engine_alive; // posted work of the engine holds a weak reference to it
 
     JUCE_DECLARE_NON_COPYABLE(MIDIProcessor)
 };

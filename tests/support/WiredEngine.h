@@ -1,0 +1,33 @@
+#pragma once
+
+#include "support/MIDIEngineRig.h"
+#include "support/ParameterFixtures.h"
+
+#include <vector>
+
+namespace tonvane_test
+{
+/** A test engine wired to a parameter collection, with a fake synth on port 0 (channel slot 0
+    on MIDI channel 1) and, when asked, its output opened (which makes the engine active). The
+    engine goes before the collection. */
+struct WiredEngine
+{
+    explicit WiredEngine(bool open_output = true, bool monitor_on = true);
+
+    /** Opens the synth's output on port 0 and forgets what the opening sent. */
+    void open_synth_output();
+
+    /** A parameter on port 0, channel slot 0, registered after `setup` has filled it. */
+    nep_midi::Parameter* add(const juce::String& path,
+                             const std::function<void(nep_midi::Parameter&)>& setup);
+
+    /** Everything sent to the synth since the last `clear`, as one byte list. */
+    std::vector<juce::uint8> sent() const;
+    void clear() { synth->clear_sent(); }
+
+    Parameter_Fixture fixture;
+    MIDIEngineRig rig;
+    FakeMIDIDevices::Device* synth = nullptr;
+    TestMIDIProcessor* engine = nullptr;
+};
+} // namespace tonvane_test
