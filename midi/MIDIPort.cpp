@@ -379,9 +379,7 @@ bool MIDIPort::open_out_with_id(const juce::String& device)
             // No identity reply expected: the synth counts as identified at once.
             processor->set_default();
             processor->complete_synth_setup(false);
-            processor->handshake_success(0);
-            processor->send_all_notes_off(false);
-            processor->init_synth();
+            processor->handshake_success(0); // also sends all notes off and initialises the synth
         }
         else
         {

@@ -9,6 +9,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -257,8 +258,10 @@ protected:
         its own members calls this first in its destructor. */
     void stop_inputs();
 
-    void timerCallback(int) override {}
-    void handleAsyncUpdate() override {}
+    /** Timer 0 resends the stored SysEx copy while its counter lasts. */
+    void timerCallback(int id) override;
+    /** Message thread: the first full fetch, a send of every parameter, the host updates. */
+    void handleAsyncUpdate() override;
 
     /** Handling of one message whose port is known, with `input_lock` held. Controllers,
         SysEx, program changes and pass-through join here with the input dispatch. */
@@ -424,6 +427,116 @@ protected:
     std::atomic<int> sysex_resend_count { 0 };
     juce::CriticalSection stored_sysex_lock;
     Alive_Token engine_alive; // posted work of the engine holds a weak reference to it
+
+    // MIDI input: controller decoding, controller input, dispatch, identity handshake and
+    // message-thread work (MIDIProcessorInput.cpp, ControllerDecoder.cpp) --------------------
+public:
+    /** One complete incoming controller event. */
+    struct Msg
+    {
+        int is_nrpn = 0;
+        int id = -1;    // controller id, -1 none
+        int value = 0;  // 7-bit, 14-bit (NRPN with data LSB) or the data LSB of a value-selected NRPN
+        int cc = -1;    // controller number of a plain controller
+        int nrpn_msb = -1;
+        int nrpn_lsb = -1;
+        Parameter* param = nullptr;
+        juce::Component* control = nullptr;
+    };
+
+    /** A host-parameter update queued on the input thread for the message thread. */
+    struct MIDI_Update
+    {
+        Parameter* param = nullptr;
+        int value = 0;
+        bool flag = false;
+    };
+
+    /** Decodes one Control Change of a port into an event; the flag is set only for a complete
+        event. Input thread, under `input_lock`. */
+    virtual std::pair<bool, Msg> process_incoming_midi(MIDIPort* port, const juce::MidiMessage& message,
+                                                       bool learn);
+    /** Applies a complete event to its parameter (learn, shaping by port, monitor line, set,
+        value caches, refresh and delayed fetch). Input thread, under `input_lock`. */
+    void handle_incoming_msg(int port, const Msg& event, const juce::MidiMessage* message, bool unused = false);
+    /** Records a value received from the synth in the parameter's port's value cache. */
+    void set_synth_val(const Parameter& p, int value);
+
+    /** Received and pattern bytes match: same length, 0xFF any byte, 0xFE ends with a match. */
+    static bool compare_msg(std::vector<juce::uint8> received, std::vector<juce::uint8> pattern, bool unused = false,
+                            bool unused2 = false);
+    /** The identity reply body against the port's expected reply (0xFF any, 0xFE rest). */
+    virtual bool handle_device_enquiry_response(int port, const MIDIPort* p, const std::vector<juce::uint8>& reply);
+
+    /** A complete SysEx message received while the engine is active: `body` is the message
+        without F0 and F7. The SysEx layer joins here; the base does nothing. Input thread. */
+    virtual void process_sysex(int port, const juce::uint8* body, int size) { juce::ignoreUnused(port, body, size); }
+
+    /** The parameter-to-dump diagnostic: while running, each SysEx body goes to the tester
+        buffer (grown to fit) and `get_sysex_tester_event` is signalled. */
+    void set_sysex_tester_running(bool on) { sysex_tester_running = on; }
+    std::vector<juce::uint8> get_sysex_tester_buffer() const;
+    juce::WaitableEvent& get_sysex_tester_event() { return sysex_tester_event; }
+
+    /** One synth controller recorded for the host echo check. */
+    struct History_Entry
+    {
+        juce::int64 time = 0;
+        int channel = 0; // 1..16; 0 once matched
+        int cc = 0;
+        int value = 0;
+    };
+    static constexpr int history_size = 256;
+    /** Finds a synth controller of that channel, number and value at most 499 ms old (clock
+        seam) and marks it used; the host echo check. Any thread. */
+    bool take_history_match(int channel, int cc, int value);
+    std::vector<History_Entry> get_history() const;
+
+    /** The device-id byte of the accepted identity reply; -1 none. */
+    int get_device_id() const { return device_id.load(); }
+    /** The SysEx layer's 8-bit data flag: routed SysEx is also shown converted. */
+    void set_sysex_8bit(bool on) { sysex_8bit = on; }
+    /** 7-bit transport bytes to 8-bit data; the SysEx layer's conversion joins here, the base
+        leaves the bytes as they are. */
+    virtual std::vector<juce::uint8> convert_7bit_to_8bit(const std::vector<juce::uint8>& body) const { return body; }
+
+    void set_midi_in(bool on) { settings.midi_in = on; }
+    void set_midi_thru(bool on) { settings.midi_thru = on; }
+
+protected:
+    /** The input bytes of the event being assembled, for its monitor line. Input thread. */
+    std::vector<juce::uint8> input_bytes;
+    bool input_bytes_reset = true;
+
+    /** NRPN assembly, one per port so that two devices do not mix their halves. Input thread. */
+    struct Nrpn_State
+    {
+        int msb = -1;
+        int lsb = -1;
+        int data_msb = -1;
+        bool waiting_for_lsb = false;
+    };
+    std::array<Nrpn_State, num_ports> nrpn_states;
+
+    void record_history(const juce::MidiMessage& message);
+    /** Restarts the 250 ms countdown to a full fetch, on the message thread. Any thread. */
+    void restart_fetch_countdown();
+    void drain_host_updates();
+
+    std::array<History_Entry, history_size> history {};
+    int history_write = 0; // guarded by history_lock
+    mutable juce::SpinLock history_lock;
+
+    std::atomic<bool> sysex_tester_running { false };
+    std::vector<juce::uint8> sysex_tester_buffer; // guarded by input_lock
+    juce::WaitableEvent sysex_tester_event;
+
+    std::atomic<bool> initial_fetch { true };
+    std::atomic<int> device_id { -1 };
+    std::atomic<bool> sysex_8bit { false };
+    juce::Array<MIDI_Update> host_updates;
+    juce::CriticalSection host_updates_lock;
+    MyLambdaInvoker fetch_countdown; // message thread
 
     JUCE_DECLARE_NON_COPYABLE(MIDIProcessor)
 };

@@ -31,6 +31,37 @@ nep_midi::Parameter* WiredEngine::add(const juce::String& path,
     });
 }
 
+void WiredEngine::start_input()
+{
+    engine->engine_dispatch = true;
+    engine->set_startup_complete();
+    engine->set_midi_in(true);
+    engine->open_in(0, "Synth", false);
+    engine->get_monitor_messages().clear();
+}
+
+FakeMIDIDevices::Device& WiredEngine::add_port_device(int port, const juce::String& name)
+{
+    auto& device = rig.devices.add_device(name);
+    rig.port(port).set_use_filter(false, {}, {});
+    rig.port(port).scan_devices(true, false);
+    engine->open_in(port, name, false);
+    engine->open_out(port, name, false);
+    return device;
+}
+
+void WiredEngine::bind(int port, nep_midi::Parameter* p, int channel, bool with_lsb)
+{
+    controls.push_back(std::make_unique<juce::Component>());
+    engine->register_update(port, p->index, controls.back().get(), channel, with_lsb);
+}
+
+void WiredEngine::inject(FakeMIDIDevices::Device& device, std::initializer_list<juce::uint8> bytes)
+{
+    device.inject(bytes);
+    rig.devices.flush();
+}
+
 std::vector<juce::uint8> WiredEngine::sent() const
 {
     std::vector<juce::uint8> out;

@@ -3,6 +3,7 @@
 #include "support/MIDIEngineRig.h"
 #include "support/ParameterFixtures.h"
 
+#include <memory>
 #include <vector>
 
 namespace tonvane_test
@@ -21,6 +22,19 @@ struct WiredEngine
     nep_midi::Parameter* add(const juce::String& path,
                              const std::function<void(nep_midi::Parameter&)>& setup);
 
+    /** Turns the engine's own input handling on: start-up complete, "midi_in" on, the synth's
+        input open on port 0. */
+    void start_input();
+
+    /** A device with its input (and output) open on another port. */
+    FakeMIDIDevices::Device& add_port_device(int port, const juce::String& name);
+
+    /** Binds a parameter to its controller ids on a port with a control of its own. */
+    void bind(int port, nep_midi::Parameter* p, int channel = 1, bool with_lsb = false);
+
+    /** Injects from a device's own thread and waits until it has been handled. */
+    void inject(FakeMIDIDevices::Device& device, std::initializer_list<juce::uint8> bytes);
+
     /** Everything sent to the synth since the last `clear`, as one byte list. */
     std::vector<juce::uint8> sent() const;
     void clear() { synth->clear_sent(); }
@@ -29,5 +43,6 @@ struct WiredEngine
     MIDIEngineRig rig;
     FakeMIDIDevices::Device* synth = nullptr;
     TestMIDIProcessor* engine = nullptr;
+    std::vector<std::unique_ptr<juce::Component>> controls;
 };
 } // namespace tonvane_test
