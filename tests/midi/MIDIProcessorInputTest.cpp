@@ -100,6 +100,23 @@ TEST(MIDIProcessorInput, SynthControllerPairSetsTheEightBitValue)
             EXPECT_EQ(m.bytes, hex_bytes("B0 14 40 B0 34 40"));
 }
 
+TEST(MIDIProcessorInput, SynthPlainControllerOfAFourteenBitNrpnIsWidened)
+{
+    Input in;
+    auto* p = in.add("/osc/fine", [](nep_midi::Parameter& q) {
+        q.nrpn = 3;
+        q.nrpn_ext = 10;
+        q.fourteen_bit = true;
+        q.max = 16383;
+    });
+    juce::Component control;
+    in.rig.port(0).set_ch_callback(5, &control);
+    in.rig.port(0).set_ch_cc(5, p);
+    in.inject(*in.synth, { 0xb0, 5, 100 });
+    EXPECT_EQ(p->val.load(), 12800);
+    EXPECT_EQ(in.monitor_lines_starting("/osc/fine (C) val: 12800"), 1);
+}
+
 TEST(MIDIProcessorInput, SynthValuesAreConvertedAndNotEchoedBack)
 {
     Input in;
