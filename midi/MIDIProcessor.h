@@ -423,7 +423,8 @@ protected:
     std::atomic<int> last_pc { -1 };
     std::atomic<juce::int64> last_pc_time { 0 };
     std::atomic<bool> send_all_pending { false };
-    juce::MidiMessage stored_sysex { juce::MidiMessage::createSysExMessage(nullptr, 0) };
+    static constexpr juce::uint8 empty_sysex[2] = { 0xf0, 0xf7 };
+    juce::MidiMessage stored_sysex { empty_sysex, 2 };
     std::atomic<int> sysex_resend_count { 0 };
     juce::CriticalSection stored_sysex_lock;
     Alive_Token engine_alive; // posted work of the engine holds a weak reference to it
