@@ -5,6 +5,7 @@
 #include "midi/MIDIDevices.h"
 #include "midi/MIDIMonitorCapture.h"
 #include "midi/MIDIPort.h"
+#include "midi/VirtualMacroData.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
@@ -248,6 +249,10 @@ public:
     Sysex_Processor* get_sysex_processor() const { return sysex_processor; }
     void set_main_gui(nep_app::MainGUI_Interface* gui) { main_gui = gui; }
     void set_presets(Presets* p) { presets = p; }
+
+    //==============================================================================
+    // Patch model: the eight virtual macros that patches configure. Message thread.
+    VMacro_Set vmacros;
 
 protected:
     /** Stops every open input and empties the input table, waiting for a callback in progress;
