@@ -26,6 +26,9 @@ const Grid_Options wide_caption{ -1, -1, 100, 25, { false, true, false, true }, 
 const Grid_Options oscillator_type{ 10, -1, 65, 25, { false, false, false, true } };
 const Grid_Options waves{ 10, 12 };
 const Grid_Options vmacro_dest{ -1, -1, 100, 25, { true, false, false, true } };
+const Grid_Options macro_dest{ 8, 8, 65, 25, { false, false, false, true } };
+const Grid_Options mod_source{ 8, 8, 65, 25, { false, false, false, true } };
+const Grid_Options mod_dest{ 8, 8, 100, 25, { false, false, false, true } };
 } // namespace grid
 
 /** One row of the parameter table, written in the table's own terms: the fluent setters follow
@@ -126,6 +129,43 @@ public:
     Row& centre(int value)
     {
         p.centre = value;
+        return *this;
+    }
+    /** Display texts: value v shows entry v instead of the number. */
+    Row& texts(const juce::StringArray& display_texts)
+    {
+        p.display_names = display_texts;
+        return *this;
+    }
+    /** A unit appended to the value box's text. */
+    Row& unit(const juce::String& text)
+    {
+        p.suffix = text;
+        return *this;
+    }
+    /** The value box stands left of the slider, `width` pixels wide. */
+    Row& box_left(int width)
+    {
+        p.value_box_left = true;
+        p.value_box_width = width;
+        return *this;
+    }
+    /** The name the collection takes instead of the one it derives (destination lists show it). */
+    Row& short_name(const juce::String& text)
+    {
+        p.display_text = text;
+        return *this;
+    }
+    /** The popup grid's columns, and optionally its rows and third number. */
+    Row& columns(int n)
+    {
+        p.table_ints[0] = n;
+        return *this;
+    }
+    /** The label height of a slider's attached combo. */
+    Row& combo_label_height(int h)
+    {
+        p.extra_b = h;
         return *this;
     }
     Row& grid(const Grid_Options& g);

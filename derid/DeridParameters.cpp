@@ -8,7 +8,12 @@
 
 namespace nep_tv::Derid
 {
-Parameters::Parameters() = default;
+Parameters::Parameters()
+{
+    // Eight macros with eight targets each: the destination lists fill all their "dest" rows.
+    macro_count = 8;
+    macro_slot_count = 8;
+}
 
 Parameters::~Parameters() = default;
 
@@ -297,23 +302,6 @@ void Parameters::create_synth_parameters(int)
     add_lfo_rows(times);
     add_macro_rows();
     add_mod_matrix_rows();
-}
-
-// The envelope, LFO, macro and modulation rows and the FX table are added with their sections.
-void Parameters::add_envelope_rows(const Time_Lists&)
-{
-}
-void Parameters::add_lfo_rows(const Time_Lists&)
-{
-}
-void Parameters::add_macro_rows()
-{
-}
-void Parameters::add_mod_matrix_rows()
-{
-}
-void Parameters::create_fx_parameters(int)
-{
 }
 
 //==============================================================================

@@ -56,6 +56,23 @@ public:
     /** The FX table. The argument is not used. */
     void create_fx_parameters(int part);
 
+    /** The five parameter names of effect type 1..9 (the index in the type list); empty for any
+        other type. */
+    static juce::StringArray get_fx_param_names(int type);
+
+    /** Re-ranges the five generic parameters of the pre-FX (`pre`) or post-FX block for effect
+        type `type` (1..9; any other type changes nothing). Values are not converted. */
+    void set_pre_post_fx_params(int type, bool pre, bool update_ui, int instance);
+
+    /** Builds the 330-entry destination list, marks every listed parameter with its position,
+        installs the list as the macro and the part-0 modulation destination table and fills
+        the 96 "dest" rows from it. */
+    void process_macro_mod_dests(int instance) override;
+
+    /** "/m" macro "/" field for the macro itself (target -1), else "/m" macro "t" target "/"
+        field, counted from 1. */
+    juce::String get_macro_param_name(int macro, int target, const juce::String& field) const override;
+
 private:
     bool get_switch(const char* name) const;
     void reset_builder_context();

@@ -27,6 +27,18 @@ struct Time_Lists
     juce::StringArray delay_times, attack_times, decay_times;
 };
 
+/** The LFO rate texts (two decimals, no unit) of the rate values 0..1024: the curve
+    0.02 x 7500^(v/1024), except where the synth's own table differs (`lfo_rate_exceptions`). */
+const juce::StringArray& lfo_rate_hz();
+juce::StringArray make_lfo_rate_texts();
+
+struct Lfo_Rate_Exception
+{
+    int value;
+    const char* text;
+};
+extern const Lfo_Rate_Exception lfo_rate_exceptions[3];
+
 /** Builds the three time lists (they are built anew for every table). */
 Time_Lists make_time_lists();
 

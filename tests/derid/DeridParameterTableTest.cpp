@@ -146,32 +146,98 @@ const char* const firmware2_table_rows[] = {
     "258,/amp/lfo2_amt,/amp/lfo2amt,21,342,3,-512,512,0,-1,65,100,-1,14,0,8192,0,1024,1,2,-640,640,512,Z,"
     "LFO2 Amt,,",
     "260,/amp/level,/amp/level,21,346,3,0,1024,512,-1,64,2,-1,14,0,8192,0,1024,1,2,0,1280,-1,,Level,,",
+    // Envelopes.
+    "265,/envs-env1/sustain,/env1/"
+    "sustain,5,478,3,0,1024,1024,-1,65,32,-1,14,0,8192,0,1024,1,2,0,1280,-1,,Sustain,,",
+    "269,/envs-env1/rel_curve,/env1/relcurve,5,492,3,-64,64,32,-1,63,122,-1,14,0,128,-1,-1,8,0,-1,-1,64,Z,"
+    "Rel Curve,,",
+    "270,/envs-env1/bpm_sync,/env1/bpmsync,5,482,3,0,1,0,-1,63,0,12,14,-1,-1,-1,-1,5,0,-1,-1,-1,,BPM Sync,,",
+    "353,/envs-env5/delay,/env5/delay,9,596,3,0,127,0,-1,63,10,8,14,0,127,-1,-1,1,0,-1,-1,-1,,Delay,,",
+    "354,/envs-env5/attack,/env5/attack,9,586,3,0,128,0,-1,65,21,-1,14,0,8192,0,1024,1,0,-1,-1,-1,,Attack,,",
+    "367,/envs-env5/trig1,/env5/trig1,9,2376,3,0,11,1,-1,58,112,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Trig1,"
+    "Off|Note On|LFO 1|LFO 2|LFO 3|LFO 4|LFO 5|Rbn On|Rbn Rel|Sus On|Mod in 1|Mod in 2,"
+    "0 8 16 24 32 40 48 56 64 72 80 88/0-11",
+    "371,/envs-env5/delay_sync,/env5/"
+    "delaysync,9,-1,3,0,27,0,-1,63,10,24,14,-1,-1,-1,-1,6,0,-1,-1,-1,GLH,Delay,"
+    "<sync_types>,",
+    "372,/envs-env5/attack_sync,/env5/attacksync,9,-1,3,0,27,0,-1,67,21,-1,14,-1,-1,-1,-1,6,0,-1,-1,-1,GLH,"
+    "Attack,<sync_types>,0 8 16 24 32 40 48 56 64 72 80 88 96 104 112 120 128 136 144 152 160 168 176 184 "
+    "192 "
+    "200 208 216/",
+    // LFOs.
+    "376,/lfos-lfo1/wave,/lfo1/wave,10,614,3,0,10,0,-1,63,4,0,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Wave,"
+    "Sine|Tri|Saw Up|Saw Down|Square|Pulse 27%|Pulse 13%|S & H|Noise|Rand|Step,",
+    "379,/lfos-lfo1/one_shot,/lfo1/oneshot,10,634,3,0,2,0,-1,63,4,20,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,One Shot,"
+    "Off|On|Step,",
+    "382,/lfos-lfo1/rate,/lfo1/rate,10,616,3,0,1024,449,-1,65,5,-1,14,0,8192,0,1024,1,0,-1,-1,-1,,Rate,,",
+    "389,/lfos-lfo1/num_steps,/lfo1/numsteps,10,630,3,2,64,2,-1,63,4,7,14,2,64,-1,-1,8,0,-1,-1,-1,H,Steps,,",
+    "390,/lfos-lfo1/step1,/lfo1/"
+    "step1,10,636,3,-512,512,480,-1,58,16,-1,14,0,8192,0,1024,1,2,-640,640,512,HXMZ,"
+    "Step1,,",
+    "554,/lfos-lfo3/step9,/lfo3/step9,12,1990,3,-512,512,0,-1,75,0,-1,14,0,8192,0,1024,1,2,-640,640,512,HXMZ,"
+    "Step9,,",
+    "765,/lfos-lfo5/step64,/lfo5/"
+    "step64,14,2324,3,-512,512,0,-1,76,55,-1,14,0,8192,0,1024,1,2,-640,640,512,HXMZ,"
+    "Step64,,",
+    // Macros and modulation.
+    "766,/macro_1/pos,/m1/pos,29,1602,3,0,1024,0,-1,63,88,-1,14,0,1024,0,1024,8,2,0,1280,-1,,Pos,,",
+    "767,/macro_1/name,/m1/name,29,1626,19,0,127,0,-1,-1,-1,-1,14,-1,-1,-1,-1,9,0,-1,-1,-1,XM,Name,,",
+    "768,/macro_1/renamed,/m1/"
+    "renamed,29,412,3,0,1023,256,-1,-1,-1,-1,14,-1,-1,-1,-1,1,0,-1,-1,-1,RXM,Renamed,,",
+    "769,/macro_1/button,/m1/button,29,1618,1,0,127,0,-1,-1,-1,-1,14,-1,-1,-1,-1,1,0,-1,-1,-1,XM,Button,,",
+    "771,/macro_1_t_1/button,/m1t1/"
+    "button,29,1346,3,-512,512,0,-1,61,48,-1,14,0,8192,0,1024,8,2,-1280,1280,512,"
+    "XMZ,Button Val,,",
+    "860,/macro_3_t_5/depth,/m3t5/"
+    "depth,31,1130,3,-512,512,0,-1,54,68,-1,14,0,8192,0,1024,8,2,-1280,1280,512,Z,"
+    "Depth,,",
+    "1057,/mod_1/key,/mod1/key,37,1026,3,0,127,0,-1,-1,-1,-1,14,-1,-1,-1,-1,1,0,-1,-1,-1,XM,Key,,",
+    "1180,/mod_32/depth,/mod32/depth,68,896,3,-512,512,0,-1,65,95,-1,14,0,8192,0,1024,1,2,-1280,1280,512,Z,"
+    "Depth,,",
+    "1182,/misc/extend,/misc/extend,70,466,3,0,127,2,-1,-1,-1,-1,14,-1,-1,-1,-1,1,0,-1,-1,-1,,Extend,,",
+    "1183,/misc/mixsolo,/misc/mixsolo,70,832,3,0,127,5,-1,-1,-1,-1,14,-1,-1,-1,-1,1,0,-1,-1,-1,,Mixsolo,,",
+    // FX.
+    "1184,/pre/type,/fx/pre/type,22,348,3,0,9,0,-1,59,127,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Type,"
+    "Bypass|Chorus|Flanger|Rotary|Phaser|Lo-Fi|Tremelo|EQ|Compress|Distort,0 8 16 24 32 40 48 56 64 72/0-9",
+    "1186,/pre/param1,/fx/pre/param1,22,352,3,0,1024,0,-1,65,111,-1,14,0,8192,0,1024,1,0,-1,-1,-1,,Param1,,",
+    "1191,/pre/dry_wet,/fx/pre/drywet,22,362,3,0,1024,512,-1,65,110,-1,14,0,8192,0,1024,1,2,0,1000,-1,%,"
+    "Dry Wet,,",
+    "1193,/del/type,/fx/del/type,24,364,3,0,4,0,-1,59,113,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Type,"
+    "Mono|Stereo|Pan Delay|LRC Delay|Reverse,0 8 16 24 32 40 48 56 64 72/0-9",
+    "1195,/del/bpm_sync,/fx/del/bpmsync,24,366,3,0,1,0,-1,59,112,-1,14,-1,-1,-1,-1,5,0,-1,-1,-1,,BPM Sync,,"
+    "0 8/0-1",
+    "1198,/del/wet_tone,/fx/del/wettone,24,374,3,-512,512,0,-1,65,119,-1,14,0,8192,0,1024,1,2,-640,640,512,Z,"
+    "Wet Tone,,",
+    "1206,/rev/tone,/fx/rev/"
+    "tone,25,386,3,-640,640,-500,-1,65,122,-1,14,0,8192,0,1024,1,2,-640,640,640,Z,Tone,,",
+    "1216,/post/sidechain,/fx/post/sc,23,-1,3,0,4,0,-1,60,115,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,GLHI,Sidechain,"
+    "Off|BPM Duck|Tap|Mod In 1|Mod In 2,0 8 16 24 32 40 48 56 64 72/0-9",
     // Virtual macros.
-    "261,perf/vmacro/1,/vmacro/1,1024,-1,3,0,127,0,-1,-1,-1,-1,14,-1,-1,-1,-1,1,0,-1,-1,-1,GXM,1,,",
-    "264,vmacros/vmacro_1::dest_a/dest,/vm1/desta/"
+    "1217,perf/vmacro/1,/vmacro/1,1024,-1,3,0,127,0,-1,-1,-1,-1,14,-1,-1,-1,-1,1,0,-1,-1,-1,GXM,1,,",
+    "1220,vmacros/vmacro_1::dest_a/dest,/vm1/desta/"
     "dest,1032,-1,3,0,0,0,-1,-1,-1,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,"
     "GXMI,Dest,None,",
-    "412,vmacros/vmacro_8::dest_d/depth,/vm8/destd/"
+    "1368,vmacros/vmacro_8::dest_d/depth,/vm8/destd/"
     "depth,1063,-1,3,0,127,127,-1,-1,-1,-1,14,-1,-1,-1,-1,1,0,-1,-1,"
     "-1,GXM,Depth,,",
     // Firmware 2.
-    "413,/arp/step_offset,/arp/stepoffset,26,2456,3,-32,32,0,-1,-1,-1,-1,14,-32,32,0,64,1,0,-1,-1,32,Z,"
+    "1369,/arp/step_offset,/arp/stepoffset,26,2456,3,-32,32,0,-1,-1,-1,-1,14,-32,32,0,64,1,0,-1,-1,32,Z,"
     "Step Offset,,",
-    "421,/voice/mod_8,/voice/mod8,27,2410,3,-128,128,0,-1,113,8,-1,14,0,2048,0,256,1,0,-1,-1,128,Z,Mod "
+    "1377,/voice/mod_8,/voice/mod8,27,2410,3,-128,128,0,-1,113,8,-1,14,0,2048,0,256,1,0,-1,-1,128,Z,Mod "
     "8,,//in",
-    "422,/voice/sus_pedal,/voice/suspedal,27,2454,3,0,2,0,-1,113,0,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Sus "
+    "1378,/voice/sus_pedal,/voice/suspedal,27,2454,3,0,2,0,-1,113,0,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Sus "
     "Pedal,"
     "Sustain|Sosten|Mod Only,0 8 16/0-2/in",
-    "425,/oscs-osc3/bit_redux,/osc3/bitredux,2,2484,3,0,11,0,-1,63,64,2,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Bit "
+    "1381,/oscs-osc3/bit_redux,/osc3/bitredux,2,2484,3,0,11,0,-1,63,64,2,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Bit "
     "Redux,"
     "Off|16|12|10|9|8|7|6|5|4|3|2,",
-    "430,/envs-env5/quantize,/env5/"
+    "1386,/envs-env5/quantize,/env5/"
     "quantize,9,2468,3,0,8,0,-1,113,21,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Quantize,"
     "Off|257|129|65|33|17|9|5|3,0 8 16 24 32 40 48 56 64/0-8/in",
-    "431,/lfos-lfo1/quantize,/lfo1/"
+    "1387,/lfos-lfo1/quantize,/lfo1/"
     "quantize,10,2470,3,0,8,0,-1,113,22,-1,14,-1,-1,-1,-1,3,0,-1,-1,-1,I,Quantize,"
     "Off|257|129|65|33|17|9|5|3,0 8 16 24 32 40 48 56 64/0-8/in",
-    "440,/lfos-lfo5/semi_lock,/lfo5/semilock,14,2334,3,0,1,0,-1,-1,-1,-1,14,-1,-1,-1,-1,5,0,-1,-1,-1,,Semi "
+    "1396,/lfos-lfo5/semi_lock,/lfo5/semilock,14,2334,3,0,1,0,-1,-1,-1,-1,14,-1,-1,-1,-1,5,0,-1,-1,-1,,Semi "
     "Lock,,",
 };
 
@@ -191,6 +257,13 @@ const char* const first_table_rows[] = {
     "LP Ldr12|LP Ldr24|LP Fat12|LP Fat24|LP Gate|LP MS20|HP MS20|LP 3-Ler|BP 3-Ler|HP 3-Ler|Vowel|LP Stn12|"
     "BP Stn12|HP Stn12|LP 1 Pole|LP 8 Pole,",
     "260,/amp/level,/amp/level,21,346,3,0,1024,512,-1,64,2,-1,14,0,8192,0,1024,1,2,0,1280,-1,,Level,,",
+    "379,/lfos-lfo1/one_shot,/lfo1/oneshot,10,634,3,0,1,0,-1,63,4,20,14,-1,-1,-1,-1,5,0,-1,-1,-1,,One Shot,,",
+    "390,/lfos-lfo1/step1,/lfo1/"
+    "step1,10,636,3,-512,512,512,-1,58,16,-1,14,0,8192,0,1024,1,2,-640,640,512,HXMZ,"
+    "Step1,,",
+    "391,/lfos-lfo1/step2,/lfo1/"
+    "step2,10,638,3,-512,512,-512,-1,58,17,-1,14,0,8192,0,1024,1,2,-640,640,512,HXMZ,"
+    "Step2,,",
 };
 
 void expect_rows(const juce::StringArray& lines, const char* const* rows, size_t count)
@@ -224,6 +297,8 @@ int image_width(const nep_midi::Parameter& p)
         return 2;
     case 6:
         return 17;
+    case 19:
+        return p.sysex_len;
     default:
         return 0;
     }
@@ -240,7 +315,7 @@ TEST(DeridParameterTable, RowsWithoutFirmware2)
 {
     Derid_Table t(false, false);
     const auto lines = tonvane_test::csv_lines(t.params);
-    EXPECT_EQ(lines.size(), 261);
+    EXPECT_EQ(lines.size(), 25 + 1159 + 33);
     expect_rows(lines, first_table_rows, std::size(first_table_rows));
 }
 
@@ -266,8 +341,11 @@ TEST(DeridParameterTable, NoTwoRowsShareAnImageByte)
             }
         }
         // 5 patch, 26 voice, 15 arpeggiator, 16 ribbon, 32 oscillator, 60 mutant, 4 ring and noise,
-        // 16 mixer, 20 filter and 3 amplifier rows; firmware 2 adds 28.
-        EXPECT_EQ(rows_in_image, (os2 ? 28 : 0) + 5 + 26 + 15 + 16 + 32 + 60 + 4 + 16 + 20 + 3) << os2;
+        // 16 mixer, 20 filter, 3 amplifier, 90 envelope, 375 LFO, 288 macro, 128 modulation, 2 misc
+        // and 31 FX rows; firmware 2 adds 28.
+        EXPECT_EQ(rows_in_image, (os2 ? 28 : 0) + 5 + 26 + 15 + 16 + 32 + 60 + 4 + 16 + 20 + 3 + 90 + 375 +
+                                     288 + 128 + 2 + 31)
+            << os2;
     }
 }
 
@@ -314,12 +392,18 @@ TEST(DeridParameterTable, RowsPerSection)
         { 3, 12 },                                         // filter 1
         { 4, 8 },                                          // filter 2
         { 21, 3 },                                         // amplifier
+        { 70, 2 },                                         // misc
+        { 22, 9 },      { 23, 9 },  { 24, 8 },  { 25, 7 }, // pre-FX, post-FX, delay, reverb
     };
     for (int k = 1; k <= 5; ++k)
     {
-        expected[4 + k] = 1; // envelope quantize
-        expected[9 + k] = 2; // LFO quantize and semitone lock
+        expected[4 + k] = 23 + 1; // envelope and its quantize
+        expected[9 + k] = 78 + 2; // LFO and its quantize and semitone lock
     }
+    for (int n = 1; n <= 8; ++n)
+        expected[28 + n] = 4 + 8 * 4; // macro and its targets
+    for (int n = 1; n <= 32; ++n)
+        expected[36 + n] = 4; // modulation slot
     for (int m = 1; m <= 8; ++m)
     {
         expected[1023 + m] = 3;
@@ -327,7 +411,7 @@ TEST(DeridParameterTable, RowsPerSection)
             expected[1032 + 4 * (m - 1) + j] = 4;
     }
     EXPECT_EQ(count, expected);
-    EXPECT_EQ(t.params.get_num_params(), 441);
+    EXPECT_EQ(t.params.get_num_params(), 1397);
 }
 
 TEST(DeridParameterTable, RowsPerTableSection)
@@ -335,11 +419,18 @@ TEST(DeridParameterTable, RowsPerTableSection)
     Derid_Table t(false, false);
     std::map<juce::String, int> count;
     for (int i = 25; i < t.params.get_num_params(); ++i)
-        ++count[t.params.get_param(i)->path_2.upToFirstOccurrenceOf("-", false, false)];
+    {
+        auto section = t.params.get_param(i)->path_2.upToFirstOccurrenceOf("-", false, false);
+        for (auto* numbered : { "macro_", "mod_" })
+            if (section.startsWith(numbered))
+                section = juce::String(numbered).dropLastCharacters(1);
+        ++count[section];
+    }
     const std::map<juce::String, int> expected{
-        { "patch", 5 },  { "voice", 40 },   { "arp", 15 },     { "ribbon", 16 },
-        { "system", 5 }, { "oscs", 48 },    { "mutants", 64 }, { "ring_noise", 4 },
-        { "mixer", 16 }, { "filters", 20 }, { "amp", 3 },
+        { "patch", 5 }, { "voice", 40 },   { "arp", 15 },       { "ribbon", 16 },      { "system", 5 },
+        { "oscs", 48 }, { "mutants", 64 }, { "ring_noise", 4 }, { "mixer", 16 },       { "filters", 20 },
+        { "amp", 3 },   { "envs", 115 },   { "lfos", 390 },     { "macro", 32 + 256 }, { "mod", 128 },
+        { "misc", 2 },  { "pre", 9 },      { "del", 8 },        { "rev", 7 },          { "post", 9 },
     };
     EXPECT_EQ(count, expected);
 }
@@ -510,7 +601,7 @@ TEST(DeridParameterTable, SectionExamples)
 TEST(DeridParameterTable, BuilderContextOfTheSynthRows)
 {
     Derid_Table t;
-    for (int i = 25; i < 261; ++i)
+    for (int i = 25; i < 25 + 1159; ++i)
     {
         const auto& p = *t.params.get_param(i);
         SCOPED_TRACE(p.path.toStdString());
@@ -519,7 +610,7 @@ TEST(DeridParameterTable, BuilderContextOfTheSynthRows)
         EXPECT_EQ(p.port, 0);
         EXPECT_EQ(p.ch_slot, 0);
         EXPECT_EQ(p.group, 0);
-        EXPECT_EQ(p.value_box_width, 50);
+        EXPECT_EQ(p.value_box_width, p.value_box_left ? 15 : 50); // a box left of the slider sets its own
         EXPECT_TRUE(p.fourteen_bit);
         EXPECT_TRUE(p.host_exposed);
         EXPECT_EQ(p.part_prefix, "");

@@ -94,11 +94,12 @@ TEST(DeridParameters, CustomControlForwardsToItsTarget)
     EXPECT_EQ(c.sent.size(), 1u);
 }
 
-TEST(DeridParameters, TableWithoutVirtualMacrosAndFirmware2EndsWithTheAmplifier)
+TEST(DeridParameters, TableWithoutVirtualMacrosAndFirmware2EndsWithTheFXTable)
 {
     Derid_Table t(false, false);
-    ASSERT_EQ(t.params.get_num_params(), 25 + 236);
-    EXPECT_EQ(t.params.get_param(t.params.get_num_params() - 1)->path, "/amp/level");
+    ASSERT_EQ(t.params.get_num_params(), 25 + 1159 + 33);
+    EXPECT_EQ(t.params.get_param(25 + 1159 - 1)->path, "/misc/mixsolo");
+    EXPECT_EQ(t.params.get_param(t.params.get_num_params() - 1)->name, "/fx/post/sc");
     EXPECT_EQ(t.get("/vmacro/1"), nullptr);
     EXPECT_EQ(t.get("/arp/stepoffset"), nullptr);
 }
@@ -112,9 +113,9 @@ TEST(DeridParameters, OrderOfTheGroupsAfterTheSynthTable)
         int first_vmacro;
         int first_firmware2;
     } cases[] = {
-        { true, true, 441, 261, 413 },
-        { true, false, 289, -1, 261 },
-        { false, true, 413, 261, -1 },
+        { true, true, 1397, 1217, 1369 },
+        { true, false, 1245, -1, 1217 },
+        { false, true, 1369, 1217, -1 },
     };
     for (auto& c : cases)
     {
@@ -131,7 +132,7 @@ TEST(DeridParameters, VirtualMacroRows)
     for (int m = 1; m <= 8; ++m)
     {
         SCOPED_TRACE(m);
-        const int base = 261 + 19 * (m - 1);
+        const int base = 1217 + 19 * (m - 1);
         auto* value = t.params.get_param(base);
         auto* pos = t.params.get_param(base + 1);
         auto* name = t.params.get_param(base + 2);

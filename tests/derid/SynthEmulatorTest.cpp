@@ -207,6 +207,7 @@ TEST_F(SynthEmulatorTest, FollowsBankSelectAndProgramChangeOnItsChannel)
     EXPECT_EQ(synth.current_slot(), 389);
 
     synth.receive_from_host(hex_bytes("C0 05"));
+    ++sent; // counted once "07" is waited for
     send(hex_bytes("07")); // running status: a second program change
     EXPECT_EQ(synth.current_slot(), 391);
 
@@ -219,6 +220,7 @@ TEST_F(SynthEmulatorTest, FollowsBankSelectAndProgramChangeOnItsChannel)
 
     synth.set_channel(2);
     synth.receive_from_host(hex_bytes("B1 F8 20 00")); // a clock byte inside a message
+    ++sent;
     send(hex_bytes("C1 01"));
     EXPECT_EQ(synth.current_slot(), 1);
     EXPECT_TRUE(silent());
