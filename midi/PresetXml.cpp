@@ -115,10 +115,16 @@ void Preset::restore(const juce::XmlElement& e)
         const int version = int_attribute(e, "version", 1);
         set_defaults({}, false, false, false, -1, version);
         if (m_params != nullptr)
-            for (int i = 0; i < values->getNumAttributes(); ++i)
+        {
+            // One pass over the attributes: indexed access walks the attribute list each time.
+            juce::NamedValueSet attributes;
+            attributes.setFromXmlAttributes(*values);
+            for (const auto& attribute : attributes)
             {
-                const auto n = mangle_param_name(values->getAttributeName(i));
-                const auto text = values->getAttributeValue(i);
+                const auto attr_name = attribute.name.toString();
+                const auto text = attribute.value.isBinaryData() ? values->getStringAttribute(attr_name)
+                                                                 : attribute.value.toString();
+                const auto n = mangle_param_name(attr_name);
                 const auto key =
                     (full || n.startsWith("_") || set == nullptr) ? n : set->get_patch_name() + "_" + n;
                 auto* p = m_params->get_param_(key, false, true);
@@ -131,6 +137,7 @@ void Preset::restore(const juce::XmlElement& e)
                 else
                     set_val(p->get_name(), convert_preset_val(p, version, lenient_int(text)), true);
             }
+        }
     }
 
     if (const auto* sysex = first_child(e, sysex_tag))
