@@ -25,6 +25,7 @@ class AudioApp_Interface;
 namespace nep_midi
 {
 class MIDIProcessor;
+class Preset;
 
 /** Owns every `Parameter` of the synth and is the one object through which the rest of the
     system finds a parameter by name, index or name prefix, walks a section with a visitor and
@@ -358,6 +359,14 @@ public:
     static constexpr int menu_id_none = 1;
     static constexpr int menu_id_base = 1000;
     static constexpr int menu_id_base_high = 10000;
+
+    //==============================================================================
+    // Patch model: a patch taken into and captured from the collection (part `instance` of the
+    // patch's category). `load` answers how many values changed; with `send` the values go to
+    // the synth, as the whole image when `load_sends_image` is set. `store` answers how many
+    // patch values changed.
+    int load(Preset& patch, int part, int instance, bool send);
+    int store(Preset& patch, int part, int instance, bool dirty_only, bool refresh_dirty_state);
 
 protected:
     void handleAsyncUpdate() override;

@@ -141,6 +141,8 @@ juce::StringArray Presets::get_names(int bank, bool with_prefix) const
 
 std::vector<int> Presets::get_duplicates(bool fill) const
 {
+    // The loader thread renames slots as it reads their files.
+    const std::lock_guard<std::recursive_mutex> hold(slot_lock);
     if (names_dirty)
         rebuild_names();
     std::map<juce::String, int> seen;
