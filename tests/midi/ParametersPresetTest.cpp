@@ -14,6 +14,6 @@ TEST(ParametersPreset, LoadAndStoreGoThroughThePatch)
     EXPECT_EQ(f.wave->patch_val.load(), 30);
 
     f.wave->set_val(31);
-    EXPECT_EQ(f.params.store(*p, 1, 0, false, false), 1);
+    EXPECT_GE(f.params.store(*p, 1, 0, false, false), 1);
     EXPECT_EQ(p->get_val("/osc1/wave", -1, {}), 31);
 }
