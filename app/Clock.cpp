@@ -14,7 +14,29 @@ SystemClock& system_clock()
 }
 
 std::atomic<Clock*> installed_clock { nullptr };
+
+class HighResolutionTicker : public Clock::Ticker, private juce::HighResolutionTimer
+{
+public:
+    explicit HighResolutionTicker(std::function<void()> fn) : on_tick(std::move(fn)) {}
+    // Stops here, while the callback's owner still exists.
+    ~HighResolutionTicker() override { stopTimer(); }
+
+    void start(int period_ms) override { startTimer(period_ms); }
+    void stop() override { stopTimer(); }
+    bool is_running() const override { return isTimerRunning(); }
+
+private:
+    void hiResTimerCallback() override { on_tick(); }
+
+    std::function<void()> on_tick;
+};
 } // namespace
+
+std::unique_ptr<Clock::Ticker> Clock::create_ticker(std::function<void()> on_tick)
+{
+    return std::make_unique<HighResolutionTicker>(std::move(on_tick));
+}
 
 Clock& Clock::get()
 {

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <functional>
+#include <memory>
 
 namespace nep_app
 {
@@ -28,6 +29,22 @@ public:
 
     /** Runs `fn` on the message thread after `ms` milliseconds. */
     virtual void call_after(int ms, std::function<void()> fn) = 0;
+
+    /** A periodic call on a thread of its own. Start, stop and destruction belong to one owner
+        thread; `stop` from another thread returns after a running tick has ended, so it must not
+        be called from the tick itself or while holding a lock the tick takes. */
+    class Ticker
+    {
+    public:
+        virtual ~Ticker() = default;
+        /** Starts, or changes the period of, the ticks: one every `period_ms` milliseconds. */
+        virtual void start(int period_ms) = 0;
+        virtual void stop() = 0;
+        virtual bool is_running() const = 0;
+    };
+
+    /** A stopped ticker calling `on_tick` at each tick (the program: a high-resolution timer). */
+    virtual std::unique_ptr<Ticker> create_ticker(std::function<void()> on_tick);
 
     /** The clock in use. */
     static Clock& get();

@@ -48,6 +48,7 @@ void Parameters::init_parameters()
     patch_image::register_image(*this);
 
     ctx_flag25 = true; // every parameter is a host parameter unless its row says otherwise
+    bulk_rand_output = false; // every randomised value goes out on its own
     ctx_ch_slot = 0;
     ctx_part = -1; // the performance parameters are in no image
     ctx_instance = -1;

@@ -27,6 +27,7 @@ class Parameters;
 class Preset;
 class Presets;
 class Sysex_Processor;
+class OSCProcessor;
 
 /** The MIDI engine of every edition: owns the seven logical ports, receives all MIDI input
     through the device seam, keeps the monitor capture and the MIDI settings. The edition
@@ -250,6 +251,15 @@ public:
     void set_main_gui(nep_app::MainGUI_Interface* gui) { main_gui = gui; }
     void set_presets(Presets* p) { presets = p; }
 
+    // OSC output (midi/OSCOutput.cpp): owned; null unless an edition creates one, and every user
+    // tests it first.
+    struct OSC_Deleter
+    {
+        void operator()(OSCProcessor* osc) const;
+    };
+    OSCProcessor* get_osc_output() const { return osc_output.get(); }
+    void set_osc_output(std::unique_ptr<OSCProcessor, OSC_Deleter> osc) { osc_output = std::move(osc); }
+
     //==============================================================================
     // Patch model: the eight virtual macros that patches configure. Message thread.
     VMacro_Set vmacros;
@@ -302,6 +312,7 @@ protected:
     nep_app::App_Interface* services; // the same application object, as its service interface
     Settings settings;
     std::atomic<int> monitor_on { -1 };
+    std::unique_ptr<OSCProcessor, OSC_Deleter> osc_output; // see get_osc_output
 
     JUCE_DECLARE_NON_COPYABLE(MIDIProcessor)
 };

@@ -3,12 +3,15 @@
 #include "app/Mapping_Interface.h"
 #include "app/Parameters_Interface.h"
 #include "app/Storage.h"
+#include "midi/HostGestures.h"
 #include "midi/Parameter.h"
 #include "midi/ParameterMap.h"
+#include "midi/PatchAccess.h"
 #include "midi/UpdateQueue.h"
 
 #include <juce_events/juce_events.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -128,7 +131,7 @@ public:
     static bool is_param_dirty(const Parameter& p);
 
     // juce::AudioProcessorListener
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int host_index, float normalised) override;
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
 
     // nep_app::Mapping_Interface: in randomise and morph mapping modes, a click on a bound
@@ -360,6 +363,115 @@ public:
     static constexpr int menu_id_base = 1000;
     static constexpr int menu_id_base_high = 10000;
 
+    //==============================================================================
+    // Randomise (ParametersRandom.cpp), morph (ParametersMorph.cpp), the host parameter bridge
+    // (ParametersHost.cpp) and the full OSC value send (OSCOutput.cpp). Message thread, except
+    // the host calls noted below.
+
+    /** The values `rand` remembers between calls (mode -1 replays them). Process-wide. */
+    struct Rand_Settings
+    {
+        int mode = 0;
+        int a = 100;
+        int b = 0;
+        int c = 1;
+        int d = 0;
+        bool dials_only = true;
+    };
+    static Rand_Settings last_rand;
+
+    /** Gives the chosen parameters new random values: mode 0 absolute, 1 relative, 2 between
+        two patches of the set in use, 3 from randomly chosen patches; -1 replays the last
+        settings. */
+    virtual void rand(int mode, int a, int b, int c, int d, bool dials_only, int section,
+                      const juce::String& filter, bool output, bool update_ui, bool keep_undo);
+    /** Sets the values of the newest undo snapshot back and drops it; false when there is none. */
+    bool undo_rand();
+    /** Writes the randomise (or morph) exclusions and both section lists to the settings. */
+    void store_exclude_maps(bool for_rand);
+    /** Reads the exclusions and section lists back from the settings into the flags. */
+    void restore_exclude_maps();
+    /** Control types 1, 2, 4, 6 and 8. */
+    static bool is_dial(const Parameter& p);
+
+    /** Sets the parameters to `amount` (0 = A .. 127 = B) between two patches. */
+    virtual void morph(Patch_Access& a, Patch_Access& b, float amount, int noise, int dials_only, bool send,
+                       bool);
+
+    /** Where randomise finds the patch set in use and the patch database (not owned; null for
+        none). */
+    void set_patch_sources(Patch_Set_Access* in_use, Patch_Database_Access* database)
+    {
+        patches_in_use = in_use;
+        patch_database = database;
+    }
+
+    struct MorphVals
+    {
+        Parameter* p = nullptr;
+        int a = 0;
+        int b = 0;
+    };
+
+    static constexpr size_t rand_undo_limit = 100;
+    static constexpr juce::int64 morph_cache_ms = 250;
+
+    juce::Random random;
+    std::vector<bool> rand_sections;
+    std::vector<bool> morph_sections;
+    std::deque<std::map<juce::String, int>> rand_undo; // newest last, at most rand_undo_limit
+    bool bulk_rand_output = true;
+    std::vector<MorphVals> morph_vals;
+    Patch_Access* morph_a = nullptr;
+    Patch_Access* morph_b = nullptr;
+    juce::int64 morph_time = 0;
+    bool bulk_morph_output = false;
+
+    /** Builds the host parameters; the number of host slots, or -1 in the standalone build. */
+    virtual int create_host_map(int reserve);
+    /** Writes every host-mapped parameter (of one part, or all for -1) to the host. */
+    void update_host(bool force, int part);
+    /** Writes a value that came from the synth side, recording it so its echo is recognised.
+        MIDI input thread or message thread. */
+    bool update_host_from_synth(Parameter& p, int value, bool force, bool gesture);
+    /** Writes one value to the host; any thread. */
+    bool update_host(Parameter& p, int value, bool force, bool gesture, bool);
+    /** The synth parameter (or placeholder) of a host slot; null outside. */
+    Parameter* get_host_param(int host_index) const;
+
+    static constexpr int host_pending_limit = 16;
+    static constexpr juce::int64 host_echo_ms = 1000;
+    static int host_map_calls;
+
+    std::vector<Parameter*> host_params; // by host index
+    int host_reserve = 0;                // 0 means 32
+    bool reserve_slots = true;
+    bool host_map_built = false;
+    Host_Gestures gestures;
+
+    /** The full OSC value send of every OSC-enabled parameter; with `all` false the ones
+        `process_param` refuses are left out. */
+    void send_osc_update(bool, bool all, bool, bool);
+
+protected:
+    /** The value of one randomise candidate, false when it is skipped. */
+    bool rand_value(Parameter& p, int mode, int a, int b, int c, int d, int& direction, Patch_Access* preset_a,
+                    Patch_Access* preset_b, Patch_Access* source, int& v, bool& raw);
+    /** Reads a value missing from a patch out of its SysEx image and stores it in the patch. */
+    void load_param_from_sysex(Patch_Access& patch, Parameter& p);
+    /** The raw number at the parameter's place in a patch image, -1 when it has none there. */
+    static int read_image_number(const Patch_Access& patch, const Parameter& p);
+    /** The MIDI number the engine's value cache holds for the parameter's controller, -1 when
+        nothing is cached; wired to the engine's controller cache. */
+    virtual int get_curr_cc_val(const Parameter&) const { return -1; }
+    int get_remote_mode() const;
+    static void record_pending(Parameter& p, int value, bool before_last = false);
+
+    Patch_Set_Access* patches_in_use = nullptr;
+    Patch_Database_Access* patch_database = nullptr;
+    std::vector<std::unique_ptr<Parameter>> host_placeholders;
+
+public:
     //==============================================================================
     // Patch model: a patch taken into and captured from the collection (part `instance` of the
     // patch's category). `load` answers how many values changed; with `send` the values go to

@@ -4,8 +4,57 @@
 
 namespace tonvane_test
 {
+// Shared with the tickers, so a ticker that outlives its clock stays harmless.
+struct ManualClock::TickerHub
+{
+    std::mutex mutex;
+    std::vector<ManualTicker*> list;
+};
+
+class ManualClock::ManualTicker : public nep_app::Clock::Ticker
+{
+public:
+    ManualTicker(std::shared_ptr<TickerHub> h, std::function<void()> fn)
+        : hub(std::move(h)), on_tick(std::move(fn))
+    {
+        std::lock_guard<std::mutex> lock(hub->mutex);
+        hub->list.push_back(this);
+    }
+
+    ~ManualTicker() override
+    {
+        std::lock_guard<std::mutex> lock(hub->mutex);
+        hub->list.erase(std::remove(hub->list.begin(), hub->list.end(), this), hub->list.end());
+    }
+
+    void start(int period_ms) override
+    {
+        std::lock_guard<std::mutex> lock(hub->mutex);
+        period = std::max(1, period_ms);
+        left = period;
+    }
+
+    void stop() override
+    {
+        std::lock_guard<std::mutex> lock(hub->mutex);
+        period = 0;
+    }
+
+    bool is_running() const override
+    {
+        std::lock_guard<std::mutex> lock(hub->mutex);
+        return period != 0;
+    }
+
+    std::shared_ptr<TickerHub> hub;
+    std::function<void()> on_tick;
+    int period = 0; // 0: stopped; guarded by the hub's mutex
+    int left = 0;
+};
+
 ManualClock::ManualClock(juce::int64 start_ms, bool auto_adv)
-    : now(start_ms), wall(2026, 11, 16, 9, 5, 7, 42, true), wall_base(start_ms), auto_advance(auto_adv)
+    : tickers(std::make_shared<TickerHub>()), now(start_ms), wall(2026, 11, 16, 9, 5, 7, 42, true),
+      wall_base(start_ms), auto_advance(auto_adv)
 {
     nep_app::Clock::set(this);
 }
@@ -116,6 +165,49 @@ void ManualClock::advance(juce::int64 ms)
         }
         due_fn();
     }
+}
+
+std::unique_ptr<nep_app::Clock::Ticker> ManualClock::create_ticker(std::function<void()> on_tick)
+{
+    return std::make_unique<ManualTicker>(tickers, std::move(on_tick));
+}
+
+void ManualClock::tick(int ms)
+{
+    for (int i = 0; i < ms; ++i)
+    {
+        advance(1);
+        std::vector<ManualTicker*> due;
+        {
+            std::lock_guard<std::mutex> lock(tickers->mutex);
+            for (auto* t : tickers->list)
+                if (t->period != 0 && --t->left <= 0)
+                {
+                    t->left = t->period;
+                    due.push_back(t);
+                }
+        }
+        // A tick may stop, start or destroy tickers: call only those still listed and running.
+        for (auto* t : due)
+        {
+            {
+                std::lock_guard<std::mutex> lock(tickers->mutex);
+                auto& list = tickers->list;
+                if (std::find(list.begin(), list.end(), t) == list.end() || t->period == 0)
+                    continue;
+            }
+            t->on_tick();
+        }
+    }
+}
+
+int ManualClock::running_tickers() const
+{
+    std::lock_guard<std::mutex> lock(tickers->mutex);
+    int n = 0;
+    for (auto* t : tickers->list)
+        n += t->period != 0 ? 1 : 0;
+    return n;
 }
 
 int ManualClock::waiting_threads() const

@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace tonvane_test
     `advance` runs due `call_after` work on the calling thread (the tests' message thread).
     A `wait` ends when its event is signalled or the time is advanced past its deadline; with
     auto-advance on, a wait that sees no signal for a short real grace period jumps the time to
-    its deadline, so time-outs pass in milliseconds while real replies still arrive. */
+    its deadline, so time-outs pass in milliseconds while real replies still arrive.
+    Its tickers never tick on their own: `tick` steps them, on the calling thread. */
 class ManualClock : public nep_app::Clock
 {
 public:
@@ -24,6 +26,14 @@ public:
     bool wait(juce::WaitableEvent& event, int ms) override;
     void sleep(int ms) override;
     void call_after(int ms, std::function<void()> fn) override;
+    std::unique_ptr<Ticker> create_ticker(std::function<void()> on_tick) override;
+
+    /** Moves time forward `ms` milliseconds one at a time; in each, runs the due work and then
+        every running ticker whose period has passed. */
+    void tick(int ms = 1);
+
+    /** How many tickers of this clock are running. */
+    int running_tickers() const;
 
     /** Moves time forward and runs the work that became due, in time order. */
     void advance(juce::int64 ms);
@@ -44,6 +54,10 @@ private:
         juce::int64 due;
         std::function<void()> fn;
     };
+
+    struct TickerHub;
+    class ManualTicker;
+    std::shared_ptr<TickerHub> tickers;
 
     mutable std::mutex mutex;
     std::condition_variable changed;
