@@ -4,10 +4,8 @@ namespace nep_tv::Derid::patch_image
 {
 void register_image(nep_midi::Parameters& collection)
 {
-    // The image table takes: key 0, "Patch", image type 1, index 0, payload 2786 bytes (all
-    // zero), name at byte 5 with length 17, no header, trailer or converters, geometry numbers
-    // 0, 0 and -1. Until it exists the collection keeps the key alone.
-    collection.add_image(image_type, image_index);
+    collection.add_sysex_buffer(image_type, image_index)
+        .set_payload(0, image_type, image_index, 0, size, name_offset, name_length, -1, {}, {}, {}, {}, {});
 }
 
 void attach_semitone_converters(nep_midi::Parameter& row)

@@ -7,11 +7,7 @@
 namespace nep_tv::Derid
 {
 /** The Vurarazevi patch image as the collection registers it, and the converters of the image
-    fields that keep a signed value in a 16-bit little-endian word (the oscillator semitones).
-
-    The collection's image table is still the placeholder `add_image`, which keeps only the key;
-    what else the image table needs (name, size, name field) is the data below, and
-    `register_image` is the one place that hands it over. */
+    fields that keep a signed value in a 16-bit little-endian word (the oscillator semitones). */
 namespace patch_image
 {
 constexpr int key = 0;
@@ -22,7 +18,8 @@ constexpr int size = 2786;
 constexpr int name_offset = 5;
 constexpr int name_length = 17;
 
-/** Registers the image with the collection; parameters added afterwards are filed in it. */
+/** Registers the image with the collection (2786 zero bytes, name at byte 5, 17 bytes wide, no
+    header, trailer, decoder or name codec); parameters added afterwards are filed in it. */
 void register_image(nep_midi::Parameters& collection);
 
 /** Gives a semitone row its image reader and writer (the record's image hooks). */

@@ -418,6 +418,12 @@ public:
     juce::String path_3; // the name word
     juce::String part_prefix;
 
+    // SysEx layer ---------------------------------------------------------------------------------
+
+    /** Runs the value-updated callbacks and tells the collection's listeners, with the current
+        value, on the message thread; the image loader calls it for every value it changed. */
+    void notify_value_callbacks() { notify_value_updated(); }
+
 private:
     struct Value_Callback
     {

@@ -291,19 +291,32 @@ bool Parameters::control_selected(juce::Component* c, MappingMode mode, int stat
 
 void Parameters::add_image(int part, int instance)
 {
-    images[get_image_key(part, instance)];
+    add_sysex_buffer(part, instance);
+}
+
+Sysex_Buffer& Parameters::add_sysex_buffer(int part, int instance)
+{
+    auto& buffers = sysex_buffers.buffers;
+    const int key = get_image_key(part, instance);
+    auto it = buffers.find(key);
+    if (it != buffers.end())
+        return it->second;
+    auto& buffer = buffers[key];
+    buffer.part = part;
+    buffer.instance = instance;
+    return buffer;
 }
 
 Parameters::Image_Maps* Parameters::get_image_maps(int key)
 {
-    auto it = images.find(key);
-    return it != images.end() ? &it->second : nullptr;
+    auto it = sysex_buffers.buffers.find(key);
+    return it != sysex_buffers.buffers.end() ? &it->second : nullptr;
 }
 
 const Parameters::Image_Maps* Parameters::get_image_maps(int key) const
 {
-    auto it = images.find(key);
-    return it != images.end() ? &it->second : nullptr;
+    auto it = sysex_buffers.buffers.find(key);
+    return it != sysex_buffers.buffers.end() ? &it->second : nullptr;
 }
 
 void Parameters::clear_parameters()
@@ -313,8 +326,12 @@ void Parameters::clear_parameters()
     display_name_map.clear();
     key_name_map.clear();
     prefix_groups.clear();
-    for (auto& image : images)
-        image.second = Image_Maps();
+    for (auto& image : sysex_buffers.buffers)
+    {
+        image.second.order_map.clear();
+        image.second.offset_map.clear();
+        image.second.name_map.clear();
+    }
     params.clear();
     next_index = 0;
 }

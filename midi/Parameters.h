@@ -9,6 +9,8 @@
 #include "midi/PatchAccess.h"
 #include "midi/UpdateQueue.h"
 
+#include "midi/SysexBuffer.h"
+
 #include <juce_events/juce_events.h>
 
 #include <deque>
@@ -66,13 +68,9 @@ public:
     using Visitor = std::function<Visit(Parameter&)>;
 
     /** What registration files per patch image (image key (part - 1) x 16 + instance): the
-        parameters in image order, by SysEx offset and by name. */
-    struct Image_Maps
-    {
-        std::map<juce::int64, juce::int64> order_map; // entry id -> parameter index
-        std::map<juce::int64, Parameter*> offset_map; // SysEx offset -> parameter
-        std::map<juce::String, Parameter*> name_map;  // name path -> parameter
-    };
+        parameters in image order, by SysEx offset and by name; these are the image buffer's
+        own maps. */
+    using Image_Maps = Sysex_Buffer;
 
     /** What the collection reads of its MIDI engine: the current part and instance, the engine's
         8-bit data flag and its "midi_sets_dirty" setting. The engine keeps them current; they
@@ -472,6 +470,16 @@ protected:
     std::vector<std::unique_ptr<Parameter>> host_placeholders;
 
 public:
+    // Patch image buffers -----------------------------------------------------------------------
+
+    /** The registered patch images by image key; registration fills their maps. */
+    Sysex_Buffers sysex_buffers;
+
+    /** The buffer of (part, instance), registered (empty, without data) when new; the edition
+        gives it its layout with `set_payload`. Parameters of that part and instance added
+        afterwards get entry ids and are filed in it. */
+    Sysex_Buffer& add_sysex_buffer(int part, int instance);
+
     //==============================================================================
     // Patch model: a patch taken into and captured from the collection (part `instance` of the
     // patch's category). `load` answers how many values changed; with `send` the values go to
@@ -509,7 +517,6 @@ protected:
     std::map<juce::String, Parameter*> name_map;
     std::map<juce::String, Parameter*> display_name_map;
     std::map<juce::String, Parameter*> key_name_map;
-    std::map<int, Image_Maps> images;
 
     juce::ListenerList<Listener> listeners;
 

@@ -3,6 +3,7 @@
 #include "derid/DeridPatchImage.h"
 #include "support/DeridTable.h"
 #include "support/Printers.h"
+#include "support/TestSysexProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -111,10 +112,55 @@ TEST(DeridPatchImage, RegisteredBeforeTheRows)
     EXPECT_EQ(image::name_length, 17);
     auto* maps = table.params.get_image_maps(image::key);
     ASSERT_NE(maps, nullptr);
+    // The registered layout: 2786 zero bytes of part 1, instance 0, the name at byte 5.
+    EXPECT_EQ(maps->size, 2786);
+    EXPECT_EQ(maps->part, 1);
+    EXPECT_EQ(maps->instance, 0);
+    EXPECT_EQ(maps->payload_offset, 0);
+    EXPECT_EQ(maps->name_offset, 5);
+    EXPECT_EQ(maps->name_len, 17);
+    EXPECT_EQ(maps->tail, -1);
+    ASSERT_NE(maps->get_data(), nullptr);
+    EXPECT_EQ(maps->get_data()[2785], 0);
+    EXPECT_EQ(maps->get_name(), "");
     // The rows of the image are filed under their offsets; the performance rows are not.
     auto* name = table.get("/patch/name");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(maps->offset_map.at(5), name);
     EXPECT_EQ(maps->name_map.count("/custom/1"), 0u);
     EXPECT_EQ(maps->name_map.count("/filter1/type"), 1u);
+}
+
+TEST(DeridPatchImage, LiveValuesThroughTheImageAndBack)
+{
+    // Every row of the image, set to a value inside its range, goes into a fresh image and
+    // comes back unchanged after the rows were moved elsewhere. Rows with an image value list
+    // go through the edition's own image conversion instead.
+    tonvane_test::Derid_Table table;
+    tonvane_test::Sysex_Recording_Engine engine;
+    engine.set_parameters(&table.params, &table.params);
+    tonvane_test::Test_Sysex_Processor sysex(&engine);
+    sysex.copy_registration(table.params);
+    ASSERT_NE(sysex.get_sysex_info(1, 0), nullptr);
+
+    std::vector<nep_midi::Parameter*> rows;
+    for (auto& p : table.params.get_params())
+        if (p->part == 1 && p->instance == 0 && p->sysex_offset >= 0 && p->entry_id != -1 &&
+            p->value_type != 6 && p->value_type != 19 && !p->sysex_read_hook && p->sysex_vals.isEmpty())
+            rows.push_back(p.get());
+    ASSERT_GT(rows.size(), 100u);
+
+    for (auto* p : rows)
+        p->val = p->max > p->min ? p->min + 1 : p->min;
+    sysex.store_sysex_buffer_from_gui(&table.params, 0, nullptr, false, false, false);
+    std::vector<int> stored;
+    for (auto* p : rows)
+    {
+        stored.push_back(p->val.load());
+        p->val = p->max;
+    }
+    sysex.load_sysex_buffer_to_gui(&table.params, 0, nullptr, false, false, false, false);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i]->val.load(), stored[i])
+            << rows[i]->path << " type " << rows[i]->value_type << " @" << rows[i]->sysex_offset;
 }

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace nep_midi
+{
+class Parameter;
+
+/** One patch image as the synth stores it: a fixed-size block in which every sound parameter
+    has its place (its SysEx offset), and the description of that block the edition registers
+    once: size, name field, default name, fixed runs, codec hooks and the maps that tie image
+    positions to parameters.
+
+    Copying gives an independent buffer: the data block and the unused-byte map are copied, not
+    shared. Not thread-safe; the caller serialises work on one image. */
+class Sysex_Buffer
+{
+public:
+    using Bytes = std::vector<juce::uint8>;
+
+    /** A fixed byte run of the image. Mode 0: `bytes` go into every outgoing image at `offset`;
+        mode 1: the bytes at `offset` of a received image are kept with the patch. */
+    struct FixedSysexData
+    {
+        int mode = 0;
+        int offset = 0;
+        int length = 0;
+        Bytes bytes;
+    };
+
+    /** Reserved data: stored and copied, not interpreted here. */
+    struct ReservedSysexData
+    {
+        struct Entry
+        {
+            juce::int64 word = 0;
+            Bytes bytes;
+        };
+    };
+
+    /** The edition's message decoder: (source, length, flag, three int outputs, stop flag, text)
+        to a new block; empty when the edition decodes in its own SysEx layer. */
+    using Decoder = std::function<std::unique_ptr<juce::MemoryBlock>(const juce::uint8*, int, bool, int&,
+                                                                     int&, int&, bool&, juce::String&)>;
+    /** Transformation of the name field: decode true after reading, false before writing. */
+    using Name_Codec = std::function<void(char* block, int length, bool decode)>;
+
+    Sysex_Buffer() = default;
+    Sysex_Buffer(const Sysex_Buffer& other);
+    Sysex_Buffer& operator=(const Sysex_Buffer& other);
+    ~Sysex_Buffer() = default;
+
+    /** Stores the layout and allocates a zeroed data block of `size` bytes, replacing any
+        earlier block. */
+    void set_payload(int kind, int part, int instance, int payload_offset, int size, int name_offset,
+                     int name_len, int tail, Bytes header_bytes, Decoder decoder,
+                     const juce::String& default_name, Bytes trailer_bytes, Name_Codec name_codec);
+
+    /** The patch name in `image` (null: the own data), trimmed from the end; `default_name`
+        when the field is empty or the image has no name field. `image` must hold `size`
+        bytes. */
+    juce::String get_name(const juce::uint8* image = nullptr) const;
+
+    /** Writes `name` (or `default_name` when empty) into the name field of `image` (null: the
+        own data): the low eight bits of each character, then `pad` up to the field's width. */
+    void set_name(const juce::String& name, juce::uint8* image, int pad);
+
+    /** True when the name field lies inside the image. */
+    bool has_name_field() const;
+
+    juce::uint8* get_data() { return data.get(); }
+    const juce::uint8* get_data() const { return data.get(); }
+    /** Zeroes the data block. */
+    void clear_data();
+
+    std::vector<FixedSysexData> fixed_data;
+    std::vector<ReservedSysexData::Entry> reserved_data;
+    Bytes changed_bytes;
+    int kind = 0;
+    juce::String label;
+    int part = -1;
+    int instance = -1;
+    int payload_offset = 0;
+    int size = 0;
+    int tail = -1;
+    Decoder decoder;
+    Name_Codec name_codec;
+    int name_len = -1;
+    int name_offset = -1;
+    juce::String default_name;
+    std::map<juce::int64, juce::int64> order_map; // entry id -> parameter index
+    std::map<juce::int64, Parameter*> offset_map; // SysEx offset -> parameter (not owned)
+    std::map<juce::String, Parameter*> name_map;  // name path -> parameter (not owned)
+    Bytes header_bytes;
+    Bytes trailer_bytes;
+    std::unique_ptr<juce::uint8[]> data;       // `size` bytes
+    std::unique_ptr<juce::uint8[]> unused_map; // `size` bytes once built, else null
+};
+
+/** The collection's image buffers by image key ((part - 1) x 16 + instance). */
+class Sysex_Buffers
+{
+public:
+    juce::int64 word = 0;
+    std::map<int, Sysex_Buffer> buffers;
+};
+} // namespace nep_midi
