@@ -143,5 +143,10 @@ public:
     /** The newer release a check offered: number (0: none) and display text. */
     virtual int get_int_update_ver() const = 0;
     virtual juce::String get_update_ver() const = 0;
+
+    //==============================================================================
+    // Patch model: auto-save of one slot of the main set (slot, two flags, third flag).
+    // Without an auto-save store nothing happens.
+    virtual void do_auto_save_new(int, bool, bool, bool) {}
 };
 } // namespace nep_app

@@ -7,6 +7,7 @@
 #include "midi/MIDIMonitorCapture.h"
 #include "midi/MIDIPort.h"
 #include "midi/ParameterSupport.h"
+#include "midi/VirtualMacroData.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
@@ -270,6 +271,10 @@ public:
     };
     OSCProcessor* get_osc_output() const { return osc_output.get(); }
     void set_osc_output(std::unique_ptr<OSCProcessor, OSC_Deleter> osc) { osc_output = std::move(osc); }
+
+    //==============================================================================
+    // Patch model: the eight virtual macros that patches configure. Message thread.
+    VMacro_Set vmacros;
 
 protected:
     /** Stops every open input and empties the input table, waiting for a callback in progress;

@@ -30,6 +30,7 @@ class AudioApp_Interface;
 namespace nep_midi
 {
 class MIDIProcessor;
+class Preset;
 
 /** Owns every `Parameter` of the synth and is the one object through which the rest of the
     system finds a parameter by name, index or name prefix, walks a section with a visitor and
@@ -478,6 +479,14 @@ public:
         gives it its layout with `set_payload`. Parameters of that part and instance added
         afterwards get entry ids and are filed in it. */
     Sysex_Buffer& add_sysex_buffer(int part, int instance);
+
+    //==============================================================================
+    // Patch model: a patch taken into and captured from the collection (part `instance` of the
+    // patch's category). `load` answers how many values changed; with `send` the values go to
+    // the synth, as the whole image when `load_sends_image` is set. `store` answers how many
+    // patch values changed.
+    int load(Preset& patch, int part, int instance, bool send);
+    int store(Preset& patch, int part, int instance, bool dirty_only, bool refresh_dirty_state);
 
 protected:
     void handleAsyncUpdate() override;
