@@ -77,7 +77,7 @@ struct Bank_Rig
             auto* image = p->get_sysex_buf().get_data();
             for (int j = 0; j < image_size; ++j)
                 image[j] = (juce::uint8)((k * 7 + j) & 0xff);
-            image[category_offset] = (juce::uint8)(k % 19);
+            p->set_val("/patch/category", k % 19, false);
             p->set_name(source_name(k), true);
         }
         return set;
@@ -210,6 +210,7 @@ TEST(DeridZipBank, WrittenBankHoldsTheImagesAndTheIndexAndLoadsIntoAnotherBank)
         const auto* from = source->get(k, false, false, false);
         const auto* to = target->get(384 + k, false, false, false);
         EXPECT_EQ(to->get_name(false, true), from->get_name(false, true));
+        EXPECT_EQ(to->get_data().vals, from->get_data().vals) << k;
         EXPECT_EQ(image_of(*to), stored(*from)) << k;
         expected_saves.push_back(384 + k);
     }
