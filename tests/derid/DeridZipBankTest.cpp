@@ -365,3 +365,33 @@ TEST(DeridZipBank, OversizedFileAndBankOutsideTheSetAreRefused)
     EXPECT_TRUE(rig.dialogs.last()->message.startsWith(zip_bank::outside_store_text));
     EXPECT_TRUE(rig.app.saved.empty());
 }
+
+TEST(DeridZipBank, ScanWithoutCategoryOffsetKeepsTheCategoryAndLoadNeedsAPatchEntry)
+{
+    Bank_Rig rig;
+    auto source = rig.make_source();
+    auto store = rig.make_store();
+    const auto dir = rig.folder("nocat");
+    const auto file = dir.getChildFile("bank.derid");
+    ASSERT_TRUE(zip_bank::write(*source, 0, file));
+
+    rig.f.category->sysex_offset = -1;
+    auto* scratch = store->get_temp_preset(0);
+    scratch->set_val("/patch/category", 7, false);
+    nep_audio_app::BrowserDB db(rig.app, scratch, "browserdb", "db");
+    juce::FileInputStream in(file);
+    ASSERT_TRUE(in.openedOk());
+    EXPECT_EQ(zip_bank::load_or_scan_lib({ scratch, &db, nullptr }, true, file, &in, 0, nullptr, -1), 128);
+    EXPECT_EQ(scratch->get_val("/patch/category", -1, {}), 7);
+
+    // Entry 128 is the index, -1 names nothing: no patch is loaded from either.
+    const auto load = zip_bank::make_load_fn();
+    nep_app::BrowserDB_Interface::Entry entry;
+    entry.path = file.getFullPathName();
+    scratch->set_name("Kept", false);
+    EXPECT_FALSE(load(&entry, scratch, 128));
+    EXPECT_FALSE(load(&entry, scratch, -1));
+    EXPECT_EQ(scratch->get_name(false, true), "Kept");
+    EXPECT_TRUE(load(&entry, scratch, 11));
+    EXPECT_EQ(scratch->get_name(false, true), "Lo/Fi\\X:1");
+}
