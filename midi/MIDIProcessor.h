@@ -295,8 +295,13 @@ protected:
     virtual Parameter* find_parameter(const juce::String& name) const;
     virtual juce::Component* get_bound_control(const Parameter* p) const;
     virtual juce::String get_parameter_name(const Parameter* p) const;
+
+public:
+    /** Brings the host parameters and the double-click targets up to date after a patch load. */
     virtual void update_host_all();
     virtual void update_doubleclick();
+
+protected:
 
     // OSC settings; nothing while the engine has no OSC output.
     virtual void restore_osc_settings(const juce::PropertiesFile&) {}

@@ -161,6 +161,8 @@ int Preset::from_sysex(bool take_name, bool, int category)
 {
     if (category == -1 && m_owner != nullptr)
         category = m_owner->get_sysex_cat();
+    if (category == -1)
+        category = m_sysex_buf.part; // a patch of no set: the part its image describes
     m_data.vals.clear();
     m_data.text_vals.clear();
     m_fixed_sysex_data.clear();

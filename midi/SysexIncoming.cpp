@@ -1,6 +1,7 @@
 // The receiving side of the SysEx layer: incoming messages, fetch completion, payload
 // comparison, ".syx" files and MIDI Tuning Standard dumps.
 #include "midi/SysexProcessor.h"
+#include "midi/Preset.h"
 
 #include "app/AppState.h"
 #include "app/Clock.h"
@@ -109,9 +110,31 @@ void Sysex_Processor::handle_incoming_sysex_internal(int port, const juce::uint8
 
 void Sysex_Processor::fetch_complete(Preset* patch, const juce::String& name)
 {
-    // Without the patch model the temporary patch's image is the registered image of key 0.
     if (patch != nullptr)
+    {
+        patch->from_sysex(true, false, -1);
+        if (name.isNotEmpty())
+            patch->set_name(name, false);
+        if (scan_path.isNotEmpty())
+        {
+            record_scan_step();
+            return;
+        }
+        Preset::LoadGUIOptions options;
+        options.force_changed = true;
+        patch->load_gui(options);
+        const auto patch_name = patch->get_name(false, true);
+        listeners.call([&patch_name](Listener& l) { l.sl_set_preset_name(patch_name); });
+        if (midi != nullptr)
+        {
+            midi->update_host_all();
+            if (midi->get_setting_int("dc_mode", 0) == 3)
+                midi->update_doubleclick();
+        }
         return;
+    }
+
+    // Without a patch the fetched image is the registered image of key 0.
     auto it = buffers.find(0);
     if (it == buffers.end())
         return;

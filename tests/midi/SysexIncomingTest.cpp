@@ -4,6 +4,7 @@
 #include "app/UserFolders.h"
 #include "midi/SysexProcessor.h"
 #include "support/ManualClock.h"
+#include "support/PresetFixtures.h"
 #include "support/TestSysexProcessor.h"
 
 #include <gtest/gtest.h>
@@ -462,4 +463,26 @@ TEST(SysexIncoming, ControlScanSteps128Values)
     EXPECT_EQ(text, expected);
     EXPECT_TRUE(has_text(rig.engine, "fetch_complete: scan: 127, val: 127, midi: 127"));
     nep_app::Clock::set(nullptr);
+}
+
+TEST(SysexFetchComplete, AFetchedPatchTakesItsImageAndIsLoadedIntoTheEditor)
+{
+    tonvane_test::Preset_Fixture f;
+    auto* cutoff = f.add_current("/vcf/cutoff", [](nep_midi::Parameter& p) { p.sysex_offset = 30; });
+    f.params.add_sysex_buffer(1, 0).set_payload(0, 1, 0, 0, 64, 5, 17, -1, {}, {}, "Init", {}, {});
+    tonvane_test::Test_Sysex_Processor sysex(&f.midi);
+    sysex.copy_registration(f.params);
+    f.midi.set_sysex_processor(&sysex);
+
+    auto source = f.make(0, "Bright");
+    source->set_val(cutoff->get_name(), 99, false);
+    ASSERT_GE(source->to_sysex(false, false), 1);
+    auto fetched = f.make(1, "Other");
+    std::copy(source->get_sysex_buf().get_data(), source->get_sysex_buf().get_data() + 64,
+              fetched->get_sysex_buf().get_data());
+
+    sysex.fetch_complete(fetched.get(), "Renamed");
+    EXPECT_EQ(fetched->get_val(cutoff->get_name(), -1, {}), 99);
+    EXPECT_EQ(fetched->get_name(), "Renamed");
+    EXPECT_EQ(cutoff->val.load(), 99); // the editor shows the fetched patch
 }
