@@ -225,6 +225,8 @@ void Sysex_Processor::complete_patch()
         caller_event = nullptr;
         event->signal();
     }
+    if (image && is_bulk)
+        sleep_ms(bulk_pause_ms);
 }
 
 //==============================================================================

@@ -83,11 +83,12 @@ public:
     Fetch_Completion on_fetch_completed;
 
     /** Waits of the protocol, in milliseconds: the answer to one step, the burn, the pause
-        before a packet acknowledgement is taken, and the pause between the program changes
-        that select the edit slot. Tests shorten them. */
+        before a packet acknowledgement is taken, the pause after a patch of a bulk fetch and
+        the pause between the program changes that select the edit slot. Tests shorten them. */
     int step_time_out_ms = 1000;
     int burn_time_out_ms = 20000;
     int ack_pause_ms = 10;
+    int bulk_pause_ms = 10; // after each patch of a bulk fetch, on the input thread
     int select_pause_ms = 150;
 
     std::atomic<bool> uploading{ false };

@@ -37,6 +37,7 @@ DeridSynthRig::DeridSynthRig(SynthEmulator::Timebase timebase, int grace_ms)
 
     auto& s = midi->get_sysex();
     s.ack_pause_ms = 0;
+    s.bulk_pause_ms = 0;
     s.select_pause_ms = 0;
 
     // The engine's first full fetch of the synth's current patch, on the message thread.
