@@ -171,6 +171,24 @@ bool MIDIProcessor::process_output_nrpn(int port_index, int channel, int index, 
     return true;
 }
 
+std::pair<bool, nep_midi::MIDIProcessor::Msg>
+MIDIProcessor::process_incoming_midi(nep_midi::MIDIPort* port, const juce::MidiMessage& message, bool learn)
+{
+    auto result = nep_midi::MIDIProcessor::process_incoming_midi(port, message, learn);
+    auto& event = result.second;
+    if (!result.first || event.is_nrpn == 0 || event.nrpn_msb != mod_slot_msb || event.nrpn_lsb < 0 ||
+        event.nrpn_lsb >= mod_slots || event.param == nullptr || parameters == nullptr)
+        return result;
+    if (event.param->vals.contains(event.value))
+        return result;
+    if (auto* dest = parameters->get_param_(event.param->get_name().replace("source", "dest")))
+    {
+        event.param = dest;
+        event.control = get_bound_control(dest);
+    }
+    return result;
+}
+
 void MIDIProcessor::restore(const juce::PropertiesFile& file)
 {
     nep_midi::MIDIProcessor::restore(file);

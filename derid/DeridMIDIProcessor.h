@@ -50,6 +50,10 @@ public:
     bool set_prog_change(int channel, int program, bool no_direct_send, bool send) override;
     bool process_incoming_midi_msg(const juce::MidiMessage&, nep_midi::Parameter&, int&) override;
     bool process_output_nrpn(int port, int channel, int index, int value) override;
+    /** The generic decoding; a modulation slot's value that is not one of its source's values
+        goes to the slot's destination (the synth sends both on the source's number). */
+    std::pair<bool, Msg> process_incoming_midi(nep_midi::MIDIPort* port, const juce::MidiMessage& message,
+                                               bool learn) override;
     void restore(const juce::PropertiesFile& file) override;
     void store(juce::PropertiesFile& file) override { nep_midi::MIDIProcessor::store(file); }
     using nep_midi::MIDIProcessor::restore;

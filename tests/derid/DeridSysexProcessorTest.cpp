@@ -392,3 +392,59 @@ TEST_F(DeridSysexProcessorTest, ProgramChangePastThePatchSetIsIgnored)
     EXPECT_EQ(rig.engine().get_pc_index(), 0);
 }
 } // namespace
+
+namespace
+{
+// A frame as handle_frame receives it: the bytes after F0, and their count before F7.
+struct Body
+{
+    explicit Body(const Bytes& frame) : bytes(frame.begin() + 1, frame.end()) {}
+    const uint8_t* data() const { return bytes.data(); }
+    int length() const { return (int) bytes.size() - 1; }
+    Bytes bytes;
+};
+
+TEST_F(DeridSysexProcessorTest, WithRoutingOnlyTheRoutingPortIsActedOn)
+{
+    rig.state->set_setting("enable_midi_routing", 1, false);
+    rig.sysex().pending = 1;
+    const Body start(derid_frame("GEQmJRkA")); // 19 00
+
+    const auto routed = rig.sysex().handle_frame(0, start.data(), start.length(), false);
+    EXPECT_FALSE(routed.handled);
+    EXPECT_FALSE(routed.passed_on);
+    EXPECT_TRUE(sysex_sent().empty());
+    auto texts = rig.monitor_texts();
+    EXPECT_TRUE(texts.contains("Raw: Start transfer (25)"));
+    EXPECT_TRUE(texts.contains("Unpacked: Start transfer (25)"));
+    EXPECT_TRUE(texts.contains("Route type: 25"));
+
+    const Body ack(SynthEmulator::make_frame(hex_bytes("17 00 02 16")));
+    rig.sysex().handle_frame(0, ack.data(), ack.length(), false);
+    EXPECT_TRUE(rig.monitor_has("Route part: 2/22"));
+
+    const auto acted = rig.sysex().handle_frame(5, start.data(), start.length(), false);
+    EXPECT_TRUE(acted.handled);
+    ASSERT_EQ(sysex_sent().size(), 1u);
+    EXPECT_EQ(sysex_sent()[0], derid_frame("tLfZUQQAAAA=")); // 04 00 00 00
+    rig.sysex().pending = 0;
+}
+
+TEST_F(DeridSysexProcessorTest, FramesFromOtherPortsOrOfAnotherMakerAreIgnored)
+{
+    rig.sysex().pending = 1;
+    const Body start(derid_frame("GEQmJRkA"));
+    for (int port : { 1, 2, 6 })
+    {
+        const auto r = rig.sysex().handle_frame(port, start.data(), start.length(), false);
+        EXPECT_FALSE(r.handled || r.passed_on) << port;
+    }
+    Body other(derid_frame("GEQmJRkA"));
+    other.bytes[2] = 0x2C;
+    const auto r = rig.sysex().handle_frame(0, other.data(), other.length(), false);
+    EXPECT_FALSE(r.handled || r.passed_on);
+    EXPECT_TRUE(rig.monitor_texts().isEmpty());
+    EXPECT_TRUE(sysex_sent().empty());
+    rig.sysex().pending = 0;
+}
+} // namespace
