@@ -126,7 +126,7 @@ Sysex_Processor::IncomingSysexResult Sysex_Processor::dispatch(int port, const B
     switch (command[0])
     {
     case frame::code::burn_completed:
-        reply_event.signal();
+        signal_reply(command[0]);
         return passed();
 
     case frame::code::transfer_packet: {
@@ -153,12 +153,12 @@ Sysex_Processor::IncomingSysexResult Sysex_Processor::dispatch(int port, const B
 
     case frame::code::next_packet:
         sleep_ms(ack_pause_ms);
-        reply_event.signal();
+        signal_reply(command[0]);
         return handled(false);
 
     case frame::code::start_transfer:
         if (uploading.load())
-            reply_event.signal();
+            signal_reply(command[0]);
         else
         {
             const auto [bank, patch] = frame::slot_bytes(transfer_slot);
@@ -170,7 +170,7 @@ Sysex_Processor::IncomingSysexResult Sysex_Processor::dispatch(int port, const B
     case frame::code::transfer_completed:
         if (uploading.load())
         {
-            reply_event.signal();
+            signal_reply(command[0]);
             return passed();
         }
         complete_patch();
@@ -185,7 +185,7 @@ Sysex_Processor::IncomingSysexResult Sysex_Processor::dispatch(int port, const B
     }
 
     case frame::code::multi_struct_stored:
-        reply_event.signal();
+        signal_reply(command[0]);
         return handled(false);
 
     default:
@@ -294,14 +294,29 @@ bool Sysex_Processor::fetch_and_wait(int slot, bool is_bulk, int time_out_ms)
     return arrived;
 }
 
+void Sysex_Processor::expect_reply(uint8_t code)
+{
+    reply_event.reset();
+    awaited = code;
+}
+
+void Sysex_Processor::signal_reply(uint8_t code)
+{
+    // A late answer to an earlier step (one that timed out) must not pass for this one.
+    if (awaited.load() == (int) code)
+        reply_event.signal();
+}
+
 bool Sysex_Processor::wait_reply(int ms)
 {
-    return nep_app::Clock::get().wait(reply_event, ms);
+    const bool answered = nep_app::Clock::get().wait(reply_event, ms);
+    awaited = -1;
+    return answered;
 }
 
 bool Sysex_Processor::end_handshake()
 {
-    reply_event.reset();
+    expect_reply(frame::code::transfer_completed);
     send_msg(frame::transfer_end(), frame::text::end_transfer, true);
     if (wait_reply(step_time_out_ms))
         return true;
@@ -313,6 +328,7 @@ void Sysex_Processor::finish_transfer()
 {
     std::lock_guard<std::mutex> guard(lock);
     uploading = false;
+    awaited = -1;
     rx.clear();
     reply_event.reset();
 }
@@ -321,7 +337,7 @@ bool Sysex_Processor::send_patch(const juce::uint8* image, int length, bool uplo
 {
     if (image == nullptr || length <= 0)
         return false;
-    reply_event.reset();
+    expect_reply(frame::code::start_transfer);
     send_msg(frame::start_transfer_request(), frame::text::start_send(slot), true);
     if (!wait_reply(step_time_out_ms))
     {
@@ -342,7 +358,7 @@ bool Sysex_Processor::send_patch(const juce::uint8* image, int length, bool uplo
     const int count = (int) packets.size();
     for (int i = 0; i < count; ++i)
     {
-        reply_event.reset();
+        expect_reply(frame::code::next_packet);
         send_msg(packets[(size_t) i], {}, false);
         if (!wait_reply(step_time_out_ms))
         {
@@ -356,7 +372,7 @@ bool Sysex_Processor::send_patch(const juce::uint8* image, int length, bool uplo
     {
         if (midi != nullptr)
             midi->add_monitor_message(frame::text::send_burn);
-        reply_event.reset();
+        expect_reply(frame::code::burn_completed);
         send_msg(frame::burn_request(), frame::text::burn, true);
         if (!wait_reply(burn_time_out_ms))
         {

@@ -100,6 +100,9 @@ public:
 private:
     IncomingSysexResult dispatch(int port, const Bytes& command, bool routing);
     void complete_patch();
+    /** The answer the waiting sender is after; other answers do not signal `reply_event`. */
+    void expect_reply(uint8_t code);
+    void signal_reply(uint8_t code);
     bool wait_reply(int ms);
     bool end_handshake();
     void finish_transfer();
@@ -110,5 +113,6 @@ private:
     int transfer_slot = 0;
     frame::StreamReceiver rx;
     std::atomic<bool> upload_ok{ false };
+    std::atomic<int> awaited{ -1 }; // command code of the awaited answer, -1 none
 };
 } // namespace nep_tv::Derid

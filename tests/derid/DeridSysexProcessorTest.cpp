@@ -295,6 +295,24 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+TEST_F(DeridSysexProcessorTest, LateAnswerToAnEarlierStepIsNotKeptForTheNextOne)
+{
+    // Answers that come while an upload is under way but no step waits for them.
+    rig.sysex().uploading = true;
+    for (auto* text : { "miYQFxsA", "GEQmJRkA", "FAuTiRUA" }) // 1B 00, 19 00, 15 00
+    {
+        const Bytes frame = derid_frame(text);
+        rig.sysex().handle_frame(0, frame.data() + 1, (int) frame.size() - 2, false);
+        EXPECT_FALSE(rig.sysex().reply_event.wait(0)) << text;
+    }
+    rig.sysex().uploading = false;
+
+    const Bytes image = pattern_image(4, 1);
+    EXPECT_TRUE(rig.engine().upload_synth(8, image.data(), false, false));
+    EXPECT_EQ(rig.synth->image(8), in_slot(image, 8));
+    EXPECT_TRUE(rig.synth->violations().empty());
+}
+
 TEST_F(DeridSysexProcessorTest, StrayFramesAreLoggedOrIgnoredAndChangeNothing)
 {
     const Bytes before = temporary_image();
