@@ -1,6 +1,7 @@
 // Patch transfers of the Vurarazevi SysEx processor, end to end against the synth emulator.
 #include "SynthEmulatorFrames.h"
 
+#include "app/UserFolders.h"
 #include "support/DeridSynthRig.h"
 #include "support/HexBytes.h"
 #include "support/MessageLoop.h"
@@ -464,5 +465,27 @@ TEST_F(DeridSysexProcessorTest, FramesFromOtherPortsOrOfAnotherMakerAreIgnored)
     EXPECT_TRUE(rig.monitor_texts().isEmpty());
     EXPECT_TRUE(sysex_sent().empty());
     rig.sysex().pending = 0;
+}
+} // namespace
+
+namespace
+{
+TEST_F(DeridSysexProcessorTest, LogsTheEditSlotAndWritesDebugFilesWhenAsked)
+{
+    EXPECT_TRUE(rig.engine().init_synth());
+    EXPECT_TRUE(rig.monitor_has("Edit patch: 639"));
+
+    rig.sysex().save_transfers = true;
+    const Bytes image = pattern_image(6, 2);
+    EXPECT_TRUE(rig.engine().send_synth(image.data()));
+    const auto docs = nep_app::UserFolders::documents();
+    for (auto* name : { "patch_upload.syx", "patch_send.syx" })
+    {
+        juce::MemoryBlock block;
+        ASSERT_TRUE(docs.getChildFile(name).loadFileAsData(block)) << name;
+        EXPECT_EQ(Bytes((const uint8_t*) block.getData(), (const uint8_t*) block.getData() + block.getSize()),
+                  image)
+            << name;
+    }
 }
 } // namespace
