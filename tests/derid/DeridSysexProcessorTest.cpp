@@ -489,3 +489,20 @@ TEST_F(DeridSysexProcessorTest, LogsTheEditSlotAndWritesDebugFilesWhenAsked)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(DeridSysexProcessorTest, MultiStructureIsKeptWholeAndClosed)
+{
+    rig.sysex().pending = 1;
+    const Bytes frame = SynthEmulator::make_frame(hex_bytes("21 00 05 06"));
+    const auto r = rig.sysex().handle_frame(0, frame.data() + 1, (int) frame.size() - 2, false);
+    EXPECT_TRUE(r.handled);
+    EXPECT_FALSE(r.image_received);
+    EXPECT_EQ(rig.sysex().last_received, hex_bytes("21 00 05 06"));
+    ASSERT_EQ(sysex_sent().size(), 1u);
+    EXPECT_EQ(sysex_sent()[0], derid_frame("2xcLDhoA"));
+    EXPECT_TRUE(rig.monitor_has("End transfer: Received 4 (2b)"));
+    rig.sysex().pending = 0;
+}
+} // namespace
