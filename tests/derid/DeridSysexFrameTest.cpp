@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 namespace frame = nep_tv::Derid::frame;
 using frame::Bytes;
 using Kind = frame::MonitorEntry::Kind;
@@ -57,13 +58,13 @@ TEST(DeridSysexFrame, ChecksumIsTheComplementOfCrc32)
     for (int i = 0; i < 256; ++i)
         all_bytes.push_back((uint8_t) i);
     const Case cases[] = {
-        {{}, 0xFFFFFFFFu},
-        {ascii("123456789"), 0x340BC6D9u}, // CRC-32 check value CBF43926,
-                                           // inverted
-        {hex("18 00"), 0x3C3D7559u},
-        {hex("04 00 07 7F"), 0xDE224DDEu},
-        {hex("00"), 0x2DFD1072u},
-        {all_bytes, 0xD6FA738Cu},
+        { {}, 0xFFFFFFFFu },
+        { ascii("123456789"), 0x340BC6D9u }, // CRC-32 check value CBF43926,
+                                             // inverted
+        { hex("18 00"), 0x3C3D7559u },
+        { hex("04 00 07 7F"), 0xDE224DDEu },
+        { hex("00"), 0x2DFD1072u },
+        { all_bytes, 0xD6FA738Cu },
     };
     for (const auto& c : cases)
         EXPECT_EQ(frame::checksum(c.data), c.expected) << c.data.size() << " bytes";
@@ -77,16 +78,16 @@ TEST(DeridSysexFrame, Base64EncodesWithPadding)
         std::string text;
     };
     const Case cases[] = {
-        {{}, ""},
-        {ascii("f"), "Zg=="},
-        {ascii("fo"), "Zm8="},
-        {ascii("foo"), "Zm9v"},
-        {ascii("foob"), "Zm9vYg=="},
-        {ascii("fooba"), "Zm9vYmE="},
-        {ascii("foobar"), "Zm9vYmFy"},
-        {hex("00 10 83"), "ABCD"},
-        {hex("FF FE FD"), "//79"},
-        {hex("FB EF BE"), "++++"},
+        { {}, "" },
+        { ascii("f"), "Zg==" },
+        { ascii("fo"), "Zm8=" },
+        { ascii("foo"), "Zm9v" },
+        { ascii("foob"), "Zm9vYg==" },
+        { ascii("fooba"), "Zm9vYmE=" },
+        { ascii("foobar"), "Zm9vYmFy" },
+        { hex("00 10 83"), "ABCD" },
+        { hex("FF FE FD"), "//79" },
+        { hex("FB EF BE"), "++++" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(frame::base64_encode(c.data), ascii(c.text)) << c.text;
@@ -100,20 +101,20 @@ TEST(DeridSysexFrame, Base64DecodingStopsAtPaddingOrAForeignCharacter)
         Bytes expected;
     };
     const Case cases[] = {
-        {"Zm9vYmFy", ascii("foobar")},
-        {"Zm9vYg==", ascii("foob")},
-        {"Zm9vYmE=", ascii("fooba")},
-        {"Zm9vYg", ascii("foob")},       // a final group of two characters gives one byte
-        {"Zm9vYmE", ascii("fooba")},     // of three, two bytes
-        {"Zm9vY", ascii("foo")},         // a single leftover character gives nothing
-        {"Zm9v\nYmFy", ascii("foo")},    // a line break ends the text
-        {"Zm9v YmFy", ascii("foo")},     // so does a blank
-        {"Zm9vYg==Zm9v", ascii("foob")}, // and the first "="
-        {"Zm=9vYmFy", ascii("f")},
-        {"Zm9v\x80YmFy", ascii("foo")}, // and any byte outside the alphabet
-        {"", {}},
-        {"=", {}},
-        {"//79++++", hex("FF FE FD FB EF BE")},
+        { "Zm9vYmFy", ascii("foobar") },
+        { "Zm9vYg==", ascii("foob") },
+        { "Zm9vYmE=", ascii("fooba") },
+        { "Zm9vYg", ascii("foob") },       // a final group of two characters gives one byte
+        { "Zm9vYmE", ascii("fooba") },     // of three, two bytes
+        { "Zm9vY", ascii("foo") },         // a single leftover character gives nothing
+        { "Zm9v\nYmFy", ascii("foo") },    // a line break ends the text
+        { "Zm9v YmFy", ascii("foo") },     // so does a blank
+        { "Zm9vYg==Zm9v", ascii("foob") }, // and the first "="
+        { "Zm=9vYmFy", ascii("f") },
+        { "Zm9v\x80YmFy", ascii("foo") }, // and any byte outside the alphabet
+        { "", {} },
+        { "=", {} },
+        { "//79++++", hex("FF FE FD FB EF BE") },
     };
     for (const auto& c : cases)
     {
@@ -136,14 +137,14 @@ TEST(DeridSysexFrame, PacksCommandsIntoFrames)
         Bytes frame;
     };
     const Case cases[] = {
-        {hex("18 00"), hex("F0 00 20 2B 00 6F 57 58 55 39 50 42 67 41 F7")},
-        {hex("04 00 07 7F"), frame_of("3k0i3gQAB38=")},
-        {{}, hex("F0 00 20 2B 00 6F 2F 2F 2F 2F 2F 77 3D 3D F7")},
-        {hex("1A 00"), frame_of("2xcLDhoA")},
-        {hex("14 00"), frame_of("VTqIkBQA")},
-        {hex("04 00 01 48"), frame_of("V0/FMAQAAUg=")},
-        {hex("17 00 03 16"), frame_of("V6mMzBcAAxY=")},
-        {hex("16 00 15 16 01 02 03"), frame_of("y8ASERYAFRYBAgM=")},
+        { hex("18 00"), hex("F0 00 20 2B 00 6F 57 58 55 39 50 42 67 41 F7") },
+        { hex("04 00 07 7F"), frame_of("3k0i3gQAB38=") },
+        { {}, hex("F0 00 20 2B 00 6F 2F 2F 2F 2F 2F 77 3D 3D F7") },
+        { hex("1A 00"), frame_of("2xcLDhoA") },
+        { hex("14 00"), frame_of("VTqIkBQA") },
+        { hex("04 00 01 48"), frame_of("V0/FMAQAAUg=") },
+        { hex("17 00 03 16"), frame_of("V6mMzBcAAxY=") },
+        { hex("16 00 15 16 01 02 03"), frame_of("y8ASERYAFRYBAgM=") },
     };
     for (const auto& c : cases)
         EXPECT_EQ(frame::pack_msg(c.command), c.frame) << c.command.size() << " command bytes";
@@ -157,15 +158,15 @@ TEST(DeridSysexFrame, UnpacksTheCommandOfAValidFrame)
         Bytes command;
     };
     const Case cases[] = {
-        {"GEQmJRkA", hex("19 00")},
-        {"miYQFxsA", hex("1B 00")},
-        {"FAuTiRUA", hex("15 00")},
-        {"3k0i3gQAB38=", hex("04 00 07 7F")},
-        {"3k0i3gQAB38", hex("04 00 07 7F")},      // padding is not required
-        {"3k0i3gQAB38=AAAA", hex("04 00 07 7F")}, // what follows "=" is ignored
-        {"GEQmJRkA\r\nGEQm", hex("19 00")},       // and what follows a line break
-        {"ntmYpxs=", hex("1B")},                  // one command byte is enough
-        {"x3tn8QcA", hex("07 00")},
+        { "GEQmJRkA", hex("19 00") },
+        { "miYQFxsA", hex("1B 00") },
+        { "FAuTiRUA", hex("15 00") },
+        { "3k0i3gQAB38=", hex("04 00 07 7F") },
+        { "3k0i3gQAB38", hex("04 00 07 7F") },      // padding is not required
+        { "3k0i3gQAB38=AAAA", hex("04 00 07 7F") }, // what follows "=" is ignored
+        { "GEQmJRkA\r\nGEQm", hex("19 00") },       // and what follows a line break
+        { "ntmYpxs=", hex("1B") },                  // one command byte is enough
+        { "x3tn8QcA", hex("07 00") },
     };
     for (const auto& c : cases)
         EXPECT_EQ(unpack(frame_of(c.text)), c.command) << c.text;
@@ -299,7 +300,7 @@ TEST(DeridSysexFrame, ReadsOnlyWellFormedPackets)
 
 frame::Packet packet(int index, int count, size_t size, uint8_t fill = 0x11)
 {
-    return {index, count, Bytes(size, fill)};
+    return { index, count, Bytes(size, fill) };
 }
 
 TEST(DeridSysexFrame, ReceiverTakesPacketsInOrderUpToAWholeImage)
@@ -372,22 +373,22 @@ TEST(DeridSysexFrame, CommandNamesForTheLog)
         const char* name;
     };
     const Case cases[] = {
-        {0x01, "Banks (1)"},
-        {0x04, "*** Unknown: 4 (4)"},
-        {0x07, "*** Unknown: 7 (7)"},
-        {0x08, "Patch rename (8)"},
-        {0x09, "Patch renamed (9)"},
-        {0x14, "Burn request (20)"},
-        {0x15, "Burn completed (21)"},
-        {0x16, "Transfer packet received (22)"},
-        {0x17, "Send next transfer packet (23)"},
-        {0x18, "Start transfer request (24)"},
-        {0x19, "Start transfer (25)"},
-        {0x1A, "Transfer end (26)"},
-        {0x1B, "Transfer completed (27)"},
-        {0x21, "Multi struct (33)"},
-        {0x23, "Multi struct stored (35)"},
-        {0xFF, "*** Unknown: 255 (255)"},
+        { 0x01, "Banks (1)" },
+        { 0x04, "*** Unknown: 4 (4)" },
+        { 0x07, "*** Unknown: 7 (7)" },
+        { 0x08, "Patch rename (8)" },
+        { 0x09, "Patch renamed (9)" },
+        { 0x14, "Burn request (20)" },
+        { 0x15, "Burn completed (21)" },
+        { 0x16, "Transfer packet received (22)" },
+        { 0x17, "Send next transfer packet (23)" },
+        { 0x18, "Start transfer request (24)" },
+        { 0x19, "Start transfer (25)" },
+        { 0x1A, "Transfer end (26)" },
+        { 0x1B, "Transfer completed (27)" },
+        { 0x21, "Multi struct (33)" },
+        { 0x23, "Multi struct stored (35)" },
+        { 0xFF, "*** Unknown: 255 (255)" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(frame::command_name(c.code), juce::String(c.name));
@@ -422,13 +423,13 @@ Screened screen(const Bytes& f, int port, bool active, bool routing = false, boo
 {
     Body body(f);
     auto in = frame::screen_incoming(port, body.data(), body.length(), log_unpacked, active, routing);
-    return {in.disposition, in.command, in.monitor};
+    return { in.disposition, in.command, in.monitor };
 }
 
 TEST(DeridSysexFrame, FramesFromOtherPortsShortOrForeignAreIgnoredSilently)
 {
     const Bytes good = frame_of("GEQmJRkA");
-    for (int port : {1, 2, 3, 4, 6, -1})
+    for (int port : { 1, 2, 3, 4, 6, -1 })
     {
         const auto s = screen(good, port, true);
         EXPECT_EQ(s.disposition, frame::Disposition::ignored) << port;
@@ -476,7 +477,7 @@ TEST(DeridSysexFrame, FrameWhileNothingIsUnderWayIsLoggedAsFailed)
 TEST(DeridSysexFrame, FrameDuringATransferIsLoggedRawAndUnpackedThenDispatched)
 {
     const Bytes f = frame_of("GEQmJRkA");
-    for (int port : {0, 5})
+    for (int port : { 0, 5 })
     {
         const auto s = screen(f, port, true);
         EXPECT_EQ(s.disposition, frame::Disposition::dispatch);
@@ -499,7 +500,7 @@ TEST(DeridSysexFrame, FrameDuringATransferIsLoggedRawAndUnpackedThenDispatched)
 
 TEST(DeridSysexFrame, PacketsAndAcknowledgementsAreNotShownOneByOne)
 {
-    for (const char* text : {"y8ASERYAFRYBAgM=", "V6mMzBcAAxY="})
+    for (const char* text : { "y8ASERYAFRYBAgM=", "V6mMzBcAAxY=" })
     {
         const auto s = screen(frame_of(text), 0, true);
         EXPECT_EQ(s.disposition, frame::Disposition::dispatch) << text;

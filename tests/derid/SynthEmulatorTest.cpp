@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 using tonvane_test::derid_frame;
 using tonvane_test::hex_bytes;
 using tonvane_test::HostCapture;
@@ -74,7 +75,7 @@ TEST_F(SynthEmulatorTest, AnswersAStartRequest)
     // The same request cut into two slices of the byte stream, with a clock byte in between.
     Bytes f = derid_frame(start_request);
     synth.receive_from_host(Bytes(f.begin(), f.begin() + 7));
-    Bytes rest{0xF8};
+    Bytes rest{ 0xF8 };
     rest.insert(rest.end(), f.begin() + 7, f.end());
     send(rest);
     EXPECT_EQ(answer(), derid_frame(start_answer));
@@ -153,7 +154,7 @@ TEST_F(SynthEmulatorTest, AnUploadEndedEarlyChangesNothing)
     EXPECT_EQ(synth.image(1023), before);
     EXPECT_EQ(synth.stored_image(1023), before);
     EXPECT_EQ(synth.stats().uploads, 0);
-    EXPECT_EQ(synth.violations(), std::vector<std::string>{"burn request without a received patch"});
+    EXPECT_EQ(synth.violations(), std::vector<std::string>{ "burn request without a received patch" });
 }
 
 TEST_F(SynthEmulatorTest, TakesUploadPacketsOnlyInOrder)
@@ -176,8 +177,8 @@ TEST_F(SynthEmulatorTest, RefusesStepsOutsideATransferWithoutAnswering)
     send_frame("x3tn8QcA");                     // 07 00: no such command
     EXPECT_TRUE(silent());
     EXPECT_EQ(synth.violations(),
-              (std::vector<std::string>{"fetch request outside a started transfer",
-                                        "packet acknowledged outside a fetch", "unknown command 07"}));
+              (std::vector<std::string>{ "fetch request outside a started transfer",
+                                         "packet acknowledged outside a fetch", "unknown command 07" }));
 
     send_frame(start_request);
     answer();
@@ -207,7 +208,7 @@ TEST_F(SynthEmulatorTest, FollowsBankSelectAndProgramChangeOnItsChannel)
     EXPECT_EQ(synth.current_slot(), 389);
 
     synth.receive_from_host(hex_bytes("C0 05"));
-    ++sent; // counted once "07" is waited for
+    ++sent;                // counted once "07" is waited for
     send(hex_bytes("07")); // running status: a second program change
     EXPECT_EQ(synth.current_slot(), 391);
 
@@ -278,14 +279,14 @@ TEST(SynthEmulatorFaults, EachFaultChangesTheAnswerOnce)
         std::vector<std::string> answers; // what arrives for the first 18 00
     };
     const Case cases[] = {
-        {{Fault::drop, 0x19}, {}},
-        {{Fault::duplicate, 0x19}, {start_answer, start_answer}},
-        {{Fault::bad_checksum, 0x19}, {"GUQmJRkA"}}, // checksum low byte 18 -> 19
-        {{Fault::short_packet, 0x19}, {"sriWSRk="}}, // 19 alone
-        {{Fault::truncated, 0x19}, {"GEQm"}},
-        {{Fault::duplicate, -1}, {start_answer, start_answer}},
-        {{Fault::drop, 0x1B}, {start_answer}},        // matches another answer only
-        {{Fault::wrong_index, 0x19}, {start_answer}}, // applies to packets only
+        { { Fault::drop, 0x19 }, {} },
+        { { Fault::duplicate, 0x19 }, { start_answer, start_answer } },
+        { { Fault::bad_checksum, 0x19 }, { "GUQmJRkA" } }, // checksum low byte 18 -> 19
+        { { Fault::short_packet, 0x19 }, { "sriWSRk=" } }, // 19 alone
+        { { Fault::truncated, 0x19 }, { "GEQm" } },
+        { { Fault::duplicate, -1 }, { start_answer, start_answer } },
+        { { Fault::drop, 0x1B }, { start_answer } },        // matches another answer only
+        { { Fault::wrong_index, 0x19 }, { start_answer } }, // applies to packets only
     };
     tonvane_test::ManualClock clock;
     for (const auto& c : cases)
@@ -316,9 +317,9 @@ TEST_F(SynthEmulatorTest, CorruptsPacketsAsTold)
 {
     using Fault = SynthEmulator::Fault;
     synth.set_image(200, pattern_image(5, 3));
-    synth.add_fault({Fault::wrong_index, 0x16, 0});
-    synth.add_fault({Fault::short_packet, 0x16, 0});
-    synth.add_fault({Fault::drop, 0x16, 3, 0, -1});
+    synth.add_fault({ Fault::wrong_index, 0x16, 0 });
+    synth.add_fault({ Fault::short_packet, 0x16, 0 });
+    synth.add_fault({ Fault::drop, 0x16, 3, 0, -1 });
 
     // First fetch: packet 0 with index 1.
     send_frame(start_request);
@@ -353,7 +354,7 @@ TEST_F(SynthEmulatorTest, CorruptsPacketsAsTold)
 
 TEST_F(SynthEmulatorTest, DelayedAnswerWaitsForTheClock)
 {
-    synth.add_fault({SynthEmulator::Fault::delay, 0x19, -1, 1500});
+    synth.add_fault({ SynthEmulator::Fault::delay, 0x19, -1, 1500 });
     send_frame(start_request);
     EXPECT_EQ(synth.pending_to_host(), 1u);
     clock.advance(1499);
@@ -390,7 +391,7 @@ TEST_F(SynthEmulatorTest, LinkTakesWireTimeAndLatency)
     clock.advance(1);
     EXPECT_EQ(answer(), hex_bytes("C0 01"));
 
-    synth.set_link({0, 2000}); // no byte time, 2 ms each way
+    synth.set_link({ 0, 2000 }); // no byte time, 2 ms each way
     synth.receive_from_host(derid_frame(start_request));
     clock.advance(2);
     ASSERT_TRUE(synth.wait_for_messages(2));
@@ -436,7 +437,7 @@ TEST_F(SynthEmulatorTest, SpeaksWithTheProgramsFrameCode)
     for (const auto& packet : frame::stream_packets(frame::transfer_stream(upload.data(), upload.size(), 7)))
     {
         send(frame::pack_msg(packet));
-        EXPECT_EQ(command_of(answer()), (Bytes{0x17, 0x00, packet[2], packet[3]}));
+        EXPECT_EQ(command_of(answer()), (Bytes{ 0x17, 0x00, packet[2], packet[3] }));
     }
     send(frame::pack_msg(frame::burn_request()));
     EXPECT_EQ(command_of(answer()), hex_bytes("15 00"));

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "derid/DeridSysexProcessor.h"
+#include "midi/MIDIProcessor.h"
+
+#include <atomic>
+#include <memory>
+
+namespace nep_tv::Derid
+{
+/** What the engine needs of the patch store and the patch list while the patch model is not
+    attached. All calls come on the message thread. */
+class Patch_Store_Link
+{
+public:
+    virtual ~Patch_Store_Link() = default;
+    /** Patches in the set in use (a program change at or past it is ignored). */
+    virtual int get_patch_count() const = 0;
+    /** The application's current patch. */
+    virtual int get_current_patch() const = 0;
+    /** The synth switched to `slot`: make it current and select it in the list. */
+    virtual void program_selected(int slot) = 0;
+    /** Loads a stored patch into the editor (the full fetch starts from patch 0). */
+    virtual void load_into_editor(int slot) = 0;
+};
+
+/** The Vurarazevi MIDI engine: the generic engine with the patch transfers of the edition's
+    SysEx processor (owned), program-change following and the modulation-slot NRPN.
+
+    Threads: `handle_pc` and the input hooks run on the MIDI input thread; what a program change
+    does to the patch list and the refresh fetch runs on the message thread. `sync_synth`,
+    `send_synth` and `upload_synth` block their caller for the transfer. */
+class MIDIProcessor : public nep_midi::MIDIProcessor
+{
+public:
+    explicit MIDIProcessor(nep_app::AudioApp_Interface* app);
+    ~MIDIProcessor() override;
+
+    Sysex_Processor& get_sysex() { return *sysex; }
+
+    /** Fetches the synth's current patch into the temporary patch (`bulk`: into its slot). */
+    bool sync_synth(bool bulk);
+    /** Makes the synth play the image; true when the synth confirmed the transfer. */
+    bool send_synth(const juce::uint8* image);
+    /** Stores an image in a synth slot; slot -1 does nothing. True when confirmed (or -1). */
+    bool upload_synth(int slot, const juce::uint8* image, bool from_temp, bool burn);
+
+    void fetch_full_synth_state(bool skip) override;
+    void handle_pc(const juce::MidiMessage& message, bool act) override;
+    bool set_prog_change(int channel, int program, bool no_direct_send, bool send) override;
+    bool process_incoming_midi_msg(const juce::MidiMessage&, nep_midi::Parameter&, int&) override;
+    bool process_output_nrpn(int port, int channel, int index, int value) override;
+    /** The generic decoding; a modulation slot's value that is not one of its source's values
+        goes to the slot's destination (the synth sends both on the source's number). */
+    std::pair<bool, Msg> process_incoming_midi(nep_midi::MIDIPort* port, const juce::MidiMessage& message,
+                                               bool learn) override;
+    void restore(const juce::PropertiesFile& file) override;
+    void store(juce::PropertiesFile& file) override { nep_midi::MIDIProcessor::store(file); }
+    using nep_midi::MIDIProcessor::restore;
+    using nep_midi::MIDIProcessor::store;
+    bool can_upload_all() override { return true; }
+    bool init_synth() override { return sysex->init_synth(); }
+
+    void set_patch_link(Patch_Store_Link* link) { patch_link = link; }
+
+    int get_pc_index() const { return pc_index.load(); }
+    int get_pc_bank() const { return pc_bank.load(); }
+
+    /** Delay from the last program change of the synth to its refresh fetch. */
+    int pc_refresh_ms = 200;
+
+protected:
+    void timerCallback(int id) override;
+
+private:
+    void program_changed_on_message_thread(int slot);
+    void refresh_after_pc();
+
+    std::unique_ptr<Sysex_Processor> sysex;
+    Patch_Store_Link* patch_link = nullptr;
+    std::atomic<int> pc_bank{ 0 };
+    std::atomic<int> pc_index{ 0 };
+    std::atomic<int> last_sent_pc{ -1 }; // (channel << 8) | program
+    std::atomic<juce::int64> last_sent_pc_ms{ 0 };
+    nep_midi::MyLambdaInvoker pc_refresh; // message thread
+    nep_midi::Alive_Token alive;
+};
+} // namespace nep_tv::Derid

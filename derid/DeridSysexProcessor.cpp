@@ -1,0 +1,448 @@
+#include "derid/DeridSysexProcessor.h"
+
+#include "app/AppState.h"
+#include "app/AudioApp_Interface.h"
+#include "app/Clock.h"
+#include "derid/DeridPatchImage.h"
+#include "midi/MIDIProcessor.h"
+
+namespace nep_tv::Derid
+{
+namespace
+{
+constexpr const char* routing_setting = "enable_midi_routing";
+constexpr const char* edit_patch_setting = "edit_patch";
+constexpr const char* upload_file = "patch_upload";
+constexpr const char* send_file = "patch_send";
+} // namespace
+
+Sysex_Processor::Sysex_Processor(nep_midi::MIDIProcessor* midi_processor)
+    : nep_midi::Sysex_Processor(midi_processor), reply_event(false)
+{
+    eight_bit = true;
+    lsb_first = true;
+    // The patch image, until the collection's registration is copied over it.
+    if (buffers.find(patch_image::key) == buffers.end())
+        buffers[patch_image::key].set_payload(0, patch_image::image_type, patch_image::image_index, 0,
+                                              patch_image::size, patch_image::name_offset,
+                                              patch_image::name_length, -1, {}, {}, {}, {}, {});
+}
+
+Sysex_Processor::~Sysex_Processor() = default;
+
+//==============================================================================
+// Framing
+
+Sysex_Processor::Bytes Sysex_Processor::get_sysex_header(bool with_f0) const
+{
+    return frame::get_sysex_header(with_f0);
+}
+
+Sysex_Processor::Bytes Sysex_Processor::pack_msg(const Bytes& command) const
+{
+    return frame::pack_msg(command);
+}
+
+void Sysex_Processor::send_msg(const Bytes& command, const juce::String& name, bool log, bool)
+{
+    const auto out = frame::prepare_send(command, name, log);
+    monitor(out.monitor);
+    if (midi != nullptr)
+        midi->output_sysex_msg(frame::synth_port, out.frame.data(), (int) out.frame.size(), 0, 0);
+}
+
+void Sysex_Processor::monitor(const std::vector<frame::MonitorEntry>& entries)
+{
+    if (midi == nullptr)
+        return;
+    for (const auto& e : entries)
+    {
+        if (e.kind == frame::MonitorEntry::Kind::text)
+            midi->add_monitor_message(e.label);
+        else
+            midi->add_sysex_monitor_message(e.kind == frame::MonitorEntry::Kind::incoming, e.bytes, e.label);
+    }
+}
+
+void Sysex_Processor::fail_text(const juce::String& text)
+{
+    if (midi != nullptr)
+        midi->add_monitor_message(text, false, true);
+}
+
+void Sysex_Processor::sleep_ms(int ms)
+{
+    if (ms > 0)
+        nep_app::Clock::get().sleep(ms);
+}
+
+nep_midi::Sysex_Processor::Incoming_Result
+Sysex_Processor::handle_incoming_sysex(int port, const juce::uint8* data, int length, bool log_unpacked)
+{
+    const auto r = handle_frame(port, data, length, log_unpacked);
+    Incoming_Result result;
+    result.handled = r.handled;
+    result.keep = r.image_received;
+    result.port = port;
+    return result;
+}
+
+Sysex_Processor::IncomingSysexResult Sysex_Processor::handle_frame(int port, const juce::uint8* data,
+                                                                   int length, bool log_unpacked)
+{
+    IncomingSysexResult result;
+    if (data == nullptr)
+        return result;
+    const bool routing = midi != nullptr && midi->get_setting_bool(routing_setting);
+
+    std::lock_guard<std::mutex> guard(lock);
+    const bool active = pending.load() > 0 || uploading.load();
+    auto in = frame::screen_incoming(port, data, length, log_unpacked, active, routing);
+    monitor(in.monitor);
+    if (in.disposition != frame::Disposition::dispatch)
+    {
+        result.passed_on = frame::passed_on(in.disposition);
+        return result;
+    }
+    return dispatch(port, in.command, routing);
+}
+
+//==============================================================================
+// Dispatch of the synth's answers (input thread, under `lock`)
+
+Sysex_Processor::IncomingSysexResult Sysex_Processor::dispatch(int port, const Bytes& command, bool routing)
+{
+    IncomingSysexResult result;
+    const auto handled = [&result](bool image) {
+        result.handled = true;
+        result.image_received = image;
+        return result;
+    };
+    const auto passed = [&result] {
+        result.passed_on = true;
+        return result;
+    };
+
+    switch (command[0])
+    {
+    case frame::code::burn_completed:
+        signal_reply(command[0]);
+        return passed();
+
+    case frame::code::transfer_packet: {
+        const auto packet = frame::read_packet(command);
+        if (!packet)
+            return handled(false); // no valid index: not acknowledged
+        const auto taken = rx.take(*packet);
+        if (taken == frame::StreamReceiver::Take::rejected)
+            return handled(false); // out of order or past the bound: not acknowledged
+        if (taken == frame::StreamReceiver::Take::last)
+        {
+            if (uploading.load())
+                return handled(false);
+            midi->add_sysex_monitor_message(true, rx.bytes(), frame::text::received(rx.bytes().size()));
+            if (port == frame::routing_port && routing)
+                save_sysex_file(send_file, rx.bytes().data(), (int) rx.bytes().size());
+            send_msg(frame::transfer_end(), frame::text::end_transfer, true);
+            return handled(false);
+        }
+        send_msg(frame::next_packet(packet->index, packet->count),
+                 frame::text::send_next(packet->index, packet->count), false);
+        return handled(false);
+    }
+
+    case frame::code::next_packet:
+        sleep_ms(ack_pause_ms);
+        signal_reply(command[0]);
+        return handled(false);
+
+    case frame::code::start_transfer:
+        if (uploading.load())
+            signal_reply(command[0]);
+        else
+        {
+            const auto [bank, patch] = frame::slot_bytes(transfer_slot);
+            rx.clear();
+            send_msg(frame::fetch_patch(transfer_slot), frame::text::fetch_patch(bank, patch), true);
+        }
+        return handled(false);
+
+    case frame::code::transfer_completed:
+        if (uploading.load())
+        {
+            signal_reply(command[0]);
+            return passed();
+        }
+        complete_patch();
+        return handled(true);
+
+    case frame::code::multi_struct: {
+        // Kept whole as the last thing received; not a patch stream.
+        rx.clear();
+        last_received = command;
+        send_msg(frame::transfer_end(), frame::text::end_transfer_received(command.size()), true);
+        return handled(false);
+    }
+
+    case frame::code::multi_struct_stored:
+        signal_reply(command[0]);
+        return handled(false);
+
+    default:
+        return passed();
+    }
+}
+
+void Sysex_Processor::complete_patch()
+{
+    const bool is_bulk = bulk.load();
+    const auto image = rx.complete() ? frame::image_from_stream(rx.bytes()) : std::nullopt;
+    if (image)
+    {
+        last_received.assign(rx.bytes().begin() + frame::stream_header_length, rx.bytes().end());
+        if (is_bulk)
+        {
+            if (on_fetch_completed)
+                on_fetch_completed(transfer_slot, *image, true);
+        }
+        else
+        {
+            // The temporary patch is the registered image until the patch model takes it.
+            if (auto* info = get_sysex_info(patch_image::image_type, patch_image::image_index))
+                if (info->get_data() != nullptr && info->size == (int) image->size())
+                    std::copy(image->begin(), image->end(), info->get_data());
+            if (on_fetch_completed)
+                on_fetch_completed(-1, *image, false);
+            fetch_complete(nullptr, {});
+        }
+    }
+    rx.clear();
+    if (!is_bulk && pending.load() > 0)
+        --pending;
+    if (image && caller_event != nullptr)
+    {
+        auto* event = caller_event;
+        caller_event = nullptr;
+        event->signal();
+    }
+    if (image && is_bulk)
+        sleep_ms(bulk_pause_ms);
+}
+
+//==============================================================================
+// Requests
+
+int Sysex_Processor::get_edit_slot() const
+{
+    bool os2 = false;
+    const nep_app::AppState* state = nullptr;
+    if (midi != nullptr && midi->get_app() != nullptr)
+        state = midi->get_app()->get_app_state();
+    if (state == nullptr)
+        state = nep_app::AppState::m_p_instance;
+    if (state != nullptr)
+        os2 = state->get_switch("os_2.0");
+    const int def = os2 ? 1023 : 639;
+    return midi != nullptr ? midi->get_setting_int(edit_patch_setting, def) : def;
+}
+
+int Sysex_Processor::get_transfer_slot() const
+{
+    std::lock_guard<std::mutex> guard(const_cast<std::mutex&>(lock));
+    return transfer_slot;
+}
+
+bool Sysex_Processor::init_synth()
+{
+    fail_text(frame::text::edit_patch(get_edit_slot()));
+    return true;
+}
+
+bool Sysex_Processor::fetch_sysex_buf(int image_type, int, bool is_bulk, int slot, juce::WaitableEvent* event,
+                                      std::function<void(const juce::uint8*, int, int)>)
+{
+    bulk = is_bulk;
+    uploading = false;
+    std::lock_guard<std::mutex> guard(lock);
+    if (image_type == patch_image::image_type)
+    {
+        ++pending;
+        if (slot != -1)
+            transfer_slot = slot;
+        rx.clear();
+        reply_event.reset();
+        send_msg(frame::start_transfer_request(), frame::text::start_fetch, true);
+    }
+    caller_event = event;
+    return true;
+}
+
+bool Sysex_Processor::fetch_and_wait(int slot, bool is_bulk, int time_out_ms)
+{
+    juce::WaitableEvent done;
+    fetch_sysex_buf(patch_image::image_type, patch_image::image_index, is_bulk, slot, &done);
+    const bool arrived = nep_app::Clock::get().wait(done, time_out_ms < 0 ? step_time_out_ms : time_out_ms);
+    std::lock_guard<std::mutex> guard(lock);
+    if (caller_event == &done)
+        caller_event = nullptr;
+    if (!arrived)
+    {
+        // Abandoned: a late answer must not complete it, nor satisfy the next request.
+        pending = 0;
+        rx.clear();
+    }
+    return arrived;
+}
+
+void Sysex_Processor::expect_reply(uint8_t code)
+{
+    reply_event.reset();
+    awaited = code;
+}
+
+void Sysex_Processor::signal_reply(uint8_t code)
+{
+    // A late answer to an earlier step (one that timed out) must not pass for this one.
+    if (awaited.load() == (int) code)
+        reply_event.signal();
+}
+
+bool Sysex_Processor::wait_reply(int ms)
+{
+    const bool answered = nep_app::Clock::get().wait(reply_event, ms);
+    awaited = -1;
+    return answered;
+}
+
+bool Sysex_Processor::end_handshake()
+{
+    expect_reply(frame::code::transfer_completed);
+    send_msg(frame::transfer_end(), frame::text::end_transfer, true);
+    if (wait_reply(step_time_out_ms))
+        return true;
+    fail_text(frame::text::end_transfer_fail);
+    return false;
+}
+
+void Sysex_Processor::finish_transfer()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    uploading = false;
+    awaited = -1;
+    rx.clear();
+    reply_event.reset();
+}
+
+bool Sysex_Processor::send_patch(const juce::uint8* image, int length, bool upload, int slot, bool burn, int)
+{
+    if (image == nullptr || length <= 0)
+        return false;
+    expect_reply(frame::code::start_transfer);
+    send_msg(frame::start_transfer_request(), frame::text::start_send(slot), true);
+    if (!wait_reply(step_time_out_ms))
+    {
+        fail_text(frame::text::start_send_fail);
+        return false;
+    }
+
+    const auto stream = frame::transfer_stream(image, (size_t) length, slot);
+    if (save_transfers.load())
+        save_sysex_file(upload_file, image, length);
+    if (midi != nullptr)
+        midi->add_sysex_monitor_message(
+            false, stream, upload ? frame::text::upload(stream.size()) : frame::text::send(stream.size()));
+
+    const auto packets = frame::stream_packets(stream);
+    if (packets.empty())
+        return false;
+    const int count = (int) packets.size();
+    for (int i = 0; i < count; ++i)
+    {
+        expect_reply(frame::code::next_packet);
+        send_msg(packets[(size_t) i], {}, false);
+        if (!wait_reply(step_time_out_ms))
+        {
+            fail_text(frame::text::send_packet_fail(i, count));
+            end_handshake();
+            return false;
+        }
+    }
+
+    if (burn)
+    {
+        if (midi != nullptr)
+            midi->add_monitor_message(frame::text::send_burn);
+        expect_reply(frame::code::burn_completed);
+        send_msg(frame::burn_request(), frame::text::burn, true);
+        if (!wait_reply(burn_time_out_ms))
+        {
+            fail_text(frame::text::burn_fail);
+            end_handshake();
+            return false;
+        }
+        if (midi != nullptr)
+            midi->add_monitor_message(frame::text::burn_complete);
+    }
+    return end_handshake();
+}
+
+bool Sysex_Processor::send_image(int image_type, int image_index, const juce::uint8* image)
+{
+    uploading = true;
+    if (image_type == -2)
+    {
+        image_type = -1;
+        image_index = 0;
+    }
+    auto* info = get_sysex_info(image_type, image_index);
+    if (info == nullptr)
+    {
+        finish_transfer();
+        return false;
+    }
+    if (image == nullptr)
+        image = info->get_data();
+    const int slot = get_edit_slot();
+    const bool ok = send_patch(image, info->size, false, slot, false);
+    if (ok && midi != nullptr)
+    {
+        sleep_ms(select_pause_ms);
+        midi->output_pc(0, 1, -1, true);
+        sleep_ms(select_pause_ms);
+        midi->output_pc(slot / 128, slot % 128, -1, true);
+        if (save_transfers.load())
+            save_sysex_file(send_file, image, info->size);
+    }
+    finish_transfer();
+    return ok;
+}
+
+void Sysex_Processor::send_sysex_buf(int image_type, int image_index, const juce::uint8* image, int)
+{
+    send_image(image_type, image_index, image);
+}
+
+bool Sysex_Processor::upload_sysex_buf(int image_type, int image_index, bool, int slot, int dest,
+                                       const Bytes& image, bool, juce::WaitableEvent* event,
+                                       bool burn_request, bool burn_allowed)
+{
+    uploading = true;
+    upload_ok = false;
+    auto* info = get_sysex_info(image_type, image_index);
+    bool ok = false;
+    if (info != nullptr)
+    {
+        // Without a patch the temporary patch's image (the registered one) goes.
+        const juce::uint8* bytes = image.empty() ? info->get_data() : image.data();
+        const int length = image.empty() ? info->size : (int) image.size();
+        const int target = dest != -1 ? dest : slot;
+        if (length == info->size)
+            ok = send_patch(bytes, length, true, target, burn_request && burn_allowed);
+    }
+    finish_transfer();
+    upload_ok = ok;
+    if (event != nullptr)
+        event->signal();
+    return ok;
+}
+} // namespace nep_tv::Derid

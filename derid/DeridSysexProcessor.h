@@ -1,0 +1,118 @@
+#pragma once
+
+#include "derid/DeridSysexFrame.h"
+#include "midi/SysexProcessor.h"
+
+#include <atomic>
+#include <functional>
+
+namespace nep_tv::Derid
+{
+/** The Vurarazevi side of the SysEx layer: frames every command (see DeridSysexFrame.h), runs
+    patch transfers with the synth and answers its replies.
+
+    Threads: `handle_incoming_sysex` runs on the MIDI input thread and holds `lock` for its
+    whole dispatch; `fetch_sysex_buf` takes `lock` around its request. Sends and uploads run on
+    their caller's thread without `lock` and block it while they wait for `reply_event`, which
+    the input thread signals. The transfer flags are atomic; `transfer_slot`, `rx` and
+    `caller_event` are guarded by `lock`.
+
+    A transfer's state (`uploading`, `pending`, the reply event, the received stream) is reset
+    when the transfer ends, whether it succeeded, failed or timed out. */
+class Sysex_Processor : public nep_midi::Sysex_Processor
+{
+public:
+    using Bytes = frame::Bytes;
+
+    /** Where a completed fetch goes: the slot (the fetched slot in a bulk fetch, -1 for the
+        temporary patch) and the whole image. Called on the MIDI input thread under `lock`. */
+    using Fetch_Completion = std::function<void(int slot, const Bytes& image, bool bulk)>;
+
+    explicit Sysex_Processor(nep_midi::MIDIProcessor* midi);
+    ~Sysex_Processor() override;
+
+    // Framing --------------------------------------------------------------------------------
+    Bytes get_sysex_header(bool with_f0) const override;
+    Bytes pack_msg(const Bytes& command) const;
+    /** Packs the command and sends it to the synth, with monitor entries when `log`. */
+    void send_msg(const Bytes& command, const juce::String& name, bool log, bool = false);
+
+    Incoming_Result handle_incoming_sysex(int port, const juce::uint8* data, int length,
+                                          bool log_unpacked) override;
+
+    /** The edition's result of one incoming frame (the generic layer's record above carries
+        `handled`; the monitor entries are written here). */
+    struct IncomingSysexResult
+    {
+        bool handled = false;
+        bool image_received = false;
+        bool passed_on = false;
+        juce::String text;
+        int value = -1;
+    };
+    IncomingSysexResult handle_frame(int port, const juce::uint8* data, int length, bool log_unpacked);
+
+    // Transfers --------------------------------------------------------------------------------
+    /** Sends the image as a transfer stream into `slot`, with a burn when asked; true when
+        every step and the end handshake were confirmed. Blocks the caller. */
+    bool send_patch(const juce::uint8* image, int length, bool upload, int slot, bool burn, int = 0);
+    /** Asks the synth for a patch (image type 1 only); returns at once. */
+    bool fetch_sysex_buf(int image_type, int image_index, bool bulk, int slot, juce::WaitableEvent* event,
+                         std::function<void(const juce::uint8*, int, int)> = {});
+    /** Fetches a slot and waits for it up to `time_out_ms` (-1: the step time-out); on time-out
+        the fetch is abandoned and nothing is stored. True when the image arrived. */
+    bool fetch_and_wait(int slot, bool bulk, int time_out_ms = -1);
+    /** Makes the synth play an image: sends it into the reserved edit slot and selects it. */
+    void send_sysex_buf(int image_type, int image_index, const juce::uint8* image, int) override;
+    bool send_image(int image_type, int image_index, const juce::uint8* image);
+    /** Stores an image (empty: the temporary patch's image) into a synth slot; the event, when
+        given, is signalled at the end. Returns whether the upload was confirmed. */
+    bool upload_sysex_buf(int image_type, int image_index, bool from_slot, int slot, int dest,
+                          const Bytes& image, bool from_temp, juce::WaitableEvent* event, bool burn_request,
+                          bool burn_allowed) override;
+    bool init_synth() override;
+
+    /** The reserved slot the synth plays sent patches from ("edit_patch", default 1023 with
+        the switch os_2.0, 639 without). */
+    int get_edit_slot() const;
+
+    bool is_uploading() const { return uploading.load(); }
+    int get_transfer_slot() const;
+    bool last_upload_ok() const { return upload_ok.load(); }
+
+    Fetch_Completion on_fetch_completed;
+
+    /** Waits of the protocol, in milliseconds: the answer to one step, the burn, the pause
+        before a packet acknowledgement is taken, the pause after a patch of a bulk fetch and
+        the pause between the program changes that select the edit slot. Tests shorten them. */
+    int step_time_out_ms = 1000;
+    int burn_time_out_ms = 20000;
+    int ack_pause_ms = 10;
+    int bulk_pause_ms = 10; // after each patch of a bulk fetch, on the input thread
+    int select_pause_ms = 150;
+
+    std::atomic<bool> uploading{ false };
+    juce::WaitableEvent reply_event; // auto-reset
+    juce::WaitableEvent* caller_event = nullptr;
+    /** The image of the last completed fetch, or the last multi structure; under `lock`. */
+    Bytes last_received;
+
+private:
+    IncomingSysexResult dispatch(int port, const Bytes& command, bool routing);
+    void complete_patch();
+    /** The answer the waiting sender is after; other answers do not signal `reply_event`. */
+    void expect_reply(uint8_t code);
+    void signal_reply(uint8_t code);
+    bool wait_reply(int ms);
+    bool end_handshake();
+    void finish_transfer();
+    void monitor(const std::vector<frame::MonitorEntry>& entries);
+    void fail_text(const juce::String& text);
+    void sleep_ms(int ms);
+
+    int transfer_slot = 0;
+    frame::StreamReceiver rx;
+    std::atomic<bool> upload_ok{ false };
+    std::atomic<int> awaited{ -1 }; // command code of the awaited answer, -1 none
+};
+} // namespace nep_tv::Derid

@@ -1,0 +1,71 @@
+// Hooks of the Vurarazevi MIDI engine that are not patch transfers.
+#include "support/DeridSynthRig.h"
+#include "support/HexBytes.h"
+#include "support/ParameterFixtures.h"
+#include "support/Printers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using tonvane_test::DeridSynthRig;
+using tonvane_test::hex_bytes;
+
+TEST(DeridMIDIProcessor, ModulationDestinationGoesOutOnTheSourceNumber)
+{
+    DeridSynthRig rig;
+    tonvane_test::Parameter_Fixture fixture;
+    auto* dest = fixture.add_current("/mod4/dest", [](nep_midi::Parameter& p) {
+        p.port = 0;
+        p.ch_slot = 0;
+        p.nrpn = 61;
+        p.nrpn_ext = 3;
+        p.fourteen_bit = true;
+        p.max = 1024;
+    });
+    auto* depth = fixture.add_current("/mod4/depth", [](nep_midi::Parameter& p) {
+        p.port = 0;
+        p.ch_slot = 0;
+        p.nrpn = 54;
+        p.nrpn_ext = 3;
+        p.fourteen_bit = true;
+        p.max = 1024;
+    });
+    rig.engine().set_parameters(&fixture.params, &fixture.params);
+
+    EXPECT_TRUE(rig.engine().output_nrpn(0, 1, dest->index, 300, true));
+    std::vector<std::vector<uint8_t>> expected{ hex_bytes("B0 63 3E"), hex_bytes("B0 62 03"),
+                                                hex_bytes("B0 06 02"), hex_bytes("B0 26 2C") };
+    EXPECT_EQ(rig.device->sent_bytes(), expected);
+    const auto records = rig.engine().get_monitor_messages().snapshot();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().bytes, hex_bytes("B0 63 3E B0 62 03 B0 06 02 B0 26 2C"));
+
+    // Any other NRPN goes out on its own number.
+    rig.device->clear_sent();
+    EXPECT_FALSE(rig.engine().process_output_nrpn(0, 1, depth->index, 300));
+    EXPECT_TRUE(rig.device->sent_bytes().empty());
+    rig.engine().set_parameters(nullptr, nullptr);
+}
+
+TEST(DeridMIDIProcessor, ControllersFromTheSynthWaitWhileAPatchIsUploaded)
+{
+    DeridSynthRig rig;
+    tonvane_test::Parameter_Fixture fixture;
+    auto& p = *fixture.add_current("/filter1/cutoff");
+    int value = 5;
+    const auto cc = juce::MidiMessage::controllerEvent(1, 74, 5);
+    EXPECT_TRUE(rig.engine().process_incoming_midi_msg(cc, p, value));
+    rig.sysex().uploading = true;
+    EXPECT_FALSE(rig.engine().process_incoming_midi_msg(cc, p, value));
+    rig.sysex().uploading = false;
+}
+
+TEST(DeridMIDIProcessor, FullFetchCanBeSkipped)
+{
+    DeridSynthRig rig;
+    rig.engine().fetch_full_synth_state(true);
+    EXPECT_TRUE(rig.device->sent_bytes().empty());
+    EXPECT_EQ(rig.sysex().pending.load(), 0);
+}
+} // namespace

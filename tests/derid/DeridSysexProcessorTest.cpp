@@ -1,0 +1,508 @@
+// Patch transfers of the Vurarazevi SysEx processor, end to end against the synth emulator.
+#include "SynthEmulatorFrames.h"
+
+#include "app/UserFolders.h"
+#include "support/DeridSynthRig.h"
+#include "support/HexBytes.h"
+#include "support/MessageLoop.h"
+#include "support/Printers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using tonvane_test::derid_frame;
+using tonvane_test::DeridSynthRig;
+using tonvane_test::hex_bytes;
+using tonvane_test::SynthEmulator;
+using Bytes = SynthEmulator::Bytes;
+using Fault = SynthEmulator::Fault;
+
+Bytes pattern_image(int step, int offset)
+{
+    Bytes image(SynthEmulator::image_size);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = (uint8_t) (i * (size_t) step + (size_t) offset);
+    return image;
+}
+
+// The image as a fetch or an upload carries it for a slot: bytes 2 and 3 are patch and bank.
+Bytes in_slot(Bytes image, int slot)
+{
+    image[2] = (uint8_t) (slot % 128);
+    image[3] = (uint8_t) (slot / 128);
+    return image;
+}
+
+struct Completion
+{
+    int slot;
+    Bytes image;
+    bool bulk;
+};
+
+class DeridSysexProcessorTest : public ::testing::Test
+{
+protected:
+    DeridSysexProcessorTest()
+    {
+        rig.sysex().step_time_out_ms = 1000;
+        rig.sysex().on_fetch_completed = [this](int slot, const Bytes& image, bool bulk) {
+            std::lock_guard<std::mutex> guard(mutex);
+            completions.push_back({ slot, image, bulk });
+        };
+    }
+
+    std::vector<Completion> taken()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return completions;
+    }
+
+    Bytes temporary_image()
+    {
+        auto* info = rig.sysex().get_sysex_info(1, 0);
+        return Bytes(info->get_data(), info->get_data() + info->size);
+    }
+
+    // The SysEx messages the program sent to the synth, in order.
+    std::vector<Bytes> sysex_sent() const
+    {
+        std::vector<Bytes> out;
+        for (auto& m : rig.device->sent_bytes())
+            if (!m.empty() && m[0] == 0xF0)
+                out.push_back(m);
+        return out;
+    }
+
+    std::vector<Bytes> short_sent() const
+    {
+        std::vector<Bytes> out;
+        for (auto& m : rig.device->sent_bytes())
+            if (!m.empty() && m[0] != 0xF0)
+                out.push_back(m);
+        return out;
+    }
+
+    DeridSynthRig rig;
+    std::mutex mutex;
+    std::vector<Completion> completions;
+};
+
+TEST_F(DeridSysexProcessorTest, FetchesOneSlotIntoTheTemporaryPatch)
+{
+    rig.synth->set_image(200, pattern_image(5, 3));
+
+    ASSERT_TRUE(rig.sysex().fetch_and_wait(200, false));
+
+    const Bytes expected = in_slot(pattern_image(5, 3), 200);
+    EXPECT_EQ(temporary_image(), expected);
+    ASSERT_EQ(taken().size(), 1u);
+    EXPECT_EQ(taken()[0].slot, -1);
+    EXPECT_FALSE(taken()[0].bulk);
+    EXPECT_EQ(taken()[0].image, expected);
+    EXPECT_EQ(rig.sysex().pending.load(), 0);
+    EXPECT_TRUE(rig.synth->violations().empty());
+
+    // The request, the fetch and 21 acknowledgements, then the end, as worked out by hand.
+    const auto sent = sysex_sent();
+    ASSERT_EQ(sent.size(), 24u);
+    EXPECT_EQ(sent[0], hex_bytes("F0 00 20 2B 00 6F 57 58 55 39 50 42 67 41 F7"));
+    EXPECT_EQ(sent[1], derid_frame("V0/FMAQAAUg="));
+    for (int i = 0; i < 21; ++i)
+        EXPECT_EQ(sent[(size_t) i + 2], derid_frame(emulator_frames::acks_of_22[i])) << "ack " << i;
+    EXPECT_EQ(sent[23], derid_frame("2xcLDhoA"));
+
+    const auto texts = rig.monitor_texts();
+    for (auto* t : { "Start fetch (2b)", "Start fetch (packed) (15b)", "Raw: Start transfer (25)",
+                     "Unpacked: Start transfer (25)", "Fetch patch bank: 1, patch: 72 (4b)", "Received 2790",
+                     "End transfer (2b)", "Unpacked: Transfer completed (27)" })
+        EXPECT_TRUE(texts.contains(t)) << t;
+    for (auto& t : texts)
+        EXPECT_FALSE(t.startsWith("Raw: Transfer packet")) << "packets are not shown one by one";
+}
+
+TEST_F(DeridSysexProcessorTest, FetchesABankIntoItsSlots)
+{
+    const int fetches = rig.synth->stats().fetches;
+    for (int slot = 128; slot < 256; ++slot)
+        ASSERT_TRUE(rig.sysex().fetch_and_wait(slot, true)) << slot;
+
+    const auto got = taken();
+    ASSERT_EQ(got.size(), 128u);
+    for (int i = 0; i < 128; ++i)
+    {
+        EXPECT_EQ(got[(size_t) i].slot, 128 + i);
+        EXPECT_TRUE(got[(size_t) i].bulk);
+        EXPECT_EQ(got[(size_t) i].image, rig.synth->image(128 + i)) << 128 + i;
+    }
+    EXPECT_EQ(rig.synth->stats().fetches - fetches, 128);
+    EXPECT_TRUE(rig.synth->violations().empty());
+}
+
+TEST_F(DeridSysexProcessorTest, UploadsAndBurnsExactlyTheHandWorkedPackets)
+{
+    const Bytes image = pattern_image(3, 11);
+    EXPECT_TRUE(rig.engine().upload_synth(1023, image.data(), false, true));
+
+    const auto sent = sysex_sent();
+    ASSERT_EQ(sent.size(), 25u); // 18, 22 packets, 14, 1A
+    EXPECT_EQ(sent[0], derid_frame("WXU9PBgA"));
+    for (int i = 0; i < 22; ++i)
+        EXPECT_EQ(sent[(size_t) i + 1], derid_frame(emulator_frames::upload_slot_1023[i])) << "packet " << i;
+    EXPECT_EQ(sent[23], derid_frame("VTqIkBQA"));
+    EXPECT_EQ(sent[24], derid_frame("2xcLDhoA"));
+
+    EXPECT_EQ(rig.synth->image(1023), in_slot(image, 1023));
+    EXPECT_EQ(rig.synth->stored_image(1023), in_slot(image, 1023));
+    EXPECT_EQ(rig.synth->stats().burns, 1);
+    EXPECT_FALSE(rig.sysex().is_uploading()) << "knob moves are applied again after an upload";
+    EXPECT_TRUE(rig.sysex().last_upload_ok());
+    EXPECT_TRUE(rig.monitor_has("Upload 2790"));
+    EXPECT_TRUE(rig.monitor_has("Send burn"));
+    EXPECT_TRUE(rig.monitor_has("Burn complete"));
+    EXPECT_TRUE(rig.synth->violations().empty());
+
+    EXPECT_TRUE(rig.engine().upload_synth(-1, image.data(), false, false));
+    EXPECT_EQ(sysex_sent().size(), 25u) << "slot -1 sends nothing";
+}
+
+TEST_F(DeridSysexProcessorTest, PlaysAnImageThroughTheEditSlot)
+{
+    const Bytes image = pattern_image(7, 1);
+    EXPECT_TRUE(rig.engine().send_synth(image.data()));
+
+    // Without os_2.0 and an edit_patch setting the edit slot is 639: bank 4, program 127.
+    EXPECT_EQ(rig.synth->image(639), in_slot(image, 639));
+    EXPECT_EQ(rig.synth->stored_image(639), rig.synth->make_image(639)) << "not burned";
+    const auto pcs = short_sent();
+    ASSERT_EQ(pcs.size(), 4u) << ::testing::PrintToString(pcs);
+    EXPECT_EQ(pcs[0], hex_bytes("B0 20 00"));
+    EXPECT_EQ(pcs[1], hex_bytes("C0 01"));
+    EXPECT_EQ(pcs[2], hex_bytes("B0 20 04"));
+    EXPECT_EQ(pcs[3], hex_bytes("C0 7F"));
+    EXPECT_TRUE(rig.monitor_has("Send 2790"));
+    EXPECT_TRUE(rig.monitor_has("Start send: 639 (2b)"));
+    EXPECT_FALSE(rig.sysex().is_uploading());
+
+    rig.state->set_setting("edit_patch", 1000, false);
+    EXPECT_EQ(rig.sysex().get_edit_slot(), 1000);
+}
+
+//==============================================================================
+// Faults of the synth's answers
+
+struct FetchFault
+{
+    const char* name;
+    Fault fault;
+    int code;
+    int packet;
+};
+
+class FetchFaultTest : public DeridSysexProcessorTest, public ::testing::WithParamInterface<FetchFault>
+{
+};
+
+TEST_P(FetchFaultTest, FailedFetchChangesNothingAndTheNextOneWorks)
+{
+    const auto f = GetParam();
+    const Bytes before = temporary_image();
+    rig.sysex().step_time_out_ms = 300;
+    rig.synth->add_fault({ f.fault, f.code, f.packet, 0, 2 });
+
+    EXPECT_FALSE(rig.sysex().fetch_and_wait(300, true)) << f.name;
+    EXPECT_FALSE(rig.sysex().fetch_and_wait(301, false)) << f.name;
+    EXPECT_TRUE(taken().empty());
+    EXPECT_EQ(temporary_image(), before);
+    EXPECT_EQ(rig.sysex().pending.load(), 0);
+
+    // A fresh transfer after the failed one completes with the right patch.
+    rig.synth->clear_faults();
+    ASSERT_TRUE(rig.sysex().fetch_and_wait(302, true));
+    ASSERT_EQ(taken().size(), 1u);
+    EXPECT_EQ(taken()[0].slot, 302);
+    EXPECT_EQ(taken()[0].image, rig.synth->image(302));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FetchFaultTest,
+                         ::testing::Values(FetchFault{ "dropped start", Fault::drop, 0x19, -1 },
+                                           FetchFault{ "dropped packet", Fault::drop, 0x16, 3 },
+                                           FetchFault{ "bad checksum", Fault::bad_checksum, 0x16, 5 },
+                                           FetchFault{ "short packet", Fault::short_packet, 0x16, 21 },
+                                           FetchFault{ "short middle packet", Fault::short_packet, 0x16, 7 },
+                                           FetchFault{ "truncated frame", Fault::truncated, 0x16, 2 },
+                                           FetchFault{ "wrong index", Fault::wrong_index, 0x16, 4 },
+                                           FetchFault{ "dropped completion", Fault::drop, 0x1B, -1 }),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (auto& c : n)
+                                 if (!std::isalnum((unsigned char) c))
+                                     c = '_';
+                             return n;
+                         });
+
+struct UploadFault
+{
+    const char* name;
+    Fault fault;
+    int code;
+    int times;
+    const char* text;
+    bool sends_end;
+};
+
+class UploadFaultTest : public DeridSysexProcessorTest, public ::testing::WithParamInterface<UploadFault>
+{
+};
+
+TEST_P(UploadFaultTest, FailedUploadIsReportedWithItsText)
+{
+    const auto f = GetParam();
+    rig.sysex().step_time_out_ms = 300;
+    rig.sysex().burn_time_out_ms = 300;
+    rig.synth->add_fault({ f.fault, f.code, -1, 0, f.times });
+
+    juce::WaitableEvent done;
+    const Bytes image = pattern_image(2, 9);
+    EXPECT_FALSE(rig.sysex().upload_sysex_buf(1, 0, false, 5, -1, image, false, &done, true, true));
+    EXPECT_TRUE(done.wait(0)) << "the caller's event is signalled in every case";
+    EXPECT_FALSE(rig.sysex().last_upload_ok());
+    EXPECT_TRUE(rig.monitor_has(f.text)) << rig.monitor_texts().joinIntoString(" | ").toStdString();
+    EXPECT_FALSE(rig.sysex().is_uploading());
+
+    const auto sent = sysex_sent();
+    EXPECT_EQ(sent.back() == derid_frame("2xcLDhoA"), f.sends_end);
+
+    // The next upload is not confused by a late answer to the failed one.
+    rig.synth->clear_faults();
+    EXPECT_TRUE(rig.engine().upload_synth(6, image.data(), false, false));
+    EXPECT_EQ(rig.synth->image(6), in_slot(image, 6));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UploadFaultTest,
+    ::testing::Values(UploadFault{ "no start", Fault::drop, 0x19, 1, "Start send fail", false },
+                      UploadFault{ "lost ack", Fault::drop, 0x17, 1, "Send patch packet 1/22 fail", true },
+                      UploadFault{ "corrupt ack", Fault::bad_checksum, 0x17, 1, "Send patch packet 1/22 fail",
+                                   true },
+                      UploadFault{ "no burn answer", Fault::drop, 0x15, 1, "Burn fail", true },
+                      UploadFault{ "no end answer", Fault::drop, 0x1B, 1, "End transfer fail", true }),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (auto& c : n)
+            if (!std::isalnum((unsigned char) c))
+                c = '_';
+        return n;
+    });
+
+TEST_F(DeridSysexProcessorTest, LateAnswerToAnEarlierStepIsNotKeptForTheNextOne)
+{
+    // Answers that come while an upload is under way but no step waits for them.
+    rig.sysex().uploading = true;
+    for (auto* text : { "miYQFxsA", "GEQmJRkA", "FAuTiRUA" }) // 1B 00, 19 00, 15 00
+    {
+        const Bytes frame = derid_frame(text);
+        rig.sysex().handle_frame(0, frame.data() + 1, (int) frame.size() - 2, false);
+        EXPECT_FALSE(rig.sysex().reply_event.wait(0)) << text;
+    }
+    rig.sysex().uploading = false;
+
+    const Bytes image = pattern_image(4, 1);
+    EXPECT_TRUE(rig.engine().upload_synth(8, image.data(), false, false));
+    EXPECT_EQ(rig.synth->image(8), in_slot(image, 8));
+    EXPECT_TRUE(rig.synth->violations().empty());
+}
+
+TEST_F(DeridSysexProcessorTest, StrayFramesAreLoggedOrIgnoredAndChangeNothing)
+{
+    const Bytes before = temporary_image();
+    const int before_messages = rig.devices.delivered_count();
+    rig.synth->send_stray_command(hex_bytes("1B 00"));
+    rig.synth->send_stray(hex_bytes("F0 00 20 2C 00 6F 57 58 55 39 50 42 67 41 F7")); // another header
+    rig.synth->send_stray(hex_bytes("F0 00 20 2B 00 6F 57 58 55 39 50 42 67 42 F7")); // bad checksum
+    ASSERT_TRUE(tonvane_test::run_messages_until(
+        [&] { return rig.devices.delivered_count() >= before_messages + 3; }));
+    rig.devices.flush();
+
+    const auto texts = rig.monitor_texts();
+    int failed = 0;
+    for (auto& t : texts)
+        failed += t == "Failed" ? 1 : 0;
+    EXPECT_EQ(failed, 1) << "only the valid frame is logged";
+    EXPECT_TRUE(taken().empty());
+    EXPECT_EQ(temporary_image(), before);
+    EXPECT_TRUE(sysex_sent().empty()) << ::testing::PrintToString(sysex_sent());
+}
+
+//==============================================================================
+// Program changes from the synth
+
+struct FakePatchList : nep_tv::Derid::Patch_Store_Link
+{
+    int get_patch_count() const override { return 1024; }
+    int get_current_patch() const override { return current; }
+    void program_selected(int slot) override
+    {
+        selected.push_back(slot);
+        thread_ok = thread_ok && juce::MessageManager::getInstance()->isThisTheMessageThread();
+    }
+    void load_into_editor(int slot) override { loaded.push_back(slot); }
+
+    int current = 0;
+    std::vector<int> selected;
+    std::vector<int> loaded;
+    bool thread_ok = true;
+};
+
+TEST_F(DeridSysexProcessorTest, FollowsAProgramChangeOnTheMessageThreadAndFetchesIt)
+{
+    FakePatchList list;
+    rig.engine().set_patch_link(&list);
+    rig.engine().get_settings().track_pc = true;
+    rig.state->set_setting("track_pc_refresh", 1, false);
+
+    rig.synth->select_program_on_panel(389); // CC 32 = 3, program change 5
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return !list.selected.empty(); }));
+    EXPECT_EQ(list.selected, std::vector<int>{ 389 });
+    EXPECT_TRUE(list.thread_ok);
+    EXPECT_EQ(rig.engine().get_pc_index(), 389);
+    EXPECT_TRUE(sysex_sent().empty()) << ::testing::PrintToString(sysex_sent());
+
+    rig.clock->advance(200);
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return !taken().empty(); }));
+    EXPECT_EQ(taken()[0].slot, -1);
+    EXPECT_EQ(taken()[0].image, rig.synth->image(389));
+    EXPECT_EQ(temporary_image(), rig.synth->image(389));
+}
+
+TEST_F(DeridSysexProcessorTest, TwoQuickProgramChangesFetchOnlyTheLast)
+{
+    FakePatchList list;
+    rig.engine().set_patch_link(&list);
+    rig.engine().get_settings().track_pc = true;
+    rig.state->set_setting("track_pc_refresh", 1, false);
+
+    const int fetches = rig.synth->stats().fetches;
+    rig.synth->select_program_on_panel(10);
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return list.selected.size() == 1; }));
+    rig.clock->advance(100);
+    rig.synth->select_program_on_panel(20);
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return list.selected.size() == 2; }));
+    rig.clock->advance(200);
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return !taken().empty(); }));
+    tonvane_test::drain_messages();
+    ASSERT_EQ(taken().size(), 1u);
+    EXPECT_EQ(taken()[0].image, rig.synth->image(20));
+    EXPECT_EQ(rig.synth->stats().fetches - fetches, 1);
+}
+
+TEST_F(DeridSysexProcessorTest, ProgramChangePastThePatchSetIsIgnored)
+{
+    FakePatchList list;
+    rig.engine().set_patch_link(&list);
+    rig.engine().handle_pc(juce::MidiMessage::controllerEvent(1, 32, 9), false);
+    EXPECT_EQ(rig.engine().get_pc_bank(), 9) << "CC 32 is taken whatever act says";
+    rig.engine().handle_pc(juce::MidiMessage::programChange(1, 0), true); // slot 1152
+    rig.engine().handle_pc(juce::MidiMessage::controllerEvent(1, 32, 1), true);
+    rig.engine().handle_pc(juce::MidiMessage::programChange(1, 3), false);
+    tonvane_test::drain_messages();
+    EXPECT_TRUE(list.selected.empty());
+    EXPECT_EQ(rig.engine().get_pc_index(), 0);
+}
+} // namespace
+
+namespace
+{
+// A frame as handle_frame receives it: the bytes after F0, and their count before F7.
+struct Body
+{
+    explicit Body(const Bytes& frame) : bytes(frame.begin() + 1, frame.end()) {}
+    const uint8_t* data() const { return bytes.data(); }
+    int length() const { return (int) bytes.size() - 1; }
+    Bytes bytes;
+};
+
+TEST_F(DeridSysexProcessorTest, WithRoutingOnlyTheRoutingPortIsActedOn)
+{
+    rig.state->set_setting("enable_midi_routing", 1, false);
+    rig.sysex().pending = 1;
+    const Body start(derid_frame("GEQmJRkA")); // 19 00
+
+    const auto routed = rig.sysex().handle_frame(0, start.data(), start.length(), false);
+    EXPECT_FALSE(routed.handled);
+    EXPECT_FALSE(routed.passed_on);
+    EXPECT_TRUE(sysex_sent().empty());
+    auto texts = rig.monitor_texts();
+    EXPECT_TRUE(texts.contains("Raw: Start transfer (25)"));
+    EXPECT_TRUE(texts.contains("Unpacked: Start transfer (25)"));
+    EXPECT_TRUE(texts.contains("Route type: 25"));
+
+    const Body ack(SynthEmulator::make_frame(hex_bytes("17 00 02 16")));
+    rig.sysex().handle_frame(0, ack.data(), ack.length(), false);
+    EXPECT_TRUE(rig.monitor_has("Route part: 2/22"));
+
+    const auto acted = rig.sysex().handle_frame(5, start.data(), start.length(), false);
+    EXPECT_TRUE(acted.handled);
+    ASSERT_EQ(sysex_sent().size(), 1u);
+    EXPECT_EQ(sysex_sent()[0], derid_frame("tLfZUQQAAAA=")); // 04 00 00 00
+    rig.sysex().pending = 0;
+}
+
+TEST_F(DeridSysexProcessorTest, FramesFromOtherPortsOrOfAnotherMakerAreIgnored)
+{
+    rig.sysex().pending = 1;
+    const Body start(derid_frame("GEQmJRkA"));
+    for (int port : { 1, 2, 6 })
+    {
+        const auto r = rig.sysex().handle_frame(port, start.data(), start.length(), false);
+        EXPECT_FALSE(r.handled || r.passed_on) << port;
+    }
+    Body other(derid_frame("GEQmJRkA"));
+    other.bytes[2] = 0x2C;
+    const auto r = rig.sysex().handle_frame(0, other.data(), other.length(), false);
+    EXPECT_FALSE(r.handled || r.passed_on);
+    EXPECT_TRUE(rig.monitor_texts().isEmpty());
+    EXPECT_TRUE(sysex_sent().empty());
+    rig.sysex().pending = 0;
+}
+} // namespace
+
+namespace
+{
+TEST_F(DeridSysexProcessorTest, LogsTheEditSlotAndWritesDebugFilesWhenAsked)
+{
+    EXPECT_TRUE(rig.engine().init_synth());
+    EXPECT_TRUE(rig.monitor_has("Edit patch: 639"));
+
+    rig.sysex().save_transfers = true;
+    const Bytes image = pattern_image(6, 2);
+    EXPECT_TRUE(rig.engine().send_synth(image.data()));
+    const auto docs = nep_app::UserFolders::documents();
+    for (auto* name : { "patch_upload.syx", "patch_send.syx" })
+    {
+        juce::MemoryBlock block;
+        ASSERT_TRUE(docs.getChildFile(name).loadFileAsData(block)) << name;
+        EXPECT_EQ(Bytes((const uint8_t*) block.getData(), (const uint8_t*) block.getData() + block.getSize()),
+                  image)
+            << name;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(DeridSysexProcessorTest, MultiStructureIsKeptWholeAndClosed)
+{
+    rig.sysex().pending = 1;
+    const Bytes frame = SynthEmulator::make_frame(hex_bytes("21 00 05 06"));
+    const auto r = rig.sysex().handle_frame(0, frame.data() + 1, (int) frame.size() - 2, false);
+    EXPECT_TRUE(r.handled);
+    EXPECT_FALSE(r.image_received);
+    EXPECT_EQ(rig.sysex().last_received, hex_bytes("21 00 05 06"));
+    ASSERT_EQ(sysex_sent().size(), 1u);
+    EXPECT_EQ(sysex_sent()[0], derid_frame("2xcLDhoA"));
+    EXPECT_TRUE(rig.monitor_has("End transfer: Received 4 (2b)"));
+    rig.sysex().pending = 0;
+}
+} // namespace
