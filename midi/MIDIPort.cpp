@@ -379,9 +379,7 @@ bool MIDIPort::open_out_with_id(const juce::String& device)
             // No identity reply expected: the synth counts as identified at once.
             processor->set_default();
             processor->complete_synth_setup(false);
-            processor->handshake_success(0);
-            processor->send_all_notes_off(false);
-            processor->init_synth();
+            processor->handshake_success(0); // also sends all notes off and initialises the synth
         }
         else
         {
@@ -689,11 +687,6 @@ void MIDIPort::set_cc(int key, Parameter* parameter)
     const int block = table_size / 16;
     for (int c = 0; c < 16; ++c)
         ensure_cache_page(c * block + key);
-}
-
-void MIDIPort::set_ch_callback(int key, juce::Component* control)
-{
-    channel_callbacks.set(key, control);
 }
 
 void MIDIPort::set_ch_cc(int key, Parameter* parameter)

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace nep_midi
@@ -266,8 +267,11 @@ public:
     /** Every cached value becomes -1, so that the next value goes out even when unchanged. */
     void clear_current_values() { current_values.fill(-1); }
 
-    void set_learn_callback(std::function<bool(int, int)> learn) { learn_callback = std::move(learn); }
-    std::function<bool(int, int)> get_learn_callback() const { return learn_callback; }
+    /** Learn: replaced on the message thread, copied and cleared on the input thread, under
+        `learn_lock`. An empty function disarms learn. */
+    void set_learn_callback(std::function<bool(int, int)> learn);
+    std::function<bool(int, int)> get_learn_callback() const;
+    bool has_learn_callback() const;
 
     /** Heap bytes held by the five controller tables. */
     size_t get_table_bytes() const;
@@ -307,7 +311,7 @@ private:
     juce::String input_suffix;
     juce::String output_suffix;
     std::function<bool(const juce::String&)> name_test;
-    std::function<bool(int, int)> learn_callback;
+    std::function<bool(int, int)> learn_callback; // guarded by learn_lock
     std::map<juce::String, juce::String> input_name_map;
     std::map<juce::String, juce::String> output_name_map;
     DeviceList devices;
@@ -319,6 +323,22 @@ private:
     PagedTable<juce::Component*> channel_callbacks;
     PagedTable<Parameter*> channel_controllers;
     int table_size;
+
+    // Controller bindings ---------------------------------------------------------------------
+public:
+    /** The channel id a control is bound to in the channel control table; -1 when none.
+        Message thread. */
+    int get_bound_id(juce::Component* control) const;
+
+    /** Clears the learn callback only when it is still the one that was called (identified by
+        `generation`), so that a learn armed meanwhile stays. */
+    bool take_learn_callback(std::function<bool(int, int)>& out, juce::uint32& generation) const;
+    void clear_learn_callback(juce::uint32 generation);
+
+private:
+    std::map<juce::Component*, int> reverse_map; // control -> channel id; message thread
+    mutable std::mutex learn_lock;
+    juce::uint32 learn_generation = 0; // guarded by learn_lock
 
     JUCE_DECLARE_NON_COPYABLE(MIDIPort)
 };

@@ -27,14 +27,15 @@ MIDIProcessor::MIDIProcessor(nep_app::AudioApp_Interface* a)
 
 MIDIProcessor::~MIDIProcessor()
 {
-    cancelPendingUpdate();
-    stopTimer(0);
-    stopTimer(1);
-    stopTimer(2);
     send_all_notes_off(false);
 
     // No input callback may arrive while the engine is taken apart.
     stop_inputs();
+    cancelPendingUpdate();
+    stopTimer(0);
+    stopTimer(1);
+    stopTimer(2);
+    fetch_countdown.stop();
     ports.clear(true);
 }
 
@@ -249,6 +250,13 @@ void MIDIProcessor::handshake_success(int port)
     if (auto* p = get_port(port))
         p->set_status(MIDIPort::connected, true);
     add_monitor_message("Handshake succeeded");
+
+    auto* state = nep_app::AppState::m_p_instance;
+    const bool plugin = nep_app::AppState::m_vst || nep_app::AppState::m_vst3 || nep_app::AppState::m_au;
+    if (!state->get_switch("tvcontrol") && (!plugin || synth_has_data_to_fetch()))
+        triggerAsyncUpdate(); // the first full fetch, on the message thread
+    send_all_notes_off(false);
+    init_synth();
 }
 
 void MIDIProcessor::handshake_failed(int port)
@@ -274,19 +282,6 @@ void MIDIProcessor::complete_synth_setup(bool force)
         app->complete_synth_setup(force);
 }
 
-bool MIDIProcessor::output_sysex_msg(int port, const juce::uint8* data, int size, int, int)
-{
-    auto* p = get_port(port);
-    if (p == nullptr || data == nullptr || size < 2 || !p->is_output_open())
-        return false;
-    return p->send(juce::MidiMessage(data, size));
-}
-
-void MIDIProcessor::send_all_notes_off(bool)
-{
-    // All notes off goes out with the controller output.
-}
-
 void MIDIProcessor::set_startup_complete()
 {
     startup_complete = true;
@@ -309,11 +304,9 @@ void MIDIProcessor::handleIncomingMidiMessage(MIDIDevices::Input* source, const 
         if (port < 0)
             return;
     }
+    if (source != nullptr && port == synth_port)
+        record_history(message);
     dispatch_incoming(port, message);
-}
-
-void MIDIProcessor::dispatch_incoming(int, const juce::MidiMessage&)
-{
 }
 
 Parameter* MIDIProcessor::find_parameter(const juce::String&) const

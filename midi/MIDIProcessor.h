@@ -5,11 +5,14 @@
 #include "midi/MIDIDevices.h"
 #include "midi/MIDIMonitorCapture.h"
 #include "midi/MIDIPort.h"
+#include "midi/ParameterSupport.h"
 #include "midi/VirtualMacroData.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
+#include <array>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace nep_app
@@ -270,8 +273,10 @@ protected:
         its own members calls this first in its destructor. */
     void stop_inputs();
 
-    void timerCallback(int) override {}
-    void handleAsyncUpdate() override {}
+    /** Timer 0 resends the stored SysEx copy while its counter lasts. */
+    void timerCallback(int id) override;
+    /** Message thread: the first full fetch, a send of every parameter, the host updates. */
+    void handleAsyncUpdate() override;
 
     /** Handling of one message whose port is known, with `input_lock` held. Controllers,
         SysEx, program changes and pass-through join here with the input dispatch. */
@@ -313,6 +318,242 @@ protected:
     Settings settings;
     std::atomic<int> monitor_on { -1 };
     std::unique_ptr<OSCProcessor, OSC_Deleter> osc_output; // see get_osc_output
+
+    // Control output, controller bindings, CC/NRPN/program-change/note/raw/SysEx output ----
+    // (ControllerBindings.cpp, MIDIProcessorOutput.cpp)
+public:
+    /** Value type of an 8-bit value sent as a CC pair (CC n = value >> 1, CC n + 32 = the low
+        bit in bit 6). */
+    static constexpr int two_cc_value_type = 10;
+
+    /** The parameter output path: stores the value (set, unless transient or preset_set),
+        then sends it as CC/NRPN (value cache) or through `output_sysex`, then as OSC. Channel
+        1 to 16, -1 for the port's default channel. True when something went out. Caller's
+        thread. */
+    bool output_control(int port, int channel, int index, int value, bool set, bool refresh, bool transient,
+                        bool preset_set, bool unused = false);
+    /** Sends the parameter's current value on its own port and channel. */
+    bool output_control(Parameter& p, bool refresh, bool allow_sysex = true, bool unused = false,
+                        bool force = false, bool unused2 = false, bool unused3 = false, bool unused4 = false);
+
+    /** Binds a control and its parameter (at `index`) to the parameter's controller ids on a
+        port; false when the parameter already has a control or a slot is taken. Message
+        thread. */
+    bool register_update(int port, int index, juce::Component* control, int channel, bool with_lsb);
+
+    /** Every cached output value of the port becomes -1. */
+    void clear_curr_cc_vals(int port);
+
+    /** "CC 1-74", "NRPN 1-3/45", "NRPN 2-40/0-5"; `channel` 0 to 15, or -1 for the id's own. */
+    juce::String get_callback_id_str(int id, int channel = -1) const;
+    /** "CC " + channel + "-" + controller of a received message. */
+    juce::String get_callback_id_str(const juce::MidiMessage& message) const;
+
+    /** Arms a one-shot learn on the control port: the next controller id that arrives there is
+        bound (channel tables) to the parameter at `index` and `control`, on the message thread,
+        then `learnt` hears the id. Nothing is bound when the control or the parameter has gone
+        by then. Message thread. */
+    bool arm_learn(int index, juce::Component* control, std::function<void(int id)> learnt = {});
+    void cancel_learn();
+
+    /** CC, CC pair or (through `output_nrpn`) NRPN of a parameter, with the value cache; with
+        `store` the value is also handed to the parameter. */
+    bool output_cc(int port, int channel, int index, int value, bool force, bool store);
+    virtual bool output_nrpn(int port, int channel, int index, int value, bool force);
+    virtual bool output_nrpn(int port, int channel, int lsb, int msb, int value, bool fourteen_bit,
+                             bool only_if_changed);
+    /** The one sender of controller, program-change, pressure and pitch-bend messages; writes
+        the monitor line. */
+    virtual bool output_cc_msg(int port, const juce::MidiMessage& message, bool only_if_changed, bool quiet,
+                               const juce::String& label, bool unused = false);
+
+    int get_curr_cc_val(int port, int channel, int cc, int unused = 0, int unused2 = 0) const;
+    void set_curr_cc_val(int port, int channel, int cc, juce::uint16 value);
+    void set_curr_cc_val(int port, int channel, int lsb, int msb, int value_msb, juce::uint16 value);
+    /** The parameter's cache entry on that port becomes -1. */
+    void clear_curr_cc_val(int port, const Parameter& p);
+    bool output_cc_with_val(Parameter& p, int value, bool unused = false, bool unused2 = false);
+
+    /** CC 32 = bank, then the program change. */
+    virtual bool output_bank_pc(int port, int channel, int bank, int program);
+    /** Bank select and program change on the synth port, then a cache reset and (with
+        "send_state_on_pc") a send of every parameter. */
+    void output_pc(int bank, int program, int channel, bool no_follow_up, int unused = 0);
+    /** A program change from the host; true when a patch request was queued. */
+    virtual bool set_prog_change(int channel, int program, bool no_direct_send, bool send);
+    virtual bool output_raw_msg(int port, const juce::MidiMessage& message);
+    /** Note on or off on the port's channel; any message that is not a note-on with a velocity
+        above 0 goes out as a note off. Message thread and the arpeggiator's timer thread. */
+    virtual bool output_note_msg(int port, const juce::MidiMessage& message, bool unused = false);
+    virtual bool output_note_msg(MIDIPort* port, const juce::MidiMessage& message, bool unused = false);
+    /** The output of a parameter that has only a SysEx place: sends the current patch when
+        "auto_send" is on, else tells the listeners that the synth is out of date. Sets
+        `handled`; false. */
+    virtual bool output_sysex(int unused, int unused2, int unused3, bool& handled);
+
+    /** Host MIDI: short messages go to the host's output instead of a device. */
+    void use_host_midi(bool on) { host_midi = on; }
+    bool is_host_midi() const { return host_midi.load(); }
+    void set_host_bank(int msb, int lsb)
+    {
+        host_bank_msb = msb;
+        host_bank_lsb = lsb;
+    }
+    /** The last program change from the synth: (channel 1..16 << 8) | program, -1 none. */
+    int get_last_pc() const { return last_pc.load(); }
+    juce::int64 get_last_pc_time() const { return last_pc_time.load(); }
+
+    // Hooks with base answers that editions override.
+    virtual void handle_pc(const juce::MidiMessage&, bool) {}
+    virtual void can_load_preset(std::function<void(bool)> fn)
+    {
+        if (fn)
+            fn(true);
+    }
+    virtual bool can_upload_all() { return true; }
+    virtual bool process_output_cc(int, int, int, int) { return false; }
+    virtual bool process_output_nrpn(int, int, int, int) { return false; }
+    virtual bool process_incoming_midi_msg(const juce::MidiMessage&, Parameter&, int&) { return true; }
+    virtual bool synth_has_data_to_fetch() const { return false; }
+
+protected:
+    /** The OSC mirror of a sent value; nothing while the engine has no OSC output. */
+    virtual void output_osc(Parameter&, int) {}
+    /** Files a parameter's OSC path with the OSC output; nothing without one. */
+    virtual void register_osc_path(Parameter&) {}
+    /** Plug-in builds: hands a value to the host parameter; true when the host took it. */
+    virtual bool update_host(Parameter&, int) { return false; }
+    /** Sends the edited patch to the synth's edit buffer (the automatic send); the patch model
+        and the edition join here. */
+    virtual void send_edited_patch() {}
+
+    /** The channel (1..16) of a parameter on its port; -1 (the port's default) when its
+        channel slot has none. */
+    int get_param_channel(const Parameter& p) const;
+    /** Sends on the port's device, or to the host with host MIDI. */
+    bool send_short(MIDIPort& port, const juce::MidiMessage& message);
+
+    std::atomic<bool> host_midi { false };
+    std::atomic<int> host_bank_msb { 0 };
+    std::atomic<int> host_bank_lsb { 0 };
+    std::atomic<int> last_pc { -1 };
+    std::atomic<juce::int64> last_pc_time { 0 };
+    std::atomic<bool> send_all_pending { false };
+    static constexpr juce::uint8 empty_sysex[2] = { 0xf0, 0xf7 };
+    juce::MidiMessage stored_sysex { empty_sysex, 2 };
+    std::atomic<int> sysex_resend_count { 0 };
+    juce::CriticalSection stored_sysex_lock;
+    Alive_Token engine_alive; // posted work of the engine holds a weak reference to it
+
+    // MIDI input: controller decoding, controller input, dispatch, identity handshake and
+    // message-thread work (MIDIProcessorInput.cpp, ControllerDecoder.cpp) --------------------
+public:
+    /** One complete incoming controller event. */
+    struct Msg
+    {
+        int is_nrpn = 0;
+        int id = -1;    // controller id, -1 none
+        int value = 0;  // 7-bit, 14-bit (NRPN with data LSB) or the data LSB of a value-selected NRPN
+        int cc = -1;    // controller number of a plain controller
+        int nrpn_msb = -1;
+        int nrpn_lsb = -1;
+        Parameter* param = nullptr;
+        juce::Component* control = nullptr;
+    };
+
+    /** A host-parameter update queued on the input thread for the message thread. */
+    struct MIDI_Update
+    {
+        Parameter* param = nullptr;
+        int value = 0;
+        bool flag = false;
+    };
+
+    /** Decodes one Control Change of a port into an event; the flag is set only for a complete
+        event. Input thread, under `input_lock`. */
+    virtual std::pair<bool, Msg> process_incoming_midi(MIDIPort* port, const juce::MidiMessage& message,
+                                                       bool learn);
+    /** Applies a complete event to its parameter (learn, shaping by port, monitor line, set,
+        value caches, refresh and delayed fetch). Input thread, under `input_lock`. */
+    void handle_incoming_msg(int port, const Msg& event, const juce::MidiMessage* message, bool unused = false);
+    /** Records a value received from the synth in the parameter's port's value cache. */
+    void set_synth_val(const Parameter& p, int value);
+
+    /** Received and pattern bytes match: same length, 0xFF any byte, 0xFE ends with a match. */
+    static bool compare_msg(std::vector<juce::uint8> received, std::vector<juce::uint8> pattern, bool unused = false,
+                            bool unused2 = false);
+    /** The identity reply body against the port's expected reply (0xFF any, 0xFE rest). */
+    virtual bool handle_device_enquiry_response(int port, const MIDIPort* p, const std::vector<juce::uint8>& reply);
+
+    /** A complete SysEx message received while the engine is active: `body` is the message
+        without F0 and F7. The SysEx layer joins here; the base does nothing. Input thread. */
+    virtual void process_sysex(int port, const juce::uint8* body, int size) { juce::ignoreUnused(port, body, size); }
+
+    /** The parameter-to-dump diagnostic: while running, each SysEx body goes to the tester
+        buffer (grown to fit) and `get_sysex_tester_event` is signalled. */
+    void set_sysex_tester_running(bool on) { sysex_tester_running = on; }
+    std::vector<juce::uint8> get_sysex_tester_buffer() const;
+    juce::WaitableEvent& get_sysex_tester_event() { return sysex_tester_event; }
+
+    /** One synth controller recorded for the host echo check. */
+    struct History_Entry
+    {
+        juce::int64 time = 0;
+        int channel = 0; // 1..16; 0 once matched
+        int cc = 0;
+        int value = 0;
+    };
+    static constexpr int history_size = 256;
+    /** Finds a synth controller of that channel, number and value at most 499 ms old (clock
+        seam) and marks it used; the host echo check. Any thread. */
+    bool take_history_match(int channel, int cc, int value);
+    std::vector<History_Entry> get_history() const;
+
+    /** The device-id byte of the accepted identity reply; -1 none. */
+    int get_device_id() const { return device_id.load(); }
+    /** The SysEx layer's 8-bit data flag: routed SysEx is also shown converted. */
+    void set_sysex_8bit(bool on) { sysex_8bit = on; }
+    /** 7-bit transport bytes to 8-bit data; the SysEx layer's conversion joins here, the base
+        leaves the bytes as they are. */
+    virtual std::vector<juce::uint8> convert_7bit_to_8bit(const std::vector<juce::uint8>& body) const { return body; }
+
+    void set_midi_in(bool on) { settings.midi_in = on; }
+    void set_midi_thru(bool on) { settings.midi_thru = on; }
+
+protected:
+    /** The input bytes of the event being assembled, for its monitor line. Input thread. */
+    std::vector<juce::uint8> input_bytes;
+    bool input_bytes_reset = true;
+
+    /** NRPN assembly, one per port so that two devices do not mix their halves. Input thread. */
+    struct Nrpn_State
+    {
+        int msb = -1;
+        int lsb = -1;
+        int data_msb = -1;
+        bool waiting_for_lsb = false;
+    };
+    std::array<Nrpn_State, num_ports> nrpn_states;
+
+    void record_history(const juce::MidiMessage& message);
+    /** Restarts the 250 ms countdown to a full fetch, on the message thread. Any thread. */
+    void restart_fetch_countdown();
+    void drain_host_updates();
+
+    std::array<History_Entry, history_size> history {};
+    int history_write = 0; // guarded by history_lock
+    mutable juce::SpinLock history_lock;
+
+    std::atomic<bool> sysex_tester_running { false };
+    std::vector<juce::uint8> sysex_tester_buffer; // guarded by input_lock
+    juce::WaitableEvent sysex_tester_event;
+
+    std::atomic<bool> initial_fetch { true };
+    std::atomic<int> device_id { -1 };
+    std::atomic<bool> sysex_8bit { false };
+    juce::Array<MIDI_Update> host_updates;
+    juce::CriticalSection host_updates_lock;
+    MyLambdaInvoker fetch_countdown; // message thread
 
     JUCE_DECLARE_NON_COPYABLE(MIDIProcessor)
 };

@@ -424,6 +424,13 @@ public:
         value, on the message thread; the image loader calls it for every value it changed. */
     void notify_value_callbacks() { notify_value_updated(); }
 
+    // Controller input (the MIDI engine's input side) ----------------------------------------
+    /** Handlers that take a value received from MIDI instead of the engine (all must accept);
+        called on the MIDI input thread. Set while the table or a panel is built. */
+    std::vector<std::function<bool(int)>> midi_change_handlers;
+    bool fetch_after_midi = false;    // a change from MIDI asks for a delayed full fetch
+    Atomic_Field<int> pending_msb{-1}; // first half of a CC pair received, -1 none (input thread)
+
 private:
     struct Value_Callback
     {

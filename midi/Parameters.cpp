@@ -1,4 +1,5 @@
 #include "midi/Parameters.h"
+#include "midi/MIDIProcessor.h"
 
 #include "app/AppState.h"
 
@@ -128,10 +129,16 @@ int Parameters::iterate_parameters(const juce::String&, const Visitor& visitor, 
     return count;
 }
 
-void Parameters::output_control(Parameter&, int)
+void Parameters::output_control(Parameter& p, int value)
 {
-    // The control output (CC, NRPN or the SysEx path, on the parameter's port and channel)
-    // belongs to the MIDI engine; it is wired in with the engine's control output.
+    if (midi_processor == nullptr)
+        return;
+    // A channel slot without a channel sends on the port's default channel.
+    int channel = -1;
+    if (auto* port = midi_processor->get_port(p.port))
+        if (const int c = port->get_channel(p.ch_slot) + 1; c >= 1)
+            channel = c;
+    midi_processor->output_control(p.port, channel, p.index, value, true, false, false, false);
 }
 
 bool Parameters::is_part_specific(const juce::String& name) const

@@ -32,15 +32,32 @@ std::vector<TestMIDIProcessor::Received> TestMIDIProcessor::received() const
 
 void TestMIDIProcessor::dispatch_incoming(int port, const juce::MidiMessage& message)
 {
+    {
+        const std::lock_guard<std::mutex> lock(received_mutex);
+        received_messages.push_back(
+            { port,
+              { message.getRawData(), message.getRawData() + message.getRawDataSize() },
+              std::this_thread::get_id() });
+    }
+    if (engine_dispatch.load())
+        nep_midi::MIDIProcessor::dispatch_incoming(port, message);
+}
+
+void TestMIDIProcessor::process_sysex(int port, const juce::uint8* body, int size)
+{
     const std::lock_guard<std::mutex> lock(received_mutex);
-    received_messages.push_back({ port,
-                                  { message.getRawData(), message.getRawData() + message.getRawDataSize() },
-                                  std::this_thread::get_id() });
+    sysex_bodies.push_back({ port, { body, body + size }, std::this_thread::get_id() });
+}
+
+std::vector<TestMIDIProcessor::Received> TestMIDIProcessor::sysex_received() const
+{
+    const std::lock_guard<std::mutex> lock(received_mutex);
+    return sysex_bodies;
 }
 
 nep_midi::Parameter* TestMIDIProcessor::add_parameter(const juce::String& name, juce::Component* control)
 {
-    stand_ins.push_back(std::make_unique<StandIn>(StandIn { name, control }));
+    stand_ins.push_back(std::make_unique<StandIn>(StandIn{ name, control }));
     return as_parameter(stand_ins.back().get());
 }
 

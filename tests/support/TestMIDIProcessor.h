@@ -33,6 +33,7 @@ public:
     nep_midi::Parameter* add_parameter(const juce::String& name, juce::Component* control);
 
     void fetch_full_synth_state(bool) override { ++fetches; }
+    void process_sysex(int port, const juce::uint8* body, int size) override;
     void set_default() override { ++set_default_calls; }
     bool init_synth() override
     {
@@ -40,7 +41,13 @@ public:
         return true;
     }
 
-    int fetches = 0;
+    /** SysEx bodies the dispatch handed to the SysEx hook. Any thread. */
+    std::vector<Received> sysex_received() const;
+
+    /** When set, the dispatch also runs the engine's own input handling. */
+    std::atomic<bool> engine_dispatch{ false };
+
+    std::atomic<int> fetches{ 0 };
     int set_default_calls = 0;
     int init_synth_calls = 0;
     int update_host_calls = 0;
@@ -63,6 +70,7 @@ private:
 
     mutable std::mutex received_mutex;
     std::vector<Received> received_messages;
+    std::vector<Received> sysex_bodies;
     std::vector<std::unique_ptr<StandIn>> stand_ins;
 };
 } // namespace tonvane_test

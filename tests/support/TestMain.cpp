@@ -7,6 +7,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <X11/Xlib.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds: the X connection below stays open on purpose, and the X libraries keep
+// their caches until exit; neither is a leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libX11.so\nleak:libxcb.so\n";
+}
+#endif
+
 namespace
 {
 // The tests run under a bare X server without a window manager, where the window-manager atoms
