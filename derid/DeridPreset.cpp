@@ -1,15 +1,28 @@
 #include "derid/DeridPreset.h"
 
 #include "derid/DeridPatchImage.h"
+#include "midi/MIDIProcessor.h"
 #include "midi/Parameter.h"
+#include "midi/SysexProcessor.h"
 
 namespace nep_tv::Derid
 {
 Preset::Preset(nep_midi::MIDIProcessor* midi, int index, const juce::String& name)
     : nep_midi::Preset(midi, index, name, image_name)
 {
-    m_sysex_buf.set_payload(patch_image::image_type, patch_image::size, patch_image::name_offset,
-                            patch_image::name_length, {}, {});
+    // The layout of the processor's registered patch image, with a data block of its own.
+    const auto* sysex = midi != nullptr ? midi->get_sysex_processor() : nullptr;
+    const auto* registered =
+        sysex != nullptr ? sysex->get_sysex_info(patch_image::image_type, patch_image::image_index) : nullptr;
+    if (registered != nullptr)
+    {
+        m_sysex_buf = *registered;
+        m_sysex_buf.clear_data();
+    }
+    else
+        m_sysex_buf.set_payload(0, patch_image::image_type, patch_image::image_index, 0, patch_image::size,
+                                patch_image::name_offset, patch_image::name_length, -1, {}, {}, {}, {}, {});
+    m_sysex_buf.label = image_name;
 }
 
 juce::String Preset::get_preset_name(int index, bool with_bank) const

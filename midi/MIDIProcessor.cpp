@@ -1,4 +1,6 @@
 #include "midi/MIDIProcessor.h"
+#include "midi/Parameters.h"
+#include "midi/SysexProcessor.h"
 
 #include "app/AppState.h"
 #include "app/App_Interface.h"
@@ -27,6 +29,7 @@ MIDIProcessor::MIDIProcessor(nep_app::AudioApp_Interface* a)
 
 MIDIProcessor::~MIDIProcessor()
 {
+    arp.shut_down();
     send_all_notes_off(false);
 
     // No input callback may arrive while the engine is taken apart.
@@ -57,22 +60,22 @@ void MIDIProcessor::init()
     if (suffix.isNotEmpty())
     {
         juce::PluginHostType host_type;
-        host = suffix + " "
-               + (host_type.type == juce::PluginHostType::UnknownHost
-                      ? juce::String("Unknown")
-                      : juce::String(host_type.getHostDescription()));
+        host = suffix + " " +
+               (host_type.type == juce::PluginHostType::UnknownHost
+                    ? juce::String("Unknown")
+                    : juce::String(host_type.getHostDescription()));
     }
     const auto version = app != nullptr ? app->get_app_version() : juce::String();
     const auto platform =
         services != nullptr ? services->get_platform().toUpperCase() + " " + services->get_platform_version()
                             : juce::String();
-    add_monitor_message("Version: " + version + "; " + nep_app::Clock::get().now_time().toString(true, true)
-                        + " - " + platform + " - " + host);
+    add_monitor_message("Version: " + version + "; " + nep_app::Clock::get().now_time().toString(true, true) +
+                        " - " + platform + " - " + host);
 
     const int fetch = get_setting_int("bulk_fetch_interval", 0);
     const int upload = get_setting_int("bulk_upload_interval", 100);
-    add_monitor_message("Fetch interval: " + juce::String(fetch)
-                        + ", upload interval: " + juce::String(upload));
+    add_monitor_message("Fetch interval: " + juce::String(fetch) +
+                        ", upload interval: " + juce::String(upload));
 
     for (int i = 0; i < num_ports; ++i)
     {
@@ -83,6 +86,10 @@ void MIDIProcessor::init()
 
     // The control input offers every device.
     ports[control_port]->set_use_filter(false, {}, {});
+
+    arp.number_channels();
+    arp.set_channel_lookup([this](int part) { return ports.size() > 0 ? ports[0]->get_channel(part) : -1; });
+    arp.set_note_output([this](const juce::MidiMessage& m) { output_note_msg(synth_port, m, false); });
 
     // The virtual macros, modulators, LFOs and envelopes are created here with their
     // subsystem.
@@ -219,8 +226,8 @@ void MIDIProcessor::rescan_devices(int, bool, bool, bool, const juce::String& na
     }
 
     const auto* now = p->get_current_device();
-    if ((now == nullptr || !(now->in_open && now->out_open)) && name.isNotEmpty()
-        && name != MIDIPort::none_name)
+    if ((now == nullptr || !(now->in_open && now->out_open)) && name.isNotEmpty() &&
+        name != MIDIPort::none_name)
     {
         if (open_in(synth_port, name, false))
             open_out(synth_port, name, false);
@@ -381,5 +388,22 @@ void MIDIProcessor::save_monitored_messages()
 
     nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, "MIDI Monitor",
                                          "Output written to:\n" + file.getFullPathName());
+}
+void MIDIProcessor::process_sysex(int port, const juce::uint8* body, int size)
+{
+    if (sysex_processor != nullptr)
+        sysex_processor->handle_incoming_sysex_internal(port, body, size, false);
+}
+
+void MIDIProcessor::update_host_all()
+{
+    if (parameters != nullptr)
+        parameters->update_host(false, -1);
+}
+
+void MIDIProcessor::update_doubleclick()
+{
+    if (parameters != nullptr)
+        parameters->update_doubleclick();
 }
 } // namespace nep_midi

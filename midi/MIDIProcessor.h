@@ -2,6 +2,7 @@
 
 #include "app/MIDIProcessor_Interface.h"
 #include "app/Storage.h"
+#include "midi/ArpRepeat.h"
 #include "midi/MIDIDevices.h"
 #include "midi/MIDIMonitorCapture.h"
 #include "midi/MIDIPort.h"
@@ -292,8 +293,8 @@ protected:
     virtual Parameter* find_parameter(const juce::String& name) const;
     virtual juce::Component* get_bound_control(const Parameter* p) const;
     virtual juce::String get_parameter_name(const Parameter* p) const;
-    virtual void update_host_all() {}
-    virtual void update_doubleclick() {}
+    virtual void update_host_all();
+    virtual void update_doubleclick();
 
     // OSC settings; nothing while the engine has no OSC output.
     virtual void restore_osc_settings(const juce::PropertiesFile&) {}
@@ -378,6 +379,10 @@ public:
     void set_curr_cc_val(int port, int channel, int lsb, int msb, int value_msb, juce::uint16 value);
     /** The parameter's cache entry on that port becomes -1. */
     void clear_curr_cc_val(int port, const Parameter& p);
+    /** The parameter's cached output value on that port, -1 when nothing is cached. */
+    int get_curr_cc_val(int port, const Parameter& p) const;
+    /** The key of the parameter's entry in a port's value cache, -1 when it has none. */
+    int get_param_cache_key(int port, const Parameter& p) const;
     bool output_cc_with_val(Parameter& p, int value, bool unused = false, bool unused2 = false);
 
     /** CC 32 = bank, then the program change. */
@@ -493,7 +498,7 @@ public:
 
     /** A complete SysEx message received while the engine is active: `body` is the message
         without F0 and F7. The SysEx layer joins here; the base does nothing. Input thread. */
-    virtual void process_sysex(int port, const juce::uint8* body, int size) { juce::ignoreUnused(port, body, size); }
+    virtual void process_sysex(int port, const juce::uint8* body, int size);
 
     /** The parameter-to-dump diagnostic: while running, each SysEx body goes to the tester
         buffer (grown to fit) and `get_sysex_tester_event` is signalled. */
@@ -560,6 +565,14 @@ protected:
     juce::Array<MIDI_Update> host_updates;
     juce::CriticalSection host_updates_lock;
     MyLambdaInvoker fetch_countdown; // message thread
+
+public:
+    // Arpeggiator and note repeat ------------------------------------------------------------------
+    ArpRepeat& get_arp() { return arp; }
+
+private:
+    // Declared after the ports so that it stops before they go; it plays through output_note_msg.
+    ArpRepeat arp;
 
     JUCE_DECLARE_NON_COPYABLE(MIDIProcessor)
 };

@@ -480,20 +480,32 @@ void MIDIProcessor::set_curr_cc_val(int port, int channel, int lsb, int msb, int
     store_cached(get_port(port), get_callback_id(channel, lsb, msb, value_msb), (int) value);
 }
 
-void MIDIProcessor::clear_curr_cc_val(int port_index, const Parameter& p)
+int MIDIProcessor::get_param_cache_key(int port_index, const Parameter& p) const
 {
     if (p.value_type == Value_Type::text)
-        return;
+        return -1;
     const auto n = nrpn_numbers(p);
     if (p.cc == -1 && n.msb == -1)
-        return;
+        return -1;
     auto* port = get_port(port_index);
     if (port == nullptr)
-        return;
+        return -1;
     const int channel = port->get_channel(p.ch_slot) + 1;
-    const int key = n.msb != -1 ? get_callback_id(channel, n.lsb, n.msb, n.selector)
-                                : get_callback_id(channel, p.cc, -1, -1);
-    store_cached(port, key, -1);
+    return n.msb != -1 ? get_callback_id(channel, n.lsb, n.msb, n.selector) : get_callback_id(channel, p.cc, -1, -1);
+}
+
+void MIDIProcessor::clear_curr_cc_val(int port_index, const Parameter& p)
+{
+    store_cached(get_port(port_index), get_param_cache_key(port_index, p), -1);
+}
+
+int MIDIProcessor::get_curr_cc_val(int port_index, const Parameter& p) const
+{
+    auto* port = get_port(port_index);
+    const int key = get_param_cache_key(port_index, p);
+    if (port == nullptr || key < 0)
+        return -1;
+    return port->get_current_values().get(key);
 }
 
 bool MIDIProcessor::output_cc_with_val(Parameter& p, int value, bool, bool)

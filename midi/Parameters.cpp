@@ -141,6 +141,17 @@ void Parameters::output_control(Parameter& p, int value)
     midi_processor->output_control(p.port, channel, p.index, value, true, false, false, false);
 }
 
+int Parameters::get_curr_cc_val(const Parameter& p) const
+{
+    return midi_processor != nullptr ? midi_processor->get_curr_cc_val(p.port, p) : -1;
+}
+
+void Parameters::clear_curr_cc_val(Parameter& p)
+{
+    if (midi_processor != nullptr)
+        midi_processor->clear_curr_cc_val(p.port, p);
+}
+
 bool Parameters::is_part_specific(const juce::String& name) const
 {
     // The third character a digit and the fourth a "/", as in "/p1/...": checked first, as

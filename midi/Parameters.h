@@ -461,7 +461,7 @@ protected:
     static int read_image_number(const Patch_Access& patch, const Parameter& p);
     /** The MIDI number the engine's value cache holds for the parameter's controller, -1 when
         nothing is cached; wired to the engine's controller cache. */
-    virtual int get_curr_cc_val(const Parameter&) const { return -1; }
+    virtual int get_curr_cc_val(const Parameter&) const;
     int get_remote_mode() const;
     static void record_pending(Parameter& p, int value, bool before_last = false);
 
@@ -492,7 +492,7 @@ protected:
     void handleAsyncUpdate() override;
     /** Clears the engine's cached output value of a parameter, so that an unchanged value is
         sent again. The control output wires it to the engine. */
-    virtual void clear_curr_cc_val(Parameter&) {}
+    virtual void clear_curr_cc_val(Parameter&);
 
     Update_Queue update_queue;
 

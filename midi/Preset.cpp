@@ -5,6 +5,7 @@
 #include "midi/MIDIProcessor.h"
 #include "midi/Parameters.h"
 #include "midi/Presets.h"
+#include "midi/SysexProcessor.h"
 
 namespace nep_midi
 {
@@ -13,7 +14,6 @@ Preset::Preset(MIDIProcessor* midi, int index, const juce::String& name, const j
     : Storage_Base("Preset"), m_midi_proc(midi), m_index(index), m_name(name)
 {
     jassert(midi != nullptr);
-    m_sysex_buf.owner = midi != nullptr ? midi->get_sysex_processor() : nullptr;
     m_sysex_buf.label = buffer_name;
     m_params = midi != nullptr ? midi->get_parameters() : nullptr;
 
@@ -57,10 +57,24 @@ void Preset::notify_owner_names_changed() const
         m_owner->set_update_hashes(false);
 }
 
+std::vector<Sysex_Buffer::FixedSysexData> Preset::kept_regions() const
+{
+    std::vector<Sysex_Buffer::FixedSysexData> regions;
+    const auto* proc = m_midi_proc != nullptr ? m_midi_proc->get_sysex_processor() : nullptr;
+    if (proc != nullptr)
+        for (const auto& f : proc->fixed_runs)
+            if (f.mode == 1)
+                regions.push_back(f);
+    for (const auto& f : m_sysex_buf.fixed_data)
+        if (f.mode == 1)
+            regions.push_back(f);
+    return regions;
+}
+
 bool Preset::is_fixed_region(int start) const
 {
-    for (const auto& f : m_sysex_buf.fixed_data)
-        if (f.mode == 1 && f.offset == start)
+    for (const auto& f : kept_regions())
+        if (f.offset == start)
             return true;
     return false;
 }
@@ -147,34 +161,95 @@ int Preset::from_sysex(bool take_name, bool, int category)
 {
     if (category == -1 && m_owner != nullptr)
         category = m_owner->get_sysex_cat();
-    juce::ignoreUnused(category);
     m_data.vals.clear();
     m_data.text_vals.clear();
-    // Values come from the image through the SysEx layer's conversion once it is connected;
-    // the fixed regions and the name are taken here.
     m_fixed_sysex_data.clear();
-    if (const auto* image = m_sysex_buf.get_data())
-        for (const auto& f : m_sysex_buf.fixed_data)
-            if (f.mode == 1 && f.offset >= 0 && f.length > 0 && f.offset + f.length <= m_sysex_buf.size)
-                m_fixed_sysex_data.push_back({ f.offset, { image + f.offset, image + f.offset + f.length } });
+
+    auto* proc = m_midi_proc != nullptr ? m_midi_proc->get_sysex_processor() : nullptr;
+    const auto* image = m_sysex_buf.get_data();
+    const int size = m_sysex_buf.size;
+    if (image == nullptr)
+        return -1;
+
+    int count = 0;
+    if (proc != nullptr && m_params != nullptr)
+        for (const auto& owned : m_params->get_params())
+        {
+            const auto* p = owned.get();
+            if (p == nullptr || p->part != category || p->instance != 0 || p->value_type == 8 ||
+                p->value_type == 9 || p->value_type == Value_Type::patch_name ||
+                !juce::isPositiveAndBelow(p->sysex_offset, size))
+                continue;
+            if (p->value_type == Value_Type::text)
+            {
+                juce::String text;
+                const int end = juce::jmin(size, p->sysex_offset + juce::jmax(0, p->sysex_len));
+                for (int i = p->sysex_offset; i < end && image[i] != 0; ++i)
+                    text += juce::String::charToString((juce::juce_wchar) image[i]);
+                set_val(p->get_name(), text, false);
+                continue;
+            }
+            const int number = proc->get_sysex_buf(*p, image, -1, false, false);
+            if (number == unset_value)
+                continue;
+            set_val(p->get_name(), p->get_val_from_midi(number, true), false);
+            ++count;
+        }
+
+    for (const auto& f : kept_regions())
+        if (f.offset >= 0 && f.length > 0 && f.offset + f.length <= size)
+            m_fixed_sysex_data.push_back({ f.offset, { image + f.offset, image + f.offset + f.length } });
+
     if (take_name)
     {
         const auto name = m_sysex_buf.get_name();
         if (name.isNotEmpty())
             set_name(name, false);
     }
-    return -1;
+    return proc != nullptr ? count : -1;
 }
 
 int Preset::to_sysex(bool, bool)
 {
+    auto* proc = m_midi_proc != nullptr ? m_midi_proc->get_sysex_processor() : nullptr;
     auto* image = m_sysex_buf.get_data();
-    if (image == nullptr)
+    if (proc == nullptr || image == nullptr)
         return -1;
+    const int size = m_sysex_buf.size;
+    const int category = get_sysex_category();
+
+    int written = 0;
+    if (m_params != nullptr)
+        for (const auto& owned : m_params->get_params())
+        {
+            const auto* p = owned.get();
+            if (p == nullptr || p->part != category || p->instance != 0 || p->value_type == 8 ||
+                p->value_type == 9 || !juce::isPositiveAndBelow(p->sysex_offset, size))
+                continue;
+            if (p->value_type == Value_Type::patch_name)
+                continue;
+            if (p->value_type == Value_Type::text)
+            {
+                const auto it = m_data.text_vals.find(p->get_name());
+                const auto text = it == m_data.text_vals.end() ? juce::String() : it->second;
+                auto chars = text.getCharPointer();
+                const int end = juce::jmin(size, p->sysex_offset + juce::jmax(0, p->sysex_len));
+                for (int i = p->sysex_offset; i < end; ++i)
+                    image[i] =
+                        (juce::uint8)((chars.isEmpty() ? 0u : (juce::uint32) chars.getAndAdvance()) & 0xff);
+                ++written;
+                continue;
+            }
+            const auto it = m_data.vals.find(p->get_name());
+            const int value = it == m_data.vals.end() ? p->get_default() : it->second;
+            if (proc->set_sysex_buf(*p, p->get_midi_val(value, false, true), image))
+                ++written;
+        }
+    m_sysex_buf.set_name(m_name, nullptr, 32);
     for (const auto& f : m_fixed_sysex_data)
-        if (f.start >= 0 && f.start + (int) f.data.size() <= m_sysex_buf.size)
+        if (f.start >= 0 && f.start + (int) f.data.size() <= size)
             std::copy(f.data.begin(), f.data.end(), image + f.start);
-    return -1;
+    return written;
 }
 
 void Preset::set_attribs_from_sysex()

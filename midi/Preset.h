@@ -3,8 +3,8 @@
 #include "app/Preset_Interface.h"
 #include "app/Storage.h"
 #include "midi/MotionData.h"
-#include "midi/PresetImageHolder.h"
 #include "midi/SynthSeqData.h"
+#include "midi/SysexBuffer.h"
 
 #include <juce_events/juce_events.h>
 
@@ -31,7 +31,7 @@ class Presets;
 class Preset : public nep_app::Preset_Interface, public nep_app::Storage_Base, public juce::AsyncUpdater
 {
 public:
-    using Image = Preset_Image_Holder;
+    using Image = Sysex_Buffer;
 
     static constexpr int no_value = (int) 0x80000001;
     static constexpr int num_xy_slots = 8;
@@ -177,6 +177,8 @@ protected:
     bool get_switch(const juce::String& name, bool def) const;
     /** True when the image declares a kept fixed region starting at `start`. */
     bool is_fixed_region(int start) const;
+    /** The image regions whose bytes a patch keeps (fixed runs of mode 1). */
+    std::vector<Sysex_Buffer::FixedSysexData> kept_regions() const;
     void notify_owner_names_changed() const;
 
     nep_app::Presets_Interface* m_owner = nullptr; // not owned

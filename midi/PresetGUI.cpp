@@ -91,6 +91,9 @@ int Preset::load_gui(const LoadGUIOptions& options, bool)
             triggerAsyncUpdate();
         }
     }
+    // The next output of each controller is sent even when it equals the last one sent.
+    if (m_midi_proc != nullptr)
+        m_midi_proc->clear_curr_cc_vals(0);
     return count;
 }
 

@@ -4,6 +4,7 @@
 #include "midi/MIDIProcessor.h"
 #include "midi/Parameters.h"
 #include "support/HexBytes.h"
+#include "support/ManualClock.h"
 #include "support/WiredEngine.h"
 
 #include "support/Printers.h"
@@ -392,4 +393,18 @@ TEST(MIDIProcessorOutput, AutomaticSendNeedsTheMainWindow)
     bool handled = false;
     EXPECT_FALSE(w.engine->output_sysex(0, 0, 0, handled));
     EXPECT_FALSE(handled);
+}
+
+TEST(MIDIProcessorOutput, TheArpeggiatorPlaysThroughTheSynthPort)
+{
+    tonvane_test::ManualClock clock; // the arpeggiator's ticker comes from the clock in use
+    WiredEngine w;
+    w.engine->get_settings().midi_ch = 255;
+    auto& arp = w.engine->get_arp();
+    arp.set_notes(0, { 60 }, {}, true, 0);
+    clock.tick(600);
+
+    const auto bytes = w.sent();
+    ASSERT_GE(bytes.size(), (size_t) 3);
+    EXPECT_EQ(std::vector<juce::uint8>(bytes.begin(), bytes.begin() + 3), hex_bytes("90 3C 64"));
 }

@@ -2,6 +2,7 @@
 #include "midi/Preset.h"
 #include "support/MessageLoop.h"
 #include "support/PresetFixtures.h"
+#include "support/TestSysexProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -164,19 +165,32 @@ TEST(Preset, DetailsFromWorkerArriveInOrderOnMessageThread)
     EXPECT_EQ(listener.calls.size(), 5u);
 }
 
-TEST(Preset, ImageCopiesAreIndependent)
+TEST(Preset, ImageConversionBothWays)
 {
-    nep_midi::Preset_Image_Holder a;
-    a.set_payload(1, 32, 5, 17, "Init", {});
-    a.set_name("One", nullptr, 32);
-    {
-        nep_midi::Preset_Image_Holder b;
-        b = a;
-        b.set_name("Two", nullptr, 32);
-        EXPECT_EQ(b.get_name(), "Two");
-        EXPECT_NE(a.get_data(), b.get_data());
-    }
-    EXPECT_EQ(a.get_name(), "One");
-    a = a;
-    EXPECT_EQ(a.get_name(), "One");
+    Preset_Fixture f;
+    auto* cutoff = f.add_current("/vcf/cutoff", [](nep_midi::Parameter& p) { p.sysex_offset = 30; });
+    f.params.add_sysex_buffer(1, 0).set_payload(0, 1, 0, 0, 64, 5, 17, -1, {}, {}, "Init", {}, {});
+    tonvane_test::Test_Sysex_Processor sysex(&f.midi);
+    sysex.copy_registration(f.params);
+    f.midi.set_sysex_processor(&sysex);
+
+    auto a = f.make(0, "Bright");
+    a->set_val(cutoff->get_name(), 99, false);
+    a->get_fixed_sysex_data().push_back({ 40, { 9, 8, 7, 6 } });
+    EXPECT_GE(a->to_sysex(false, false), 1);
+    const auto* image = a->get_sysex_buf().get_data();
+    EXPECT_EQ(image[30], 99);
+    EXPECT_EQ(image[40], 9);
+    EXPECT_EQ(image[43], 6);
+    EXPECT_EQ(image[5], 'B');
+
+    auto b = f.make(1, "Other");
+    std::copy(image, image + 64, b->get_sysex_buf().get_data());
+    b->set_val("/left/over", 1, false);
+    b->from_sysex(true, false, 1);
+    EXPECT_EQ(b->get_val(cutoff->get_name(), -1, {}), 99);
+    EXPECT_FALSE(b->has_val("/left/over"));
+    EXPECT_EQ(b->get_name(), "Bright");
+    ASSERT_EQ(b->get_fixed_sysex_data().size(), 1u);
+    EXPECT_EQ(b->get_fixed_sysex_data()[0].data, (std::vector<juce::uint8>{ 9, 8, 7, 6 }));
 }

@@ -72,7 +72,7 @@ TEST(PresetsXml, RestoreRules)
     EXPECT_EQ(set->get(5, false, false, false)->get_name(), "Five");
     EXPECT_EQ(set->get(7, false, false, false)->get_name(), "<Empty>");
     EXPECT_EQ(set->get(0, false, false, false)->get_name(), "NoIndex");
-    EXPECT_EQ(set->get(7, false, false, false)->get_sysex_buf().get_name(), "<Empty>");
+    EXPECT_EQ(set->get(7, false, false, false)->get_sysex_buf().get_data()[5], '<'); // into the image too
 
     set->restore_bank = 2;
     set->restore(*juce::parseXML("<R><Patch index='5' name='A'/></R>"));

@@ -34,11 +34,8 @@ std::unique_ptr<nep_midi::Preset> Preset_Fixture::make(int index, const juce::St
                                                        int image_size)
 {
     auto p = std::make_unique<nep_midi::Preset>(&midi, index, patch_name, "Test Patch");
-    nep_midi::Preset_Image_Holder::FixedSysexData kept;
-    kept.mode = 1;
-    kept.offset = 40;
-    kept.length = 4;
-    p->get_sysex_buf().set_payload(1, image_size, 5, 17, "Init", { kept });
+    p->get_sysex_buf().set_payload(0, 1, 0, 0, image_size, 5, 17, -1, {}, {}, "Init", {}, {});
+    p->get_sysex_buf().fixed_data.push_back({ 1, 40, 4, {} });
     return p;
 }
 

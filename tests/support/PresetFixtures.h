@@ -10,7 +10,7 @@
 
 namespace tonvane_test
 {
-/** Part 1 instance 0 parameters: "/osc1/wave" (0..127, default 3), "/osc1/level" (-64..63,
+/** Parameters of image part 1, instance 0: "/osc1/wave" (0..127, default 3), "/osc1/level" (-64..63,
     default 0), "/patch/category" (0..20), "/patch/name" (name type), "/patch/text" (text type),
     "/global/tune" (patch-global: its XML names begin with "_") and "/perf/hold" (kept out of
     temporary patches). Switches "new_auto_save" and "preset_storage_use_full_xml_name" on. */
