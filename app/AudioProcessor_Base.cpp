@@ -1,4 +1,5 @@
 #include "app/AudioProcessor_Base.h"
+#include "midi/MIDIProcessor.h"
 
 #include "app/AudioAppState.h"
 #include "app/AudioApp_Base.h"
@@ -73,10 +74,73 @@ void AudioProcessor_Base::processBlock(juce::AudioBuffer<float>& audio, juce::Mi
         for (int ch = getTotalNumInputChannels(); ch < audio.getNumChannels(); ++ch)
             audio.clear(ch, 0, audio.getNumSamples());
 
+    if (app != nullptr && !midi.isEmpty())
+        if (auto* engine = dynamic_cast<nep_midi::MIDIProcessor*>(app->get_midi_proc()))
+            forward_host_midi(*engine, midi);
+
     const juce::ScopedLock lock(host_output_lock);
     for (auto* event : host_output)
         midi.addEvent(event->message, 0);
     host_output.clear();
+}
+
+void AudioProcessor_Base::forward_host_midi(nep_midi::MIDIProcessor& engine, const juce::MidiBuffer& midi)
+{
+    if (!engine.get_settings().midi_thru.load())
+        return;
+
+    for (const auto event : midi)
+    {
+        const auto message = event.getMessage();
+        const auto* d = message.getRawData();
+        const std::vector<juce::uint8> bytes(d, d + message.getRawDataSize());
+        const int channel = message.getChannel();
+
+        if (message.isNoteOnOrOff())
+        {
+            const juce::String state = message.isNoteOn() ? "on" : "off";
+            engine.add_monitor_message(false, bytes, {},
+                                       "Host: Note Ch." + juce::String(channel) + ": " + state + " "
+                                           + juce::String(message.getNoteNumber()) + " "
+                                           + juce::String(message.getVelocity()));
+            engine.output_note_msg(0, message, true);
+        }
+        else if (message.isController() && engine.is_host_midi())
+        {
+            engine.handleIncomingMidiMessage(nullptr, message);
+        }
+        else if (message.isController())
+        {
+            const int cc = message.getControllerNumber();
+            const int value = message.getControllerValue();
+            const juce::String text = "Host: CC Ch." + juce::String(channel) + ": " + juce::String(cc) + " "
+                                      + juce::String(value);
+            if (engine.take_history_match(channel, cc, value))
+            {
+                engine.add_monitor_message(true, bytes, {}, text + " (from synth, not sent)");
+                continue;
+            }
+            engine.add_monitor_message(true, bytes, {}, text);
+            if (cc == 0)
+                engine.set_host_bank_msb(value);
+            else if (cc == 32)
+                engine.set_host_bank_lsb(value);
+            else
+                engine.output_cc_msg(0, message, true, false, "", true);
+        }
+        else if (message.isProgramChange())
+        {
+            engine.set_prog_change(channel, message.getProgramChangeNumber(), false, true);
+        }
+        else if (message.isAftertouch() || message.isChannelPressure() || message.isPitchWheel())
+        {
+            engine.output_cc_msg(0, message, true, false, "Host: ", true);
+        }
+        else if (message.isMidiClock())
+        {
+            engine.output_raw_msg(0, message);
+        }
+    }
 }
 
 void AudioProcessor_Base::add_to_host_output(const juce::MidiMessage& message)

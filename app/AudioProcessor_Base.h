@@ -8,6 +8,11 @@ namespace nep_midi
 class Parameter;
 }
 
+namespace nep_midi
+{
+class MIDIProcessor;
+}
+
 namespace nep_audio_app
 {
 class AudioApp_Base;
@@ -54,6 +59,10 @@ public:
 
     void set_current_program(int n) { current_program = n; }
     AudioApp_Base* get_app() const { return app.get(); }
+
+    /** Passes MIDI from the host on to the synth (when MIDI thru is on); a controller change that
+        echoes one received from the synth within 499 ms is logged and not sent. Audio thread. */
+    static void forward_host_midi(nep_midi::MIDIProcessor& engine, const juce::MidiBuffer& midi);
 
 protected:
     void handleAsyncUpdate() override;

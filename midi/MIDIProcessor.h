@@ -410,6 +410,10 @@ public:
         host_bank_msb = msb;
         host_bank_lsb = lsb;
     }
+    void set_host_bank_msb(int msb) { host_bank_msb = msb; }
+    void set_host_bank_lsb(int lsb) { host_bank_lsb = lsb; }
+    int get_host_bank_msb() const { return host_bank_msb.load(); }
+    int get_host_bank_lsb() const { return host_bank_lsb.load(); }
     /** The last program change from the synth: (channel 1..16 << 8) | program, -1 none. */
     int get_last_pc() const { return last_pc.load(); }
     juce::int64 get_last_pc_time() const { return last_pc_time.load(); }
