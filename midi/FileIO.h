@@ -116,8 +116,7 @@ public:
         int file_size() const { return message_size != -1 ? message_size : whole_size(); } // S
     };
 
-    /** The layout of a patch's image: the registered description of its image type when the
-        SysEx layer has one, else a bare payload of the image's size. */
+    /** The layout of a patch's image description. */
     static Image_Layout get_image_layout(const Preset& preset);
     /** 0xFF matches any byte, 0xFE ends the comparison as a match. */
     static bool matches_pattern(const juce::uint8* data, size_t size,

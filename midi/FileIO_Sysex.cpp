@@ -18,27 +18,16 @@ void show_info(const juce::String& title, const juce::String& message)
     nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, title, message);
 }
 
-Sysex_Processor* sysex_of(const Preset& preset)
-{
-    if (preset.get_sysex_buf().owner != nullptr)
-        return preset.get_sysex_buf().owner;
-    auto* midi = preset.get_midi_processor();
-    return midi != nullptr ? midi->get_sysex_processor() : nullptr;
-}
 } // namespace
 
 FileIO::Image_Layout FileIO::get_image_layout(const Preset& preset)
 {
-    Image_Layout layout;
     const auto& image = preset.get_sysex_buf();
+    Image_Layout layout;
+    layout.header = std::max(0, image.payload_offset);
     layout.length = image.size;
-    if (auto* sysex = sysex_of(preset))
-        if (const auto* info = sysex->get_sysex_info(image.part, 0))
-        {
-            layout.header = std::max(0, info->payload_offset);
-            layout.pattern = info->header_bytes;
-            layout.decoder = info->decoder;
-        }
+    layout.pattern = image.header_bytes;
+    layout.decoder = image.decoder;
     return layout;
 }
 

@@ -23,6 +23,7 @@ void show_info(const juce::String& title, const juce::String& message)
 void copy_payload(Preset& slot, const juce::uint8* src, int length)
 {
     auto& image = slot.get_sysex_buf();
+    image.changed_bytes.clear();
     if (image.get_data() != nullptr && length > 0)
         std::memcpy(image.get_data(), src, (size_t) std::min(length, image.size));
 }

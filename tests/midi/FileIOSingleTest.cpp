@@ -245,7 +245,7 @@ TEST(SinglePatchFile, DefaultNameReplacesSeparators)
     Preset_Fixture f;
     auto set = f.make_set(1, 4);
     auto* slot = new Labelled_Preset(&f.midi, 0, "Bass/Lead", "Test Patch");
-    slot->get_sysex_buf().set_payload(1, 64, 5, 17, "Init", {});
+    slot->get_sysex_buf().set_payload(0, 1, 0, 0, 64, 5, 17, -1, {}, {}, "Init", {}, {});
     set->set_temp_preset(1, slot);
     slot->set_index(0);
     slot->set_name("Bass/Lead", false);

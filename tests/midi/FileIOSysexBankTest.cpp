@@ -132,20 +132,19 @@ TEST(SysexBankFile, DecoderTargetsMoveImagesIntoTheBank)
 {
     ScriptedDialogs dialogs;
     Preset_Fixture f;
-    tonvane_test::Test_Sysex_Processor sysex(&f.midi);
-    f.midi.set_sysex_processor(&sysex);
-    auto& description = sysex.buffers[0];
-    description.part = 1;
-    description.size = payload_size;
-    description.header_bytes = { 0xF0 };
-    description.decoder = [](const juce::uint8* data, int n, bool, int&, int& target, int& consumed, bool&,
-                             juce::String& name) {
-        target = 3;
-        consumed = image_size;
-        name = "Decoded " + juce::String(data[0] == 0xF0 ? n : -1);
-        return std::make_unique<juce::MemoryBlock>(data, (size_t) image_size);
-    };
     auto set = sysex_set(f, 2, 128);
+    for (const auto& slot : set->get_slots())
+    {
+        auto& description = slot->get_sysex_buf();
+        description.header_bytes = { 0xF0 };
+        description.decoder = [](const juce::uint8* data, int n, bool, int&, int& target, int& consumed,
+                                 bool&, juce::String& name) {
+            target = 3;
+            consumed = image_size;
+            name = "Decoded " + juce::String(data[0] == 0xF0 ? n : -1);
+            return std::make_unique<juce::MemoryBlock>(data, (size_t) image_size);
+        };
+    }
     Bytes bank;
     for (int i = 0; i < 3; ++i)
     {
@@ -158,7 +157,6 @@ TEST(SysexBankFile, DecoderTargetsMoveImagesIntoTheBank)
     Recorder<int> done;
     FileIO::load_sysex_bank("*.syx", set.get(), false, &f.midi, false, 1, done.callback());
     drain_messages();
-    f.midi.set_sysex_processor(nullptr);
     EXPECT_EQ(done.result, 1);
     EXPECT_EQ(set->get(131, false, false, false)->get_name(), "Decoded 2787");
     EXPECT_EQ(set->get(131, false, false, false)->get_sysex_buf().get_data()[100], (juce::uint8)(102 & 0x7f));
@@ -211,7 +209,6 @@ TEST(SysexBankFile, SaveWithoutBytesKeepsTheOldFile)
 
     // With bytes: every slot's image back to back.
     sysex.gives = true;
-    set->get(1, false, false, false)->get_sysex_buf().get_data()[7] = 0x55;
     dialogs.push_files({ file });
     Recorder<bool> saved;
     FileIO::save_sysex_bank("syx", set.get(), false, &f.midi, false, -1, -1, saved.callback());
@@ -222,7 +219,11 @@ TEST(SysexBankFile, SaveWithoutBytesKeepsTheOldFile)
     juce::MemoryBlock back;
     file.loadFileAsData(back);
     ASSERT_EQ(back.getSize(), (size_t) (3 * image_size));
-    EXPECT_EQ((juce::uint8) back[image_size + 7], 0x55);
+    // Each slot's image as the slot rebuilt it, then the closing byte.
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(std::memcmp(static_cast<const juce::uint8*>(back.getData()) + slot * image_size,
+                              set->get(slot, false, false, false)->get_sysex_buf().get_data(), payload_size),
+                  0);
     EXPECT_EQ((juce::uint8) back[image_size - 1], 0xF7);
 }
 
