@@ -6,16 +6,6 @@
 
 namespace nep_midi
 {
-namespace
-{
-constexpr int cc_nrpn_msb = 99;
-constexpr int cc_nrpn_lsb = 98;
-constexpr int cc_data_msb = 6;
-constexpr int cc_data_lsb = 38;
-constexpr int cc_bank_msb = 0;
-constexpr int cc_bank_lsb = 32;
-} // namespace
-
 std::pair<bool, MIDIProcessor::Msg>
 MIDIProcessor::process_incoming_midi(MIDIPort* port, const juce::MidiMessage& message, bool learn)
 {

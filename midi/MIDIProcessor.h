@@ -34,6 +34,14 @@ class Presets;
 class Sysex_Processor;
 class OSCProcessor;
 
+/** Controller numbers of NRPN assembly and bank select. */
+constexpr int cc_bank_msb = 0;
+constexpr int cc_data_msb = 6;
+constexpr int cc_bank_lsb = 32;
+constexpr int cc_data_lsb = 38;
+constexpr int cc_nrpn_lsb = 98;
+constexpr int cc_nrpn_msb = 99;
+
 /** The MIDI engine of every edition: owns the seven logical ports, receives all MIDI input
     through the device seam, keeps the monitor capture and the MIDI settings. The edition
     derives from it, fills the members (parameters, SysEx layer, controller space) and calls

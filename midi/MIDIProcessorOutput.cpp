@@ -12,11 +12,6 @@ namespace nep_midi
 {
 namespace
 {
-constexpr int cc_nrpn_msb = 99;
-constexpr int cc_nrpn_lsb = 98;
-constexpr int cc_data_msb = 6;
-constexpr int cc_data_lsb = 38;
-constexpr int cc_bank_lsb = 32;
 constexpr int cc_all_notes_off = 123;
 // A program change the synth sent itself comes back from the host within this time.
 constexpr juce::int64 pc_echo_ms = 500;

@@ -30,6 +30,15 @@ struct Parameter_Fixture
     nep_midi::Parameters params;
 };
 
+/** Gives a collection its application state, the engine's current part 1 and instance 0 and
+    the patch image of that part and instance, as every parameter fixture has them. */
+void prepare_collection(nep_midi::Parameters& params, nep_app::AppState& state);
+
+/** Builds a record with `path` (in part 1 instance 0 when `current`), lets `setup` fill it,
+    registers it and returns the collection's copy; null when it was refused. */
+nep_midi::Parameter* register_param(nep_midi::Parameters& params, const juce::String& path,
+                                    const std::function<void(nep_midi::Parameter&)>& setup, bool current);
+
 /** A parameter-bound widget that records the calls of the model. Message thread. */
 class Recording_Control : public juce::Component, public nep_midi::Parameter::Control_Interface
 {

@@ -1,26 +1,17 @@
 #include "support/SectionFixtures.h"
+#include "support/ParameterFixtures.h"
 
 namespace tonvane_test
 {
 Section_Fixture::Section_Fixture()
 {
     state.set_switch("capitalise_acronymns", true);
-    params.set_app_state(&state);
-    params.get_engine_state().current_part = 1;
-    params.get_engine_state().current_instance = 0;
-    params.add_image(1, 0);
+    prepare_collection(params, state);
 }
 
 nep_midi::Parameter* Section_Fixture::add(const juce::String& path,
                                           const std::function<void(nep_midi::Parameter&)>& setup)
 {
-    nep_midi::Parameter p(path, 0);
-    p.part = 1;
-    p.instance = 0;
-    if (setup)
-        setup(p);
-    if (!p.add(&params, 0, false))
-        return nullptr;
-    return params.get_param(p.index);
+    return register_param(params, path, setup, true);
 }
 } // namespace tonvane_test
