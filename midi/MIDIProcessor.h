@@ -7,6 +7,7 @@
 #include "midi/MIDIMonitorCapture.h"
 #include "midi/MIDIPort.h"
 #include "midi/ParameterSupport.h"
+#include "midi/TuningData.h"
 #include "midi/VirtualMacroData.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -275,6 +276,11 @@ public:
     //==============================================================================
     // Patch model: the eight virtual macros that patches configure. Message thread.
     VMacro_Set vmacros;
+
+    //==============================================================================
+    // Tuning: the live table the tuning editor edits and sends; no settings and slot -1 until
+    // a tuning patch is loaded into it (midi/Tuning.cpp).
+    TuningData::TuningTable live_tuning_table;
 
 protected:
     /** Stops every open input and empties the input table, waiting for a callback in progress;

@@ -114,6 +114,16 @@ public:
     bool restore_auto_save = false;
     MIDIProcessor* midi_proc = nullptr; // not owned
 
+    //==============================================================================
+    // SysEx files chosen by the user (midi/PresetsFiles.cpp). Message thread.
+    /** Reads a single-patch ".syx" file into temporary patch 0 and applies it with part
+        `index`; `loaded` (optional) then receives the patch name. */
+    void load_single_sysex(int index, std::function<void(const juce::String&)> loaded,
+                           nep_app::Preset_Interface::Listener* listener);
+    /** Reads a SysEx bank file (into `bank`, -1: the images' own order) or folder into the set
+        and applies the current slot with part `part`. */
+    void load_sysex_bank(bool folder, int part, nep_app::Preset_Interface::Listener* listener, int bank);
+
 private:
     class Current_Values : public Parameters::Patch_Values
     {

@@ -45,8 +45,8 @@ void TuningData::TuningTable::parse_storage_data(const juce::String& text, bool 
         const int k = parts[0].getIntValue();
         if (k < 0 || k >= num_keys)
             continue;
-        entries[(size_t) k].note = parts.size() > 1 ? parts[1].getIntValue() : 0;
-        entries[(size_t) k].fine = parts.size() > 2 ? parts[2].getIntValue() : 0;
+        entries[(size_t) k].note = juce::jlimit(0, 127, parts.size() > 1 ? parts[1].getIntValue() : 0);
+        entries[(size_t) k].fine = juce::jlimit(0, 255, parts.size() > 2 ? parts[2].getIntValue() : 0);
     }
 }
 
@@ -69,6 +69,11 @@ void TuningData::TuningTable::store() const
     if (text.isEmpty())
         return;
     settings->set_setting(settings_prefix + juce::String(slot), text, true);
+}
+
+void TuningData::TuningTable::store(juce::XmlElement& e) const
+{
+    e.setAttribute("tuning", get_storage_data(false));
 }
 
 bool TuningData::TuningTable::parse_sysex_buf(const juce::uint8* data, int length)

@@ -42,6 +42,8 @@ struct TuningData
 
         /** "name;" (with the name) then "k:note:fine;" for every entry that is not identity. */
         juce::String get_storage_data(bool with_name) const;
+        /** Applies a storage text; notes are clamped to 0..127 and fines to 0..255, keys outside
+            0..127 are skipped. */
         void parse_storage_data(const juce::String& text, bool with_name);
 
         /** Reads "tuning_<slot>" from the settings, when present. */
@@ -49,6 +51,8 @@ struct TuningData
         /** Writes "tuning_<slot>" and saves the settings at once; nothing for slot -1, without
             settings or with an empty storage text. */
         void store() const override;
+        /** Sets the attribute "tuning" of `e` to the storage text without the name. */
+        void store(juce::XmlElement& e) const;
 
         /** Fills name and entries from a received bulk dump; `data` points at the byte after F0
             and holds `length` bytes. False, and nothing changed, when the dump is too short to
@@ -58,6 +62,7 @@ struct TuningData
         nep_app::AppState* settings = nullptr; // not owned
         int slot = -1;
         bool received = false; // set when the table arrives from the synth
+        bool modified = false; // edited or received since it was last saved
         juce::String name;
         std::array<Entry, num_keys> entries;
     };
