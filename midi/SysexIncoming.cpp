@@ -434,6 +434,11 @@ Sysex_Processor::Bytes Sysex_Processor::create_tuning_dump(const TuningTable& ta
     return dump;
 }
 
+TuningData::TuningTable* Sysex_Processor::get_live_tuning_table()
+{
+    return midi != nullptr ? &midi->live_tuning_table : nullptr;
+}
+
 TuningData::TuningTable* Sysex_Processor::find_tuning_table(int)
 {
     return nullptr;

@@ -212,8 +212,8 @@ public:
     /** The tuning table of a stored slot; null when the slot does not exist (this edition keeps
         none). The patch model answers this once tuning slots exist. */
     virtual TuningTable* find_tuning_table(int slot);
-    /** The table being edited; null while none is attached. */
-    virtual TuningTable* get_live_tuning_table() { return nullptr; }
+    /** The table being edited: the engine's live table; null without an engine. */
+    virtual TuningTable* get_live_tuning_table();
 
     //==============================================================================
     MIDIProcessor* midi = nullptr;               // owner, not owned
