@@ -171,6 +171,9 @@ public:
     SynthSeqData* get_seq() const { return m_seq.get(); }
 
 protected:
+    /** The category (`genre` false) or genre, as a patch value or as an override of the set. */
+    void set_attribute_value(bool genre, int value, bool as_param, bool all_same_name, bool save);
+
     void handleAsyncUpdate() override;
 
     Presets* owner_set() const;

@@ -22,35 +22,15 @@ juce::int32& field_of(Preset_CustomAttributes::Attributes& a, Field f)
 
 void Preset::set_category(int value, bool as_param, bool all_same_name, bool save)
 {
-    auto* set = owner_set();
-    if (set == nullptr)
-        return;
-    if (all_same_name)
-    {
-        for (const auto& q : set->get_slots())
-            if (q->get_name(false, true) == m_name)
-                q->set_category(value, as_param, false, save);
-        return;
-    }
-    if (as_param)
-    {
-        const auto key = set->get_category_param_name();
-        auto* p = m_params != nullptr ? m_params->get_param_(key) : nullptr;
-        if (p == nullptr)
-            return;
-        p->set_val(value, false);
-        set_val(key, value, true);
-        p->set_awaiting_update(true, false);
-        if (save && m_midi_proc != nullptr && m_midi_proc->get_app() != nullptr)
-            m_midi_proc->get_app()->do_auto_save_new(m_index, false, true, false);
-        return;
-    }
-    set->get_attributes().get_or_create(m_name).cat = value;
-    if (save)
-        set->get_attributes().save();
+    set_attribute_value(false, value, as_param, all_same_name, save);
 }
 
 void Preset::set_genre(int value, bool as_param, bool all_same_name, bool save)
+{
+    set_attribute_value(true, value, as_param, all_same_name, save);
+}
+
+void Preset::set_attribute_value(bool genre, int value, bool as_param, bool all_same_name, bool save)
 {
     auto* set = owner_set();
     if (set == nullptr)
@@ -59,12 +39,12 @@ void Preset::set_genre(int value, bool as_param, bool all_same_name, bool save)
     {
         for (const auto& q : set->get_slots())
             if (q->get_name(false, true) == m_name)
-                q->set_genre(value, as_param, false, save);
+                q->set_attribute_value(genre, value, as_param, false, save);
         return;
     }
     if (as_param)
     {
-        const auto key = set->get_genre_param_name();
+        const auto key = genre ? set->get_genre_param_name() : set->get_category_param_name();
         auto* p = m_params != nullptr ? m_params->get_param_(key) : nullptr;
         if (p == nullptr)
             return;
@@ -75,7 +55,7 @@ void Preset::set_genre(int value, bool as_param, bool all_same_name, bool save)
             m_midi_proc->get_app()->do_auto_save_new(m_index, false, true, false);
         return;
     }
-    field_of(set->get_attributes().get_or_create(m_name), Field::genre) = value;
+    field_of(set->get_attributes().get_or_create(m_name), genre ? Field::genre : Field::cat) = value;
     if (save)
         set->get_attributes().save();
 }
