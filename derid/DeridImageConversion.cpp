@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "derid/DeridPatchImage.h"
+#include "midi/SysexValues.h"
 
 #include <cstdio>
 #include <cstring>
@@ -89,19 +90,31 @@ void Patch_Values::set_text(const juce::String& name, const juce::String& text)
 
 namespace image_codec
 {
-int width(const nep_midi::Parameter& p)
+namespace
 {
-    if (p.sysex_read_hook || p.sysex_write_hook)
-        return 2;
+/** The shared codec type an image row is coded with: bytes for 1 and 10, the signed byte and
+    word types as they are, else an unsigned little-endian word. */
+int codec_type(const nep_midi::Parameter& p)
+{
     switch (p.value_type)
     {
     case 1:
     case 10:
-    case nep_midi::Value_Type::signed_8bit_b:
         return 1;
+    case nep_midi::Value_Type::signed_8bit_b:
+    case nep_midi::Value_Type::signed_14bit_b:
+        return p.value_type;
     default:
-        return 2;
+        return 3;
     }
+}
+} // namespace
+
+int width(const nep_midi::Parameter& p)
+{
+    if (p.sysex_read_hook || p.sysex_write_hook)
+        return 2;
+    return nep_midi::Sysex_Values::width(codec_type(p), true);
 }
 
 int read_number(const nep_midi::Parameter& p, const std::vector<std::uint8_t>& image)
@@ -111,19 +124,10 @@ int read_number(const nep_midi::Parameter& p, const std::vector<std::uint8_t>& i
         return 0;
     if (p.sysex_read_hook)
         return p.sysex_read_hook(p, image.data());
-    switch (p.value_type)
-    {
-    case 1:
-    case 10:
-    case nep_midi::Value_Type::signed_8bit_b:
-        return image[(size_t) at];
-    case nep_midi::Value_Type::signed_14bit_b: {
-        const int w = image[(size_t) at] | (image[(size_t) at + 1] << 8);
-        return image[(size_t) at + 1] >= 0x40 ? w - 65536 : w;
-    }
-    default:
-        return image[(size_t) at] | (image[(size_t) at + 1] << 8);
-    }
+    // Type 20 is read as its raw byte.
+    const int n =
+        nep_midi::Sysex_Values::read(codec_type(p), image.data(), (int) image.size(), at, true, -1, -1, true);
+    return n == nep_midi::Sysex_Values::unset ? 0 : n;
 }
 
 void write_number(const nep_midi::Parameter& p, int number, std::vector<std::uint8_t>& image)
@@ -136,27 +140,13 @@ void write_number(const nep_midi::Parameter& p, int number, std::vector<std::uin
         p.sysex_write_hook(p, number, image.data());
         return;
     }
-    switch (p.value_type)
-    {
-    case 1:
-    case 10:
-        // An 8-bit image: a plain one-byte field holds 0..255.
-        image[(size_t) at] = (std::uint8_t) juce::jlimit(0, 255, number);
-        break;
-    case nep_midi::Value_Type::signed_8bit_b:
-        image[(size_t) at] = (std::uint8_t)(number & 0xff);
-        break;
-    case nep_midi::Value_Type::signed_14bit_b:
-        image[(size_t) at] = (std::uint8_t)(number & 0xff);
-        image[(size_t) at + 1] = (std::uint8_t)((number >> 8) & 0xff);
-        break;
-    default: {
-        const int w = juce::jlimit(0, 65535, number);
-        image[(size_t) at] = (std::uint8_t)(w & 0xff);
-        image[(size_t) at + 1] = (std::uint8_t)(w >> 8);
-        break;
-    }
-    }
+    // An 8-bit image: a plain byte holds 0..255, a plain word 0..65535.
+    const int type = codec_type(p);
+    if (type == 1)
+        number = juce::jlimit(0, 255, number);
+    else if (type == 3)
+        number = juce::jlimit(0, 65535, number);
+    nep_midi::Sysex_Values::write(type, number, image.data(), (int) image.size(), at, true);
 }
 
 juce::String read_text(const std::vector<std::uint8_t>& image, int offset, int length)
