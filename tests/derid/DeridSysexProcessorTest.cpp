@@ -192,6 +192,16 @@ TEST_F(DeridSysexProcessorTest, PlaysAnImageThroughTheEditSlot)
 //==============================================================================
 // Faults of the synth's answers
 
+/** A case's name with every character but letters and digits turned into '_'. */
+template <typename Case> std::string case_name(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string n = info.param.name;
+    for (auto& c : n)
+        if (!std::isalnum((unsigned char) c))
+            c = '_';
+    return n;
+}
+
 struct FetchFault
 {
     const char* name;
@@ -234,13 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FetchFaultTest,
                                            FetchFault{ "truncated frame", Fault::truncated, 0x16, 2 },
                                            FetchFault{ "wrong index", Fault::wrong_index, 0x16, 4 },
                                            FetchFault{ "dropped completion", Fault::drop, 0x1B, -1 }),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (auto& c : n)
-                                 if (!std::isalnum((unsigned char) c))
-                                     c = '_';
-                             return n;
-                         });
+                         case_name<FetchFault>);
 
 struct UploadFault
 {
@@ -288,13 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    true },
                       UploadFault{ "no burn answer", Fault::drop, 0x15, 1, "Burn fail", true },
                       UploadFault{ "no end answer", Fault::drop, 0x1B, 1, "End transfer fail", true }),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (auto& c : n)
-            if (!std::isalnum((unsigned char) c))
-                c = '_';
-        return n;
-    });
+    case_name<UploadFault>);
 
 TEST_F(DeridSysexProcessorTest, LateAnswerToAnEarlierStepIsNotKeptForTheNextOne)
 {
