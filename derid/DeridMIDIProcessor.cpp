@@ -2,6 +2,7 @@
 
 #include "app/AudioApp_Interface.h"
 #include "app/Clock.h"
+#include "derid/DeridParameters.h"
 #include "derid/DeridPatchImage.h"
 #include "midi/Parameter.h"
 #include "midi/Parameters.h"
@@ -11,9 +12,9 @@ namespace nep_tv::Derid
 namespace
 {
 constexpr int cc_bank_lsb = 32;
-constexpr int mod_dest_msb = 61;
-constexpr int mod_slot_msb = 62;
-constexpr int mod_slots = 32;
+constexpr int mod_dest_msb = Parameters::mod_dest_nrpn;
+constexpr int mod_slot_msb = Parameters::mod_source_nrpn;
+constexpr int mod_slots = Parameters::mod_slot_count;
 constexpr int pc_repeat_guard_ms = 500;
 constexpr int default_patch_count = 1024;
 constexpr const char* track_refresh_setting = "track_pc_refresh";

@@ -27,6 +27,11 @@ public:
     static constexpr int xy_pad_count = 4;
     static constexpr int vmacro_count = 8;
     static constexpr int vmacro_dest_count = 4;
+    /** The modulation matrix: its slots, and the NRPN numbers of their destination and source
+        rows (the slot is the low byte). */
+    static constexpr int mod_slot_count = 32;
+    static constexpr int mod_dest_nrpn = 61;
+    static constexpr int mod_source_nrpn = 62;
 
     Parameters();
     ~Parameters() override;

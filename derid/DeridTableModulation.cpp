@@ -10,7 +10,6 @@ namespace
 {
 constexpr int macro_count = 8;
 constexpr int target_count = 8;
-constexpr int mod_slot_count = 32;
 constexpr int macro_name_length = 17;
 constexpr int misc_section = 70;
 
@@ -111,9 +110,9 @@ void Parameters::add_mod_matrix_rows()
         ctx_section = 36 + n;
         const auto slot = "/mod_" + juce::String(n) + "/";
 
-        Row(slot + "source").image(898 + 2 * (n - 1)).nrpn(62, n - 1).names(source_names).kind(3).grid(grid::mod_source)
+        Row(slot + "source").image(898 + 2 * (n - 1)).nrpn(mod_source_nrpn, n - 1).names(source_names).kind(3).grid(grid::mod_source)
             .short_name("mod_source").value_map(source_numbers, source_positions).flags("IMX").add(*this);
-        Row(slot + "dest").image(962 + 2 * (n - 1)).range(0, -1).nrpn(61, n - 1).kind(3).grid(grid::mod_dest)
+        Row(slot + "dest").image(962 + 2 * (n - 1)).range(0, -1).nrpn(mod_dest_nrpn, n - 1).kind(3).grid(grid::mod_dest)
             .short_name("mod_dest").flags("IMX").add(*this);
         Row(slot + "depth").image(834 + 2 * (n - 1)).range(-512, 512).nrpn(65, 63 + n).midi(0, 8192).raw(0, 1024)
             .display(2, -1280, 1280).centre(512).short_name("mod_depth").flags("Z").add(*this);
