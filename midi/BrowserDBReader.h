@@ -57,9 +57,6 @@ struct ReadResult
     std::vector<ScannedPatch> patches;
 };
 
-/** Files above this size are not read by a scan. */
-constexpr juce::int64 max_scan_file_bytes = 64 * 1024 * 1024;
-
 /** The one step that turns a file's bytes into the patches the database stores: SysEx files
     (".syx", any letter case) by the image layout, every other file as patch XML. The patch
     model takes this over once patches can decode themselves. Any thread. */

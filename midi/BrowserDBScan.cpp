@@ -1,6 +1,7 @@
 #include "midi/BrowserDB.h"
 
 #include "app/AudioApp_Base.h"
+#include "midi/FileIO.h"
 
 namespace nep_audio_app
 {
@@ -21,7 +22,7 @@ bool read_bytes(const juce::File& file, juce::MemoryBlock& bytes)
     if (!in.openedOk())
         return false;
     const auto size = in.getTotalLength();
-    if (size < 0 || size > browser_db::max_scan_file_bytes)
+    if (size < 0 || size > nep_midi::FileIO::max_read_bytes)
         return false;
     bytes.setSize((size_t) size);
     return in.read(bytes.getData(), (int) size) == (int) size;

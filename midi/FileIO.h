@@ -71,6 +71,8 @@ public:
     static constexpr juce::int64 max_read_bytes = 64 * 1024 * 1024;
     /** Reads a whole stream when it is not larger than `max_read_bytes`. */
     static bool read_stream(juce::InputStream& in, juce::MemoryBlock& bytes);
+    /** The text of a stream, or false when it is too large. */
+    static bool read_text(juce::InputStream& in, juce::String& text);
 
     // ---- single-patch XML files ---------------------------------------------------------------
 

@@ -27,15 +27,6 @@ juce::String without_extension(const juce::String& name)
     return name.containsChar('.') ? name.upToLastOccurrenceOf(".", false, false) : name;
 }
 
-bool read_text(juce::InputStream& in, juce::String& text)
-{
-    juce::MemoryBlock bytes;
-    if (!FileIO::read_stream(in, bytes))
-        return false;
-    text = bytes.toString();
-    return true;
-}
-
 /** Writes the document; "Cannot open for writing" and false when it could not be written. */
 bool write_document(const juce::File& file, const juce::XmlElement& xml)
 {

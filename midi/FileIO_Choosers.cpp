@@ -37,6 +37,15 @@ bool FileIO::read_stream(juce::InputStream& in, juce::MemoryBlock& bytes)
     return copied <= max_read_bytes;
 }
 
+bool FileIO::read_text(juce::InputStream& in, juce::String& text)
+{
+    juce::MemoryBlock bytes;
+    if (!read_stream(in, bytes))
+        return false;
+    text = bytes.toString();
+    return true;
+}
+
 void FileIO::choose_dir(const juce::String& title, const juce::String& patterns,
                         std::function<void(const juce::String&)> callback)
 {

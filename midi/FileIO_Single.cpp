@@ -40,16 +40,6 @@ const juce::XmlElement* first_child(const juce::XmlElement& xml, const juce::Str
             return child;
     return nullptr;
 }
-
-/** The text of a stream, or nothing when it is too large. */
-bool read_text(juce::InputStream& in, juce::String& text)
-{
-    juce::MemoryBlock bytes;
-    if (!FileIO::read_stream(in, bytes))
-        return false;
-    text = bytes.toString();
-    return true;
-}
 } // namespace
 
 FileIO::WriteResult FileIO::write_xml(const juce::File& file, const juce::XmlElement& xml)

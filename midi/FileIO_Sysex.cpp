@@ -2,6 +2,7 @@
 #include "midi/FileIO.h"
 
 #include "app/Dialogs.h"
+#include "midi/BrowserDBReader.h"
 #include "midi/MIDIProcessor.h"
 #include "midi/Preset.h"
 #include "midi/Presets.h"
@@ -33,16 +34,7 @@ FileIO::Image_Layout FileIO::get_image_layout(const Preset& preset)
 
 bool FileIO::matches_pattern(const juce::uint8* data, size_t size, const std::vector<juce::uint8>& pattern)
 {
-    for (size_t i = 0; i < pattern.size(); ++i)
-    {
-        if (pattern[i] == 0xFE)
-            return true;
-        if (i >= size)
-            return false;
-        if (pattern[i] != 0xFF && pattern[i] != data[i])
-            return false;
-    }
-    return true;
+    return nep_audio_app::browser_db::header_matches(data, size, pattern);
 }
 
 FileIO::Buffer FileIO::load_single_sysex(juce::InputStream* stream, int size,

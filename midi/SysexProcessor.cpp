@@ -18,6 +18,18 @@ bool is_text_type(int type)
     return type == Value_Type::patch_name || type == Value_Type::text;
 }
 
+/** Copies the source, less `shift` leading bytes, into the front of `work` (at most its size;
+    a negative `length` means the source holds all of it). Returns the bytes copied. */
+int copy_source(const juce::uint8* data, int length, int shift, std::vector<juce::uint8>& work)
+{
+    const int size = (int) work.size();
+    const int available = (length < 0 ? shift + size : length) - shift;
+    const int count = shift >= 0 ? juce::jlimit(0, size, available) : 0;
+    if (count > 0)
+        std::memcpy(work.data(), data + shift, (size_t) count);
+    return count;
+}
+
 /** At most `length` bytes at `offset`, up to the first zero byte, as Latin-1. */
 juce::String read_text(const juce::uint8* image, int size, int offset, int length)
 {
@@ -229,12 +241,7 @@ int Sysex_Processor::load_sysex_buffer_to_gui(Parameters*, int, const juce::uint
     const int shift = whole_message ? image->payload_offset : 0;
     Bytes work((size_t) image->size, 0);
     if (data != nullptr)
-    {
-        const int available = (data_length < 0 ? shift + image->size : data_length) - shift;
-        const int count = juce::jmin(available, image->size);
-        if (shift >= 0 && count > 0)
-            std::memcpy(work.data(), data + shift, (size_t) count);
-    }
+        copy_source(data, data_length, shift, work);
     else
         std::memcpy(work.data(), image->get_data(), work.size());
 
@@ -301,12 +308,7 @@ int Sysex_Processor::store_sysex_buffer_from_gui(Parameters*, int, juce::uint8* 
     Bytes work((size_t) image->size, 0);
     int count = image->size;
     if (data != nullptr)
-    {
-        const int available = (data_length < 0 ? shift + image->size : data_length) - shift;
-        count = shift >= 0 ? juce::jlimit(0, image->size, available) : 0;
-        if (count > 0)
-            std::memcpy(work.data(), data + shift, (size_t) count);
-    }
+        count = copy_source(data, data_length, shift, work);
     else
         image->changed_bytes.clear();
 

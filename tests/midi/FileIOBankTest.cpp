@@ -14,18 +14,11 @@ using tonvane_test::Preset_Fixture;
 using tonvane_test::Recorder;
 using tonvane_test::ScriptedDialogs;
 using tonvane_test::test_folder;
+using tonvane_test::write;
 using Kind = ScriptedDialogs::Kind;
 
 namespace
 {
-juce::File write(const juce::String& name, const juce::String& text)
-{
-    auto file = test_folder().getChildFile(name);
-    file.getParentDirectory().createDirectory();
-    EXPECT_TRUE(file.replaceWithText(text, false, false, "\n"));
-    return file;
-}
-
 void name_slots(nep_midi::Presets& set, int first, int count, const juce::String& prefix)
 {
     for (int i = first; i < first + count; ++i)

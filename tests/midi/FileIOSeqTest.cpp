@@ -3,18 +3,19 @@
 
 #include "app/PatternSequencer_Interface.h"
 #include "app/Sequencer_Interface.h"
+#include "support/FileTestSupport.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
 
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
 
 using nep_midi::FileIO;
 using tonvane_test::ScriptedDialogs;
+using tonvane_test::test_folder;
+using tonvane_test::write;
 
 namespace
 {
@@ -40,37 +41,7 @@ template <typename Interface> struct FakeSection : Interface
 using FakeSeq = FakeSection<nep_app::Sequencer_Interface>;
 using FakePatternSeq = FakeSection<nep_app::PatternSequencer_Interface>;
 
-// A folder of the test's own, so the folder listings see only its files.
-juce::File folder()
-{
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = tonvane_test::TestHome::current()->folder().getChildFile(juce::String(test->test_suite_name())
-                                                                        + "." + test->name());
-    dir.createDirectory();
-    return dir;
-}
-
-// Records every completion call.
-struct Outcome
-{
-    FileIO::Completion callback()
-    {
-        return [this](bool ok) {
-            ++calls;
-            result = ok;
-        };
-    }
-
-    int calls = 0;
-    std::optional<bool> result;
-};
-
-juce::File write(const juce::String& name, const juce::String& text)
-{
-    auto file = folder().getChildFile(name);
-    EXPECT_TRUE(file.replaceWithText(text, false, false, "\n"));
-    return file;
-}
+using Outcome = tonvane_test::Recorder<bool>;
 
 juce::StringArray files_in(const juce::File& dir)
 {
@@ -80,29 +51,6 @@ juce::StringArray files_in(const juce::File& dir)
     names.sort(false);
     return names;
 }
-
-// Lets this process write at most `bytes` into any one file; writes beyond fail instead of
-// raising a signal.
-struct FileSizeLimit
-{
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previous_handler);
-    }
-
-    rlimit previous {};
-    void (*previous_handler)(int) = nullptr;
-};
 } // namespace
 
 TEST(SequencerPatternFile, WithOnlyAPatternSequencerOneSectionIsWritten)
@@ -110,7 +58,7 @@ TEST(SequencerPatternFile, WithOnlyAPatternSequencerOneSectionIsWritten)
     ScriptedDialogs dialogs;
     FakePatternSeq pseq("A2");
     Outcome outcome;
-    const auto file = folder().getChildFile(FileIO::seq_auto_save_name);
+    const auto file = test_folder().getChildFile(FileIO::seq_auto_save_name);
 
     FileIO::save_seq(file, nullptr, &pseq, outcome.callback());
 
@@ -127,7 +75,7 @@ TEST(SequencerPatternFile, WithOnlyAPatternSequencerOneSectionIsWritten)
 TEST(SequencerPatternFile, BothSectionsRoundTrip)
 {
     ScriptedDialogs dialogs;
-    const auto file = folder().getChildFile("patterns/seq.xml");
+    const auto file = test_folder().getChildFile("patterns/seq.xml");
     FakeSeq seq("steps 1-16");
     FakePatternSeq pseq("chain <A> & B");
     FileIO::save_seq(file, &seq, &pseq);
@@ -222,7 +170,7 @@ TEST(SequencerPatternFile, MissingFileReportsFailure)
 {
     ScriptedDialogs dialogs;
     FakeSeq seq;
-    for (auto file : { folder().getChildFile("absent.xml"), folder() })
+    for (auto file : { test_folder().getChildFile("absent.xml"), test_folder() })
     {
         Outcome outcome;
         FileIO::load_seq(file, &seq, nullptr, outcome.callback());
@@ -261,14 +209,14 @@ TEST(SequencerPatternFile, FailedWriteIsAFailureAndKeepsTheOldFile)
     FakeSeq seq(juce::String::repeatedString("0123456789", 4000)); // 40 kB, beyond the limit
     Outcome outcome;
     {
-        FileSizeLimit limit(8192);
+        tonvane_test::File_Size_Limit limit(8192);
         FileIO::save_seq(file, &seq, nullptr, outcome.callback());
     }
 
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_EQ(outcome.result, false);
     EXPECT_EQ(file.loadFileAsString(), "<Sequencer><Seq value=\"old\"/></Sequencer>");
-    EXPECT_EQ(files_in(folder()), juce::StringArray { FileIO::seq_auto_save_name })
+    EXPECT_EQ(files_in(test_folder()), juce::StringArray{ FileIO::seq_auto_save_name })
         << "no temporary file is left behind";
 }
 
@@ -281,9 +229,9 @@ TEST(SafeFileWrite, ReplacesTheWholeFileAndLeavesNothingElse)
     juce::MemoryBlock read;
     ASSERT_TRUE(file.loadFileAsData(read));
     EXPECT_EQ(read, juce::MemoryBlock(bytes, sizeof(bytes)));
-    EXPECT_EQ(files_in(folder()), juce::StringArray { "data.bin" });
+    EXPECT_EQ(files_in(test_folder()), juce::StringArray{ "data.bin" });
 
-    const auto fresh = folder().getChildFile("new/deeper/empty.bin");
+    const auto fresh = test_folder().getChildFile("new/deeper/empty.bin");
     EXPECT_EQ(FileIO::write_file_safely(fresh, nullptr, 0), FileIO::WriteResult::written);
     EXPECT_TRUE(fresh.existsAsFile());
     EXPECT_EQ(fresh.getSize(), 0);
@@ -292,11 +240,11 @@ TEST(SafeFileWrite, ReplacesTheWholeFileAndLeavesNothingElse)
 TEST(SafeFileWrite, TargetThatCannotBeReplacedIsLeftAlone)
 {
     // A folder stands where the file should go: the move into place fails.
-    const auto target = folder().getChildFile("taken");
+    const auto target = test_folder().getChildFile("taken");
     ASSERT_TRUE(target.getChildFile("inside.txt").create());
     const char bytes[] = "abc";
     EXPECT_EQ(FileIO::write_file_safely(target, bytes, 3), FileIO::WriteResult::failed);
 
     EXPECT_TRUE(target.getChildFile("inside.txt").existsAsFile());
-    EXPECT_EQ(files_in(folder()), juce::StringArray { "taken" });
+    EXPECT_EQ(files_in(test_folder()), juce::StringArray{ "taken" });
 }

@@ -14,17 +14,11 @@ using tonvane_test::Preset_Fixture;
 using tonvane_test::Recorder;
 using tonvane_test::ScriptedDialogs;
 using tonvane_test::test_folder;
+using tonvane_test::write;
 using Kind = ScriptedDialogs::Kind;
 
 namespace
 {
-juce::File write(const juce::String& name, const juce::String& text)
-{
-    auto file = test_folder().getChildFile(name);
-    EXPECT_TRUE(file.replaceWithText(text, false, false, "\n"));
-    return file;
-}
-
 juce::String patch_file(const juce::String& root, const juce::String& patches)
 {
     return "<?xml version=\"1.0\"?>\n<" + root + ">" + patches + "</" + root + ">\n";

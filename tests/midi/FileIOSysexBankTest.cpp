@@ -16,6 +16,7 @@ using tonvane_test::Preset_Fixture;
 using tonvane_test::Recorder;
 using tonvane_test::ScriptedDialogs;
 using tonvane_test::test_folder;
+using tonvane_test::write_bytes;
 using Bytes = std::vector<juce::uint8>;
 using Kind = ScriptedDialogs::Kind;
 
@@ -23,13 +24,6 @@ namespace
 {
 constexpr int payload_size = 2786;
 constexpr int image_size = 2787; // no header, payload, one closing byte
-
-juce::File write_bytes(const juce::String& name, const Bytes& bytes)
-{
-    auto file = test_folder().getChildFile(name);
-    EXPECT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
-    return file;
-}
 
 /** One image whose name field (bytes 5 to 21) holds `name`, the rest a pattern of `seed`. */
 Bytes image(const juce::String& name, juce::uint8 seed)
@@ -45,13 +39,7 @@ Bytes image(const juce::String& name, juce::uint8 seed)
 
 std::unique_ptr<nep_midi::Presets> sysex_set(Preset_Fixture& f, int banks, int per_bank)
 {
-    auto set = std::make_unique<nep_midi::Presets>("DeridPatches", "Patch", "Patches", banks * per_bank, 1,
-                                                   banks, -1);
-    for (int i = 0; i < 2; ++i)
-        set->set_temp_preset(i, f.make(-1, "Temp", payload_size).release());
-    for (int i = 0; i < banks * per_bank; ++i)
-        set->add(f.make(i, "Init", payload_size).release(), true);
-    return set;
+    return f.make_set(banks, per_bank, "DeridPatches", payload_size);
 }
 
 struct Saving_Sysex : tonvane_test::Test_Sysex_Processor

@@ -14,19 +14,13 @@ using tonvane_test::Preset_Fixture;
 using tonvane_test::Recorder;
 using tonvane_test::ScriptedDialogs;
 using tonvane_test::test_folder;
+using tonvane_test::write_bytes;
 using Bytes = std::vector<juce::uint8>;
 using Kind = ScriptedDialogs::Kind;
 
 namespace
 {
 constexpr int payload_size = 2786; // no header: one whole image is 2787 bytes
-
-juce::File write_bytes(const juce::String& name, const Bytes& bytes)
-{
-    auto file = test_folder().getChildFile(name);
-    EXPECT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
-    return file;
-}
 
 Bytes image_bytes(size_t n, juce::uint8 seed)
 {
@@ -38,13 +32,7 @@ Bytes image_bytes(size_t n, juce::uint8 seed)
 
 std::unique_ptr<nep_midi::Presets> sysex_set(Preset_Fixture& f, int banks, int per_bank)
 {
-    auto set = std::make_unique<nep_midi::Presets>("DeridPatches", "Patch", "Patches", banks * per_bank, 1,
-                                                   banks, -1);
-    for (int i = 0; i < 2; ++i)
-        set->set_temp_preset(i, f.make(-1, "Temp", payload_size).release());
-    for (int i = 0; i < banks * per_bank; ++i)
-        set->add(f.make(i, "Init", payload_size).release(), true);
-    return set;
+    return f.make_set(banks, per_bank, "DeridPatches", payload_size);
 }
 
 FileIO::Buffer from_bytes(const Bytes& data, int size, Bytes pattern, int offset = -1, FileIO::Decoder d = {})

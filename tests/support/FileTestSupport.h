@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <sys/resource.h>
+#include <vector>
 
 namespace tonvane_test
 {
@@ -21,6 +22,23 @@ inline juce::File test_folder()
         juce::String(test->test_suite_name()) + "." + juce::String(test->name()).replaceCharacter('/', '_'));
     dir.createDirectory();
     return dir;
+}
+
+/** Writes `text` to `name` inside the test's folder, making folders on the way. */
+inline juce::File write(const juce::String& name, const juce::String& text)
+{
+    auto file = test_folder().getChildFile(name);
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE(file.replaceWithText(text, false, false, "\n"));
+    return file;
+}
+
+/** Writes `bytes` to `name` inside the test's folder. */
+inline juce::File write_bytes(const juce::String& name, const std::vector<juce::uint8>& bytes)
+{
+    auto file = test_folder().getChildFile(name);
+    EXPECT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+    return file;
 }
 
 /** Records every call of a completion. */

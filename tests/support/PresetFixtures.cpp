@@ -40,14 +40,14 @@ std::unique_ptr<nep_midi::Preset> Preset_Fixture::make(int index, const juce::St
 }
 
 std::unique_ptr<nep_midi::Presets> Preset_Fixture::make_set(int banks, int per_bank,
-                                                            const juce::String& set_name)
+                                                            const juce::String& set_name, int image_size)
 {
     auto set =
         std::make_unique<nep_midi::Presets>(set_name, "Patch", "Patches", banks * per_bank, 1, banks, -1);
     for (int i = 0; i < 2; ++i)
-        set->set_temp_preset(i, make(-1, "Temp Patch " + juce::String(i + 1)).release());
+        set->set_temp_preset(i, make(-1, "Temp Patch " + juce::String(i + 1), image_size).release());
     for (int i = 0; i < banks * per_bank; ++i)
-        set->add(make(i, "Init").release(), true);
+        set->add(make(i, "Init", image_size).release(), true);
     return set;
 }
 } // namespace tonvane_test

@@ -24,9 +24,10 @@ struct Preset_Fixture : Parameter_Fixture
     std::unique_ptr<nep_midi::Preset> make(int index = 0, const juce::String& name = "Init",
                                            int image_size = 64);
 
-    /** A set of `banks` x `per_bank` slots filled with defaults, with both temporary patches. */
-    std::unique_ptr<nep_midi::Presets> make_set(int banks, int per_bank,
-                                                const juce::String& set_name = "DeridPatches");
+    /** A set of `banks` x `per_bank` slots filled with defaults, with both temporary patches;
+        every patch has an image of `image_size` bytes. */
+    std::unique_ptr<nep_midi::Presets>
+    make_set(int banks, int per_bank, const juce::String& set_name = "DeridPatches", int image_size = 64);
 
     TestMIDIProcessor midi;
     nep_midi::Parameter* wave = nullptr;
