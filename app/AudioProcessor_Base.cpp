@@ -92,14 +92,17 @@ void AudioProcessor_Base::forward_host_midi(nep_midi::MIDIProcessor& engine, con
     for (const auto event : midi)
     {
         const auto message = event.getMessage();
-        const auto* d = message.getRawData();
-        const std::vector<juce::uint8> bytes(d, d + message.getRawDataSize());
+        // Only messages that reach the monitor need their bytes copied.
+        const auto bytes = [&message] {
+            const auto* d = message.getRawData();
+            return std::vector<juce::uint8>(d, d + message.getRawDataSize());
+        };
         const int channel = message.getChannel();
 
         if (message.isNoteOnOrOff())
         {
             const juce::String state = message.isNoteOn() ? "on" : "off";
-            engine.add_monitor_message(false, bytes, {},
+            engine.add_monitor_message(false, bytes(), {},
                                        "Host: Note Ch." + juce::String(channel) + ": " + state + " "
                                            + juce::String(message.getNoteNumber()) + " "
                                            + juce::String(message.getVelocity()));
@@ -117,10 +120,10 @@ void AudioProcessor_Base::forward_host_midi(nep_midi::MIDIProcessor& engine, con
                                       + juce::String(value);
             if (engine.take_history_match(channel, cc, value))
             {
-                engine.add_monitor_message(true, bytes, {}, text + " (from synth, not sent)");
+                engine.add_monitor_message(true, bytes(), {}, text + " (from synth, not sent)");
                 continue;
             }
-            engine.add_monitor_message(true, bytes, {}, text);
+            engine.add_monitor_message(true, bytes(), {}, text);
             if (cc == 0)
                 engine.set_host_bank_msb(value);
             else if (cc == 32)

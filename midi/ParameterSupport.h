@@ -3,6 +3,7 @@
 // Small building blocks of the parameter record: copyable atomic fields, a locked text field,
 // lifetime tokens for posted work and callbacks, and the clock-driven one-shot timer.
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <climits>
@@ -213,6 +214,24 @@ public:
 private:
     std::atomic<bool> flag{false};
 };
+
+/** Posts `fn` to the message thread unless a task guarded by `pending` is waiting there already.
+    The task clears the flag and runs `fn` while the object owning `alive` exists; the flag must
+    belong to that object. */
+template <typename Fn> void post_once(Pending_Flag& pending, const Alive_Token& alive, Fn fn)
+{
+    if (pending.test_and_set())
+        return;
+    auto watch = alive.watch();
+    const bool posted = juce::MessageManager::callAsync([&pending, watch, fn = std::move(fn)] {
+        if (watch.expired())
+            return;
+        pending.clear();
+        fn();
+    });
+    if (!posted)
+        pending.clear();
+}
 
 /** A lock that a copied record gets fresh (unlocked). */
 class Copyable_SpinLock : public juce::SpinLock

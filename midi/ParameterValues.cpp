@@ -105,19 +105,11 @@ void Parameter::notify_value_updated()
     }
 
     // One pending task per parameter is enough: it delivers the value current when it runs.
-    if (notify_pending.test_and_set())
-        return;
-    auto watch = alive.watch();
-    const bool posted = juce::MessageManager::callAsync([this, watch] {
-        if (watch.expired())
-            return;
-        notify_pending.clear();
+    post_once(notify_pending, alive, [this] {
         call_value_updated_callbacks(val.load());
         if (owner != nullptr)
             owner->param_updated(this);
     });
-    if (!posted)
-        notify_pending.clear();
 }
 
 void Parameter::notify_text_updated()
@@ -127,17 +119,7 @@ void Parameter::notify_text_updated()
         call_value_updated_callbacks(-1);
         return;
     }
-    if (text_notify_pending.test_and_set())
-        return;
-    auto watch = alive.watch();
-    const bool posted = juce::MessageManager::callAsync([this, watch] {
-        if (watch.expired())
-            return;
-        text_notify_pending.clear();
-        call_value_updated_callbacks(-1);
-    });
-    if (!posted)
-        text_notify_pending.clear();
+    post_once(text_notify_pending, alive, [this] { call_value_updated_callbacks(-1); });
 }
 
 //==============================================================================
@@ -167,17 +149,7 @@ void Parameter::set_awaiting_update(bool tell_processor, bool from_midi)
 void Parameter::post_hold_timer_rearm()
 {
     // The task re-arms with the newest generation when it runs, so one pending task suffices.
-    if (rearm_pending.test_and_set())
-        return;
-    auto watch = alive.watch();
-    const bool posted = juce::MessageManager::callAsync([this, watch] {
-        if (watch.expired())
-            return;
-        rearm_pending.clear();
-        rearm_hold_timer(midi_gen.load());
-    });
-    if (!posted)
-        rearm_pending.clear();
+    post_once(rearm_pending, alive, [this] { rearm_hold_timer(midi_gen.load()); });
 }
 
 void Parameter::rearm_hold_timer(int gen)

@@ -40,6 +40,15 @@ struct Decoding : WiredEngine
         return p;
     }
 
+    /** A full 14-bit NRPN on the keys: number MSB and LSB, then data MSB and LSB. */
+    void send_nrpn(int msb, int lsb, int data_msb, int data_lsb)
+    {
+        inject(*keys, { 0xb0, 99, (juce::uint8) msb });
+        inject(*keys, { 0xb0, 98, (juce::uint8) lsb });
+        inject(*keys, { 0xb0, 6, (juce::uint8) data_msb });
+        inject(*keys, { 0xb0, 38, (juce::uint8) data_lsb });
+    }
+
     /** The monitor records whose label starts with `start`. */
     std::vector<nep_midi::Monitor_Message> lines(const juce::String& start) const
     {
@@ -93,12 +102,7 @@ TEST(ControllerDecoder, ValueSelectedNrpnCountsOnlyForItsSelector)
 {
     Decoding d;
     auto* p = d.nrpn("/osc/redux", 63, 64, true, 5);
-    auto send = [&](int data_msb, int data_lsb) {
-        d.inject(*d.keys, { 0xb0, 99, 63 });
-        d.inject(*d.keys, { 0xb0, 98, 64 });
-        d.inject(*d.keys, { 0xb0, 6, (juce::uint8) data_msb });
-        d.inject(*d.keys, { 0xb0, 38, (juce::uint8) data_lsb });
-    };
+    auto send = [&](int data_msb, int data_lsb) { d.send_nrpn(63, 64, data_msb, data_lsb); };
     send(5, 9);
     EXPECT_EQ(p->val.load(), 9); // the data LSB alone
 
@@ -119,12 +123,7 @@ TEST(ControllerDecoder, ValueSelectedNrpnCountsOnlyForItsSelector)
     const int free_id = 60 * K + 128 + 1;
     d.rig.port(1).set_callback(free_id, &control);
     d.rig.port(1).set_cc(free_id, q);
-    auto send_plain = [&](int data_msb, int data_lsb) {
-        d.inject(*d.keys, { 0xb0, 99, 60 });
-        d.inject(*d.keys, { 0xb0, 98, 1 });
-        d.inject(*d.keys, { 0xb0, 6, (juce::uint8) data_msb });
-        d.inject(*d.keys, { 0xb0, 38, (juce::uint8) data_lsb });
-    };
+    auto send_plain = [&](int data_msb, int data_lsb) { d.send_nrpn(60, 1, data_msb, data_lsb); };
     send_plain(7, 9);
     EXPECT_EQ(q->val.load(), 0);
     send_plain(2, 9);
