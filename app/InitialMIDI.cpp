@@ -121,8 +121,7 @@ bool open_initial_midi(nep_midi::MIDIProcessor& processor, const InitialMIDIConf
         {
             control->set_filter_names({});
             control->set_excluded_names({ chosen, "" });
-            // Forced: a port that scanned before would otherwise keep offering the synth.
-            control->scan_devices(true, false);
+            control->scan_devices(false, false);
         }
     }
 

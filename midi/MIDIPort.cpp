@@ -614,9 +614,9 @@ void MIDIPort::set_use_filter(bool use, const juce::StringArray& names, const ju
     const bool changed = use != use_filter;
     use_filter = use;
     if (!names.isEmpty())
-        filter_names = names;
+        set_filter_names(names);
     if (!excluded.isEmpty())
-        excluded_names = excluded;
+        set_excluded_names(excluded);
     if (!changed)
         return;
     if (juce::MessageManager::existsAndIsCurrentThread())

@@ -181,8 +181,17 @@ public:
     void set_use_filter(bool use, const juce::StringArray& filter_names,
                         const juce::StringArray& excluded_names, bool unused = false);
     bool is_use_filter() const { return use_filter; }
-    void set_filter_names(const juce::StringArray& n) { filter_names = n; }
-    void set_excluded_names(const juce::StringArray& n) { excluded_names = n; }
+    /** New names make the last scan stale: the next scan, forced or not, looks again. */
+    void set_filter_names(const juce::StringArray& n)
+    {
+        scanned = scanned && n == filter_names;
+        filter_names = n;
+    }
+    void set_excluded_names(const juce::StringArray& n)
+    {
+        scanned = scanned && n == excluded_names;
+        excluded_names = n;
+    }
     const juce::StringArray& get_filter_names() const { return filter_names; }
     const juce::StringArray& get_excluded_names() const { return excluded_names; }
 
