@@ -5,9 +5,16 @@
 #include "app/Clock.h"
 #include "app/InitialMIDI.h"
 #include "app/MIDIProcessor_Interface.h"
-#include "midi/MIDIProcessor.h"
 #include "app/UpdateCheck.h"
 #include "app/UserFolders.h"
+#include "midi/BrowserDB.h"
+#include "midi/FileIO.h"
+#include "midi/MIDIProcessor.h"
+#include "midi/Parameter.h"
+#include "midi/Parameters.h"
+#include "midi/Preset.h"
+#include "midi/Presets.h"
+#include "midi/SysexProcessor.h"
 
 namespace nep_audio_app
 {
@@ -17,6 +24,11 @@ int AudioApp_Base::m_plugin_instance_count = 0;
 namespace
 {
 constexpr int properties_save_delay_ms = 3000;
+constexpr int loader_stop_ms = 1000;
+constexpr const char* favourites_name = "Favourites";
+constexpr const char* favourite_word = "Favourite";
+constexpr int favourite_slots = 16;
+constexpr const char* favourites_file = "favourites.xml";
 
 const struct
 {
@@ -32,12 +44,20 @@ const struct
 
 AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
                              std::unique_ptr<nep_app::AppState> own_state)
+    : AudioApp_Base(p, v, nullptr, std::move(own_state))
+{
+}
+
+AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
+                             std::unique_ptr<nep_midi::Presets> main_presets,
+                             std::unique_ptr<nep_app::AppState> own_state)
     : nep_app::Storage_Base("App_Base"), processor(p), version(v), app_state(std::move(own_state)),
-      update_check(std::make_unique<nep_app::UpdateCheck>(*this))
+      update_check(std::make_unique<nep_app::UpdateCheck>(*this)), presets(std::move(main_presets)),
+      presets_in_use(presets.get()), preset_loader(presets.get()), multi_loader(nullptr)
 {
     using AS = nep_app::AppState;
-    const auto type = processor != nullptr ? processor->wrapperType
-                                           : juce::AudioProcessor::wrapperType_Undefined;
+    const auto type =
+        processor != nullptr ? processor->wrapperType : juce::AudioProcessor::wrapperType_Undefined;
     AS::m_vst = type == juce::AudioProcessor::wrapperType_VST;
     AS::m_vst3 = type == juce::AudioProcessor::wrapperType_VST3;
     AS::m_au = type == juce::AudioProcessor::wrapperType_AudioUnit;
@@ -67,24 +87,82 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
     }
 
     plugin_instance = ++m_plugin_instance_count;
+
+    favourites = std::make_unique<nep_midi::Presets>(favourites_name, favourite_word, favourites_name,
+                                                     favourite_slots, 1, 1, -1);
+    plugin_favourites = std::make_unique<nep_midi::Presets>(favourites_name, favourite_word, favourites_name,
+                                                            favourite_slots, 1, 1, -1);
 }
 
 AudioApp_Base::~AudioApp_Base()
 {
     stopTimer();
+    preset_loader.signalThreadShouldExit();
+    multi_loader.signalThreadShouldExit();
+    preset_loader.waitForThreadToExit(loader_stop_ms);
+    multi_loader.waitForThreadToExit(loader_stop_ms);
+
+    // A scan of the patch databases decodes into the main set's temporary patch, so the
+    // databases go before the patch stores.
+    multi_browser_db.reset();
+    browser_db.reset();
+
     midi_proc.reset();
+    params.reset();
+    main_gui = nullptr;
+    presets_in_use = nullptr;
+    presets.reset();
+    multis.reset();
+    favourites.reset();
+    plugin_favourites.reset();
     update_check.reset();
     app_state.reset();
 
     m_skins.clear();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 
     // Both destructors write pending changes.
     main_properties.closeFiles();
     startup_properties.closeFiles();
+
+    plugin_state.reset();
+    preset_loader.stopThread(loader_stop_ms);
+    multi_loader.stopThread(loader_stop_ms);
+}
+
+AudioApp_Base::Skin_Factory& AudioApp_Base::skin_factory()
+{
+    static Skin_Factory factory;
+    return factory;
+}
+
+nep_midi::MIDIProcessor* AudioApp_Base::get_midi_processor() const
+{
+    return dynamic_cast<nep_midi::MIDIProcessor*>(midi_proc.get());
+}
+
+void AudioApp_Base::set_params(std::unique_ptr<nep_midi::Parameters> collection)
+{
+    params = std::move(collection);
+}
+
+void AudioApp_Base::set_presets_in_use(nep_midi::Presets* set)
+{
+    presets_in_use = set != nullptr ? set : presets.get();
+}
+
+nep_midi::Preset* AudioApp_Base::create_new_preset(int, const juce::String&, bool)
+{
+    return nullptr;
+}
+
+nep_midi::Preset* AudioApp_Base::create_new_multi(int index, const juce::String& name, bool set_defaults)
+{
+    return create_new_preset(index, name, set_defaults);
 }
 
 juce::PropertiesFile::Options AudioApp_Base::properties_options(const juce::String& name,
-                                                                 const juce::String& suffix)
+                                                                const juce::String& suffix)
 {
     juce::PropertiesFile::Options o;
     o.applicationName = name;
@@ -117,9 +195,9 @@ void AudioApp_Base::init(bool full)
                                    : juce::String("Standalone");
 
         log_msg({}, false, true);
-        log_msg("Version: " + get_app_version() + "; "
-                    + nep_app::Clock::get().now_time().toString(true, true, true, false) + " - "
-                    + get_platform().toUpperCase() + " " + get_platform_version() + " - " + host_text,
+        log_msg("Version: " + get_app_version() + "; " +
+                    nep_app::Clock::get().now_time().toString(true, true, true, false) + " - " +
+                    get_platform().toUpperCase() + " " + get_platform_version() + " - " + host_text,
                 true, false);
     }
 
@@ -158,6 +236,7 @@ void AudioApp_Base::init(bool full)
 
 void AudioApp_Base::complete_synth_setup(bool force)
 {
+    // Lock order: the set-up lock, then the parameter mutex; never the other way round.
     std::lock_guard<std::mutex> lock(setup_lock);
     if (!force && synth_set_up)
         return;
@@ -166,10 +245,124 @@ void AudioApp_Base::complete_synth_setup(bool force)
     setup_data_access();
     setup_seq_motion();
 
+    {
+        std::lock_guard<std::mutex> params_lock(nep_midi::Parameters::m_mutex);
+        rebuild_parameter_maps();
+    }
+
+    init_presets(false);
     data_init_completed();
+
+    if (favourites != nullptr && storage_root.isNotEmpty())
+        nep_midi::FileIO::load_presets(
+            juce::File(storage_root).getChildFile(favourites_file).getFullPathName(), favourites_name,
+            favourites.get(), false);
 
     if (processor != nullptr)
         processor->triggerAsyncUpdate();
+
+    if (!ext_app)
+        if (auto* engine = get_midi_processor())
+            if (auto* sysex = engine->get_sysex_processor())
+                sysex->set_fixed_data();
+}
+
+void AudioApp_Base::rebuild_parameter_maps()
+{
+    auto* collection = params.get();
+    if (collection == nullptr)
+        return;
+    auto* engine = get_midi_processor();
+
+    bound_controls.clear();
+    for (auto& p : collection->get_params())
+        if (p != nullptr && p->control != nullptr)
+            bound_controls[p->name_path] = p->control;
+
+    // The ports' lookup tables point at the parameters about to go: they are emptied and the
+    // controls and the control port's map are bound again after the rebuild.
+    juce::String controller_map;
+    if (engine != nullptr)
+    {
+        controller_map = engine->get_controller_midi_map();
+        for (int i = 0; i < engine->get_num_ports(); ++i)
+            engine->get_port(i)->clear_controller_tables();
+    }
+
+    // Empties the lists and maps and resets the index counter.
+    collection->clear_parameters();
+    collection->set_up_list_1.clear();
+    collection->set_up_list_2.clear();
+
+    if (!ext_app)
+    {
+        collection->init_parameters();
+        if (engine != nullptr)
+            if (auto* sysex = engine->get_sysex_processor())
+                sysex->copy_registration(*collection);
+
+        using AS = nep_app::AppState;
+        if (AS::m_vst || AS::m_vst3 || AS::m_au)
+            collection->create_host_map(collection->host_reserve != 0 ? collection->host_reserve : 32);
+
+        if (engine != nullptr)
+        {
+            for (auto& [name, control] : bound_controls)
+                if (auto* p = collection->get_param_(name))
+                    engine->register_update(0, p->index, control, -1, false);
+            if (controller_map.isNotEmpty())
+                engine->restore_controller_midi_map(juce::StringArray::fromTokens(controller_map, ",", {}));
+        }
+    }
+
+    apply_exclusions();
+
+    for (auto& p : collection->get_params())
+    {
+        if (p == nullptr || p->dc_flag || p->underscore_key || p->underscore_key2 || !p->may_vary)
+            continue;
+        if (p->attr_flag11)
+            collection->set_up_list_1.push_back(p.get());
+        if (p->attr_flag12)
+            collection->set_up_list_2.push_back(p.get());
+    }
+}
+
+void AudioApp_Base::apply_exclusions()
+{
+    auto* collection = params.get();
+    if (collection == nullptr || app_state == nullptr)
+        return;
+
+    const int count = collection->get_num_params();
+    auto exclude = [&](const char* key, bool nep_midi::Parameter::*flag) {
+        if (!app_state->has_setting(key))
+            return;
+        const auto text = app_state->get_setting(key, juce::String(), false);
+        for (const auto& token : juce::StringArray::fromTokens(text, ",", {}))
+        {
+            // A token that is no number reads 0.
+            const int index = token.trim().getIntValue();
+            if (index >= 0 && index < count)
+                collection->get_param(index)->*flag = false;
+        }
+    };
+    exclude("exclude_rand", &nep_midi::Parameter::may_randomise);
+    exclude("exclude_morph", &nep_midi::Parameter::may_morph);
+
+    auto sections = [&](const char* key, std::vector<bool>& flags) {
+        if (!app_state->has_setting(key))
+            return;
+        std::vector<bool> read;
+        for (const auto& token :
+             juce::StringArray::fromTokens(app_state->get_setting(key, juce::String(), false), ",", {}))
+            read.push_back(token == "1");
+        while (read.size() < flags.size())
+            read.push_back(false);
+        flags = std::move(read);
+    };
+    sections("rand_sections", collection->rand_sections);
+    sections("morph_sections", collection->morph_sections);
 }
 
 void AudioApp_Base::setup_data_access()
@@ -184,10 +377,36 @@ void AudioApp_Base::setup_data_access()
     if (auto* state = dynamic_cast<AppState*>(app_state.get()))
         state->read_section_values();
 
+    auto* engine = get_midi_processor();
+    if (engine != nullptr && app_state->has_setting("midi_chs_0"))
+    {
+        if (auto* port = engine->get_port(nep_midi::MIDIProcessor::synth_port))
+        {
+            const auto tokens = juce::StringArray::fromTokens(
+                app_state->get_setting("midi_chs_0", juce::String(), false), ";", {});
+            for (int k = 0; k < tokens.size() && k <= port->get_highest_part(); ++k)
+                if (tokens[k].isNotEmpty())
+                    port->set_channel(k, tokens[k].getIntValue(), true);
+        }
+    }
+
+    if (m_skins.isEmpty())
+    {
+        using AS = nep_app::AppState;
+        const int corner =
+            app_state->get_setting("button_corner_size", juce::String("0"), false).getIntValue();
+        if (auto& factory = skin_factory())
+            factory(m_skins, AS::m_vst || AS::m_vst3 || AS::m_au, corner);
+    }
     if (m_skins.isEmpty())
         nep_app::AppState::m_current_skin = nep_app::Skin::empty();
     else
         nep_app::AppState::m_current_skin = m_skins.getReference(0);
+
+    if (!ext_app && engine != nullptr)
+        if (auto* props = get_main_properties())
+            if (props->containsKey("midi_sets_dirty") && props->getIntValue("midi_sets_dirty") != -1)
+                engine->restore(*props); // the main window's own properties join here once it exists
 
     data_access_set_up = true;
 }
@@ -238,8 +457,7 @@ juce::var AudioApp_Base::get_setting(const juce::String& key, const juce::var& d
     return app_state->get_setting(key, false);
 }
 
-juce::String AudioApp_Base::get_setting(const juce::String& key, const juce::String& def,
-                                        bool unused) const
+juce::String AudioApp_Base::get_setting(const juce::String& key, const juce::String& def, bool unused) const
 {
     return app_state->get_setting(key, def, unused);
 }
@@ -358,7 +576,8 @@ bool AudioApp_Base::open_initial_midi(bool, bool, bool, bool)
     }
     config.connect_midi_to_max = get_switch("connect_midi_to_max");
     config.control_input = get_switch("has_vmacro") || get_switch("has_midi_learn");
-    config.verbose = app_state->get_setting_bool("log_port_scan", false) || nep_app::AppState::m_beta_version != 0;
+    config.verbose =
+        app_state->get_setting_bool("log_port_scan", false) || nep_app::AppState::m_beta_version != 0;
     return nep_audio_app::open_initial_midi(*engine, config);
 }
 } // namespace nep_audio_app

@@ -3,18 +3,35 @@
 #include "app/App_Base.h"
 #include "app/AudioApp_Interface.h"
 #include "app/MIDIProcessor_Interface.h"
+#include "midi/PresetLoaderTask.h"
 
+#include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <map>
 #include <mutex>
 
 namespace nep_app
 {
 class UpdateCheck;
-}
+class MainGUI_Interface;
+class Sequencer_Interface;
+class PatternSequencer_Interface;
+class Parameters_Interface;
+} // namespace nep_app
+
+namespace nep_midi
+{
+class MIDIProcessor;
+class Parameter;
+class Parameters;
+class Preset;
+class Presets;
+} // namespace nep_midi
 
 namespace nep_audio_app
 {
 class AudioProcessor_Base;
+class BrowserDB;
 
 /** The application object: owns the model and the properties files and runs the start-up
     sequence. The edition derives from it and fills the model in `init_app`.
@@ -29,6 +46,10 @@ public:
     static constexpr const char* startup_suffix = ".startup";
     static constexpr const char* properties_suffix = ".properties";
 
+    /** `main_presets` and `own_state` become owned; the main patch store may be null. */
+    AudioApp_Base(AudioProcessor_Base* processor, const juce::String& version,
+                  std::unique_ptr<nep_midi::Presets> main_presets,
+                  std::unique_ptr<nep_app::AppState> own_state);
     AudioApp_Base(AudioProcessor_Base* processor, const juce::String& version,
                   std::unique_ptr<nep_app::AppState> own_state);
     ~AudioApp_Base() override;
@@ -42,8 +63,7 @@ public:
 
     // nep_app::App_Interface
     juce::String get_startup_property(const juce::String& key, const juce::String& def) override;
-    void set_startup_property(const juce::String& key, const juce::String& value,
-                              bool save) override;
+    void set_startup_property(const juce::String& key, const juce::String& value, bool save) override;
     void set_startup_property(const juce::String& key, int value, bool save) override;
     void add_skin(const nep_app::Skin& skin) override;
     nep_app::Skin get_skin(int id) const override;
@@ -53,8 +73,7 @@ public:
     juce::var get_setting_with_default(const juce::String& key, const juce::var& def,
                                        bool unused) const override;
     juce::var get_setting(const juce::String& key, const juce::var& def) const override;
-    juce::String get_setting(const juce::String& key, const juce::String& def,
-                             bool unused) const override;
+    juce::String get_setting(const juce::String& key, const juce::String& def, bool unused) const override;
     bool get_switch(const juce::String& name) const override;
     bool has_plugin_loaded_state(bool clear) override;
     const juce::String& get_loaded_preset_name() const override { return loaded_preset_name; }
@@ -76,7 +95,7 @@ public:
     bool is_ext_app() const override { return ext_app; }
     const Options& get_options() const override { return options; }
     void setup_data_access() override;
-    void data_init_completed() override {}
+    void data_init_completed() override;
     void gui_creation_completed() override {}
     void complete_init() override;
     void complete_synth_setup(bool force) override;
@@ -101,6 +120,80 @@ public:
     /** The MIDI engine (owned), null until the edition's `init_app` sets it. */
     nep_app::MIDIProcessor_Interface* get_midi_proc() const { return midi_proc.get(); }
     void set_midi_proc(nep_app::MIDIProcessor_Interface* engine) { midi_proc.reset(engine); }
+    /** The MIDI engine as the generic engine class; null without one. */
+    nep_midi::MIDIProcessor* get_midi_processor() const;
+
+    // The model. Every pointer may be null; the application object owns what it returns unless
+    // said otherwise. Message thread.
+
+    /** The parameter collection (owned), null until the edition's `init_app` sets it. */
+    nep_midi::Parameters* get_params() { return params.get(); }
+    const nep_midi::Parameters* get_params() const { return params.get(); }
+    void set_params(std::unique_ptr<nep_midi::Parameters> collection);
+
+    /** The application's copy of the synth's banks. */
+    nep_midi::Presets* get_presets() { return presets.get(); }
+    const nep_midi::Presets* get_presets() const { return presets.get(); }
+    /** Not used by this edition: always null. */
+    nep_midi::Presets* get_multis() { return multis.get(); }
+    const nep_midi::Presets* get_multis() const { return multis.get(); }
+    /** The set the browser and panels work on (not owned). */
+    nep_midi::Presets* get_presets_in_use() { return presets_in_use; }
+    const nep_midi::Presets* get_presets_in_use() const { return presets_in_use; }
+    /** Null makes the main patch store the set in use again. */
+    virtual void set_presets_in_use(nep_midi::Presets* set);
+    nep_midi::Presets* get_browser_presets() { return get_presets_in_use(); }
+    const nep_midi::Presets* get_browser_presets() const { return get_presets_in_use(); }
+    nep_midi::Presets* get_favourites() { return favourites.get(); }
+    nep_midi::Presets* get_plugin_favourites() { return plugin_favourites.get(); }
+
+    /** The patch database and the multi patch database (the flag has no effect). */
+    BrowserDB* get_browser_db(bool = false) { return browser_db.get(); }
+    const BrowserDB* get_browser_db(bool = false) const { return browser_db.get(); }
+    BrowserDB* get_multi_browser_db(bool = false) { return multi_browser_db.get(); }
+    const BrowserDB* get_multi_browser_db(bool = false) const { return multi_browser_db.get(); }
+
+    /** The main window (not owned here: no main window class exists yet); null without one. */
+    nep_app::MainGUI_Interface* get_main_gui_interface() { return main_gui; }
+    virtual void set_main_gui(nep_app::MainGUI_Interface* gui) { main_gui = gui; }
+    /** No sequencer is attached in this edition. */
+    nep_app::Sequencer_Interface* get_seq() { return nullptr; }
+    nep_app::PatternSequencer_Interface* get_pseq() { return nullptr; }
+
+    /** The plug-in state element last stored or restored (owned), null when none. */
+    juce::XmlElement* get_plugin_state() { return plugin_state.get(); }
+    void set_plugin_state(std::unique_ptr<juce::XmlElement> state) { plugin_state = std::move(state); }
+
+    /** The randomise assignments: none in this edition. */
+    juce::StringArray get_rand_assignments() const { return {}; }
+    nep_midi::Parameter* get_rand_assignment(const juce::String&, bool) const { return nullptr; }
+
+    /** The edition builds a patch for a slot (caller owns it), or null. */
+    virtual nep_midi::Preset* create_new_preset(int index, const juce::String& name, bool set_defaults);
+    virtual nep_midi::Preset* create_new_multi(int index, const juce::String& name, bool set_defaults);
+
+    /** Fills the patch stores with init patches, writes the slot files on a first start and
+        creates the patch databases. */
+    virtual void init_presets(bool set_defaults);
+    /** Reads every slot of the main set on the patch loader thread, then (with the flag) enables
+        the main window's browser. Returns at once. */
+    virtual void load_presets_in_bg(bool enable_browser);
+    /** Writes every slot of a set to its own file in the set's folder under the storage root;
+        the integers have no effect. Message thread. */
+    virtual void save_presets(nep_midi::Presets* set, int = 0, int = 0);
+    /** Nothing in the base. */
+    virtual void export_user_bank(const juce::String&, nep_midi::Presets*) {}
+
+    /** Restores the patch of a saved host state; the edition's. False in the base. */
+    virtual bool load_plugin_state() { return false; }
+    /** A host parameter write the edition handles itself: none. */
+    virtual bool host_update(nep_midi::Parameter&, double) { return false; }
+
+    /** The loader threads ("Load Presets") of the main set and the multi set. */
+    nep_midi::PresetLoaderTask& get_preset_loader() { return preset_loader; }
+
+    /** Per-slot auto-save files instead of the whole-application file. */
+    bool separate_patch_files = false;
 
     /** Finds the synth and opens it on port 0 (the flags have no effect). */
     virtual bool open_initial_midi(bool = false, bool = false, bool = false, bool = false);
@@ -108,7 +201,16 @@ public:
     static juce::Array<nep_app::Skin> m_skins;
     static int m_plugin_instance_count;
 
+    /** Appends every available skin to the list, given the plug-in flag and the button corner
+        size; filled by the GUI unit when the program loads, empty until then. */
+    using Skin_Factory = std::function<void(juce::Array<nep_app::Skin>&, bool plugin, int corner_size)>;
+    static Skin_Factory& skin_factory();
+
 protected:
+    /** The main window's browser switch, reached once the patch loader has read every slot
+        (on the loader thread). Nothing while no main window class exists. */
+    virtual void enable_browser() {}
+
     void hiResTimerCallback() override {}
     void handleAsyncUpdate() override {}
 
@@ -135,5 +237,30 @@ protected:
     bool init_completed = false;
     std::unique_ptr<nep_app::UpdateCheck> update_check;
     juce::String operation_mode;
+
+    // The model (see the accessors). Destroyed in the order of the destructor, not of these
+    // declarations.
+    std::unique_ptr<nep_midi::Parameters> params;
+    std::unique_ptr<nep_midi::Presets> presets;
+    std::unique_ptr<nep_midi::Presets> multis;
+    std::unique_ptr<nep_midi::Presets> favourites;
+    std::unique_ptr<nep_midi::Presets> plugin_favourites;
+    nep_midi::Presets* presets_in_use = nullptr;
+    nep_midi::PresetLoaderTask preset_loader;
+    nep_midi::PresetLoaderTask multi_loader;
+    std::unique_ptr<BrowserDB> browser_db;
+    std::unique_ptr<BrowserDB> multi_browser_db;
+    nep_app::MainGUI_Interface* main_gui = nullptr;
+    std::unique_ptr<juce::XmlElement> plugin_state;
+    bool data_initialised = false;
+    bool multis_initialised = false;
+
+    /** Controls bound before a forced set-up, by parameter name, bound again after it. */
+    std::map<juce::String, juce::Component*> bound_controls;
+
+    /** The parameter rebuild of `complete_synth_setup`, under `Parameters::m_mutex`. */
+    void rebuild_parameter_maps();
+    /** The randomise and morph exclusions of the settings. */
+    void apply_exclusions();
 };
 } // namespace nep_audio_app

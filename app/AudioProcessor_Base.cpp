@@ -3,6 +3,9 @@
 
 #include "app/AudioAppState.h"
 #include "app/AudioApp_Base.h"
+#include "midi/Parameters.h"
+#include "midi/Preset.h"
+#include "midi/Presets.h"
 
 namespace nep_audio_app
 {
@@ -23,6 +26,10 @@ AudioProcessor_Base::~AudioProcessor_Base()
     cancelPendingUpdate();
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 
+    if (app != nullptr)
+        if (auto* engine = app->get_midi_proc())
+            engine->send_all_notes_off(false);
+
     if (AppState::m_p_audio_proc == this)
     {
         auto* state = nep_app::AppState::m_p_instance;
@@ -31,13 +38,24 @@ AudioProcessor_Base::~AudioProcessor_Base()
         AppState::m_p_audio_proc = nullptr;
     }
 
+    if (app != nullptr && app->get_params() != nullptr)
+        removeListener(app->get_params());
     app.reset();
 }
 
 void AudioProcessor_Base::init()
 {
-    if (app != nullptr)
-        app->init(true);
+    if (app == nullptr)
+        return;
+    // The edition builds the collection inside `init`, so it is added when it exists.
+    if (auto* collection = app->get_params())
+        addListener(collection);
+    app->init(true);
+    if (auto* collection = app->get_params())
+    {
+        removeListener(collection);
+        addListener(collection);
+    }
 }
 
 bool AudioProcessor_Base::isBusesLayoutSupported(const BusesLayout& layout) const
@@ -46,12 +64,23 @@ bool AudioProcessor_Base::isBusesLayoutSupported(const BusesLayout& layout) cons
     return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
 }
 
-const juce::String AudioProcessor_Base::getProgramName(int)
+const juce::String AudioProcessor_Base::getProgramName(int index)
 {
+    auto* set = app != nullptr ? app->get_presets() : nullptr;
+    if (set != nullptr && index >= 0 && index < set->size())
+        if (auto* patch = set->get(index, false, true, true))
+            return patch->get_name(false, true);
     return "N/A";
 }
 
-void AudioProcessor_Base::changeProgramName(int, const juce::String&) {}
+void AudioProcessor_Base::changeProgramName(int index, const juce::String& name)
+{
+    // An index outside the store changes nothing.
+    auto* set = app != nullptr ? app->get_presets() : nullptr;
+    if (set != nullptr && index >= 0 && index < set->size())
+        if (auto* patch = set->get(index, false, true, true))
+            patch->set_name(name, false);
+}
 
 juce::AudioProcessorEditor* AudioProcessor_Base::createEditor()
 {
@@ -103,9 +132,9 @@ void AudioProcessor_Base::forward_host_midi(nep_midi::MIDIProcessor& engine, con
         {
             const juce::String state = message.isNoteOn() ? "on" : "off";
             engine.add_monitor_message(false, bytes(), {},
-                                       "Host: Note Ch." + juce::String(channel) + ": " + state + " "
-                                           + juce::String(message.getNoteNumber()) + " "
-                                           + juce::String(message.getVelocity()));
+                                       "Host: Note Ch." + juce::String(channel) + ": " + state + " " +
+                                           juce::String(message.getNoteNumber()) + " " +
+                                           juce::String(message.getVelocity()));
             engine.output_note_msg(0, message, true);
         }
         else if (message.isController() && engine.is_host_midi())
@@ -116,8 +145,8 @@ void AudioProcessor_Base::forward_host_midi(nep_midi::MIDIProcessor& engine, con
         {
             const int cc = message.getControllerNumber();
             const int value = message.getControllerValue();
-            const juce::String text = "Host: CC Ch." + juce::String(channel) + ": " + juce::String(cc) + " "
-                                      + juce::String(value);
+            const juce::String text =
+                "Host: CC Ch." + juce::String(channel) + ": " + juce::String(cc) + " " + juce::String(value);
             if (engine.take_history_match(channel, cc, value))
             {
                 engine.add_monitor_message(true, bytes(), {}, text + " (from synth, not sent)");
@@ -188,7 +217,9 @@ void AudioProcessorEditor_Base::paint(juce::Graphics& g)
     g.fillAll(juce::Colours::black);
 }
 
-void AudioProcessorEditor_Base::resized() {}
+void AudioProcessorEditor_Base::resized()
+{
+}
 
 void AudioProcessorEditor_Base::set_window_size(int width, int height)
 {

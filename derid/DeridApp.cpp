@@ -1,19 +1,274 @@
 #include "derid/DeridApp.h"
 
 #include "derid/DeridAppState.h"
+#include "derid/DeridMIDIProcessor.h"
+#include "derid/DeridParameters.h"
+#include "derid/DeridPatchImage.h"
+#include "derid/DeridPreset.h"
+#include "derid/DeridZipBank.h"
+#include "midi/BrowserDB.h"
+#include "midi/MIDIPort.h"
+
+#include <cstdlib>
+#include <ctime>
 
 namespace nep_tv::Derid
 {
-App::App(nep_audio_app::AudioProcessor_Base* processor, const juce::String& v)
-    : nep_audio_app::AudioApp_Base(processor, v, std::make_unique<AppState>(processor))
+namespace
 {
+constexpr int patches_os1 = 640;
+constexpr int banks_os1 = 5;
+constexpr int patches_os2 = 1024;
+constexpr int banks_os2 = 8;
+constexpr int patches_per_bank = 128;
+
+/** Where the patch database finds the patch image inside a bank file's entries. */
+nep_audio_app::browser_db::ReadContext bank_read_context()
+{
+    nep_audio_app::browser_db::ReadContext context;
+    context.layout.header_length = 0;
+    context.layout.image_length = patch_image::size;
+    context.layout.name_offset = patch_image::name_offset;
+    context.layout.name_length = patch_image::name_length;
+    context.layout.category_offset = 4;
+    context.set_name = App::main_set_name;
+    context.per_bank = patches_per_bank;
+    return context;
+}
+} // namespace
+
+/** The engine's view of the patch store and the patch list. */
+class App::Store_Link : public Patch_Store_Link
+{
+public:
+    explicit Store_Link(App& a) : app(a) {}
+
+    int get_patch_count() const override
+    {
+        const auto* set = app.get_presets_in_use();
+        return set != nullptr ? set->size() : 0;
+    }
+
+    int get_current_patch() const override { return app.get_current_preset(); }
+
+    void program_selected(int slot) override
+    {
+        app.set_current_preset(slot);
+        if (auto* set = app.get_presets_in_use())
+            set->get(slot, true, false, false);
+    }
+
+    void load_into_editor(int slot) override
+    {
+        auto* set = app.get_presets_in_use();
+        auto* patch = set != nullptr ? set->get(slot, false, true, false) : nullptr;
+        if (patch != nullptr && app.get_params() != nullptr)
+            app.get_params()->load(*patch, patch_image::image_type, patch_image::image_index, false);
+    }
+
+private:
+    App& app;
+};
+
+App::App(nep_audio_app::AudioProcessor_Base* processor, const juce::String& v)
+    : nep_audio_app::AudioApp_Base(
+          processor, v,
+          std::make_unique<Presets>(main_set_name, "Patch", "Patches", patches_os1, 1, banks_os1, -1),
+          std::make_unique<AppState>(processor))
+{
+    if (get_switch("os_2.0"))
+        presets->set_num(patches_os2, banks_os2, -1);
+    separate_patch_files = true;
 }
 
-App::~App() = default;
+App::~App()
+{
+    if (auto* engine = get_derid_midi())
+    {
+        engine->send_all_notes_off(false);
+        engine->set_patch_link(nullptr);
+        engine->get_sysex().on_fetch_completed = nullptr;
+    }
+}
+
+MIDIProcessor* App::get_derid_midi() const
+{
+    return dynamic_cast<MIDIProcessor*>(get_midi_proc());
+}
 
 void App::init_app(bool)
 {
+    auto collection = std::make_unique<Parameters>();
+    collection->menu_prefix_groups = { "Osc", "Mutant", "Macro", "Filter", "Env", "LFO", "Mod" };
+    collection->menu_renames = { "fx:FX" };
+    collection->menu_groups.clear();
+    collection->menu_nests.clear();
+    collection->menu_tree = true;
+    collection->macro_count = 8;
+    collection->macro_slot_count = 8;
+    collection->sysex_midi_bytes = 1;
+    collection->set_app_state(app_state.get());
+    collection->set_app(this);
+    auto* p = collection.get();
+    set_params(std::move(collection));
+
+    const bool os2 = get_switch("os_2.0");
+    auto* engine = new MIDIProcessor(this, os2 ? nrpn_msb_limit_os2 : nrpn_msb_limit);
+    engine->get_sysex().pad_byte = 0;
+    std::srand((unsigned) std::time(nullptr)); // the random arpeggio orders
+
+    set_midi_proc(engine);
+    engine->set_main_gui(get_main_gui_interface());
+    engine->set_presets(presets.get());
+    engine->set_parameters(p, p);
+    for (auto* set : { presets.get(), favourites.get(), plugin_favourites.get() })
+        if (set != nullptr)
+            set->midi_proc = engine;
+
+    engine->init();
+    engine->set_startup_complete();
+
+    if (nep_app::AppState::m_phone || nep_app::AppState::m_tablet)
+        engine->get_arp().set_tempo(120);
+
+    if (auto* port = engine->get_port(nep_midi::MIDIProcessor::synth_port))
+    {
+        port->set_default_channel(1);
+        port->set_channel(0, 1, true);
+    }
+    p->set_midi_processor(engine);
+
+    // Completed fetches: a bulk fetch fills its slot, a single fetch the temporary patch.
+    store_link = std::make_unique<Store_Link>(*this);
+    engine->set_patch_link(store_link.get());
+    engine->get_sysex().on_fetch_completed = [this](int slot, const Sysex_Processor::Bytes& image,
+                                                    bool bulk) {
+        auto* set = presets.get();
+        if (set == nullptr)
+            return;
+        auto* patch = bulk ? set->get(slot, false, false, false) : set->get_temp_preset(0);
+        if (patch != nullptr)
+            zip_bank::take_image(*patch, juce::MemoryBlock(image.data(), image.size()));
+    };
+
     version = get_app_version();
     complete_synth_setup(true);
+    open_initial_midi();
+}
+
+void App::complete_synth_setup(bool force)
+{
+    AudioApp_Base::complete_synth_setup(force);
+    if (auto* db = get_browser_db(false))
+        db->set_custom(false, true);
+}
+
+void App::data_init_completed()
+{
+    auto* scratch = presets != nullptr ? presets->get_temp_preset(0) : nullptr;
+    browser_db = std::make_unique<nep_audio_app::BrowserDB>(*this, scratch, "browserdb", "db");
+    browser_db->set_read_context(bank_read_context());
+    browser_db->set_custom(false, true);
+    browser_db->set_scan_fn(zip_bank::make_scan_fn(*browser_db), "*.derid");
+    browser_db->set_load_fn(zip_bank::make_load_fn());
+    browser_db->load();
+
+    AudioApp_Base::data_init_completed();
+}
+
+nep_midi::Preset* App::create_new_preset(int slot, const juce::String& name, bool select)
+{
+    auto* engine = get_derid_midi();
+    if (engine == nullptr)
+        return nullptr;
+
+    // The patch takes the layout of the registered image of key 0.
+    auto* patch = new Preset(engine, slot, name);
+    if (select && params != nullptr)
+    {
+        params->get_engine_state().current_part = patch_image::image_type;
+        params->get_engine_state().current_instance = patch_image::image_index;
+        params->set_defaults(false, true, juce::dontSendNotification, -1, {});
+    }
+    return patch;
+}
+
+bool App::load_plugin_state()
+{
+    if (plugin_state_loaded)
+        return true;
+
+    auto* engine = get_derid_midi();
+    if (engine == nullptr)
+        return false;
+    auto& sysex = engine->get_sysex();
+    if (sysex.get_sysex_info(patch_image::image_type, patch_image::image_index) == nullptr)
+        return false;
+
+    const juce::XmlElement empty("current_state");
+    const auto& saved = plugin_state != nullptr ? *plugin_state : empty;
+
+    int number = -1;
+    if (saved.hasAttribute("current_preset"))
+    {
+        number = saved.getIntAttribute("current_preset");
+        set_current_preset(number);
+    }
+
+    if (params != nullptr)
+    {
+        params->get_engine_state().current_part = patch_image::image_type;
+        params->get_engine_state().current_instance = patch_image::image_index;
+    }
+
+    auto* patch = presets != nullptr ? presets->get_temp_preset(0) : nullptr;
+    if (patch == nullptr)
+        return false;
+    patch->restore(saved);
+    const auto name = saved.getStringAttribute("name");
+    if (name.isNotEmpty())
+        patch->set_name(name, false);
+
+    engine->add_monitor_message(
+        "load_plugin_state: " + juce::String(number) + ", " + patch->get_name(false, true), false, false);
+
+    if (auto* derid_params = dynamic_cast<Parameters*>(params.get()))
+    {
+        derid_params->set_pre_post_fx_params(patch->get_val("/fx/pre/type", -1, "t"), true, false, -1);
+        derid_params->set_pre_post_fx_params(patch->get_val("/fx/post/type", -1, "t"), false, false, -1);
+    }
+
+    patch->to_sysex(false, false);
+
+    bool result = false;
+    if (auto* port = engine->get_port(nep_midi::MIDIProcessor::synth_port))
+    {
+        if (port->is_output_open())
+        {
+            result = sysex.send_image(patch_image::image_type, patch_image::image_index,
+                                      patch->get_sysex_buf().get_data());
+            if (!result)
+                engine->add_monitor_message("load_plugin_state: Error sending MIDI", true, true);
+        }
+        else
+        {
+            engine->add_monitor_message("load_plugin_state: Not sending MIDI as output port not open", true,
+                                        true);
+        }
+    }
+
+    nep_midi::Preset::LoadGUIOptions options;
+    options.part_index = 0;
+    options.force_changed = false;
+    options.update_now = true;
+    options.load_excluded = false;
+    options.reset_preset_val = true;
+    patch->load_gui(options, false);
+    if (params != nullptr)
+        params->update_host(false, -1);
+
+    loaded_preset_name = patch->get_name(false, true);
+    plugin_state_loaded = result;
+    return result;
 }
 } // namespace nep_tv::Derid

@@ -1,18 +1,51 @@
 #pragma once
 
 #include "app/AudioApp_Base.h"
+#include "midi/Presets.h"
+
+namespace nep_app
+{
+class Presets_Interface;
+}
 
 namespace nep_tv::Derid
 {
-/** The edition's application object and composition root. */
+class MIDIProcessor;
+
+/** The edition's main patch store: the generic patch set. */
+class Presets : public nep_midi::Presets
+{
+public:
+    using nep_midi::Presets::Presets;
+};
+
+/** The edition's application object and composition root: builds the Vurarazevi parameter
+    collection, MIDI engine and SysEx processor, wires them to the patch stores and runs the
+    start-up. Message thread. */
 class App : public nep_audio_app::AudioApp_Base
 {
 public:
     static constexpr const char* version_text = "2.1.1";
+    static constexpr const char* main_set_name = "DeridPatches";
+    static constexpr int nrpn_msb_limit_os2 = 113;
+    static constexpr int nrpn_msb_limit = 76;
 
     App(nep_audio_app::AudioProcessor_Base* processor, const juce::String& version);
     ~App() override;
 
     void init_app(bool) override;
+    void complete_synth_setup(bool force) override;
+    void data_init_completed() override;
+    nep_midi::Preset* create_new_preset(int slot, const juce::String& name, bool select) override;
+    bool load_plugin_state() override;
+    bool host_update(nep_midi::Parameter&, double) override { return false; }
+    void export_user_bank(const juce::String&, nep_app::Presets_Interface*) {}
+
+    /** The edition's MIDI engine, null before `init_app`. */
+    MIDIProcessor* get_derid_midi() const;
+
+private:
+    class Store_Link;
+    std::unique_ptr<Store_Link> store_link;
 };
 } // namespace nep_tv::Derid

@@ -20,9 +20,11 @@ constexpr int default_patch_count = 1024;
 constexpr const char* track_refresh_setting = "track_pc_refresh";
 } // namespace
 
-MIDIProcessor::MIDIProcessor(nep_app::AudioApp_Interface* app_interface)
+MIDIProcessor::MIDIProcessor(nep_app::AudioApp_Interface* app_interface, int nrpn_msb_limit)
     : nep_midi::MIDIProcessor(app_interface), sysex(std::make_unique<Sysex_Processor>(this))
 {
+    nrpn = true;
+    extension_limit = nrpn_msb_limit;
     set_sysex_processor(sysex.get());
 }
 

@@ -33,7 +33,9 @@ public:
 class MIDIProcessor : public nep_midi::MIDIProcessor
 {
 public:
-    explicit MIDIProcessor(nep_app::AudioApp_Interface* app);
+    /** `nrpn_msb_limit`: the highest NRPN MSB the controller tables cover (113 with firmware 2,
+        76 without); an NRPN above it maps to no parameter. */
+    explicit MIDIProcessor(nep_app::AudioApp_Interface* app, int nrpn_msb_limit = 113);
     ~MIDIProcessor() override;
 
     Sysex_Processor& get_sysex() { return *sysex; }

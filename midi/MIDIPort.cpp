@@ -696,6 +696,14 @@ void MIDIPort::set_ch_cc(int key, Parameter* parameter)
         ensure_cache_page(key);
 }
 
+void MIDIPort::clear_controller_tables()
+{
+    callbacks.fill(nullptr);
+    controllers.fill(nullptr);
+    channel_callbacks.fill(nullptr);
+    channel_controllers.fill(nullptr);
+}
+
 size_t MIDIPort::get_table_bytes() const
 {
     return current_values.bytes_held() + callbacks.bytes_held() + controllers.bytes_held()

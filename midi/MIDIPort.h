@@ -285,6 +285,11 @@ public:
     /** Heap bytes held by the five controller tables. */
     size_t get_table_bytes() const;
 
+    //==============================================================================
+    // Application set-up: empties the four controller lookup tables before the parameter
+    // collection is rebuilt (their entries would point at deleted parameters). Message thread.
+    void clear_controller_tables();
+
 private:
     void log(const juce::String& text, bool force = false) const;
     juce::String matching_row_name(const juce::String& device_name) const;

@@ -587,6 +587,11 @@ public:
     // Arpeggiator and note repeat ------------------------------------------------------------------
     ArpRepeat& get_arp() { return arp; }
 
+    //==============================================================================
+    // Application start-up: the setting "route_midi_clock_out", taken over once the patch data
+    // is initialised. Any thread reads it.
+    std::atomic<bool> route_midi_clock_out { false };
+
 private:
     // Declared after the ports so that it stops before they go; it plays through output_note_msg.
     ArpRepeat arp;

@@ -470,6 +470,13 @@ protected:
     std::vector<std::unique_ptr<Parameter>> host_placeholders;
 
 public:
+    //==============================================================================
+    // Application set-up: the parameters that may vary and carry the first (second) list flag,
+    // without `dc_flag` or an underscored key, in index order. Filled by the application's
+    // synth set-up after each rebuild. Message thread.
+    std::vector<Parameter*> set_up_list_1;
+    std::vector<Parameter*> set_up_list_2;
+
     // Patch image buffers -----------------------------------------------------------------------
 
     /** The registered patch images by image key; registration fills their maps. */

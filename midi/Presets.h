@@ -124,6 +124,16 @@ public:
         and applies the current slot with part `part`. */
     void load_sysex_bank(bool folder, int part, nep_app::Preset_Interface::Listener* listener, int bank);
 
+    //==============================================================================
+    // Application start-up: empties the slot list (deleting its patches) before the stores
+    // are filled again. Message thread.
+    void clear_slots()
+    {
+        const std::lock_guard<std::recursive_mutex> hold(slot_lock);
+        slots.clear();
+        names_dirty = true;
+    }
+
 private:
     class Current_Values : public Parameters::Patch_Values
     {

@@ -1,0 +1,175 @@
+#include "app/AudioApp_Base.h"
+
+#include "app/AppState.h"
+#include "midi/BrowserDB.h"
+#include "midi/FileIO.h"
+#include "midi/MIDIProcessor.h"
+#include "midi/Parameters.h"
+#include "midi/Preset.h"
+#include "midi/Presets.h"
+#include "midi/SysexProcessor.h"
+
+// The patch stores at start-up: init patches, first-start slot files, the patch databases, the
+// auto-save restore and the background load of every slot.
+namespace nep_audio_app
+{
+namespace
+{
+constexpr int debug_init_patch_limit = 128;
+constexpr const char* empty_slot_name = "<Empty>";
+constexpr const char* auto_save_file = "auto_save.xml";
+constexpr const char* multi_folder = "multis";
+} // namespace
+
+void AudioApp_Base::init_presets(bool set_defaults)
+{
+    const auto root = juce::File(storage_root);
+
+    if (auto* set = presets.get())
+    {
+        const int n = get_switch("debug_limit_init_patches") ? debug_init_patch_limit : set->get_max_size();
+        set->clear_slots();
+        set->set_temp_preset(0, create_new_preset(0, "Temp Patch 1", set_defaults));
+        set->set_temp_preset(1, create_new_preset(0, "Temp Patch 2", set_defaults));
+        for (int i = 0; i < n; ++i)
+            if (auto* patch = create_new_preset(i, "Init P" + juce::String(i + 1), set_defaults))
+                set->add(patch, set_defaults);
+
+        if (storage_root.isNotEmpty() && !root.getChildFile(set->folder_word).isDirectory())
+            save_presets(set);
+    }
+
+    if (auto* set = multis.get())
+    {
+        set->folder_word = multi_folder;
+        set->set_slot_folder(root.getChildFile(multi_folder));
+        set->clear_slots();
+        set->set_temp_preset(0, create_new_multi(0, "Temp Multi", set_defaults));
+        for (int i = 0; i < set->get_max_size(); ++i)
+        {
+            if (auto* multi = create_new_multi(i, "Init M" + juce::String(i + 1), set_defaults))
+            {
+                multi->set_val("/t1/patch/name", juce::String("Init"), false, false);
+                multi->set_val("/t2/patch/name", juce::String("Init"), false, false);
+                set->add(multi, set_defaults);
+            }
+        }
+        if (storage_root.isNotEmpty() && !root.getChildFile(multi_folder).isDirectory())
+            save_presets(set);
+        multis_initialised = true;
+    }
+
+    if (get_switch("has_patch_browse") && browser_db == nullptr && presets != nullptr)
+    {
+        browser_db = std::make_unique<BrowserDB>(*this, presets->get_temp_preset(0), "browserdb", "db");
+        browser_db->load();
+        if (multis_initialised && multis != nullptr)
+        {
+            multi_browser_db =
+                std::make_unique<BrowserDB>(*this, multis->get_temp_preset(0), "multi_browserdb", "multi_db");
+            multi_browser_db->load();
+        }
+    }
+
+    if (!nep_app::AppState::m_phone && !nep_app::AppState::m_tablet)
+    {
+        for (auto* set : { favourites.get(), plugin_favourites.get() })
+        {
+            if (set == nullptr)
+                continue;
+            set->clear_slots();
+            for (int i = 0; i < set->get_max_size(); ++i)
+                if (auto* patch = create_new_preset(i, empty_slot_name, set_defaults))
+                    set->add(patch, set_defaults);
+        }
+    }
+}
+
+void AudioApp_Base::data_init_completed()
+{
+    if (data_initialised)
+        return;
+
+    const auto* global = nep_app::AppState::m_p_instance;
+    const bool skip = global != nullptr && global->get_switch("startup_skip_load_auto_save");
+    const auto root = juce::File(storage_root);
+    const auto auto_save = root.getChildFile(auto_save_file);
+
+    if (skip)
+    {
+        init_presets(true);
+    }
+    else if (presets != nullptr && get_switch("new_auto_save") && storage_root.isNotEmpty() &&
+             root.getChildFile(presets->folder_word).isDirectory())
+    {
+        const auto folder = root.getChildFile(presets->folder_word);
+        if (presets->slot_files)
+        {
+            // Each slot is read from its own file when first fetched.
+            presets->set_slot_folder(folder);
+        }
+        else
+        {
+            const auto prefix = presets->get_patch_name() + "_";
+            for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
+            {
+                const auto name = file.getFileName();
+                if (!name.startsWith(prefix))
+                    continue;
+                // Leading digits after the prefix, 0 when there are none.
+                const int index = name.substring(prefix.length()).getIntValue();
+                if (index < 0 || index >= presets->size())
+                    continue;
+                if (auto* patch = presets->get(index, false, true, true))
+                    nep_midi::FileIO::load_single(file, patch, true);
+            }
+        }
+    }
+    else if (storage_root.isNotEmpty() && auto_save.existsAsFile())
+    {
+        if (auto* engine = get_midi_processor())
+            if (engine->get_sysex_processor() != nullptr && params != nullptr)
+            {
+                params->get_engine_state().current_part = 1;
+                params->get_engine_state().current_instance = 0;
+            }
+        nep_midi::FileIO::load_all(auto_save.getFullPathName(), this, false, false, [](bool) {});
+    }
+    else
+    {
+        init_presets(true);
+    }
+
+    if (auto* engine = get_midi_processor())
+        engine->route_midi_clock_out = app_state->get_setting_bool("route_midi_clock_out", false);
+
+    data_initialised = true;
+}
+
+void AudioApp_Base::load_presets_in_bg(bool with_browser)
+{
+    if (presets == nullptr)
+        return;
+
+    // The completion may only be replaced while the thread is not running.
+    preset_loader.stopThread(-1);
+    if (with_browser)
+        preset_loader.set_completion([this] { enable_browser(); });
+    else
+        preset_loader.set_completion([] {});
+    preset_loader.startThread();
+}
+
+void AudioApp_Base::save_presets(nep_midi::Presets* set, int, int)
+{
+    if (set == nullptr || storage_root.isEmpty())
+        return;
+    const auto folder = juce::File(storage_root).getChildFile(set->folder_word);
+    if (!folder.isDirectory() && !folder.createDirectory())
+        return;
+    for (int i = 0; i < set->size(); ++i)
+        if (auto* patch = set->get(i, false, false, false))
+            set->write_slot_file(folder.getChildFile(set->get_patch_name() + "_" + juce::String(i) + ".xml"),
+                                 *patch);
+}
+} // namespace nep_audio_app
