@@ -71,10 +71,15 @@ private:
 };
 
 App::App(nep_audio_app::AudioProcessor_Base* processor, const juce::String& v)
+    : App(processor, v, std::make_unique<AppState>(processor))
+{
+}
+
+App::App(nep_audio_app::AudioProcessor_Base* processor, const juce::String& v, std::unique_ptr<AppState> own_state)
     : nep_audio_app::AudioApp_Base(
           processor, v,
           std::make_unique<Presets>(main_set_name, "Patch", "Patches", patches_os1, 1, banks_os1, -1),
-          std::make_unique<AppState>(processor))
+          std::move(own_state))
 {
     if (get_switch("os_2.0"))
         presets->set_num(patches_os2, banks_os2, -1);

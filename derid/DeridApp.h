@@ -10,6 +10,7 @@ class Presets_Interface;
 
 namespace nep_tv::Derid
 {
+class AppState;
 class MIDIProcessor;
 
 /** The edition's main patch store: the generic patch set. */
@@ -31,6 +32,9 @@ public:
     static constexpr int nrpn_msb_limit = 76;
 
     App(nep_audio_app::AudioProcessor_Base* processor, const juce::String& version);
+    /** With an application state of the caller's; its switches decide the store sizes. */
+    App(nep_audio_app::AudioProcessor_Base* processor, const juce::String& version,
+        std::unique_ptr<AppState> own_state);
     ~App() override;
 
     void init_app(bool) override;

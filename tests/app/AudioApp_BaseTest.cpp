@@ -1,0 +1,139 @@
+#include "app/AudioApp_Base.h"
+
+#include "derid/DeridMIDIProcessor.h"
+#include "midi/MIDIPort.h"
+#include "midi/Parameter.h"
+#include "midi/Parameters.h"
+#include "support/DeridAppStart.h"
+#include "support/FakeMIDIDevices.h"
+#include "support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace tonvane_test;
+
+namespace
+{
+struct Started
+{
+    Started() { TestHome::current()->reset(); }
+
+    void start() { processor = start_standalone(); }
+    nep_tv::Derid::App& app() { return app_of(*processor); }
+    nep_midi::Parameters& params() { return *app().get_params(); }
+
+    FakeMIDIDevices devices;
+    std::unique_ptr<nep_tv::Derid::AudioProcessor> processor;
+};
+} // namespace
+
+TEST(AudioApp_Base, WithoutSettingsNoExclusionApplies)
+{
+    Started s;
+    s.start();
+    auto& params = s.params();
+    for (int i : { 0, 3, 100 })
+    {
+        EXPECT_TRUE(params.get_param(i)->may_randomise);
+        EXPECT_TRUE(params.get_param(i)->may_morph);
+    }
+    // The set-up lists hold only parameters that may vary, without dc_flag or underscored keys.
+    ASSERT_FALSE(params.set_up_list_1.empty());
+    for (auto* p : params.set_up_list_1)
+        EXPECT_TRUE(p->may_vary && !p->dc_flag && !p->underscore_key && p->attr_flag11);
+    for (auto* p : params.set_up_list_2)
+        EXPECT_TRUE(p->may_vary && !p->dc_flag && !p->underscore_key2 && p->attr_flag12);
+}
+
+TEST(AudioApp_Base, ExclusionSettingsAreReadAtStartUp)
+{
+    Started s;
+    write_settings({ { "exclude_rand", "3,x,99999" },
+                     { "exclude_morph", "7,-1" },
+                     { "rand_sections", "1,0,1" },
+                     { "morph_sections", "0,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1" } });
+    s.start();
+    auto& params = s.params();
+
+    // "x" reads 0; 99999 lies outside the collection.
+    EXPECT_FALSE(params.get_param(3)->may_randomise);
+    EXPECT_FALSE(params.get_param(0)->may_randomise);
+    EXPECT_TRUE(params.get_param(1)->may_randomise);
+    EXPECT_TRUE(params.get_param(3)->may_morph);
+    EXPECT_FALSE(params.get_param(7)->may_morph);
+    EXPECT_TRUE(params.get_param(6)->may_morph);
+
+    // Padded with off up to the earlier length; a longer list replaces the flags as it is.
+    ASSERT_GE(params.rand_sections.size(), 3u);
+    EXPECT_EQ(params.rand_sections[0], true);
+    EXPECT_EQ(params.rand_sections[1], false);
+    EXPECT_EQ(params.rand_sections[2], true);
+    for (size_t i = 3; i < params.rand_sections.size(); ++i)
+        EXPECT_FALSE(params.rand_sections[i]) << i;
+    EXPECT_GE(params.morph_sections.size(), 21u);
+    EXPECT_FALSE(params.morph_sections[0]);
+    EXPECT_TRUE(params.morph_sections[20]);
+}
+
+TEST(AudioApp_Base, SavedPortChannelsAreRestored)
+{
+    Started s;
+    write_settings({ { "midi_chs_0", "3;;16;x;" } });
+    s.start();
+    auto* port = s.app().get_derid_midi()->get_port(0);
+    EXPECT_EQ(port->get_channel(0), 2);
+    // The edition plays one part: fields past the highest channel slot (0) change nothing.
+    EXPECT_EQ(port->get_highest_part(), 0);
+    EXPECT_EQ(port->get_channel(2), -1);
+}
+
+TEST(AudioApp_Base, ForcedSetUpRebuildsTheModelAndKeepsControlsBound)
+{
+    Started s;
+    s.start();
+    auto& app = s.app();
+    auto* engine = app.get_derid_midi();
+    engine->set_active(true);
+    engine->set_midi_in(true);
+
+    auto* before = app.get_params()->get_param_("/voice/mod1");
+    ASSERT_NE(before, nullptr);
+    juce::Component control;
+    ASSERT_TRUE(engine->register_update(0, before->index, &control, -1, false));
+    const auto list_size = app.get_params()->set_up_list_1.size();
+
+    // Without force nothing is rebuilt.
+    app.complete_synth_setup(false);
+    EXPECT_EQ(app.get_params()->get_param_("/voice/mod1"), before);
+
+    app.complete_synth_setup(true);
+    auto* after = app.get_params()->get_param_("/voice/mod1");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->control, &control);
+    EXPECT_EQ(app.get_params()->get_num_params(), 1397);
+    EXPECT_EQ(app.get_params()->set_up_list_1.size(), list_size);
+
+    // Incoming controllers reach the rebuilt parameter.
+    send_nrpn(*engine, 113, 1, 0);
+    const int low = after->val.load();
+    send_nrpn(*engine, 113, 1, 2047);
+    EXPECT_NE(after->val.load(), low);
+    after->control = nullptr;
+}
+
+TEST(AudioApp_Base, PatchStoreInUseFallsBackToTheMainStore)
+{
+    Started s;
+    s.start();
+    auto& app = s.app();
+    auto* favourites = app.get_favourites();
+    app.set_presets_in_use(favourites);
+    EXPECT_EQ(app.get_presets_in_use(), favourites);
+    EXPECT_EQ(app.get_browser_presets(), favourites);
+    app.set_presets_in_use(nullptr);
+    EXPECT_EQ(app.get_presets_in_use(), app.get_presets());
+    EXPECT_EQ(app.get_multis(), nullptr);
+    EXPECT_EQ(app.get_multi_browser_db(), nullptr);
+    EXPECT_EQ(app.get_seq(), nullptr);
+    EXPECT_EQ(app.get_main_gui_interface(), nullptr);
+}

@@ -1,0 +1,67 @@
+#include "support/DeridAppStart.h"
+
+#include "app/App_Base.h"
+#include "app/UserFolders.h"
+#include "midi/MIDIProcessor.h"
+
+namespace tonvane_test
+{
+std::unique_ptr<nep_tv::Derid::AudioProcessor> start_standalone()
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
+    auto p = std::make_unique<nep_tv::Derid::AudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    return p;
+}
+
+nep_tv::Derid::App& app_of(nep_tv::Derid::AudioProcessor& processor)
+{
+    return *dynamic_cast<nep_tv::Derid::App*>(processor.get_app());
+}
+
+void write_settings(std::initializer_list<std::pair<const char*, juce::var>> values)
+{
+    juce::PropertiesFile::Options o;
+    o.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile file(nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties"), o);
+    for (auto& [key, value] : values)
+        file.setValue(key, value);
+    file.save();
+}
+
+juce::StringArray log_messages()
+{
+    juce::StringArray lines, out;
+    nep_app::App_Base::get_log_file().readLines(lines);
+    for (auto& l : lines)
+        if (l.isNotEmpty())
+            out.add(l.fromFirstOccurrenceOf(" ", false, false));
+    return out;
+}
+
+Global_Derid_State::Global_Derid_State() : previous(nep_app::AppState::m_p_instance)
+{
+    nep_app::AppState::m_p_instance = &state;
+}
+
+Global_Derid_State::~Global_Derid_State()
+{
+    nep_app::AppState::m_p_instance = previous;
+}
+
+std::unique_ptr<nep_tv::Derid::App> start_without_processor(bool os2)
+{
+    auto own = std::make_unique<nep_tv::Derid::AppState>(nullptr);
+    own->set_switch("os_2.0", os2);
+    auto app = std::make_unique<nep_tv::Derid::App>(nullptr, "2.1.1", std::move(own));
+    app->init(true);
+    return app;
+}
+
+void send_nrpn(nep_midi::MIDIProcessor& engine, int msb, int lsb, int value)
+{
+    const int numbers[4][2] = { { 99, msb }, { 98, lsb }, { 6, value >> 7 }, { 38, value & 0x7f } };
+    for (auto& n : numbers)
+        engine.handleIncomingMidiMessage(nullptr, juce::MidiMessage::controllerEvent(1, n[0], n[1]));
+}
+} // namespace tonvane_test
