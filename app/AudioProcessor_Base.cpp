@@ -210,7 +210,21 @@ AudioProcessorEditor_Base::AudioProcessorEditor_Base(AudioProcessor_Base& p)
     setResizable(true, true);
 }
 
-AudioProcessorEditor_Base::~AudioProcessorEditor_Base() = default;
+AudioProcessorEditor_Base::~AudioProcessorEditor_Base()
+{
+    // In a host the temporary patch keeps the editor's last state (the main window's own state
+    // joins here once a main window exists).
+    if (nep_app::AppState::m_standalone)
+        return;
+    auto* app = owner.get_app();
+    auto* set = app != nullptr ? app->get_presets() : nullptr;
+    if (auto* temp = set != nullptr ? set->get_temp_preset(0) : nullptr)
+    {
+        temp->get_data().vals.clear();
+        temp->get_data().text_vals.clear();
+        temp->save_gui(0, false, true);
+    }
+}
 
 void AudioProcessorEditor_Base::paint(juce::Graphics& g)
 {

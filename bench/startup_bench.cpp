@@ -40,7 +40,7 @@ double process_start_seconds()
 
 double seconds_since_boot()
 {
-    timespec ts {};
+    timespec ts{};
     clock_gettime(CLOCK_BOOTTIME, &ts);
     return (double) ts.tv_sec + (double) ts.tv_nsec / 1e9;
 }

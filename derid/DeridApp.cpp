@@ -75,7 +75,8 @@ App::App(nep_audio_app::AudioProcessor_Base* processor, const juce::String& v)
 {
 }
 
-App::App(nep_audio_app::AudioProcessor_Base* processor, const juce::String& v, std::unique_ptr<AppState> own_state)
+App::App(nep_audio_app::AudioProcessor_Base* processor, const juce::String& v,
+         std::unique_ptr<AppState> own_state)
     : nep_audio_app::AudioApp_Base(
           processor, v,
           std::make_unique<Presets>(main_set_name, "Patch", "Patches", patches_os1, 1, banks_os1, -1),
@@ -170,15 +171,23 @@ void App::complete_synth_setup(bool force)
 
 void App::data_init_completed()
 {
-    auto* scratch = presets != nullptr ? presets->get_temp_preset(0) : nullptr;
-    browser_db = std::make_unique<nep_audio_app::BrowserDB>(*this, scratch, "browserdb", "db");
+    create_browser_db();
+    AudioApp_Base::data_init_completed();
+
+    // Rebuilding the init patches replaces the temporary patch that the database decodes into.
+    if (browser_db != nullptr && presets != nullptr && browser_scratch != presets->get_temp_preset(0))
+        create_browser_db();
+}
+
+void App::create_browser_db()
+{
+    browser_scratch = presets != nullptr ? presets->get_temp_preset(0) : nullptr;
+    browser_db = std::make_unique<nep_audio_app::BrowserDB>(*this, browser_scratch, "browserdb", "db");
     browser_db->set_read_context(bank_read_context());
     browser_db->set_custom(false, true);
     browser_db->set_scan_fn(zip_bank::make_scan_fn(*browser_db), "*.derid");
     browser_db->set_load_fn(zip_bank::make_load_fn());
     browser_db->load();
-
-    AudioApp_Base::data_init_completed();
 }
 
 nep_midi::Preset* App::create_new_preset(int slot, const juce::String& name, bool select)

@@ -49,7 +49,11 @@ public:
     MIDIProcessor* get_derid_midi() const;
 
 private:
+    /** The patch database of bank files, decoding into the main set's temporary patch 0. */
+    void create_browser_db();
+
     class Store_Link;
+    nep_midi::Preset* browser_scratch = nullptr;
     std::unique_ptr<Store_Link> store_link;
 };
 } // namespace nep_tv::Derid

@@ -137,3 +137,23 @@ TEST(AudioApp_Base, PatchStoreInUseFallsBackToTheMainStore)
     EXPECT_EQ(app.get_seq(), nullptr);
     EXPECT_EQ(app.get_main_gui_interface(), nullptr);
 }
+
+TEST(AudioApp_Base, FavouritesFileIsReadAtStartUp)
+{
+    Started s;
+    s.start();
+    {
+        auto* favourites = s.app().get_favourites();
+        favourites->get(3, false, false, false)->set_name("Lead Three", false);
+        juce::XmlElement root("Favourites");
+        favourites->store(root);
+        ASSERT_TRUE(root.writeTo(juce::File(s.app().get_storage_root()).getChildFile("favourites.xml")));
+    }
+    s.processor.reset();
+
+    s.start();
+    auto* favourites = s.app().get_favourites();
+    EXPECT_EQ(favourites->get(3, false, false, false)->get_name(false, true), "Lead Three");
+    EXPECT_EQ(favourites->get(4, false, false, false)->get_name(false, true), "<Empty>");
+    EXPECT_EQ(s.app().get_plugin_favourites()->get(3, false, false, false)->get_name(false, true), "<Empty>");
+}

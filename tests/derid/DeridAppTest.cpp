@@ -188,7 +188,7 @@ TEST(DeridApp, StoreSizesAndNrpnLimitFollowTheFirmwareSwitch)
     {
         bool os2;
         int patches, banks;
-        int msb;       // the highest NRPN MSB that reaches a parameter
+        int msb;          // the highest NRPN MSB that reaches a parameter
         const char* name; // a parameter on that MSB
         int lsb;
     } cases[] = {

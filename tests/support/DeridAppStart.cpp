@@ -49,10 +49,13 @@ Global_Derid_State::~Global_Derid_State()
     nep_app::AppState::m_p_instance = previous;
 }
 
-std::unique_ptr<nep_tv::Derid::App> start_without_processor(bool os2)
+std::unique_ptr<nep_tv::Derid::App> start_without_processor(bool os2,
+                                                            std::initializer_list<const char*> switches_on)
 {
     auto own = std::make_unique<nep_tv::Derid::AppState>(nullptr);
     own->set_switch("os_2.0", os2);
+    for (auto* name : switches_on)
+        own->set_switch(name, true);
     auto app = std::make_unique<nep_tv::Derid::App>(nullptr, "2.1.1", std::move(own));
     app->init(true);
     return app;

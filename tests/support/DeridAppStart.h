@@ -38,8 +38,10 @@ struct Global_Derid_State
     nep_app::AppState* previous;
 };
 
-/** An application object without a processor, started; `os2` is its firmware switch. */
-std::unique_ptr<nep_tv::Derid::App> start_without_processor(bool os2);
+/** An application object without a processor, started; `os2` is its firmware switch and
+    `switches_on` further switches of its own state that are turned on. */
+std::unique_ptr<nep_tv::Derid::App>
+start_without_processor(bool os2, std::initializer_list<const char*> switches_on = {});
 
 /** A 14-bit NRPN on channel 1 as the synth sends it, through the engine's host input path. */
 void send_nrpn(nep_midi::MIDIProcessor& engine, int msb, int lsb, int value);
