@@ -12,6 +12,7 @@
 #include "midi/MIDIProcessor.h"
 #include "midi/Parameter.h"
 #include "midi/Parameters.h"
+#include "midi/PatchAccess.h"
 #include "midi/Preset.h"
 #include "midi/Presets.h"
 #include "midi/SysexProcessor.h"
@@ -99,14 +100,20 @@ AudioApp_Base::~AudioApp_Base()
     stopTimer();
     preset_loader.signalThreadShouldExit();
     multi_loader.signalThreadShouldExit();
-    preset_loader.waitForThreadToExit(loader_stop_ms);
-    multi_loader.waitForThreadToExit(loader_stop_ms);
+    // A loader still reading a slot after its time is waited for: the sets go next.
+    for (auto* loader : { &preset_loader, &multi_loader })
+        if (!loader->waitForThreadToExit(loader_stop_ms))
+            loader->waitForThreadToExit(-1);
 
     // A scan of the patch databases decodes into the main set's temporary patch, so the
     // databases go before the patch stores.
     multi_browser_db.reset();
     browser_db.reset();
 
+    if (params != nullptr)
+        params->set_patch_sources(nullptr, nullptr);
+    patch_set_access.reset();
+    patch_database_access.reset();
     midi_proc.reset();
     params.reset();
     main_gui = nullptr;
@@ -149,6 +156,7 @@ void AudioApp_Base::set_params(std::unique_ptr<nep_midi::Parameters> collection)
 void AudioApp_Base::set_presets_in_use(nep_midi::Presets* set)
 {
     presets_in_use = set != nullptr ? set : presets.get();
+    refresh_patch_sources();
 }
 
 nep_midi::Preset* AudioApp_Base::create_new_preset(int, const juce::String&, bool)
@@ -257,6 +265,8 @@ void AudioApp_Base::complete_synth_setup(bool force)
         nep_midi::FileIO::load_presets(
             juce::File(storage_root).getChildFile(favourites_file).getFullPathName(), favourites_name,
             favourites.get(), false);
+
+    refresh_patch_sources();
 
     if (processor != nullptr)
         processor->triggerAsyncUpdate();

@@ -24,6 +24,8 @@ namespace nep_midi
 class MIDIProcessor;
 class Parameter;
 class Parameters;
+class Patch_Database_Access;
+class Patch_Set_Access;
 class Preset;
 class Presets;
 } // namespace nep_midi
@@ -257,6 +259,12 @@ protected:
 
     /** Controls bound before a forced set-up, by parameter name, bound again after it. */
     std::map<juce::String, juce::Component*> bound_controls;
+
+    /** Where randomise finds the patch set in use and the patch database: made again whenever
+        the set in use or its patches change. */
+    std::unique_ptr<nep_midi::Patch_Set_Access> patch_set_access;
+    std::unique_ptr<nep_midi::Patch_Database_Access> patch_database_access;
+    void refresh_patch_sources();
 
     /** The parameter rebuild of `complete_synth_setup`, under `Parameters::m_mutex`. */
     void rebuild_parameter_maps();

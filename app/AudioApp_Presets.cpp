@@ -6,6 +6,7 @@
 #include "midi/MIDIProcessor.h"
 #include "midi/Parameters.h"
 #include "midi/Preset.h"
+#include "midi/PresetPatchAccess.h"
 #include "midi/Presets.h"
 #include "midi/SysexProcessor.h"
 
@@ -171,5 +172,51 @@ void AudioApp_Base::save_presets(nep_midi::Presets* set, int, int)
         if (auto* patch = set->get(i, false, false, false))
             set->write_slot_file(folder.getChildFile(set->get_patch_name() + "_" + juce::String(i) + ".xml"),
                                  *patch);
+}
+} // namespace nep_audio_app
+
+namespace nep_audio_app
+{
+namespace
+{
+/** The application's patch database as randomise reads it; asks the application each time,
+    since the database is replaced when the patch data is initialised again. */
+class App_Database_Access : public nep_midi::Patch_Database_Access
+{
+public:
+    explicit App_Database_Access(AudioApp_Base& a) : app(a) {}
+
+    int size() const override
+    {
+        const auto* db = app.get_browser_db();
+        return db != nullptr ? db->size() : 0;
+    }
+
+    std::shared_ptr<nep_midi::Patch_Access> load_random_preset() const override
+    {
+        const auto* db = app.get_browser_db();
+        auto* patch = db != nullptr ? dynamic_cast<nep_midi::Preset*>(db->load_random_preset()) : nullptr;
+        if (patch == nullptr)
+            return {};
+        return std::make_shared<nep_midi::Preset_Patch_Access>(*patch);
+    }
+
+private:
+    AudioApp_Base& app;
+};
+} // namespace
+
+void AudioApp_Base::refresh_patch_sources()
+{
+    if (params == nullptr)
+        return;
+    patch_set_access = presets_in_use != nullptr
+                           ? std::make_unique<nep_midi::Presets_Patch_Set_Access>(*presets_in_use)
+                           : nullptr;
+    if (patch_database_access == nullptr)
+        patch_database_access = std::make_unique<App_Database_Access>(*this);
+    params->set_patch_sources(patch_set_access.get(), patch_database_access.get());
+    if (presets != nullptr)
+        presets->attach_loaded_values(*params);
 }
 } // namespace nep_audio_app

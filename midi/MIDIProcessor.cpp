@@ -316,19 +316,19 @@ void MIDIProcessor::handleIncomingMidiMessage(MIDIDevices::Input* source, const 
     dispatch_incoming(port, message);
 }
 
-Parameter* MIDIProcessor::find_parameter(const juce::String&) const
+Parameter* MIDIProcessor::find_parameter(const juce::String& name) const
 {
-    return nullptr;
+    return parameters != nullptr ? parameters->get_param_(name) : nullptr;
 }
 
-juce::Component* MIDIProcessor::get_bound_control(const Parameter*) const
+juce::Component* MIDIProcessor::get_bound_control(const Parameter* p) const
 {
-    return nullptr;
+    return p != nullptr ? p->control : nullptr;
 }
 
-juce::String MIDIProcessor::get_parameter_name(const Parameter*) const
+juce::String MIDIProcessor::get_parameter_name(const Parameter* p) const
 {
-    return {};
+    return p != nullptr ? p->get_name() : juce::String();
 }
 
 // Monitor ---------------------------------------------------------------------------------------

@@ -101,6 +101,13 @@ TEST(AudioApp_Base, ForcedSetUpRebuildsTheModelAndKeepsControlsBound)
     juce::Component control;
     ASSERT_TRUE(engine->register_update(0, before->index, &control, -1, false));
     const auto list_size = app.get_params()->set_up_list_1.size();
+    // The control port's map entries need a bound control.
+    juce::Component semi_control;
+    ASSERT_TRUE(engine->register_update(0, app.get_params()->get_param_("/osc1/semi")->index, &semi_control,
+                                        -1, false));
+    const auto map_entry = juce::String(engine->get_callback_id(1, 7, -1, -1)) + ":/osc1/semi";
+    engine->restore_controller_midi_map({ map_entry });
+    ASSERT_EQ(engine->get_controller_midi_map(), map_entry);
 
     // Without force nothing is rebuilt.
     app.complete_synth_setup(false);
@@ -112,6 +119,7 @@ TEST(AudioApp_Base, ForcedSetUpRebuildsTheModelAndKeepsControlsBound)
     EXPECT_EQ(after->control, &control);
     EXPECT_EQ(app.get_params()->get_num_params(), 1397);
     EXPECT_EQ(app.get_params()->set_up_list_1.size(), list_size);
+    EXPECT_EQ(engine->get_controller_midi_map(), map_entry); // the control port's map too
 
     // Incoming controllers reach the rebuilt parameter.
     send_nrpn(*engine, 113, 1, 0);
@@ -119,6 +127,7 @@ TEST(AudioApp_Base, ForcedSetUpRebuildsTheModelAndKeepsControlsBound)
     send_nrpn(*engine, 113, 1, 2047);
     EXPECT_NE(after->val.load(), low);
     after->control = nullptr;
+    app.get_params()->get_param_("/osc1/semi")->control = nullptr;
 }
 
 TEST(AudioApp_Base, PatchStoreInUseFallsBackToTheMainStore)
