@@ -196,8 +196,14 @@ nep_midi::Preset* App::create_new_preset(int slot, const juce::String& name, boo
     if (engine == nullptr)
         return nullptr;
 
-    // The patch takes the layout of the registered image of key 0.
+    // The patch takes the layout of the registered image of key 0, but not its parameter
+    // maps: those belong to the SysEx processor's copy, and a thousand copies of them would
+    // only hold pointers that a rebuild of the collection leaves dangling.
     auto* patch = new Preset(engine, slot, name);
+    auto& image = patch->get_sysex_buf();
+    image.order_map.clear();
+    image.offset_map.clear();
+    image.name_map.clear();
     if (select && params != nullptr)
     {
         params->get_engine_state().current_part = patch_image::image_type;
