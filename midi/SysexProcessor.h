@@ -182,9 +182,9 @@ public:
         the last being F7. */
     void handle_incoming_sysex_internal(int port, const juce::uint8* data, int length, bool from_file);
 
-    /** End of a patch fetch: the patch image of key 0 (the temporary patch's image while the
-        patch model is not attached; `patch` must then be null) goes to the live parameters
-        and `name`, when given, becomes the patch name first. */
+    /** End of a patch fetch: the patch takes its filled image (`from_sysex`), `name` when
+        given, and goes to the editor. With `patch` null the registered image of key 0 goes to
+        the live parameters instead. */
     virtual void fetch_complete(Preset* patch, const juce::String& name);
 
     /** Control scan: a non-empty path starts a scan of that parameter (value 0, its file
