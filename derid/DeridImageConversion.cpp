@@ -81,6 +81,9 @@ Image_Converter::Sync_Rows Image_Converter::rows_of(const nep_midi::Parameter& p
 
 int Image_Converter::process_param_get(const nep_midi::Parameter& p, int raw, int fallback)
 {
+    // The reader's second try passes its "no value" mark: that is no number of the image.
+    if (raw == nep_midi::Sysex_Values::unset)
+        return fallback;
     auto name = p.name;
     int part = 0;
     const auto& prefix = params.part_path_base;

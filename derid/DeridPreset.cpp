@@ -133,7 +133,7 @@ juce::String Preset::get_preset_name(int index, bool with_bank) const
     std::snprintf(digits, sizeof(digits), "%03d", index % bank_size + 1);
     if (!with_bank)
         return digits;
-    return juce::String::charToString((juce::juce_wchar)('A' + index / bank_size)) + digits;
+    return juce::String::charToString((juce::juce_wchar)('A' + index / bank_size)) + juce::String(digits);
 }
 
 juce::String Preset::get_preset_prefix(int index, bool with_bank) const

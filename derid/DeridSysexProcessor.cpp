@@ -561,7 +561,7 @@ juce::String Sysex_Processor::get_sysex_out_log_extra(const nep_midi::Preset& pa
 }
 
 int Sysex_Processor::set_preset_from_sysex(nep_midi::Preset& patch, const nep_midi::Sysex_Buffer& image,
-                                           int image_type, bool notify, bool)
+                                           int image_type, bool whole_message, bool)
 {
     auto* c = get_converter();
     jassert(c != nullptr); // the edition's collection is required
@@ -577,7 +577,7 @@ int Sysex_Processor::set_preset_from_sysex(nep_midi::Preset& patch, const nep_mi
         if (image_type != 2)
             c->prepare_fx(read, -1);
     }
-    return nep_midi::Sysex_Processor::set_preset_from_sysex(patch, image, image_type, notify);
+    return nep_midi::Sysex_Processor::set_preset_from_sysex(patch, image, image_type, whole_message);
 }
 
 int Sysex_Processor::set_sysex_from_preset(const nep_midi::Preset& patch, nep_midi::Sysex_Buffer& image,

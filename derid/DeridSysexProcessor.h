@@ -104,7 +104,7 @@ public:
                                          const nep_midi::Parameter* p) const override;
     /** Ranges the FX blocks for the effect types the image holds, then decodes it. */
     int set_preset_from_sysex(nep_midi::Preset& patch, const nep_midi::Sysex_Buffer& image, int image_type,
-                              bool notify, bool = false) override;
+                              bool whole_message, bool = false) override;
     /** Encodes with the FX blocks ranged for the patch's effect types (the collection's own
         ranging is put back afterwards), so a patch of another effect type than the editor's
         keeps its FX values. */

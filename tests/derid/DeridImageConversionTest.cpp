@@ -245,6 +245,22 @@ TEST(DeridImageConversion, ResolutionReadsTheLastNumbersRecorded)
     EXPECT_EQ(second->get_val("/env3/holdsync", -1, {}), 800);
 }
 
+TEST(DeridImageConversion, AnUnreadableTimeKeepsItsRawNumberAndThePatchItsValue)
+{
+    Derid_Patch_Rig rig;
+    auto patch = rig.make_patch();
+    patch->set_val("/env1/bpmsync", 1, true);
+    patch->set_val("/env1/attacksync", 3, true);
+    patch->to_sysex(false, false);
+    patch->get_sysex_buf().get_data()[474] = 0x01; // 1025: past the attack's image range
+    patch->get_sysex_buf().get_data()[475] = 0x04;
+    patch->set_val("/env1/attack", 77, true);
+    patch->from_sysex(true, false, -1);
+    EXPECT_EQ(patch->get_val("/env1/attack", -1, {}), 77);
+    EXPECT_EQ(rig.sysex().get_sync_table().env[0][0][Sync_Table::env_attack], 1025);
+    EXPECT_EQ(patch->get_val("/env1/attacksync", -1, {}), 1025);
+}
+
 TEST(DeridImageConversion, MacroTargetsWithoutDestinationAreClearedAndSourcesFollow)
 {
     Derid_Patch_Rig rig;
