@@ -56,6 +56,7 @@ int Sysex_Processor::set_sysex_from_preset(const Preset& patch, Sysex_Buffer& im
     data += shift;
 
     const auto& texts = patch.get_data().text_vals;
+    const juce::String prefix("t");
     int written = 0;
     for (const auto& entry : registered->order_map)
     {
@@ -79,7 +80,7 @@ int Sysex_Processor::set_sysex_from_preset(const Preset& patch, Sysex_Buffer& im
             continue;
         }
 
-        int value = patch.get_val(p->name, -1, "t");
+        int value = patch.get_val(p->name, -1, prefix);
         if (value == unset_value)
             value = p->get_default();
         int number = p->get_midi_val(value, true, true);
