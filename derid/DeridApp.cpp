@@ -93,7 +93,6 @@ App::~App()
     {
         engine->send_all_notes_off(false);
         engine->set_patch_link(nullptr);
-        engine->get_sysex().on_fetch_completed = nullptr;
     }
 }
 
@@ -144,18 +143,10 @@ void App::init_app(bool)
     }
     p->set_midi_processor(engine);
 
-    // Completed fetches: a bulk fetch fills its slot, a single fetch the temporary patch.
+    // The engine follows program changes in the patch list; fetched images go into the store
+    // that `set_presets` gave it.
     store_link = std::make_unique<Store_Link>(*this);
     engine->set_patch_link(store_link.get());
-    engine->get_sysex().on_fetch_completed = [this](int slot, const Sysex_Processor::Bytes& image,
-                                                    bool bulk) {
-        auto* set = presets.get();
-        if (set == nullptr)
-            return;
-        auto* patch = bulk ? set->get(slot, false, false, false) : set->get_temp_preset(0);
-        if (patch != nullptr)
-            zip_bank::take_image(*patch, juce::MemoryBlock(image.data(), image.size()));
-    };
 
     version = get_app_version();
     complete_synth_setup(true);
