@@ -37,7 +37,9 @@ class BrowserDB;
 
 /** The application object: owns the model and the properties files and runs the start-up
     sequence. The edition derives from it and fills the model in `init_app`.
-    Message thread, except `hiResTimerCallback` (high-resolution timer thread) and the log. */
+    Message thread, except `hiResTimerCallback` (high-resolution timer thread), the log, and the
+    patch loader, which reads slots on its own thread under the set's slot lock. `setup_lock`
+    serialises `complete_synth_setup`; it is taken before `Parameters::m_mutex`, never after. */
 class AudioApp_Base : public nep_app::App_Base,
                       public nep_app::AudioApp_Interface,
                       public juce::HighResolutionTimer,
