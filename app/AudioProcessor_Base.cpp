@@ -47,15 +47,10 @@ void AudioProcessor_Base::init()
 {
     if (app == nullptr)
         return;
-    // The edition builds the collection inside `init`, so it is added when it exists.
-    if (auto* collection = app->get_params())
-        addListener(collection);
     app->init(true);
+    // The edition builds the collection during `init`; it hears the host's parameter changes.
     if (auto* collection = app->get_params())
-    {
-        removeListener(collection);
         addListener(collection);
-    }
 }
 
 bool AudioProcessor_Base::isBusesLayoutSupported(const BusesLayout& layout) const

@@ -1,5 +1,6 @@
 #include "app/AudioApp_Base.h"
 
+#include "app/AppState.h"
 #include "app/UserFolders.h"
 #include "midi/Preset.h"
 #include "midi/Presets.h"
@@ -86,4 +87,20 @@ TEST(AudioApp_Presets, SkippingTheAutoSaveRebuildsInitPatchesAndLeavesTheFiles)
     EXPECT_EQ(store->get_slot_folder(), "");
     EXPECT_EQ(store->get(5, false, true, true)->get_name(false, true), "Init P6");
     EXPECT_EQ(file.loadFileAsString(), written);
+}
+
+TEST(AudioApp_Presets, TabletFormKeepsFavouritesEmptyAndUsesTheSimulatedBounds)
+{
+    TestHome::current()->reset();
+    FakeMIDIDevices devices;
+    Global_Derid_State global;
+    global.state.set_switch("ipad_sim", true);
+    auto app = start_without_processor(true, { "ipad_sim" });
+    EXPECT_TRUE(nep_app::AppState::m_tablet);
+    EXPECT_FALSE(nep_app::AppState::m_phone);
+    EXPECT_EQ(nep_app::AppState::m_startup_bounds, juce::Rectangle<int>(0, 0, 1024, 768));
+    EXPECT_EQ(app->get_favourites()->size(), 0);
+    EXPECT_EQ(app->get_presets()->size(), 1024);
+    app.reset();
+    nep_app::AppState::m_tablet = false;
 }
