@@ -254,14 +254,15 @@ void FileIO::load_all(const juce::String& path_or_ext, nep_app::AudioApp_Interfa
 void FileIO::save_all(const juce::String& path_or_ext, nep_app::AudioApp_Interface* app, bool with_settings,
                       bool ask, bool, Completion done)
 {
-    choose_file_to_save("Save All", path_or_ext, ask, {}, std::move(done), [app, with_settings](const juce::File& file) {
-        if (app == nullptr || app_root_name(app).isEmpty())
-            return false;
-        juce::XmlElement root(app_root_name(app));
-        app->set_include_settings(with_settings);
-        app->store(root);
-        return write_document(file, root);
-    });
+    choose_file_to_save("Save All", path_or_ext, ask, {}, std::move(done),
+                        [app, with_settings](const juce::File& file) {
+                            if (app == nullptr || app_root_name(app).isEmpty())
+                                return false;
+                            juce::XmlElement root(app_root_name(app));
+                            app->set_include_settings(with_settings);
+                            app->store(root);
+                            return write_document(file, root);
+                        });
 }
 
 void FileIO::load_presets(const juce::String& path, const juce::String& name, Presets* set, bool,
