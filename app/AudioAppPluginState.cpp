@@ -9,8 +9,10 @@
 #include "app/UpdateCheck.h"
 #include "midi/MIDIPort.h"
 #include "midi/MIDIProcessor.h"
+#include "midi/Parameters.h"
 #include "midi/Preset.h"
 #include "midi/Presets.h"
+#include "midi/SysexProcessor.h"
 
 namespace nep_audio_app
 {
@@ -269,10 +271,14 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
     {
         app_state->set_setting(port_setting, instance->getStringAttribute(port_setting), true);
         const int channel = instance->getStringAttribute(channel_setting).getIntValue();
-        app_state->set_setting(channel_setting, channel, true);
+        // A channel that is absent or no MIDI channel (a host state is outside input) changes
+        // nothing; -1 (none) reaches the settings only.
+        const bool valid = channel == -1 || (channel >= 1 && channel <= 16);
+        if (valid)
+            app_state->set_setting(channel_setting, channel, true);
         if (engine != nullptr)
         {
-            if (channel != -1)
+            if (valid && channel != -1)
                 if (auto* port = engine->get_port(nep_midi::MIDIProcessor::synth_port))
                     port->set_default_channel(channel);
             engine->notify_state_changed();
@@ -289,6 +295,65 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
             plugin_favourites->restore(*favs);
 
     return plugin_state_loaded;
+}
+
+bool AudioApp_Base::load_plugin_state()
+{
+    if (plugin_state_loaded)
+        return true;
+    auto* engine = get_midi_processor();
+    auto* sysex = engine != nullptr ? engine->get_sysex_processor() : nullptr;
+    // The whole-patch image: part 1, instance 0.
+    if (sysex == nullptr || sysex->get_sysex_info(1, 0) == nullptr)
+        return false;
+    auto* temp = presets != nullptr ? presets->get_temp_preset(0) : nullptr;
+    if (temp == nullptr)
+        return false;
+
+    const juce::XmlElement empty(current_state_tag);
+    const auto& saved = plugin_state != nullptr ? *plugin_state : empty;
+    int number = -1;
+    if (saved.hasAttribute("current_preset"))
+    {
+        number = saved.getStringAttribute("current_preset").getIntValue();
+        set_current_preset(number);
+    }
+    if (params != nullptr)
+    {
+        params->get_engine_state().current_part = 1;
+        params->get_engine_state().current_instance = 0;
+    }
+
+    temp->restore(saved);
+    const auto name = saved.getStringAttribute("name");
+    if (name.isNotEmpty())
+        temp->set_name(name, false);
+    engine->add_monitor_message("load_plugin_state: " + juce::String(number) + ", " +
+                                temp->get_name(false, true));
+    temp->to_sysex(false, false);
+
+    bool result = false;
+    auto* port = engine->get_port(nep_midi::MIDIProcessor::synth_port);
+    if (port != nullptr && port->is_output_open())
+    {
+        sysex->send_sysex_buf(1, 0, temp->get_sysex_buf().get_data(), -1);
+        result = true;
+    }
+    else
+    {
+        engine->add_monitor_message("load_plugin_state: Not sending MIDI as output port not open", true,
+                                    true);
+    }
+
+    nep_midi::Preset::LoadGUIOptions options;
+    options.update_now = true;
+    temp->load_gui(options, false);
+    if (params != nullptr)
+        params->update_host(false, -1);
+
+    loaded_preset_name = name;
+    plugin_state_loaded = result;
+    return result;
 }
 
 //==============================================================================

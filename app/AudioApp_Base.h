@@ -184,8 +184,9 @@ public:
     /** Nothing in the base. */
     virtual void export_user_bank(const juce::String&, nep_midi::Presets*) {}
 
-    /** Restores the patch of a saved host state; the edition's. False in the base. */
-    virtual bool load_plugin_state() { return false; }
+    /** Loads the stored "current_state" into temporary patch 0, the editor and the synth; true
+        once it was sent. The edition may replace it. */
+    virtual bool load_plugin_state();
     /** A host parameter write the edition handles itself: none. */
     virtual bool host_update(nep_midi::Parameter&, double) { return false; }
 

@@ -8,6 +8,7 @@
 #include "support/PlugStateFixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
+#include "support/TestSysexProcessor.h"
 
 #include "support/Printers.h"
 
@@ -75,7 +76,7 @@ TEST(PluginState, HostStateIsXmlTextInTheDefaultFormatAppendedToTheBlock)
     EXPECT_EQ(text_of(block), expected);
 }
 
-TEST(PluginState, RoutingIsRestoredAndAChannelOfMinusOneOnlyReachesTheSettings)
+TEST(PluginState, RoutingIsRestoredAndOnlyAMidiChannelReachesThePort)
 {
     ManualClock clock;
     Monitor_On monitor;
@@ -101,6 +102,14 @@ TEST(PluginState, RoutingIsRestoredAndAChannelOfMinusOneOnlyReachesTheSettings)
               "<Tonvane-Derid><per_instance midi_port_0=\"Desk Synth\" midi_ch_0=\"-1\"/></Tonvane-Derid>");
     EXPECT_EQ(app->get_setting("midi_ch_0", juce::String(), false), "-1");
     EXPECT_EQ(port->get_default_channel(), 9);
+
+    // No MIDI channel, or none given: nothing changes.
+    for (auto* attribute : { " midi_ch_0=\"17\"", " midi_ch_0=\"0\"", "" })
+    {
+        set_state(processor, juce::String("<Tonvane-Derid><per_instance") + attribute + "/></Tonvane-Derid>");
+        EXPECT_EQ(app->get_setting("midi_ch_0", juce::String(), false), "-1") << attribute;
+        EXPECT_EQ(port->get_default_channel(), 9) << attribute;
+    }
 }
 
 TEST(PluginState, OnlyAStateOfThisApplicationIsApplied)
@@ -366,4 +375,43 @@ TEST(PluginState, LoadingAWholeFileSetsOnlyTheApplicationsOwnSettingKeys)
     app.get_app_state()->set_setting("midi_thru", false, true);
     nep_midi::FileIO::load_all(file.getFullPathName(), &app, false, false);
     EXPECT_EQ(props->getValue("midi_thru"), "0");
+}
+
+//==============================================================================
+// The base loading of a stored patch (an edition without its own).
+
+TEST(PluginState, BaseLoadNeedsTheWholePatchImageAndWithThePortClosedOnlyFillsTheEditor)
+{
+    TestHome::current()->reset();
+    Monitor_On monitor;
+    Preset_Fixture fixture;
+    fixture.params.add_sysex_buffer(1, 0).set_payload(0, 1, 0, 0, 64, 5, 17, -1, {}, {}, {}, {}, {});
+    std::unique_ptr<Test_Sysex_Processor> sysex;
+    Small_App app(fixture, 1, 4);
+    sysex = std::make_unique<Test_Sysex_Processor>(&app.engine());
+    auto* temp = app.get_presets()->get_temp_preset(0);
+
+    temp->set_val("/osc1/wave", 9, false);
+    auto saved = std::make_unique<juce::XmlElement>("current_state");
+    temp->store(*saved);
+    saved->setAttribute("name", "Host Patch");
+    saved->setAttribute("current_preset", 2);
+    temp->set_val("/osc1/wave", 3, false);
+    app.set_plugin_state(std::move(saved));
+
+    // No SysEx layer, then a layer without the image: nothing happens.
+    EXPECT_FALSE(app.load_plugin_state());
+    app.engine().set_sysex_processor(sysex.get());
+    EXPECT_FALSE(app.load_plugin_state());
+    EXPECT_EQ(temp->get_val("/osc1/wave", -1, {}), 3);
+
+    sysex->copy_registration(fixture.params);
+    EXPECT_FALSE(app.load_plugin_state());
+    EXPECT_EQ(temp->get_val("/osc1/wave", -1, {}), 9);
+    EXPECT_EQ(temp->get_name(false, true), "Host Patch");
+    EXPECT_EQ(app.get_loaded_preset_name(), "Host Patch");
+    EXPECT_TRUE(monitor_has(app.engine(), "load_plugin_state: 2, Host Patch"));
+    EXPECT_TRUE(monitor_has(app.engine(), "load_plugin_state: Not sending MIDI as output port not open"));
+    EXPECT_FALSE(app.has_plugin_loaded_state(false));
+    app.engine().set_sysex_processor(nullptr);
 }
