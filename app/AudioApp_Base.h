@@ -62,8 +62,8 @@ public:
     virtual void init(bool full);
 
     // nep_app::Storage_Interface
-    void restore(const juce::XmlElement&) override {}
-    void store(juce::XmlElement&) override {}
+    void restore(const juce::XmlElement& e) override;
+    void store(juce::XmlElement& e) override;
 
     // nep_app::App_Interface
     juce::String get_startup_property(const juce::String& key, const juce::String& def) override;
@@ -188,8 +188,9 @@ public:
     /** Nothing in the base. */
     virtual void export_user_bank(const juce::String&, nep_midi::Presets*) {}
 
-    /** Restores the patch of a saved host state; the edition's. False in the base. */
-    virtual bool load_plugin_state() { return false; }
+    /** Loads the stored "current_state" into temporary patch 0, the editor and the synth; true
+        once it was sent. The edition may replace it. */
+    virtual bool load_plugin_state();
     /** A host parameter write the edition handles itself: none. */
     virtual bool host_update(nep_midi::Parameter&, double) { return false; }
 
@@ -209,6 +210,34 @@ public:
         size; filled by the GUI unit when the program loads, empty until then. */
     using Skin_Factory = std::function<void(juce::Array<nep_app::Skin>&, bool plugin, int corner_size)>;
     static Skin_Factory& skin_factory();
+
+    //==============================================================================
+    // Plug-in state (AudioAppPluginState.cpp) and auto-save (AudioAppAutoSave.cpp).
+    // Message thread; a host may also call the plug-in state operations on its own thread.
+
+    /** Fills the host state root: "current_state" (when the main set has a temporary patch 0),
+        "per_instance" and "favourites". False without a main patch store or MIDI engine. */
+    virtual bool store_plugin_state(juce::XmlElement& root);
+    /** Applies a host state root; the patch only with `load_current_patch`. Returns the
+        plug-in-loaded-state flag; the last argument has no effect. */
+    virtual bool restore_plugin_state(const juce::XmlElement& root, bool load_current_patch, bool = true);
+
+    /** Whether `store` and `restore` carry the ".properties" settings block. */
+    void set_include_settings(bool on) override { include_settings = on; }
+    void set_include_settings_on_load(bool on) override { include_settings_on_load = on; }
+    /** A key that a whole-application file may set: one the application itself writes, never
+        one that names a file, a folder or the update service. */
+    static bool is_restorable_setting(const juce::String& key);
+
+    /** Writes the changed slot (-1: all slots) to its own file, or falls back to `do_auto_save`.
+        False when refused (start-up not complete, performance mode). */
+    bool do_auto_save_new(int slot, bool settings_only, bool whole_file_allowed,
+                          bool slot_files_forced) override;
+    /** Writes the settings to the ".properties" file, or the whole state to "auto_save.xml";
+        the last two arguments have no effect. */
+    bool do_auto_save(bool settings_only, bool = true, bool = false) override;
+    /** Writes the sequencer state to "seq_auto_save.xml" when a sequencer is attached. */
+    bool do_seq_auto_save(bool only_with_patch_files) override;
 
 protected:
     /** The main window's browser switch, reached once the patch loader has read every slot
@@ -258,6 +287,15 @@ protected:
     std::unique_ptr<juce::XmlElement> plugin_state;
     bool data_initialised = false;
     bool multis_initialised = false;
+
+    // Plug-in state and auto-save.
+    /** The multi set is the one being edited (the main window's section selector sets it). */
+    bool multi_set_in_use = false;
+    bool include_settings = false;
+    bool include_settings_on_load = false;
+    /** Writes the slots `first` .. `last` of a set to their files in `folder`; a slot not read
+        from its existing file yet is skipped, since the file already holds it. */
+    void write_slot_files(nep_midi::Presets& set, const juce::File& folder, int first, int last);
 
     /** Controls bound before a forced set-up, by parameter name, bound again after it. */
     std::map<juce::String, juce::Component*> bound_controls;

@@ -146,7 +146,16 @@ public:
 
     //==============================================================================
     // Patch model: auto-save of one slot of the main set (slot, two flags, third flag).
-    // Without an auto-save store nothing happens.
-    virtual void do_auto_save_new(int, bool, bool, bool) {}
+    // Without an auto-save store nothing happens and the answer is false.
+    virtual bool do_auto_save_new(int, bool, bool, bool) { return false; }
+
+    //==============================================================================
+    // Auto-save and the whole-application file: the settings-only or whole-state save, the
+    // sequencer save, and whether `store` / `restore` carry the settings block (the file
+    // functions set it from their own argument).
+    virtual bool do_auto_save(bool, bool, bool) { return false; }
+    virtual bool do_seq_auto_save(bool) { return false; }
+    virtual void set_include_settings(bool) {}
+    virtual void set_include_settings_on_load(bool) {}
 };
 } // namespace nep_app

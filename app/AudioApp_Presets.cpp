@@ -160,19 +160,6 @@ void AudioApp_Base::load_presets_in_bg(bool with_browser)
         preset_loader.set_completion([] {});
     preset_loader.startThread();
 }
-
-void AudioApp_Base::save_presets(nep_midi::Presets* set, int, int)
-{
-    if (set == nullptr || storage_root.isEmpty())
-        return;
-    const auto folder = juce::File(storage_root).getChildFile(set->folder_word);
-    if (!folder.isDirectory() && !folder.createDirectory())
-        return;
-    for (int i = 0; i < set->size(); ++i)
-        if (auto* patch = set->get(i, false, false, false))
-            set->write_slot_file(folder.getChildFile(set->get_patch_name() + "_" + juce::String(i) + ".xml"),
-                                 *patch);
-}
 } // namespace nep_audio_app
 
 namespace nep_audio_app

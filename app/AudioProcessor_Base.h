@@ -45,8 +45,8 @@ public:
     void setCurrentProgram(int) override {}
     const juce::String getProgramName(int index) override;
     void changeProgramName(int index, const juce::String& name) override;
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
+    void getStateInformation(juce::MemoryBlock& dest) override;
+    void setStateInformation(const void* data, int size) override;
     juce::AudioProcessorEditor* createEditor() override;
     void processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
 
@@ -64,8 +64,29 @@ public:
         echoes one received from the synth within 499 ms is logged and not sent. Audio thread. */
     static void forward_host_midi(nep_midi::MIDIProcessor& engine, const juce::MidiBuffer& midi);
 
+    //==============================================================================
+    // Plug-in state: listeners told after a host state (or the reopen check) was applied.
+    // Calls are synchronous, on the thread that applied the state.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void plugin_state_restored(bool ok) = 0;
+    };
+    void add_state_listener(Listener* l) { state_listeners.add(l); }
+    void remove_state_listener(Listener* l) { state_listeners.remove(l); }
+    /** Milliseconds from a host state to the check that the synth port is open. */
+    static constexpr int reopen_check_delay_ms = 100;
+
 protected:
     void handleAsyncUpdate() override;
+
+    // Plug-in state.
+    juce::ListenerList<Listener> state_listeners;
+    /** Held by posted reopen checks, so that one due after the processor went does nothing. */
+    std::shared_ptr<int> alive_token = std::make_shared<int>(0);
+    /** Ports reopened and the stored patch sent again, when the synth port is not open. */
+    void reopen_check();
 
     juce::CriticalSection host_output_lock;
     juce::MidiMessageSequence host_output;

@@ -224,11 +224,11 @@ void FileIO::save_folder(const juce::String& folder, Presets* set, int first, in
     call(done, true);
 }
 
-void FileIO::load_all(const juce::String& path_or_ext, nep_app::AudioApp_Interface* app, bool, bool ask,
-                      Completion done)
+void FileIO::load_all(const juce::String& path_or_ext, nep_app::AudioApp_Interface* app, bool with_settings,
+                      bool ask, Completion done)
 {
     choose_file_to_load("Load All", path_or_ext, ask,
-                        [app, done](juce::InputStream* in, const juce::String& name) {
+                        [app, with_settings, done](juce::InputStream* in, const juce::String& name) {
                             juce::String text;
                             if (in == nullptr || app == nullptr || !read_text(*in, text))
                                 return call(done, false);
@@ -245,21 +245,24 @@ void FileIO::load_all(const juce::String& path_or_ext, nep_app::AudioApp_Interfa
                                 show_info("Cannot Load", name);
                                 return call(done, false);
                             }
+                            app->set_include_settings_on_load(with_settings);
                             app->restore(*root);
                             call(done, true);
                         });
 }
 
-void FileIO::save_all(const juce::String& path_or_ext, nep_app::AudioApp_Interface* app, bool, bool ask, bool,
-                      Completion done)
+void FileIO::save_all(const juce::String& path_or_ext, nep_app::AudioApp_Interface* app, bool with_settings,
+                      bool ask, bool, Completion done)
 {
-    choose_file_to_save("Save All", path_or_ext, ask, {}, std::move(done), [app](const juce::File& file) {
-        if (app == nullptr || app_root_name(app).isEmpty())
-            return false;
-        juce::XmlElement root(app_root_name(app));
-        app->store(root);
-        return write_document(file, root);
-    });
+    choose_file_to_save("Save All", path_or_ext, ask, {}, std::move(done),
+                        [app, with_settings](const juce::File& file) {
+                            if (app == nullptr || app_root_name(app).isEmpty())
+                                return false;
+                            juce::XmlElement root(app_root_name(app));
+                            app->set_include_settings(with_settings);
+                            app->store(root);
+                            return write_document(file, root);
+                        });
 }
 
 void FileIO::load_presets(const juce::String& path, const juce::String& name, Presets* set, bool,

@@ -592,6 +592,14 @@ public:
     // is initialised. Any thread reads it.
     std::atomic<bool> route_midi_clock_out { false };
 
+    //==============================================================================
+    // Plug-in state: tells the listeners that the routing changed outside the engine
+    // (synchronous, on the calling thread).
+    void notify_state_changed()
+    {
+        listeners.call([this](Listener& l) { l.midi_processor_state_changed(this); });
+    }
+
 private:
     // Declared after the ports so that it stops before they go; it plays through output_note_msg.
     ArpRepeat arp;

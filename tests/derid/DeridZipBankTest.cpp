@@ -30,7 +30,11 @@ struct Recording_App : nep_audio_app::AudioApp_Base
                         std::make_unique<nep_app::AppState>("Tonvane-Derid", "Derid", "Derid"))
     {
     }
-    void do_auto_save_new(int slot, bool, bool, bool) override { saved.push_back(slot); }
+    bool do_auto_save_new(int slot, bool, bool, bool) override
+    {
+        saved.push_back(slot);
+        return true;
+    }
     std::vector<int> saved;
 };
 

@@ -1,0 +1,150 @@
+// Auto-save: every change that needs it is written at once, one slot file per changed patch, the
+// settings to the ".properties" file, or the whole state to "auto_save.xml".
+#include "app/AudioApp_Base.h"
+
+#include "app/AppState.h"
+#include "midi/FileIO.h"
+#include "midi/MIDIProcessor.h"
+#include "midi/Preset.h"
+#include "midi/Presets.h"
+
+namespace nep_audio_app
+{
+namespace
+{
+constexpr const char* auto_save_file = "auto_save.xml";
+constexpr const char* write_error_title = "Cannot open for writing";
+
+void report_write_error(nep_midi::MIDIProcessor* engine, const juce::File& file)
+{
+    if (engine != nullptr)
+        engine->add_monitor_message(juce::String(write_error_title) + ": " + file.getFullPathName(), false,
+                                    true);
+    nep_midi::FileIO::show_alert(write_error_title, file.getFullPathName());
+}
+
+/** The folder, created when missing; false (reported) when it cannot be. */
+bool make_folder(nep_midi::MIDIProcessor* engine, const juce::File& folder)
+{
+    if (folder.isDirectory())
+        return true;
+    if (folder.createDirectory().wasOk() && folder.isDirectory())
+        return true;
+    report_write_error(engine, folder);
+    return false;
+}
+} // namespace
+
+void AudioApp_Base::write_slot_files(nep_midi::Presets& set, const juce::File& folder, int first, int last)
+{
+    // A slot still waiting to be read from its file has not changed: writing it would put its
+    // placeholder over the user's patch.
+    const bool lazy = set.get_slot_folder().isNotEmpty() && juce::File(set.get_slot_folder()) == folder;
+    for (int i = std::max(0, first); i <= last && i < set.size(); ++i)
+    {
+        auto* patch = set.get(i, false, false, false);
+        if (patch == nullptr)
+            continue;
+        const auto file = folder.getChildFile(set.get_patch_name() + "_" + juce::String(i) + ".xml");
+        if (lazy && !patch->is_loaded() && file.existsAsFile())
+            continue;
+        if (!set.write_slot_file(file, *patch))
+            report_write_error(get_midi_processor(), file);
+    }
+}
+
+void AudioApp_Base::save_presets(nep_midi::Presets* set, int, int)
+{
+    if (set == nullptr || storage_root.isEmpty())
+        return;
+    const auto folder = juce::File(storage_root).getChildFile(set->folder_word);
+    if (make_folder(get_midi_processor(), folder))
+        write_slot_files(*set, folder, 0, set->size() - 1);
+}
+
+bool AudioApp_Base::do_auto_save_new(int slot, bool settings_only, bool whole_file_allowed,
+                                     bool slot_files_forced)
+{
+    if (settings_only)
+        return do_auto_save(true, whole_file_allowed, slot_files_forced);
+    if (!get_switch("new_auto_save"))
+        return do_auto_save(false, whole_file_allowed, slot_files_forced);
+
+    auto* engine = get_midi_processor();
+    if (midi_proc == nullptr || !midi_proc->is_startup_complete())
+        return false;
+    if (app_state->get_setting_bool("tablet_perform", false) && get_switch("has_performance_mode"))
+        return false;
+    if (whole_file_allowed && !slot_files_forced && !separate_patch_files)
+        return do_auto_save(false, whole_file_allowed, slot_files_forced);
+
+    auto* set = multis != nullptr && multi_set_in_use ? multis.get() : presets.get();
+    if (set == nullptr || storage_root.isEmpty())
+        return true;
+    if (slot != -1 && !juce::isPositiveAndBelow(slot, set->size()))
+        return false;
+
+    const auto folder = juce::File(storage_root).getChildFile(set->folder_word);
+    // A new folder gets every slot, so that it is never left partial.
+    const bool all = slot == -1 || !folder.isDirectory();
+    if (!make_folder(engine, folder))
+        return true;
+    if (all)
+        write_slot_files(*set, folder, 0, set->size() - 1);
+    else
+        write_slot_files(*set, folder, slot, slot);
+    return true;
+}
+
+bool AudioApp_Base::do_auto_save(bool settings_only, bool, bool)
+{
+    auto* engine = get_midi_processor();
+    if (midi_proc == nullptr || !midi_proc->is_startup_complete())
+        return false;
+
+    if (settings_only)
+    {
+        auto* props = get_main_properties();
+        if (props == nullptr || main_properties.getStorageParameters().applicationName.isEmpty())
+            return true;
+        if (engine != nullptr)
+            engine->store(*props);
+        // The main window stores its properties here once it exists.
+        if (props->needsToBeSaved() && !props->save())
+            report_write_error(engine, props->getFile());
+        return true;
+    }
+
+    if (app_state->get_setting_bool("tablet_perform", false) && get_switch("has_performance_mode"))
+        return false;
+    if (storage_root.isEmpty())
+        return true;
+    const auto root = juce::File(storage_root);
+    if (!make_folder(engine, root))
+        return true;
+    // The settings stay out of the auto-save file; a failed write is reported by the writer.
+    nep_midi::FileIO::save_all(root.getChildFile(auto_save_file).getFullPathName(), this, false, false, false,
+                               [](bool) {});
+    return true;
+}
+
+bool AudioApp_Base::do_seq_auto_save(bool only_with_patch_files)
+{
+    if (midi_proc == nullptr || !midi_proc->is_startup_complete())
+        return false;
+    if (only_with_patch_files && !separate_patch_files)
+        return false;
+
+    auto* seq = get_seq();
+    auto* pseq = get_pseq();
+    if ((seq == nullptr && pseq == nullptr) || storage_root.isEmpty())
+        return true;
+    const auto root = juce::File(storage_root);
+    if (!make_folder(get_midi_processor(), root))
+        return true;
+    nep_midi::FileIO::choose_file_to_save(
+        "Save Seq", root.getChildFile(nep_midi::FileIO::seq_auto_save_name).getFullPathName(), false, {}, {},
+        [seq, pseq](const juce::File& file) { return nep_midi::FileIO::write_seq(file, seq, pseq); });
+    return true;
+}
+} // namespace nep_audio_app
