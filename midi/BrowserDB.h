@@ -3,15 +3,16 @@
 #include "app/BrowserDB_Interface.h"
 #include "app/Dialogs.h"
 #include "midi/BrowserDBReader.h"
+#include "midi/CodePointLess.h"
 
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace nep_midi
 {
@@ -129,14 +130,7 @@ public:
     juce::String get_custom_desc(const Entry*) const override { return {}; }
 
 private:
-    /** Code-point order: the byte order of the UTF-8 text, without decoding it. */
-    struct CodePointLess
-    {
-        bool operator()(const juce::String& a, const juce::String& b) const
-        {
-            return std::strcmp(a.toRawUTF8(), b.toRawUTF8()) < 0;
-        }
-    };
+    using CodePointLess = nep_midi::Code_Point_Less;
 
     using PackEntries = std::map<juce::String, Entry, CodePointLess>;    // by id
     using EntryMap = std::map<juce::String, PackEntries, CodePointLess>; // by pack name
@@ -161,7 +155,9 @@ private:
         ~ScanJob();
         juce::StringArray folders, patterns, own_patterns;
         ScanFn scan_fn;
-        std::unique_ptr<nep_midi::Preset> patch; // the scan's own; null: nothing can be decoded
+        // The scan's own, one per decoding thread; the first is the scan function's. None:
+        // nothing can be decoded.
+        std::vector<std::unique_ptr<nep_midi::Preset>> patches;
     };
 
     /** The patch a scan decodes into (message thread). */

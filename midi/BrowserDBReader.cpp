@@ -27,7 +27,8 @@ bool has_child(const juce::XmlElement& e, const juce::String& tag)
 }
 } // namespace
 
-Patch_Reader::Patch_Reader(nep_midi::Preset& p) : patch(p), layout(nep_midi::FileIO::get_image_layout(p))
+Patch_Reader::Patch_Reader(nep_midi::Preset& p, std::mutex* lock)
+    : patch(p), layout(nep_midi::FileIO::get_image_layout(p)), convert_lock(lock)
 {
     if (const auto* set = set_of(patch))
     {
@@ -41,7 +42,16 @@ Patch_Reader::Patch_Reader(nep_midi::Preset& p) : patch(p), layout(nep_midi::Fil
 
 ReadResult Patch_Reader::read(const juce::File& file, const juce::MemoryBlock& bytes)
 {
-    return is_sysex_name(file.getFileName()) ? read_sysex(bytes) : read_xml(bytes);
+    if (is_sysex_name(file.getFileName()))
+        return read_sysex(bytes);
+    const auto root = parse(bytes);
+    return read_xml(root.get());
+}
+
+std::unique_ptr<juce::XmlElement> Patch_Reader::parse(const juce::MemoryBlock& bytes)
+{
+    return juce::parseXML(
+        juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), (int) bytes.getSize()));
 }
 
 ScannedPatch Patch_Reader::describe(const juce::String& name, int offset) const
@@ -71,7 +81,13 @@ ScannedPatch Patch_Reader::from_image(const uint8_t* image, int offset)
 
 ScannedPatch Patch_Reader::from_values(const juce::String& name, int offset)
 {
-    patch.to_sysex(false, false);
+    if (convert_lock != nullptr)
+    {
+        const std::lock_guard<std::mutex> hold(*convert_lock);
+        patch.to_sysex(false, false);
+    }
+    else
+        patch.to_sysex(false, false);
     return describe(name, offset);
 }
 
@@ -140,11 +156,9 @@ ReadResult Patch_Reader::read_sysex(const juce::MemoryBlock& bytes)
     return result;
 }
 
-ReadResult Patch_Reader::read_xml(const juce::MemoryBlock& bytes)
+ReadResult Patch_Reader::read_xml(const juce::XmlElement* root)
 {
     ReadResult result;
-    auto root = juce::parseXML(
-        juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), (int) bytes.getSize()));
     if (root == nullptr)
         return result;
     result.status = ReadResult::Status::skipped;

@@ -5,6 +5,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace nep_midi
@@ -72,10 +74,20 @@ class Patch_Reader
 {
 public:
     /** `patch` must belong to the set whose files are read (its owner); without an owner no XML
-        root matches and SysEx banks hold no patch. */
-    explicit Patch_Reader(nep_midi::Preset& patch);
+        root matches and SysEx banks hold no patch. Readers on several threads share
+        `convert_lock` (may be null): the edition's image conversion is not safe to run twice at
+        once. */
+    explicit Patch_Reader(nep_midi::Preset& patch, std::mutex* convert_lock = nullptr);
 
     ReadResult read(const juce::File& file, const juce::MemoryBlock& bytes);
+
+    /** The two halves of reading an XML file. JUCE's parser takes one process-wide lock for
+        every element and attribute name: several threads parsing at once wait on each other
+        far longer than one thread parsing alone takes. */
+    static std::unique_ptr<juce::XmlElement> parse(const juce::MemoryBlock& bytes);
+    /** `root` null: text that is not XML. */
+    ReadResult read_xml(const juce::XmlElement* root);
+    ReadResult read_sysex(const juce::MemoryBlock& bytes);
 
     /** Fills the patch from one "Patch" element as a fresh patch would hold it (values not in
         the element at their defaults, no kept image regions of an earlier patch) and names it. */
@@ -87,8 +99,6 @@ public:
     static std::pair<int, int> attributes_of(const nep_midi::Preset& patch);
 
 private:
-    ReadResult read_sysex(const juce::MemoryBlock& bytes);
-    ReadResult read_xml(const juce::MemoryBlock& bytes);
     /** Takes the image bytes at `image` into the patch and describes it. */
     ScannedPatch from_image(const uint8_t* image, int offset);
     /** The patch as it stands, with its image built from its values. */
@@ -100,6 +110,7 @@ private:
     juce::String set_root, single_root; // "Tonvane-" + set name, and + "-" + patch word
     juce::String category_name, genre_name;
     int per_bank = 0;
+    std::mutex* convert_lock;
 };
 
 /** The SHA-256 digest of the bytes as 64 lower-case hexadecimal digits. */

@@ -7,7 +7,9 @@
 #include "midi/Presets.h"
 #include "midi/SysexProcessor.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace nep_audio_app
 {
@@ -82,7 +84,13 @@ void BrowserDB::scan(std::function<void(bool)> done)
     job->own_patterns.addTokens(extra_scan_pattern, ";", "");
     job->own_patterns.removeEmptyStrings();
     job->scan_fn = scan_fn;
-    job->patch = make_scan_patch();
+    // Files are decoded on up to four threads, each into a patch of its own.
+    const int threads = juce::jlimit(1, 4, juce::SystemStats::getNumCpus() - 1);
+    for (int k = 0; k < threads; ++k)
+        if (auto patch = make_scan_patch())
+            job->patches.push_back(std::move(patch));
+        else
+            break;
     {
         std::lock_guard<std::mutex> hold(worker_lock);
         worker_active = true;
@@ -97,8 +105,8 @@ void BrowserDB::scan(std::function<void(bool)> done)
             worker_idle.notify_all();
         },
         [this, token, done, job](bool cancelled) {
-            // The scan's patch goes on the message thread, where it was made.
-            job->patch.reset();
+            // The scan's patches go on the message thread, where they were made.
+            job->patches.clear();
             if (!token.expired())
                 finish_scan(cancelled, done);
         });
@@ -106,64 +114,119 @@ void BrowserDB::scan(std::function<void(bool)> done)
 
 void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progress)
 {
-    const auto& patterns = job.patterns;
-    const auto& own_patterns = job.own_patterns;
-    const auto& scan_fn = job.scan_fn;
-    const auto& folders = job.folders;
+    struct Work
+    {
+        int folder = 0;
+        juce::File file;
+        bool own = false;                       // offered to the scan function first
+        std::unique_ptr<juce::XmlElement> root; // parsed, waiting to be decoded
+        browser_db::ReadResult result;
+    };
 
-    std::vector<juce::Array<juce::File>> lists;
-    int total = 0;
-    for (const auto& folder : folders)
+    std::vector<Work> work;
+    for (int i = 0; i < job.folders.size(); ++i)
     {
         juce::Array<juce::File> files;
+        const auto& folder = job.folders[i];
         const juce::File dir(juce::File::isAbsolutePath(folder) ? folder : juce::String());
         if (dir != juce::File())
             for (const auto& f : dir.findChildFiles(juce::File::findFiles, false, "*"))
-                if (matches_any(f.getFileName(), patterns))
+                if (matches_any(f.getFileName(), job.patterns))
                     files.add(f);
         files.sort();
-        total += files.size();
-        lists.push_back(std::move(files));
+        for (const auto& f : files)
+            work.push_back({ i, f, job.scan_fn && matches_any(f.getFileName(), job.own_patterns), {}, {} });
     }
 
-    std::optional<browser_db::Patch_Reader> reader;
-    if (job.patch != nullptr)
-        reader.emplace(*job.patch);
-    int done_files = 0;
-    juce::MemoryBlock bytes;
-    for (int i = 0; i < (int) lists.size(); ++i)
+    std::mutex convert_lock;
+    std::vector<browser_db::Patch_Reader> readers;
+    for (const auto& patch : job.patches)
+        readers.emplace_back(*patch, &convert_lock);
+    auto* hook_patch = job.patches.empty() ? nullptr : job.patches.front().get();
+
+    std::vector<int> folder_counts((size_t) job.folders.size(), 0);
+    const size_t total = work.size();
+    const size_t chunk = 32 * juce::jmax((size_t) 1, readers.size());
+    for (size_t begin = 0; begin < total; begin += chunk)
     {
-        int count = 0;
-        for (const auto& file : lists[(size_t) i])
+        if (progress.should_exit() || abandon)
+            return;
+        const size_t end = juce::jmin(total, begin + chunk);
+
+        // Reading on this thread: SysEx files are decoded at once, XML files parsed.
+        if (!readers.empty())
+        {
+            juce::MemoryBlock bytes;
+            for (size_t k = begin; k < end; ++k)
+            {
+                auto& item = work[k];
+                bytes.reset();
+                if (item.own || !read_bytes(item.file, bytes))
+                    continue;
+                if (browser_db::is_sysex_name(item.file.getFileName()))
+                    item.result = readers.front().read_sysex(bytes);
+                else if ((item.root = browser_db::Patch_Reader::parse(bytes)) == nullptr)
+                    item.result = readers.front().read_xml(nullptr);
+            }
+        }
+
+        // Decoding the parsed files: every thread takes the next one of the chunk.
+        std::atomic<size_t> next{ begin };
+        auto decode = [&](size_t r) {
+            for (size_t k = next++; k < end && !abandon; k = next++)
+                if (auto& item = work[k]; item.root != nullptr)
+                {
+                    item.result = readers[r].read_xml(item.root.get());
+                    item.root.reset();
+                }
+        };
+        if (!readers.empty())
+        {
+            std::vector<std::thread> helpers;
+            for (size_t r = 1; r < readers.size(); ++r)
+                helpers.emplace_back(decode, r);
+            decode(0);
+            for (auto& t : helpers)
+                t.join();
+        }
+
+        // Storing, in file order: which copy of a patch is kept and how names are numbered do
+        // not depend on the threads.
+        for (size_t k = begin; k < end; ++k)
         {
             if (progress.should_exit() || abandon)
                 return;
-            progress.set_progress(total > 0 ? (double) done_files++ / total : 1.0);
-
-            if (scan_fn && matches_any(file.getFileName(), own_patterns))
+            progress.set_progress((double) k / (double) total);
+            auto& item = work[k];
+            auto& count = folder_counts[(size_t) item.folder];
+            if (item.own)
             {
-                const auto [handled, stored] = scan_fn(file, job.patch.get(), i);
+                const auto [handled, stored] = job.scan_fn(item.file, hook_patch, item.folder);
                 if (handled)
                 {
                     count += stored;
                     continue;
                 }
+                juce::MemoryBlock bytes;
+                if (!readers.empty() && read_bytes(item.file, bytes))
+                    item.result = readers.front().read(item.file, bytes);
             }
 
-            bytes.reset();
-            const auto result = reader.has_value() && read_bytes(file, bytes) ? reader->read(file, bytes)
-                                                                              : browser_db::ReadResult{};
             std::lock_guard<std::mutex> hold(scan_lock);
-            if (result.status == browser_db::ReadResult::Status::rejected)
-                pending->rejected.add(file.getFileName());
-            for (const auto& p : result.patches)
-                if (store_into(pending->entries, pending->packs, &pending->names,
-                               make_entry(i, file, p.name, p.offset, p.id, p.category, p.genre)))
+            if (item.result.status == browser_db::ReadResult::Status::rejected)
+                pending->rejected.add(item.file.getFileName());
+            for (const auto& p : item.result.patches)
+                if (store_into(
+                        pending->entries, pending->packs, &pending->names,
+                        make_entry(item.folder, item.file, p.name, p.offset, p.id, p.category, p.genre)))
                     ++count;
+            item.result = {};
         }
-        std::lock_guard<std::mutex> hold(scan_lock);
-        pending->counts.add(count);
     }
+
+    std::lock_guard<std::mutex> hold(scan_lock);
+    for (int c : folder_counts)
+        pending->counts.add(c);
     progress.set_progress(1.0);
 }
 

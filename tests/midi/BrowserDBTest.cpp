@@ -419,14 +419,12 @@ TEST(BrowserDB, EditionHookTakesOnlyItsOwnFilesAndDeclinedOnesFallThrough)
             return { true, (first ? 1 : 0) + (again ? 1 : 0) };
         },
         "*.derid");
-    // The edition's patches for the scan to decode into.
-    int made = 0;
-    nep_midi::Preset* own = nullptr;
+    // The edition's patches for the scan to decode into; the scan function gets the first.
+    std::vector<nep_midi::Preset*> made;
     rig.db->set_patch_factory([&] {
-        ++made;
         auto p = rig.f.make(-1, "Scan", image_size);
         p->get_sysex_buf() = rig.scratch->get_sysex_buf();
-        own = p.get();
+        made.push_back(p.get());
         return p;
     });
     rig.db->add_path(a.getFullPathName());
@@ -434,8 +432,10 @@ TEST(BrowserDB, EditionHookTakesOnlyItsOwnFilesAndDeclinedOnesFallThrough)
 
     offered.sort(false);
     EXPECT_EQ(offered, juce::StringArray({ "broken.derid", "lib.DERID" }));
-    EXPECT_EQ(made, 1);
-    EXPECT_EQ(given, std::vector<nep_app::Preset_Interface*>(2, own));
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(given, std::vector<nep_app::Preset_Interface*>(2, made.front()));
+    for (auto* p : made)
+        EXPECT_EQ(p->get_owner(), rig.set.get());
     EXPECT_EQ(rig.db->get_counts(), juce::Array<int>({ 2 }));
     const auto* lib = rig.db->get_entry("lib", "aa");
     ASSERT_NE(lib, nullptr);
