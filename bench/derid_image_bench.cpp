@@ -1,6 +1,6 @@
 // Prints the time to convert 1,024 Vurarazevi patches to their images and back.
-#include "derid/DeridImageConversion.h"
-#include "support/DeridTable.h"
+#include "midi/Parameter.h"
+#include "support/DeridPatchRig.h"
 
 #include <juce_events/juce_events.h>
 
@@ -11,20 +11,17 @@
 int main()
 {
     juce::ScopedJuceInitialiser_GUI juce_init;
-    tonvane_test::Derid_Table table;
-    nep_tv::Derid::Image_Converter converter(table.params);
-    converter.set_fixed_data();
+    tonvane_test::Derid_Patch_Rig rig;
 
     constexpr int patch_count = 1024;
     std::mt19937 random(1024);
-    std::vector<nep_tv::Derid::Patch_Values> patches;
+    std::vector<std::unique_ptr<nep_tv::Derid::Preset>> patches;
     patches.reserve(patch_count);
     for (int i = 0; i < patch_count; ++i)
     {
-        auto patch = nep_tv::Derid::Patch_Values::defaults(table.params);
-        patch.index = i;
-        for (auto& [name, value] : patch.values)
-            if (const auto* p = table.get(name); p != nullptr && p->max > p->min)
+        auto patch = rig.make_patch(i, "Patch " + juce::String(i));
+        for (auto& [name, value] : patch->get_data().vals)
+            if (const auto* p = rig.table.get(name); p != nullptr && p->max > p->min)
                 value = std::uniform_int_distribution<int>(p->min, p->max)(random);
         patches.push_back(std::move(patch));
     }
@@ -32,10 +29,10 @@ int main()
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     for (auto& patch : patches)
-        converter.to_sysex(patch);
+        patch->to_sysex(false, false);
     const auto encoded = clock::now();
     for (auto& patch : patches)
-        converter.from_sysex(patch);
+        patch->from_sysex(true, false, -1);
     const auto decoded = clock::now();
 
     auto ms = [](clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };

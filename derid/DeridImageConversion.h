@@ -1,72 +1,27 @@
 #pragma once
 
-#include "derid/DeridParameters.h"
+#include "midi/SysexBuffer.h"
 
-#include <cstdint>
-#include <unordered_map>
+#include <juce_core/juce_core.h>
+
+#include <functional>
 #include <vector>
+
+namespace nep_midi
+{
+class Parameter;
+class Preset;
+} // namespace nep_midi
 
 namespace nep_tv::Derid
 {
-/** The values of one patch by parameter name, its texts and its 2,786-byte image: what the
-    image conversion reads and writes. It stands for the patch object until the generic patch
-    model joins, and keeps that object's reading rules: `get_val` gives `missing` for a name the
-    patch holds no value for, `get_val0` gives 0.
+class Parameters;
 
-    Threads: owned and used by one thread at a time. */
-struct Patch_Values
+/** Raw image numbers of the time rows that have a tempo-synchronised twin, as the last decode
+    read them, by part (0 = plain names, 1 and 2 = the two parts of a two-part image). All 0 at
+    first; an entry keeps its number until a decode overwrites it. */
+struct Sync_Table
 {
-    static constexpr int missing = -2147483647;
-
-    /** A patch holding every parameter of the patch image at its default (the texts of the
-        macro names at theirs), with a zeroed image. */
-    static Patch_Values defaults(const Parameters& params);
-
-    int get_val(const juce::String& name) const;
-    int get_val0(const juce::String& name) const;
-    /** Sets a value the patch holds; a name it does not hold is ignored. */
-    void set_val(const juce::String& name, int value, bool = true);
-    juce::String get_text(const juce::String& name) const;
-    void set_text(const juce::String& name, const juce::String& text);
-
-    std::unordered_map<juce::String, int> values;
-    std::unordered_map<juce::String, juce::String> texts;
-    std::vector<std::uint8_t> image;
-    int index = 0;         // slot: bank x 128 + patch number
-    bool two_part = false; // the image holds two parts (never for patches the application makes)
-    bool image_built = false;
-};
-
-/** The edition's side of the conversion between a patch image and a patch's values: the fixed
-    byte runs of every image built from a patch, the hooks called for each parameter (tempo sync
-    and side-chain substitution on the way out, the raw time numbers recorded on the way in), the
-    FX preparation before a decode and the resolution after it.
-
-    The converter keeps pointers to the collection's rows: make it after the table is built and
-    anew after every rebuild.
-
-    The image codings by type are kept here as small private codecs until the generic patch
-    image buffer takes them over.
-
-    Threads: one conversion at a time; the sync table is written by every decode. */
-class Image_Converter
-{
-public:
-    struct Fixed_Run
-    {
-        int selector = 0; // runs with selector 0 go into every image built from a patch
-        int offset = 0;
-        std::vector<std::uint8_t> bytes;
-    };
-
-    /** Raw image numbers of the last decode, by part (0 = plain names, 1 and 2 = the two
-        parts of a two-part image). */
-    struct Sync_Table
-    {
-        int env[3][5][5] = {}; // part, envelope, { delay, hold, attack, decay, release }
-        int lfo[3][5][3] = {}; // part, LFO, { delay, fade-in, rate }
-        int delay_time[3] = {};
-    };
     enum Env_Time
     {
         env_delay,
@@ -81,79 +36,82 @@ public:
         lfo_fadein,
         lfo_rate
     };
+    static constexpr const char* env_time_names[] = { "/delay", "/hold", "/attack", "/decay", "/release" };
+    static constexpr const char* lfo_time_names[] = { "/delay", "/fadein", "/rate" };
 
-    explicit Image_Converter(Parameters& params);
+    int env[3][5][5] = {}; // part, envelope, Env_Time
+    int lfo[3][5][3] = {}; // part, LFO, Lfo_Time
+    int delay_time[3] = {};
+};
 
-    /** Rebuilds the fixed runs; the image kind follows the switch "os_2.0". */
-    void set_fixed_data();
-    const std::vector<Fixed_Run>& get_fixed_data() const { return fixed_data; }
+/** The edition's rules around the generic conversion between a patch and its image: the fixed
+    byte runs, the hooks called for each parameter (the raw time numbers recorded on the way in;
+    tempo sync and side-chain substitution on the way out), their log texts, and the ranging of
+    the FX blocks for the effect types of an image or a patch.
+
+    It keeps pointers to the collection's rows: the SysEx processor makes it anew after every
+    build of the collection. Threads: one conversion at a time (the caller's). */
+class Image_Converter
+{
+public:
+    static constexpr int fx_type_sidechain = 8; // a compressor: its preset slot holds the side chain
+
+    Image_Converter(Parameters& params, Sync_Table& sync);
+
+    /** The six fixed runs of every image built from a patch, in their order; the image kind
+        (bytes 0-1) is DC 00 with firmware 2, else 9A 00. */
+    static std::vector<nep_midi::Sysex_Buffer::FixedSysexData> make_fixed_runs(bool os2);
 
     /** Records `raw` in the sync table when `p` is one of its time rows; returns `fallback`. */
     int process_param_get(const nep_midi::Parameter& p, int raw, int fallback);
     /** The number written for `p`: with tempo sync on, the sync division instead of the time;
         in an FX slot of type 8, the side-chain choice instead of the preset; else `coded`. */
-    int process_param_set(const Patch_Values& patch, const nep_midi::Parameter& p, int value,
-                          int coded) const;
-    juce::String get_sysex_log_extra(const nep_midi::Parameter& p, int raw, int value) const;
-    juce::String get_sysex_out_log_extra(const Patch_Values& patch, const nep_midi::Parameter& p) const;
+    int process_param_set(const nep_midi::Preset& patch, const nep_midi::Parameter& p, int coded) const;
+    /** ", sync: n (division)" for a row with a tempo-sync twin, else empty. */
+    juce::String get_sysex_log_extra(const nep_midi::Parameter& p, int raw) const;
+    juce::String get_sysex_out_log_extra(const nep_midi::Preset& patch, const nep_midi::Parameter& p) const;
 
-    /** Builds the patch's image from its values (parameters first, then the fixed runs). The
-        FX blocks are ranged for the patch's effect types while they are written, and the
-        collection's own ranging is put back afterwards. Returns the number of parameters
-        written. */
-    int to_sysex(Patch_Values& patch);
-    /** Ranges the FX blocks for the types `image` holds, then decodes it into the patch. */
-    void set_preset_from_sysex(Patch_Values& patch, const std::vector<std::uint8_t>& image, int image_type);
-    /** Decodes the patch's own image, then resolves tempo sync, sources, macro targets and
-        side chains for its part(s). False when the image is shorter than a patch image. */
-    bool from_sysex(Patch_Values& patch);
-    void from_sysex_part(Patch_Values& patch, int part);
+    /** Reads one parameter's image number (the SysEx processor's reader); the unset value
+        when the image cannot give one. */
+    using Number_Reader = std::function<int(const nep_midi::Parameter&)>;
+    /** Ranges the FX blocks of `instance` (-1: the plain names) for the effect types an image
+        holds, read with `read_number`. */
+    void prepare_fx(const Number_Reader& read_number, int instance);
 
-    /** The parameter's default; with mode 1, 0 for "/osc1/wave" and "/osc3/wave". */
-    int get_default_val(const nep_midi::Parameter& p, int mode) const;
+    /** While alive, the FX blocks carry the ranging of the patch's effect types; the
+        collection's ranging is put back at the end. */
+    class Fx_Ranging
+    {
+    public:
+        Fx_Ranging(Parameters& params, const nep_midi::Preset& patch);
+        ~Fx_Ranging();
 
-    const Sync_Table& get_sync_table() const { return sync; }
+    private:
+        struct Saved
+        {
+            nep_midi::Parameter* p;
+            int min, max, midi_min, midi_max, raw_min, raw_max, display_mode, display_a, display_b, centre;
+            bool offset_from_min, keep_range, keep_midi_range;
+            juce::String suffix;
+        };
+        std::vector<Saved> saved;
+        JUCE_DECLARE_NON_COPYABLE(Fx_Ranging)
+    };
+
+    Parameters& get_parameters() const { return params; }
 
 private:
-    void prepare_fx(const std::vector<std::uint8_t>& image, int instance);
-    static int substitute_sync(const Patch_Values& patch, const nep_midi::Parameter* sync,
-                               const nep_midi::Parameter* bpm, int coded);
-    void range_fx_for(int pre_type, int post_type, int instance);
-
-    /** A row of the patch image with the tempo-sync rows its number depends on. */
-    struct Image_Row
+    /** The tempo-sync rows a time row's number depends on. */
+    struct Sync_Rows
     {
-        nep_midi::Parameter* p = nullptr;
+        const nep_midi::Parameter* p = nullptr;
         const nep_midi::Parameter* sync = nullptr; // name + "sync"
         const nep_midi::Parameter* bpm = nullptr;  // folder + "bpmsync"
     };
+    Sync_Rows rows_of(const nep_midi::Parameter& p) const;
 
     Parameters& params;
-    std::vector<Fixed_Run> fixed_data;
-    std::vector<Image_Row> image_rows; // in index order
-    Sync_Table sync;
+    Sync_Table& sync;
+    std::vector<Sync_Rows> rows; // by parameter index
 };
-
-/** The name of patch slot `index`: "%03d" of the slot within its bank counted from 1; with the
-    bank, the bank name ("bank word" + bank from 1) and "-" before it, or the bank letter
-    (A001 .. H128) when the patch set has no bank word. */
-juce::String get_preset_name(int index, bool with_bank, const juce::String& bank_word = {});
-
-namespace image_codec
-{
-/** The bytes a number row takes in the image: one for the byte types, else two. */
-int width(const nep_midi::Parameter& p);
-/** The number a row keeps at its offset (signed for type 22, by the row's reader when it has
-    one); 0 outside the image. */
-int read_number(const nep_midi::Parameter& p, const std::vector<std::uint8_t>& image);
-/** Writes the number at the row's offset in the row's coding. */
-void write_number(const nep_midi::Parameter& p, int number, std::vector<std::uint8_t>& image);
-/** The text of a name or text field (up to the first zero byte, trailing blanks dropped). */
-juce::String read_text(const std::vector<std::uint8_t>& image, int offset, int length);
-/** Writes a text into a field of `length` bytes, padded with zeros. */
-void write_text(const juce::String& text, std::vector<std::uint8_t>& image, int offset, int length);
-/** The value of an image number: the position in the row's image list when it has one, else
-    the row's conversion with the image flag. */
-int value_from_number(const nep_midi::Parameter& p, int number);
-} // namespace image_codec
 } // namespace nep_tv::Derid

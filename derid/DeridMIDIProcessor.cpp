@@ -6,6 +6,8 @@
 #include "derid/DeridPatchImage.h"
 #include "midi/Parameter.h"
 #include "midi/Parameters.h"
+#include "midi/Preset.h"
+#include "midi/Presets.h"
 
 namespace nep_tv::Derid
 {
@@ -60,6 +62,27 @@ bool MIDIProcessor::upload_synth(int slot, const juce::uint8* image, bool from_t
         bytes.assign(image, image + patch_image::size);
     return sysex->upload_sysex_buf(patch_image::image_type, patch_image::image_index, false, slot, -1, bytes,
                                    from_temp, nullptr, true, burn);
+}
+
+void MIDIProcessor::send_preset_sysex(const nep_midi::Sysex_Buffer& image, int category, int slot)
+{
+    if (image.get_data() == nullptr)
+        return;
+    if (category == -1)
+        send_synth(image.get_data());
+    else
+        sysex->send_sysex_buf(category, slot, image.get_data(), -1);
+}
+
+void MIDIProcessor::send_edited_patch()
+{
+    auto* patch = presets != nullptr ? presets->get_temp_preset(0) : nullptr;
+    if (patch == nullptr)
+        return;
+    const int instance = parameters != nullptr ? parameters->get_engine_state().current_instance.load() : 0;
+    patch->save_gui(instance, false, false);
+    if (patch->to_sysex(false, true) >= 0)
+        send_preset_sysex(patch->get_sysex_buf(), -1, -1);
 }
 
 void MIDIProcessor::fetch_full_synth_state(bool skip)

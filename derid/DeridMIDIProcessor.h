@@ -66,11 +66,20 @@ public:
     int get_pc_index() const { return pc_index.load(); }
     int get_pc_bank() const { return pc_bank.load(); }
 
+    /** The patch store whose patches the transfers fill and send; null until one is set. */
+    nep_midi::Presets* get_patch_store() const { return presets; }
+    /** Sends a patch image: with category -1 to the synth's edit slot (`send_synth`), else to
+        the SysEx layer's `send_sysex_buf(category, slot, ...)`. Blocks for the transfer. */
+    void send_preset_sysex(const nep_midi::Sysex_Buffer& image, int category, int slot);
+
     /** Delay from the last program change of the synth to its refresh fetch. */
     int pc_refresh_ms = 200;
 
 protected:
     void timerCallback(int id) override;
+    /** The automatic send: the editor's values go into the store's temporary patch, whose image
+        is built and sent to the synth's edit slot. Nothing without a patch store. */
+    void send_edited_patch() override;
 
 private:
     void program_changed_on_message_thread(int slot);

@@ -5,6 +5,8 @@
 #include "derid/DeridPatchImage.h"
 #include "derid/DeridValueLists.h"
 #include "midi/MIDIProcessor.h"
+#include "midi/Preset.h"
+#include "midi/SysexProcessor.h"
 
 namespace nep_tv::Derid
 {
@@ -340,11 +342,13 @@ int Parameters::set_defaults(bool send, bool mark, juce::NotificationType notifi
     return count;
 }
 
-bool Parameters::load(nep_midi::Preset&, int, int, bool send)
+bool Parameters::load(nep_midi::Preset& preset, int part, int, bool send)
 {
-    // Sending rebuilds the patch's image and uploads it through the SysEx processor, which
-    // joins here; until then nothing is sent.
-    juce::ignoreUnused(send);
-    return false;
+    auto* midi = preset.get_midi_processor();
+    auto* sysex = midi != nullptr ? midi->get_sysex_processor() : nullptr;
+    if (!send || sysex == nullptr || preset.to_sysex(false, false) < 0)
+        return false;
+    sysex->send_sysex_buf(part, 0, preset.get_sysex_buf().get_data(), -1);
+    return true;
 }
 } // namespace nep_tv::Derid

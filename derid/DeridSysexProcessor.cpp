@@ -3,8 +3,15 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Interface.h"
 #include "app/Clock.h"
+#include "derid/DeridMIDIProcessor.h"
+#include "derid/DeridParameters.h"
 #include "derid/DeridPatchImage.h"
 #include "midi/MIDIProcessor.h"
+#include "midi/Parameter.h"
+#include "midi/Preset.h"
+#include "midi/Presets.h"
+
+#include <cstring>
 
 namespace nep_tv::Derid
 {
@@ -21,6 +28,9 @@ Sysex_Processor::Sysex_Processor(nep_midi::MIDIProcessor* midi_processor)
 {
     eight_bit = true;
     lsb_first = true;
+    pad_byte = 0;
+    // Bytes of a patch image that no parameter covers stay as the synth sent them.
+    keep_uncovered_bytes = true;
     // The patch image, until the collection's registration is copied over it.
     if (buffers.find(patch_image::key) == buffers.end())
         buffers[patch_image::key].set_payload(0, patch_image::image_type, patch_image::image_index, 0,
@@ -200,20 +210,43 @@ void Sysex_Processor::complete_patch()
     if (image)
     {
         last_received.assign(rx.bytes().begin() + frame::stream_header_length, rx.bytes().end());
+
+        // The patch the image is for: the fetched slot of a bulk fetch, else the temporary patch.
+        nep_midi::Preset* patch = nullptr;
+        if (auto* store = get_patch_store())
+            patch = is_bulk ? store->get(transfer_slot, false, true, false) : store->get_temp_preset(0);
+        if (patch != nullptr)
+        {
+            auto& buffer = patch->get_sysex_buf();
+            if (buffer.get_data() != nullptr && buffer.size > 0)
+            {
+                std::memset(buffer.get_data(), 0, (size_t) buffer.size);
+                std::memcpy(buffer.get_data(), image->data(),
+                            juce::jmin(image->size(), (size_t) buffer.size));
+            }
+            buffer.changed_bytes.clear();
+        }
+
         if (is_bulk)
         {
+            if (patch != nullptr)
+            {
+                patch->from_sysex(true, false, -1);
+                patch->set_name(patch->get_sysex_buf().get_name(), false);
+            }
             if (on_fetch_completed)
                 on_fetch_completed(transfer_slot, *image, true);
         }
         else
         {
-            // The temporary patch is the registered image until the patch model takes it.
-            if (auto* info = get_sysex_info(patch_image::image_type, patch_image::image_index))
-                if (info->get_data() != nullptr && info->size == (int) image->size())
-                    std::copy(image->begin(), image->end(), info->get_data());
+            // Without a patch store the fetched image is the registered one.
+            if (patch == nullptr)
+                if (auto* info = get_sysex_info(patch_image::image_type, patch_image::image_index))
+                    if (info->get_data() != nullptr && info->size == (int) image->size())
+                        std::copy(image->begin(), image->end(), info->get_data());
             if (on_fetch_completed)
                 on_fetch_completed(-1, *image, false);
-            fetch_complete(nullptr, {});
+            fetch_complete(patch, {});
         }
     }
     rx.clear();
@@ -422,8 +455,8 @@ void Sysex_Processor::send_sysex_buf(int image_type, int image_index, const juce
     send_image(image_type, image_index, image);
 }
 
-bool Sysex_Processor::upload_sysex_buf(int image_type, int image_index, bool, int slot, int dest,
-                                       const Bytes& image, bool, juce::WaitableEvent* event,
+bool Sysex_Processor::upload_sysex_buf(int image_type, int image_index, bool from_slot, int slot, int dest,
+                                       const Bytes& image, bool from_temp, juce::WaitableEvent* event,
                                        bool burn_request, bool burn_allowed)
 {
     uploading = true;
@@ -432,9 +465,21 @@ bool Sysex_Processor::upload_sysex_buf(int image_type, int image_index, bool, in
     bool ok = false;
     if (info != nullptr)
     {
-        // Without a patch the temporary patch's image (the registered one) goes.
+        // Without an image the patch goes: the slot's, the temporary or the current one of the
+        // store, its image built afresh; without a store the registered image.
         const juce::uint8* bytes = image.empty() ? info->get_data() : image.data();
-        const int length = image.empty() ? info->size : (int) image.size();
+        int length = image.empty() ? info->size : (int) image.size();
+        if (image.empty())
+            if (auto* store = get_patch_store())
+            {
+                auto* patch = from_slot ? store->get(slot, false, true, false)
+                                        : (from_temp ? store->get_temp_preset(0) : store->get(false));
+                if (patch != nullptr && patch->to_sysex(false, false) >= 0)
+                {
+                    bytes = patch->get_sysex_buf().get_data();
+                    length = patch->get_sysex_buf().size;
+                }
+            }
         const int target = dest != -1 ? dest : slot;
         if (length == info->size)
             ok = send_patch(bytes, length, true, target, burn_request && burn_allowed);
@@ -444,5 +489,105 @@ bool Sysex_Processor::upload_sysex_buf(int image_type, int image_index, bool, in
     if (event != nullptr)
         event->signal();
     return ok;
+}
+
+//==============================================================================
+// Patch image conversion
+
+bool Sysex_Processor::is_os2() const
+{
+    const nep_app::AppState* state = nullptr;
+    if (auto* params = get_parameters())
+        state = params->get_app_state();
+    if (state == nullptr && midi != nullptr && midi->get_app() != nullptr)
+        state = midi->get_app()->get_app_state();
+    if (state == nullptr)
+        state = nep_app::AppState::m_p_instance;
+    return state != nullptr && state->get_switch("os_2.0");
+}
+
+nep_midi::Presets* Sysex_Processor::get_patch_store() const
+{
+    auto* engine = dynamic_cast<MIDIProcessor*>(midi);
+    return engine != nullptr ? engine->get_patch_store() : nullptr;
+}
+
+void Sysex_Processor::set_fixed_data()
+{
+    fixed_runs = Image_Converter::make_fixed_runs(is_os2());
+}
+
+void Sysex_Processor::index_map_copied()
+{
+    converter.reset();
+    if (auto* params = dynamic_cast<Parameters*>(get_parameters()))
+        converter = std::make_unique<Image_Converter>(*params, sync);
+}
+
+Image_Converter* Sysex_Processor::get_converter()
+{
+    auto* params = get_parameters();
+    if (converter != nullptr && &converter->get_parameters() != params)
+        converter.reset();
+    if (converter == nullptr)
+        index_map_copied();
+    return converter.get();
+}
+
+int Sysex_Processor::process_param_get(const nep_midi::Parameter* p, int raw, int fallback)
+{
+    auto* c = get_converter();
+    return c != nullptr && p != nullptr ? c->process_param_get(*p, raw, fallback) : fallback;
+}
+
+int Sysex_Processor::process_param_set(const nep_midi::Preset& patch, const nep_midi::Parameter* p, int,
+                                       int coded)
+{
+    auto* c = get_converter();
+    return c != nullptr && p != nullptr ? c->process_param_set(patch, *p, coded) : coded;
+}
+
+juce::String Sysex_Processor::get_sysex_log_extra(const nep_midi::Parameter* p, int raw, int) const
+{
+    auto* c = const_cast<Sysex_Processor*>(this)->get_converter();
+    return c != nullptr && p != nullptr ? c->get_sysex_log_extra(*p, raw) : juce::String();
+}
+
+juce::String Sysex_Processor::get_sysex_out_log_extra(const nep_midi::Preset& patch,
+                                                      const nep_midi::Parameter* p) const
+{
+    auto* c = const_cast<Sysex_Processor*>(this)->get_converter();
+    return c != nullptr && p != nullptr ? c->get_sysex_out_log_extra(patch, *p) : juce::String();
+}
+
+int Sysex_Processor::set_preset_from_sysex(nep_midi::Preset& patch, const nep_midi::Sysex_Buffer& image,
+                                           int image_type, bool whole_message, bool)
+{
+    auto* c = get_converter();
+    jassert(c != nullptr); // the edition's collection is required
+    const auto* registered = get_sysex_info(image_type, 0);
+    if (c != nullptr && image.get_data() != nullptr && registered != nullptr &&
+        image.size >= registered->size)
+    {
+        const auto* data = image.get_data();
+        const auto read = [this, data](const nep_midi::Parameter& p) {
+            return get_sysex_buf(p, data, -1, false, false);
+        };
+        // The edition's collection has no parts: an image of several parts prepares nothing.
+        if (image_type != 2)
+            c->prepare_fx(read, -1);
+    }
+    return nep_midi::Sysex_Processor::set_preset_from_sysex(patch, image, image_type, whole_message);
+}
+
+int Sysex_Processor::set_sysex_from_preset(const nep_midi::Preset& patch, nep_midi::Sysex_Buffer& image,
+                                           int image_type, bool whole_message, bool a, bool b)
+{
+    auto* c = get_converter();
+    if (c == nullptr)
+        return nep_midi::Sysex_Processor::set_sysex_from_preset(patch, image, image_type, whole_message, a,
+                                                                b);
+    const Image_Converter::Fx_Ranging ranging(c->get_parameters(), patch);
+    return nep_midi::Sysex_Processor::set_sysex_from_preset(patch, image, image_type, whole_message, a, b);
 }
 } // namespace nep_tv::Derid

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "derid/DeridImageConversion.h"
 #include "derid/DeridSysexFrame.h"
 #include "midi/SysexProcessor.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
+
+namespace nep_midi
+{
+class Presets;
+}
 
 namespace nep_tv::Derid
 {
@@ -80,7 +87,35 @@ public:
     int get_transfer_slot() const;
     bool last_upload_ok() const { return upload_ok.load(); }
 
+    /** Also told of every completed fetch, after the patch took the image. */
     Fetch_Completion on_fetch_completed;
+
+    // Patch image conversion ---------------------------------------------------------------------
+    // The edition's rules around the generic conversion (see DeridImageConversion.h). A decode
+    // may run on the MIDI input thread (a bulk fetch) or the message thread; one at a time.
+
+    /** Rebuilds the six fixed runs of every image built from a patch. */
+    void set_fixed_data() override;
+    int process_param_get(const nep_midi::Parameter* p, int raw, int fallback) override;
+    int process_param_set(const nep_midi::Preset& patch, const nep_midi::Parameter* p, int value,
+                          int coded) override;
+    juce::String get_sysex_log_extra(const nep_midi::Parameter* p, int raw, int value) const override;
+    juce::String get_sysex_out_log_extra(const nep_midi::Preset& patch,
+                                         const nep_midi::Parameter* p) const override;
+    /** Ranges the FX blocks for the effect types the image holds, then decodes it. */
+    int set_preset_from_sysex(nep_midi::Preset& patch, const nep_midi::Sysex_Buffer& image, int image_type,
+                              bool whole_message, bool = false) override;
+    /** Encodes with the FX blocks ranged for the patch's effect types (the collection's own
+        ranging is put back afterwards), so a patch of another effect type than the editor's
+        keeps its FX values. */
+    int set_sysex_from_preset(const nep_midi::Preset& patch, nep_midi::Sysex_Buffer& image, int image_type,
+                              bool whole_message, bool = false, bool = false) override;
+    /** The collection was (re)built: the converter is made anew for its rows. */
+    void index_map_copied() override;
+
+    const Sync_Table& get_sync_table() const { return sync; }
+    /** The converter of the current collection; null when the collection is not the edition's. */
+    Image_Converter* get_converter();
 
     /** Waits of the protocol, in milliseconds: the answer to one step, the burn, the pause
         before a packet acknowledgement is taken, the pause after a patch of a bulk fetch and
@@ -110,6 +145,11 @@ private:
     void fail_text(const juce::String& text);
     void sleep_ms(int ms);
 
+    bool is_os2() const;
+    nep_midi::Presets* get_patch_store() const;
+
+    Sync_Table sync;
+    std::unique_ptr<Image_Converter> converter;
     int transfer_slot = 0;
     frame::StreamReceiver rx;
     std::atomic<bool> upload_ok{ false };

@@ -185,11 +185,8 @@ int Preset::from_sysex(bool take_name, bool, int category)
                 continue;
             if (p->value_type == Value_Type::text)
             {
-                juce::String text;
-                const int end = juce::jmin(size, p->sysex_offset + juce::jmax(0, p->sysex_len));
-                for (int i = p->sysex_offset; i < end && image[i] != 0; ++i)
-                    text += juce::String::charToString((juce::juce_wchar) image[i]);
-                set_val(p->get_name(), text, false);
+                set_val(p->get_name(), Sysex_Values::read_text(image, size, p->sysex_offset, p->sysex_len),
+                        false);
                 continue;
             }
             const int number = proc->get_sysex_buf(*p, image, -1, false, false);
@@ -235,11 +232,7 @@ int Preset::to_sysex(bool, bool)
             {
                 const auto it = m_data.text_vals.find(p->get_name());
                 const auto text = it == m_data.text_vals.end() ? juce::String() : it->second;
-                auto chars = text.getCharPointer();
-                const int end = juce::jmin(size, p->sysex_offset + juce::jmax(0, p->sysex_len));
-                for (int i = p->sysex_offset; i < end; ++i)
-                    image[i] =
-                        (juce::uint8)((chars.isEmpty() ? 0u : (juce::uint32) chars.getAndAdvance()) & 0xff);
+                Sysex_Values::write_text(text, image, size, p->sysex_offset, p->sysex_len);
                 ++written;
                 continue;
             }

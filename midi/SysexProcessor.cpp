@@ -30,33 +30,6 @@ int copy_source(const juce::uint8* data, int length, int shift, std::vector<juce
     return count;
 }
 
-/** At most `length` bytes at `offset`, up to the first zero byte, as Latin-1. */
-juce::String read_text(const juce::uint8* image, int size, int offset, int length)
-{
-    juce::String text;
-    if (image == nullptr || offset < 0 || length < 1)
-        return text;
-    const int end = juce::jmin(size, offset + length);
-    for (int i = offset; i < end && image[i] != 0; ++i)
-        text += juce::String::charToString((juce::juce_wchar) image[i]);
-    return text;
-}
-
-/** The text's characters as bytes (low eight bits), zero-filled to `length`, kept in the
-    image. */
-void write_text(const juce::String& text, juce::uint8* image, int size, int offset, int length)
-{
-    if (image == nullptr || offset < 0 || length < 1)
-        return;
-    auto chars = text.getCharPointer();
-    const int end = juce::jmin(size, offset + length);
-    for (int i = offset; i < end; ++i)
-    {
-        const auto c = chars.isEmpty() ? 0u : (juce::uint32) chars.getAndAdvance();
-        image[i] = (juce::uint8)(c & 0xff);
-    }
-}
-
 void copy_fixed_run(const Sysex_Buffer::FixedSysexData& run, juce::uint8* image, int size)
 {
     if (run.mode != 0 || run.offset < 0)
@@ -141,6 +114,7 @@ void Sysex_Processor::copy_index_map(const Parameters& params)
     for (auto& p : params.get_params())
         if (p != nullptr)
             params_by_index[p->index] = p.get();
+    index_map_copied();
 }
 
 //==============================================================================
@@ -205,6 +179,9 @@ bool Sysex_Processor::set_sysex_buf(int part, int instance, int offset, int type
     juce::uint8* target = data != nullptr ? data : image->get_data();
     if (target == nullptr || offset < 0 || offset >= image->size)
         return false;
+    // A plain byte field holds 0..255 in an 8-bit image, 0..127 in a 7-bit one.
+    if (type == 1 && (bit_first < 0 || bit_first > 7))
+        number = juce::jlimit(0, Sysex_Values::default_max(type, eight_bit), number);
     return Sysex_Values::write(type, number, target, image->size, offset, eight_bit, bit_first, bit_last);
 }
 
@@ -264,7 +241,8 @@ int Sysex_Processor::load_sysex_buffer_to_gui(Parameters*, int, const juce::uint
 
         if (p->value_type == Value_Type::text)
         {
-            p->set_val(read_text(work.data(), image->size, p->sysex_offset, p->sysex_len), true);
+            p->set_val(Sysex_Values::read_text(work.data(), image->size, p->sysex_offset, p->sysex_len),
+                       true);
             p->set_awaiting_update(true, false);
             continue;
         }
@@ -331,7 +309,8 @@ int Sysex_Processor::store_sysex_buffer_from_gui(Parameters*, int, juce::uint8* 
 
         if (p->value_type == Value_Type::text)
         {
-            write_text(p->text_val.get(), work.data(), image->size, p->sysex_offset, p->sysex_len);
+            Sysex_Values::write_text(p->text_val.get(), work.data(), image->size, p->sysex_offset,
+                                     p->sysex_len);
             ++written;
             continue;
         }

@@ -182,9 +182,9 @@ public:
         the last being F7. */
     void handle_incoming_sysex_internal(int port, const juce::uint8* data, int length, bool from_file);
 
-    /** End of a patch fetch: the patch image of key 0 (the temporary patch's image while the
-        patch model is not attached; `patch` must then be null) goes to the live parameters
-        and `name`, when given, becomes the patch name first. */
+    /** End of a patch fetch: the patch takes its filled image (`from_sysex`), `name` when
+        given, and goes to the editor. With `patch` null the registered image of key 0 goes to
+        the live parameters instead. */
     virtual void fetch_complete(Preset* patch, const juce::String& name);
 
     /** Control scan: a non-empty path starts a scan of that parameter (value 0, its file
@@ -237,6 +237,33 @@ public:
     Bytes prev_payload;
     std::vector<int> diff_list;
     std::vector<Sysex_Buffer::FixedSysexData> fixed_runs;
+
+    //==============================================================================
+    // Patch image conversion (midi/SysexProcessorPatch.cpp): a patch's values to its image and
+    // back, parameter by parameter in the registered image's order, with the edition's hooks
+    // (`process_param_get`, `process_param_set` and the log extras above). Run on the caller's
+    // thread; the caller serialises work on one patch.
+
+    /** Writes the patch's values of `part` (instance 0) into `image` (the patch's own image
+        record), then the fixed runs of mode 0 (the processor's, the registered image's) and the
+        patch's kept runs. The image is cleared first unless `keep_uncovered_bytes` is set. A
+        value the patch lacks is written as the parameter's default. Returns the values written;
+        0 for part -1, -1 when the image of `part` has no parameters. */
+    virtual int set_sysex_from_preset(const Preset& patch, Sysex_Buffer& image, int part, bool whole_message,
+                                      bool = false, bool = false);
+    /** Reads every parameter of `part` (instance 0) from `image` into the patch (numbers that
+        cannot be read are skipped), the name field into the patch's name, and the bytes of the
+        runs of mode 1 into the patch's kept runs. Returns the values stored; 0 for part -1, -1
+        when the image of `part` has no parameters. */
+    virtual int set_preset_from_sysex(Preset& patch, const Sysex_Buffer& image, int part, bool whole_message,
+                                      bool = false);
+    /** Called by `copy_index_map` once the index map is copied, i.e. after every build of the
+        collection: an edition that keeps pointers to parameters renews them here. */
+    virtual void index_map_copied() {}
+
+    /** Bytes of an image that no parameter or fixed run covers keep what the image held when
+        a patch is written into it (off: the image is cleared first). */
+    bool keep_uncovered_bytes = false;
 
 protected:
     int get_current_part() const;

@@ -233,4 +233,28 @@ bool write(int type, int v, juce::uint8* image, int size, int offset, bool eight
         return false;
     }
 }
+
+juce::String read_text(const juce::uint8* image, int size, int offset, int length)
+{
+    juce::String text;
+    if (image == nullptr || offset < 0 || length < 1)
+        return text;
+    const int end = juce::jmin(size, offset + length);
+    for (int i = offset; i < end && image[i] != 0; ++i)
+        text += juce::String::charToString((juce::juce_wchar) image[i]);
+    return text;
+}
+
+void write_text(const juce::String& text, juce::uint8* image, int size, int offset, int length)
+{
+    if (image == nullptr || offset < 0 || length < 1)
+        return;
+    auto chars = text.getCharPointer();
+    const int end = juce::jmin(size, offset + length);
+    for (int i = offset; i < end; ++i)
+    {
+        const auto c = chars.isEmpty() ? 0u : (juce::uint32) chars.getAndAdvance();
+        image[i] = (juce::uint8)(c & 0xff);
+    }
+}
 } // namespace nep_midi::Sysex_Values

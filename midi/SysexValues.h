@@ -34,5 +34,14 @@ int read(int type, const juce::uint8* image, int size, int offset, bool eight_bi
     image, or a field that does not fit. */
 bool write(int type, int v, juce::uint8* image, int size, int offset, bool eight_bit, int bit_first = -1,
            int bit_last = -1);
+
+/** A text field (type 19): at most `length` bytes at `offset`, up to the first zero byte, read
+    as Latin-1. Empty for a null image or a field that starts outside it; a field running past
+    the end is read up to the end. */
+juce::String read_text(const juce::uint8* image, int size, int offset, int length);
+
+/** Writes a text field: the low eight bits of each character, then zero bytes up to `length`;
+    the part of the field that lies inside the image is written. */
+void write_text(const juce::String& text, juce::uint8* image, int size, int offset, int length);
 } // namespace Sysex_Values
 } // namespace nep_midi

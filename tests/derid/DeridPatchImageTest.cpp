@@ -135,7 +135,7 @@ TEST(DeridPatchImage, LiveValuesThroughTheImageAndBack)
 {
     // Every row of the image, set to a value inside its range, goes into a fresh image and
     // comes back unchanged after the rows were moved elsewhere. Rows with an image value list
-    // go through the edition's own image conversion instead.
+    // are covered by the patch conversion tests.
     tonvane_test::Derid_Table table;
     tonvane_test::Sysex_Recording_Engine engine;
     engine.set_parameters(&table.params, &table.params);

@@ -2,7 +2,10 @@
 #include "SynthEmulatorFrames.h"
 
 #include "app/UserFolders.h"
+#include "derid/DeridPreset.h"
+#include "midi/Presets.h"
 #include "support/DeridSynthRig.h"
+#include "support/DeridTable.h"
 #include "support/HexBytes.h"
 #include "support/MessageLoop.h"
 #include "support/Printers.h"
@@ -504,3 +507,96 @@ TEST_F(DeridSysexProcessorTest, MultiStructureIsKeptWholeAndClosed)
     rig.sysex().pending = 0;
 }
 } // namespace
+
+namespace
+{
+/** The synth rig with the edition's table and a store of edition patches attached. */
+struct Store_Rig
+{
+    Store_Rig()
+    {
+        rig.sysex().step_time_out_ms = 1000;
+        rig.engine().set_parameters(&table.params, &table.params);
+        rig.sysex().copy_registration(table.params);
+        rig.sysex().set_fixed_data();
+        store = std::make_unique<nep_midi::Presets>("DeridPatches", "Patch", "Patches", 1024, 1, 8, -1);
+        store->set_temp_preset(0, new nep_tv::Derid::Preset(&rig.engine(), -1, "Temp Patch 1"));
+        store->set_temp_preset(1, new nep_tv::Derid::Preset(&rig.engine(), -1, "Temp Patch 2"));
+        for (int i = 0; i < 8; ++i)
+            store->add(new nep_tv::Derid::Preset(&rig.engine(), i, "Init"), true);
+        rig.engine().set_presets(store.get());
+    }
+    ~Store_Rig()
+    {
+        rig.engine().set_presets(nullptr);
+        rig.engine().set_parameters(nullptr, nullptr);
+    }
+
+    /** The image of a patch named `name` with the category `category`. */
+    Bytes image_of(const juce::String& name, int category)
+    {
+        nep_tv::Derid::Preset patch(&rig.engine(), 0, name);
+        patch.set_defaults(name, false, false, false, -1, -1);
+        patch.set_val("/patch/category", category, true);
+        patch.to_sysex(false, false);
+        const auto* d = patch.get_sysex_buf().get_data();
+        return { d, d + 2786 };
+    }
+
+    DeridSynthRig rig;
+    tonvane_test::Derid_Table table;
+    std::unique_ptr<nep_midi::Presets> store;
+};
+} // namespace
+
+TEST(DeridSysexProcessorStore, FetchedImagesBecomeThePatchesValues)
+{
+    Store_Rig s;
+    s.rig.synth->set_image(200, s.image_of("Fetched", 7));
+    s.rig.synth->set_image(3, s.image_of("Bulk Three", 9));
+
+    // A single fetch lands in the temporary patch, and the editor takes it.
+    ASSERT_TRUE(s.rig.sysex().fetch_and_wait(200, false));
+    auto* temp = s.store->get_temp_preset(0);
+    EXPECT_EQ(temp->get_name(), "Fetched");
+    EXPECT_EQ(temp->get_val("/patch/category", -1, {}), 7);
+    EXPECT_EQ(temp->get_sysex_buf().get_data()[2], 72); // patch 72 of bank 1
+    EXPECT_EQ(s.table.get("/patch/category")->val.load(), 7);
+
+    // A bulk fetch lands in the fetched slot.
+    ASSERT_TRUE(s.rig.sysex().fetch_and_wait(3, true));
+    auto* slot = s.store->get(3, false, false, false);
+    EXPECT_EQ(slot->get_name(), "Bulk Three");
+    EXPECT_EQ(slot->get_val("/patch/category", -1, {}), 9);
+    EXPECT_EQ(s.store->get(2, false, false, false)->get_name(), "Init");
+}
+
+TEST(DeridSysexProcessorStore, UploadWithoutAnImageSendsTheSlotsPatch)
+{
+    Store_Rig s;
+    auto* patch = s.store->get(5, false, false, false);
+    patch->set_name("Stored Five", false);
+    patch->set_val("/patch/category", 4, true);
+    const auto expected = s.image_of("Stored Five", 4);
+
+    EXPECT_TRUE(s.rig.sysex().upload_sysex_buf(1, 0, true, 5, 300, {}, false, nullptr, false, false));
+    auto got = s.rig.synth->image(300);
+    got[2] = expected[2]; // the transfer writes the target slot into bytes 2 and 3
+    got[3] = expected[3];
+    EXPECT_EQ(got, expected);
+}
+
+TEST(DeridSysexProcessorStore, LoadingAPatchWithSendPlaysItsImage)
+{
+    Store_Rig s;
+    auto* patch = s.store->get(1, false, false, false);
+    patch->set_name("Played", false);
+    const auto expected = s.image_of("Played", 0);
+
+    EXPECT_FALSE(s.table.params.load(*patch, 1, 0, false));
+    EXPECT_TRUE(s.table.params.load(*patch, 1, 0, true));
+    auto got = s.rig.synth->image(639); // the edit slot without firmware 2 in the engine's state
+    got[2] = expected[2];
+    got[3] = expected[3];
+    EXPECT_EQ(got, expected);
+}

@@ -51,7 +51,11 @@ struct Bank_Rig
     {
         app.setup_data_access();
         f.category->sysex_offset = category_offset;
-        f.params.add_sysex_buffer(1, 0).set_payload(0, 1, 0, 0, image_size, 5, 17, -1, {}, {}, {}, {}, {});
+        auto& image = f.params.add_sysex_buffer(1, 0);
+        image.set_payload(0, 1, 0, 0, image_size, 5, 17, -1, {}, {}, {}, {}, {});
+        // The image's parameters: the category and the name field.
+        image.order_map[0] = f.category->index;
+        image.order_map[1] = f.name->index;
         f.midi.set_sysex_processor(&sysex);
         sysex.copy_registration(f.params);
     }

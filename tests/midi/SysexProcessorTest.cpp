@@ -121,6 +121,20 @@ TEST(SysexProcessor, ReadingOneValueAppliesListsAndLimits)
               nep_midi::Sysex_Processor::unset_value);
     EXPECT_FALSE(rig.sysex.set_sysex_buf(1, 0, 64, 1, 1, "x", nullptr, -1, -1, none, none));
     EXPECT_FALSE(rig.sysex.set_sysex_buf(3, 0, 1, 1, 1, "x", nullptr, -1, -1, none, none));
+
+    // A plain byte field is bounded by 255 in an 8-bit image, by 127 in a 7-bit one.
+    const struct
+    {
+        bool eight_bit;
+        int number;
+        juce::uint8 byte;
+    } bounds[] = { { true, 300, 0xff }, { true, -4, 0x00 }, { false, 200, 0x7f }, { false, 100, 0x64 } };
+    for (const auto& b : bounds)
+    {
+        rig.sysex.eight_bit = b.eight_bit;
+        EXPECT_TRUE(rig.sysex.set_sysex_buf(1, 0, 52, 1, b.number, "x", nullptr, -1, -1, none, none));
+        EXPECT_EQ(data[52], b.byte) << b.number;
+    }
 }
 
 TEST(SysexProcessor, ImageToLiveParametersAndBack)

@@ -174,3 +174,22 @@ TEST(SysexValues, DefaultLimits)
     for (auto& c : cases)
         EXPECT_EQ(values::default_max(c.type, c.eight_bit), c.max) << c.type;
 }
+
+TEST(SysexValues, TextFields)
+{
+    // "Pad" into a 6-byte field at 2: the characters' low eight bits, then zero bytes.
+    Bytes image(10, 0xee);
+    values::write_text(juce::String::fromUTF8("Pa\xc5\x81"), image.data(), 10, 2, 6); // U+0141 -> 0x41
+    EXPECT_EQ(image, Bytes({ 0xee, 0xee, 0x50, 0x61, 0x41, 0x00, 0x00, 0x00, 0xee, 0xee }));
+    EXPECT_EQ(values::read_text(image.data(), 10, 2, 6), "PaA");
+
+    // Reading stops at the field's end and at the image's end; bytes above 127 are Latin-1.
+    const Bytes latin{ 0x41, 0xE9, 0x42, 0x43 };
+    EXPECT_EQ(values::read_text(latin.data(), 4, 0, 2), juce::String::fromUTF8("A\xc3\xa9"));
+    EXPECT_EQ(values::read_text(latin.data(), 4, 2, 8), "BC");
+    values::write_text("XYZ", image.data(), 10, 8, 4); // only the bytes inside are written
+    EXPECT_EQ(image[8], 0x58);
+    EXPECT_EQ(image[9], 0x59);
+    EXPECT_EQ(values::read_text(nullptr, 4, 0, 2), "");
+    EXPECT_EQ(values::read_text(latin.data(), 4, -1, 2), "");
+}
