@@ -84,8 +84,8 @@ void BrowserDB::scan(std::function<void(bool)> done)
     job->own_patterns.addTokens(extra_scan_pattern, ";", "");
     job->own_patterns.removeEmptyStrings();
     job->scan_fn = scan_fn;
-    // Files are decoded on up to four threads, each into a patch of its own.
-    const int threads = juce::jlimit(1, 4, juce::SystemStats::getNumCpus() - 1);
+    // One patch for the scan's own thread and one for each of up to four decoding threads.
+    const int threads = 1 + juce::jlimit(0, 4, juce::SystemStats::getNumCpus() - 1);
     for (int k = 0; k < threads; ++k)
         if (auto patch = make_scan_patch())
             job->patches.push_back(std::move(patch));
@@ -138,39 +138,42 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
             work.push_back({ i, f, job.scan_fn && matches_any(f.getFileName(), job.own_patterns), {}, {} });
     }
 
+    // Reader 0 is this thread's: it reads every file, decodes SysEx files at once and parses XML
+    // files; the others decode the parsed files of one chunk while this thread reads the next.
     std::mutex convert_lock;
     std::vector<browser_db::Patch_Reader> readers;
     for (const auto& patch : job.patches)
         readers.emplace_back(*patch, &convert_lock);
     auto* hook_patch = job.patches.empty() ? nullptr : job.patches.front().get();
 
+    auto prepare = [&](size_t begin, size_t end) {
+        if (readers.empty())
+            return;
+        juce::MemoryBlock bytes;
+        for (size_t k = begin; k < end && !abandon; ++k)
+        {
+            auto& item = work[k];
+            bytes.reset();
+            if (item.own || !read_bytes(item.file, bytes))
+                continue;
+            if (browser_db::is_sysex_name(item.file.getFileName()))
+                item.result = readers.front().read_sysex(bytes);
+            else if ((item.root = browser_db::Patch_Reader::parse(bytes)) == nullptr)
+                item.result = readers.front().read_xml(nullptr);
+        }
+    };
+
     std::vector<int> folder_counts((size_t) job.folders.size(), 0);
     const size_t total = work.size();
-    const size_t chunk = 32 * juce::jmax((size_t) 1, readers.size());
+    const size_t decoders = juce::jmax((size_t) 1, readers.size() - (readers.size() > 1 ? 1 : 0));
+    const size_t chunk = 32 * decoders;
+    prepare(0, juce::jmin(total, chunk));
     for (size_t begin = 0; begin < total; begin += chunk)
     {
         if (progress.should_exit() || abandon)
             return;
         const size_t end = juce::jmin(total, begin + chunk);
 
-        // Reading on this thread: SysEx files are decoded at once, XML files parsed.
-        if (!readers.empty())
-        {
-            juce::MemoryBlock bytes;
-            for (size_t k = begin; k < end; ++k)
-            {
-                auto& item = work[k];
-                bytes.reset();
-                if (item.own || !read_bytes(item.file, bytes))
-                    continue;
-                if (browser_db::is_sysex_name(item.file.getFileName()))
-                    item.result = readers.front().read_sysex(bytes);
-                else if ((item.root = browser_db::Patch_Reader::parse(bytes)) == nullptr)
-                    item.result = readers.front().read_xml(nullptr);
-            }
-        }
-
-        // Decoding the parsed files: every thread takes the next one of the chunk.
         std::atomic<size_t> next{ begin };
         auto decode = [&](size_t r) {
             for (size_t k = next++; k < end && !abandon; k = next++)
@@ -180,14 +183,20 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
                     item.root.reset();
                 }
         };
-        if (!readers.empty())
+        if (readers.size() > 1)
         {
             std::vector<std::thread> helpers;
             for (size_t r = 1; r < readers.size(); ++r)
                 helpers.emplace_back(decode, r);
-            decode(0);
+            prepare(end, juce::jmin(total, end + chunk));
             for (auto& t : helpers)
                 t.join();
+        }
+        else
+        {
+            if (!readers.empty())
+                decode(0);
+            prepare(end, juce::jmin(total, end + chunk));
         }
 
         // Storing, in file order: which copy of a patch is kept and how names are numbered do
