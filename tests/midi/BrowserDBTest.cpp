@@ -356,6 +356,39 @@ TEST(BrowserDB, ScanIndexesXmlSysexAndBankFiles)
     EXPECT_EQ(rig.db->get_paths().size(), 2);
 }
 
+TEST(BrowserDB, BankDecoderGivesRecordsAndTheStepToTheNext)
+{
+    Rig rig;
+    // Records two bytes apart; the decoder answers one whole record and the step to the next,
+    // and never sees more than the file holds.
+    std::vector<int> lengths;
+    rig.scratch->get_sysex_buf().decoder = [&](const juce::uint8* data, int length, bool, int&, int&,
+                                               int& used, bool& stop,
+                                               juce::String&) -> std::unique_ptr<juce::MemoryBlock> {
+        lengths.push_back(length);
+        if (length < record_size || data[0] != 0xF0)
+        {
+            stop = true;
+            return nullptr;
+        }
+        used = record_size + 2;
+        return std::make_unique<juce::MemoryBlock>(data, (size_t) record_size);
+    };
+    auto bank = record(image_lead);
+    bank.insert(bank.end(), { 0, 0 });
+    const auto second = record(image_keys);
+    bank.insert(bank.end(), second.begin(), second.end());
+    write_bytes(rig.folder("A").getChildFile("Bank.syx"), bank);
+    rig.db->add_path(rig.folder("A").getFullPathName());
+    ASSERT_TRUE(rig.scan());
+
+    ASSERT_NE(rig.db->get_entry("Bank", id_lead), nullptr);
+    ASSERT_NE(rig.db->get_entry("Bank", id_keys), nullptr);
+    EXPECT_EQ(rig.db->get_entry("Bank", id_lead)->offset, 0);
+    EXPECT_EQ(rig.db->get_entry("Bank", id_keys)->offset, record_size + 2);
+    EXPECT_EQ(lengths, std::vector<int>({ record_size, record_size }));
+}
+
 TEST(BrowserDB, SameFileInTwoFoldersGivesTwoEntries)
 {
     Rig rig;
