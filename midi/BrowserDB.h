@@ -29,10 +29,12 @@ class AudioApp_Base;
 
     Message thread, except the scan's file reading, which runs on the progress window's thread
     and fills a separate set of entries (guarded by `scan_lock`) that replaces the database's
-    own on the message thread when the scan ends. That thread decodes into patches of the
-    scan's own, never into the scratch patch, which stays the message thread's. The edition's
-    scan function runs on that thread too, with such a patch as its scratch patch; its
-    `store_entry` calls land in the scan's entries. */
+    own on the message thread when the scan ends. That thread reads and parses the files; up to
+    four more decode the parsed patches, each into a patch of the scan's own (never the scratch
+    patch, which stays the message thread's), with the image conversions one at a time. Entries
+    are stored in file order on the scan's thread. The edition's scan function runs there too,
+    with the scan's first patch as its scratch patch; its `store_entry` calls land in the
+    scan's entries. */
 class BrowserDB : public nep_app::BrowserDB_Interface
 {
 public:
@@ -47,8 +49,8 @@ public:
         "It has not been possible to scan all patches due to some not being for this synth:";
     static constexpr const char* cannot_open_title = "Cannot open for reading";
 
-    /** `scratch` (not owned) is the patch the edition's hooks decode into. Reads nothing: the
-        creator calls `load` next. */
+    /** `scratch` (not owned) is the patch entries are loaded into, and the model for the
+        scan's own patches. Reads nothing: the creator calls `load` next. */
     BrowserDB(AudioApp_Base& app, nep_app::Preset_Interface* scratch, juce::String name,
               juce::String key_base);
     ~BrowserDB() override;
