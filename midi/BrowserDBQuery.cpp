@@ -77,6 +77,7 @@ BrowserDB::FilterResults BrowserDB::get_filtered_presets(const FilterOptions& o)
     for (const auto& pack : entries)
         all_entries += pack.second.size();
     taken.reserve(all_entries);
+    listed.reserve(all_entries);
     const juce::String only_pack = o.pack == -1 ? juce::String() : packs[o.pack];
     const bool no_pack = o.pack != -1 && !juce::isPositiveAndBelow(o.pack, packs.size());
 
@@ -119,13 +120,12 @@ BrowserDB::FilterResults BrowserDB::get_filtered_presets(const FilterOptions& o)
             // Every entry stays listed: later copies of a name are marked, and numbered from
             // the third on so that each keeps a key of its own.
             auto key = e.name;
-            if (taken.count(key) != 0)
+            if (!taken.insert(key).second)
             {
                 key = duplicate_mark + e.name;
-                for (int n = 2; taken.count(key) != 0; ++n)
+                for (int n = 2; !taken.insert(key).second; ++n)
                     key = duplicate_mark + e.name + " (" + juce::String(n) + ")";
             }
-            taken.insert(key);
             if (!pack_listed)
             {
                 pack_descs.push_back("Pack: " + e.get_pack_name());
