@@ -1,11 +1,17 @@
-// Patch database: scan time of a 10,000-file library against a plain read of the same bytes,
-// and the time of one query over all entries.
+// Patch database: scan time of a 10,000-file library of Vurarazevi patches against a plain read
+// of the same bytes, and the time of one query over all entries.
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
+#include "derid/DeridPreset.h"
+#include "derid/DeridSysexProcessor.h"
 #include "midi/BrowserDB.h"
+#include "midi/Parameters.h"
+#include "midi/Presets.h"
+#include "support/DeridTable.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
+#include "support/TestMIDIProcessor.h"
 
 #include <juce_events/juce_events.h>
 
@@ -39,35 +45,65 @@ void write_file(const juce::File& f, const void* data, size_t size)
     out.write(static_cast<const char*>(data), (std::streamsize) size);
 }
 
-// Half SysEx images of the Vurarazevi size, half single-patch XML files with 60 values.
-void make_library(const juce::File& dir, int files)
+/** The edition's engine and patch set: the full parameter table, the edition's SysEx layer,
+    1,024 slots in 8 banks. */
+struct Edition
+{
+    Edition()
+    {
+        midi.set_parameters(&table.params, nullptr);
+        midi.set_sysex_processor(&sysex);
+        sysex.copy_registration(table.params);
+        set = std::make_unique<nep_midi::Presets>("DeridPatches", "Patch", "Patches", 1024, 1, 8, -1);
+        set->set_temp_preset(0, make("Temp Patch 1").release());
+    }
+
+    std::unique_ptr<nep_midi::Preset> make(const juce::String& name)
+    {
+        return std::make_unique<nep_tv::Derid::Preset>(&midi, -1, name);
+    }
+
+    /** A patch with every patch value drawn at random. */
+    void randomise(nep_midi::Preset& p, juce::Random& r)
+    {
+        for (const auto& owned : table.params.get_params())
+        {
+            const auto* q = owned.get();
+            if (q == nullptr || !q->patch_value || q->part != 1 || q->instance != 0 || q->max <= q->min ||
+                q->value_type == nep_midi::Value_Type::text ||
+                q->value_type == nep_midi::Value_Type::patch_name)
+                continue;
+            p.set_val(q->get_name(), q->min + r.nextInt(q->max - q->min + 1), false);
+        }
+    }
+
+    tonvane_test::Derid_Table table;
+    tonvane_test::TestMIDIProcessor midi;
+    nep_tv::Derid::Sysex_Processor sysex{ &midi };
+    std::unique_ptr<nep_midi::Presets> set;
+};
+
+// Half single-patch SysEx files, half single-patch XML files, of random patches.
+void make_library(Edition& edition, const juce::File& dir, int files)
 {
     juce::Random r(7);
+    auto patch = edition.make("Init");
+    patch->set_owner(edition.set.get());
     for (int i = 0; i < files; ++i)
     {
-        const auto name = patch_name(r);
+        edition.randomise(*patch, r);
+        patch->set_name(patch_name(r), false);
         if (i % 2 == 0)
         {
-            juce::MemoryBlock image(2787, true);
-            for (size_t k = 0; k < image.getSize(); ++k)
-                image[k] = (char) r.nextInt(128);
-            image.copyFrom(name.toRawUTF8(), 5, (size_t) juce::jmin(17, (int) name.getNumBytesAsUTF8()));
-            dir.getChildFile("p" + juce::String(i) + ".syx")
-                .replaceWithData(image.getData(), image.getSize());
+            patch->to_sysex(false, false);
+            const auto& image = patch->get_sysex_buf();
+            std::vector<juce::uint8> bytes(image.get_data(), image.get_data() + image.size);
+            bytes.push_back(0xF7);
+            write_file(dir.getChildFile("p" + juce::String(i) + ".syx"), bytes.data(), bytes.size());
         }
         else
         {
-            juce::XmlElement root("Tonvane-DeridPatches");
-            auto* patch = root.createNewChildElement("Patch");
-            patch->setAttribute("index", 0);
-            patch->setAttribute("name", name);
-            patch->setAttribute("version", 1);
-            auto* params = patch->createNewChildElement("Parameters");
-            params->setAttribute("Patch_category", r.nextInt(18));
-            for (int k = 0; k < 60; ++k)
-                params->setAttribute("Patch_value_" + juce::String(k), r.nextInt(128));
-            patch->createNewChildElement("XY");
-            const auto text = root.toString().toStdString();
+            const auto text = edition.set->to_single_xml(*patch)->toString().toStdString();
             write_file(dir.getChildFile("p" + juce::String(i) + ".xml"), text.data(), text.size());
         }
     }
@@ -90,31 +126,28 @@ double plain_read_ms(const juce::File& dir)
 }
 } // namespace
 
-int main()
+// An argument other than the default 10,000 files sets the library's size.
+int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     tonvane_test::TestHome home;
     tonvane_test::ScriptedDialogs dialogs;
-    constexpr int files = 10000;
+    const int files = argc > 1 ? juce::jmax(2, juce::String(argv[1]).getIntValue()) : 10000;
 
+    Edition edition;
+    std::printf("parameters: %d\n", (int) edition.table.params.get_params().size());
     auto dir = home.folder().getChildFile("library");
     dir.createDirectory();
     auto start = Clock::now();
-    make_library(dir, files);
+    make_library(edition, dir, files);
     std::printf("generated %d files in %.0f ms\n", files, ms_since(start));
 
     nep_audio_app::AudioApp_Base app(nullptr, "1.0",
                                      std::make_unique<nep_app::AppState>("Tonvane-Derid", "Derid", "Derid"));
     app.setup_data_access();
-    nep_audio_app::BrowserDB db(app, nullptr, "browserdb", "db");
-    nep_audio_app::browser_db::ReadContext context;
-    context.layout.image_length = 2786;
-    context.layout.name_offset = 5;
-    context.layout.name_length = 17;
-    context.layout.category_offset = 4;
-    context.set_name = "DeridPatches";
-    context.per_bank = 128;
-    db.set_read_context(context);
+    auto* scratch = edition.set->get_temp_preset(0);
+    nep_audio_app::BrowserDB db(app, scratch, "browserdb", "db");
+    db.set_patch_factory([&edition] { return edition.make("Scan"); });
     db.set_custom(false, true);
     db.add_path(dir.getFullPathName());
 
@@ -131,34 +164,59 @@ int main()
     std::printf("plain read: %.1f ms, scan: %.1f ms (%.2f x the plain read; target within 3 x)\n", read_ms,
                 scan_ms, scan_ms / read_ms);
 
-    // Where the scan's time goes.
-    start = Clock::now();
+    // Where the scan's time goes: reading and decoding each kind of file on this thread.
+    auto patch = edition.make("Scan");
+    patch->set_owner(edition.set.get());
+    nep_audio_app::browser_db::Patch_Reader reader(*patch);
     juce::MemoryBlock bytes;
-    size_t patches = 0;
-    for (const auto& f : dir.findChildFiles(juce::File::findFiles, false, "*"))
-    {
-        bytes.reset();
-        f.loadFileAsData(bytes);
-        patches += nep_audio_app::browser_db::read_patch_file(f, bytes, context).patches.size();
-    }
-    std::printf("  of which reading and decoding %zu patches: %.1f ms\n", patches, ms_since(start));
     for (auto ext : { "*.syx", "*.xml" })
     {
         start = Clock::now();
         double decode = 0;
+        size_t patches = 0;
         for (const auto& f : dir.findChildFiles(juce::File::findFiles, false, ext))
         {
             bytes.reset();
             f.loadFileAsData(bytes);
             const auto d = Clock::now();
-            patches += nep_audio_app::browser_db::read_patch_file(f, bytes, context).patches.size();
+            patches += reader.read(f, bytes).patches.size();
             decode += ms_since(d);
         }
-        std::printf("    %s files: %.1f ms, of which decoding %.1f ms\n", ext, ms_since(start), decode);
+        std::printf("  %s: %zu patches, %.1f ms, of which decoding %.1f ms\n", ext, patches, ms_since(start),
+                    decode);
+    }
+    // The steps of one XML patch.
+    {
+        double parse = 0, restore = 0, convert = 0, digest = 0;
+        int n = 0;
+        for (const auto& f : dir.findChildFiles(juce::File::findFiles, false, "*.xml"))
+        {
+            bytes.reset();
+            f.loadFileAsData(bytes);
+            auto t = Clock::now();
+            auto root = juce::parseXML(bytes.toString());
+            parse += ms_since(t);
+            if (root == nullptr || root->getFirstChildElement() == nullptr)
+                continue;
+            t = Clock::now();
+            nep_audio_app::browser_db::Patch_Reader::restore_patch(*patch, *root->getFirstChildElement(),
+                                                                   "x");
+            restore += ms_since(t);
+            t = Clock::now();
+            patch->to_sysex(false, false);
+            convert += ms_since(t);
+            t = Clock::now();
+            nep_audio_app::browser_db::image_id(patch->get_sysex_buf().get_data(),
+                                                (size_t) patch->get_sysex_buf().size);
+            digest += ms_since(t);
+            ++n;
+        }
+        std::printf("  per XML patch: parse %.1f us, restore %.1f us, image %.1f us, digest %.1f us\n",
+                    1000 * parse / n, 1000 * restore / n, 1000 * convert / n, 1000 * digest / n);
     }
     start = Clock::now();
     db.save();
-    std::printf("  of which saving the index: %.1f ms\n", ms_since(start));
+    std::printf("  saving the index: %.1f ms\n", ms_since(start));
 
     struct Query
     {

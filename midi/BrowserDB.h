@@ -3,15 +3,21 @@
 #include "app/BrowserDB_Interface.h"
 #include "app/Dialogs.h"
 #include "midi/BrowserDBReader.h"
+#include "midi/CodePointLess.h"
 
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <vector>
+
+namespace nep_midi
+{
+class Preset;
+}
 
 namespace nep_audio_app
 {
@@ -23,8 +29,12 @@ class AudioApp_Base;
 
     Message thread, except the scan's file reading, which runs on the progress window's thread
     and fills a separate set of entries (guarded by `scan_lock`) that replaces the database's
-    own on the message thread when the scan ends. The edition's scan function runs on that
-    thread too; its `store_entry` calls land in the scan's entries. */
+    own on the message thread when the scan ends. That thread reads and parses the files; up to
+    four more decode the parsed patches, each into a patch of the scan's own (never the scratch
+    patch, which stays the message thread's), with the image conversions one at a time. Entries
+    are stored in file order on the scan's thread. The edition's scan function runs there too,
+    with the scan's first patch as its scratch patch; its `store_entry` calls land in the
+    scan's entries. */
 class BrowserDB : public nep_app::BrowserDB_Interface
 {
 public:
@@ -39,15 +49,22 @@ public:
         "It has not been possible to scan all patches due to some not being for this synth:";
     static constexpr const char* cannot_open_title = "Cannot open for reading";
 
-    /** `scratch` (not owned) is the patch the edition's hooks decode into. Reads nothing: the
-        creator calls `load` next. */
+    /** `scratch` (not owned) is the patch entries are loaded into, and the model for the
+        scan's own patches. Reads nothing: the creator calls `load` next. */
     BrowserDB(AudioApp_Base& app, nep_app::Preset_Interface* scratch, juce::String name,
               juce::String key_base);
     ~BrowserDB() override;
 
-    /** How files are read: the patch set's image layout, set name and bank size. */
-    void set_read_context(browser_db::ReadContext context) { read_context = std::move(context); }
-    const browser_db::ReadContext& get_read_context() const { return read_context; }
+    /** No longer needed: the scan takes the image layout, set name and bank size from the
+        scratch patch and its set. Kept for callers; the context is not read. */
+    void set_read_context(browser_db::ReadContext) {}
+
+    /** Makes a patch of the edition's own kind for a scan to decode into, off the message
+        thread; called on the message thread when a scan starts. The database gives it the
+        scratch patch's set as owner when it has none. Without a factory a scan decodes into a
+        plain patch with the scratch patch's engine, set and image description. */
+    using PatchFactory = std::function<std::unique_ptr<nep_midi::Preset>()>;
+    void set_patch_factory(PatchFactory factory) { patch_factory = std::move(factory); }
 
     void save() const;
     void load();
@@ -115,14 +132,7 @@ public:
     juce::String get_custom_desc(const Entry*) const override { return {}; }
 
 private:
-    /** Code-point order: the byte order of the UTF-8 text, without decoding it. */
-    struct CodePointLess
-    {
-        bool operator()(const juce::String& a, const juce::String& b) const
-        {
-            return std::strcmp(a.toRawUTF8(), b.toRawUTF8()) < 0;
-        }
-    };
+    using CodePointLess = nep_midi::Code_Point_Less;
 
     using PackEntries = std::map<juce::String, Entry, CodePointLess>;    // by id
     using EntryMap = std::map<juce::String, PackEntries, CodePointLess>; // by pack name
@@ -143,10 +153,17 @@ private:
     /** What a scan works from, copied when it starts. */
     struct ScanJob
     {
+        ScanJob();
+        ~ScanJob();
         juce::StringArray folders, patterns, own_patterns;
-        browser_db::ReadContext context;
         ScanFn scan_fn;
+        // The scan's own, one per decoding thread; the first is the scan function's. None:
+        // nothing can be decoded.
+        std::vector<std::unique_ptr<nep_midi::Preset>> patches;
     };
+
+    /** The patch a scan decodes into (message thread). */
+    std::unique_ptr<nep_midi::Preset> make_scan_patch() const;
 
     /** The scan's work: lists and reads every folder of the job. Any thread. */
     void run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progress);
@@ -158,9 +175,12 @@ private:
     bool store_into(EntryMap& map, juce::StringArray& pack_list, NameIndex* names, Entry entry);
     juce::StringArray scan_patterns() const;
 
-    /** Reads an entry's patch; no value when it cannot be read (the alerts are shown). */
-    std::optional<browser_db::ScannedPatch> read_entry(const Entry& entry) const;
+    /** Decodes an entry's patch into the scratch patch; false when it cannot be read (the
+        alerts are shown). `from_xml` tells which kind of file it came from. */
+    bool read_entry(const Entry& entry, nep_midi::Preset& patch, bool& from_xml) const;
     bool load_entry(const Entry* entry, bool apply, juce::String& loaded_name) const;
+    /** Applies the scratch patch to the panels and sends it to the synth. */
+    void make_current(nep_midi::Preset& patch, bool from_xml) const;
 
     AudioApp_Base& application;
     juce::String name;
@@ -186,7 +206,7 @@ private:
     juce::String current_source{ "Internal" };
     nep_app::Preset_Interface* scratch;
 
-    browser_db::ReadContext read_context;
+    PatchFactory patch_factory;
     std::mutex scan_lock;
     std::unique_ptr<ScanResult> pending; // the running scan's entries, under scan_lock
     std::shared_ptr<bool> alive;         // lets a scan's completion know the database is gone

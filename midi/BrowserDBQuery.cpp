@@ -1,12 +1,32 @@
 #include "midi/BrowserDB.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <unordered_set>
 
 namespace nep_audio_app
 {
 namespace
 {
+// Hashing and comparing the UTF-8 bytes, without decoding them.
+struct Utf8Hash
+{
+    size_t operator()(const juce::String& s) const
+    {
+        const auto* text = s.toRawUTF8();
+        return std::hash<std::string_view>{}(std::string_view(text, std::strlen(text)));
+    }
+};
+
+struct Utf8Equal
+{
+    bool operator()(const juce::String& a, const juce::String& b) const
+    {
+        return std::strcmp(a.toRawUTF8(), b.toRawUTF8()) == 0;
+    }
+};
+
 void count_at(juce::Array<int>& counts, int value)
 {
     if (value < 0)
@@ -43,9 +63,21 @@ BrowserDB::FilterResults BrowserDB::get_filtered_presets(const FilterOptions& o)
         r.custom_counts.add(zeros);
     }
 
-    // Listed entries by display name; sorted once at the end.
-    std::vector<std::pair<juce::String, const Entry*>> listed;
-    std::unordered_set<juce::String> taken;
+    // Listed entries by display name, with the description of their pack; sorted once at the end.
+    struct Listed
+    {
+        juce::String key;
+        const Entry* entry;
+        size_t pack;
+    };
+    std::vector<Listed> listed;
+    std::vector<juce::String> pack_descs;
+    std::unordered_set<juce::String, Utf8Hash, Utf8Equal> taken;
+    size_t all_entries = 0;
+    for (const auto& pack : entries)
+        all_entries += pack.second.size();
+    taken.reserve(all_entries);
+    listed.reserve(all_entries);
     const juce::String only_pack = o.pack == -1 ? juce::String() : packs[o.pack];
     const bool no_pack = o.pack != -1 && !juce::isPositiveAndBelow(o.pack, packs.size());
 
@@ -53,6 +85,7 @@ BrowserDB::FilterResults BrowserDB::get_filtered_presets(const FilterOptions& o)
     {
         if (no_pack || (o.pack != -1 && pack_name != only_pack))
             continue;
+        bool pack_listed = false;
         for (const auto& [id, e] : pack_entries)
         {
             const int c = custom_category_flag ? e.custom_category : e.category;
@@ -87,32 +120,32 @@ BrowserDB::FilterResults BrowserDB::get_filtered_presets(const FilterOptions& o)
             // Every entry stays listed: later copies of a name are marked, and numbered from
             // the third on so that each keeps a key of its own.
             auto key = e.name;
-            if (taken.count(key) != 0)
+            if (!taken.insert(key).second)
             {
                 key = duplicate_mark + e.name;
-                for (int n = 2; taken.count(key) != 0; ++n)
+                for (int n = 2; !taken.insert(key).second; ++n)
                     key = duplicate_mark + e.name + " (" + juce::String(n) + ")";
             }
-            taken.insert(key);
-            listed.emplace_back(key, &e);
+            if (!pack_listed)
+            {
+                pack_descs.push_back("Pack: " + e.get_pack_name());
+                pack_listed = true;
+            }
+            listed.push_back({ std::move(key), &e, pack_descs.size() - 1 });
         }
     }
 
     std::sort(listed.begin(), listed.end(),
-              [](const auto& a, const auto& b) { return CodePointLess{}(a.first, b.first); });
+              [](const Listed& a, const Listed& b) { return CodePointLess{}(a.key, b.key); });
     r.ids.ensureStorageAllocated((int) listed.size());
     r.names.ensureStorageAllocated((int) listed.size());
     r.descs.ensureStorageAllocated((int) listed.size());
-    std::map<juce::String, juce::String, CodePointLess> pack_descs;
-    for (const auto& [key, e] : listed)
+    for (const auto& item : listed)
     {
-        r.ids.add(e->id);
-        r.names.add(key);
-        auto& pack_desc = pack_descs[e->get_pack_name()];
-        if (pack_desc.isEmpty())
-            pack_desc = "Pack: " + e->get_pack_name();
-        const auto extra = get_custom_desc(e);
-        r.descs.add(extra.isEmpty() ? pack_desc : pack_desc + "; " + extra);
+        r.ids.add(item.entry->id);
+        r.names.add(item.key);
+        const auto extra = get_custom_desc(item.entry);
+        r.descs.add(extra.isEmpty() ? pack_descs[item.pack] : pack_descs[item.pack] + "; " + extra);
     }
     return r;
 }

@@ -1,143 +1,203 @@
 #include "midi/BrowserDBReader.h"
 
+#include "midi/Preset.h"
+#include "midi/Presets.h"
+
 #include <juce_cryptography/juce_cryptography.h>
+
+#include <cstring>
 
 namespace nep_audio_app::browser_db
 {
 namespace
 {
-const juce::String root_prefix = "Tonvane-";
+const juce::String parameters_tag{ "Parameters" };
 
-int image_byte(const uint8_t* image, const ImageLayout& layout, int offset)
+nep_midi::Presets* set_of(const nep_midi::Preset& patch)
 {
-    return offset >= 0 && offset < layout.image_length ? image[offset] : -1;
+    return dynamic_cast<nep_midi::Presets*>(patch.get_owner());
 }
 
-ScannedPatch patch_from_image(const uint8_t* image, const ImageLayout& layout, int offset)
+bool has_child(const juce::XmlElement& e, const juce::String& tag)
 {
-    ScannedPatch p;
-    p.id = image_id(image, (size_t) layout.image_length);
-    p.name = read_name_field(image, layout);
-    p.offset = offset;
-    p.category = image_byte(image, layout, layout.category_offset);
-    p.genre = image_byte(image, layout, layout.genre_offset);
-    return p;
+    for (auto* child = e.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        if (has_tag(*child, tag))
+            return true;
+    return false;
+}
+} // namespace
+
+Patch_Reader::Patch_Reader(nep_midi::Preset& p, std::mutex* lock)
+    : patch(p), layout(nep_midi::FileIO::get_image_layout(p)), convert_lock(lock)
+{
+    if (const auto* set = set_of(patch))
+    {
+        set_root = nep_midi::Presets::root_prefix + set->get_set_name();
+        single_root = set_root + "-" + set->get_patch_name();
+        category_name = set->get_category_param_name();
+        genre_name = set->get_genre_param_name();
+        per_bank = set->get_num_banks() > 0 ? set->size() / set->get_num_banks() : set->size();
+    }
 }
 
-ReadResult read_sysex(const juce::MemoryBlock& bytes, const ReadContext& context)
+ReadResult Patch_Reader::read(const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    if (is_sysex_name(file.getFileName()))
+        return read_sysex(bytes);
+    const auto root = parse(bytes);
+    return read_xml(root.get());
+}
+
+std::unique_ptr<juce::XmlElement> Patch_Reader::parse(const juce::MemoryBlock& bytes)
+{
+    return juce::parseXML(
+        juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), (int) bytes.getSize()));
+}
+
+ScannedPatch Patch_Reader::describe(const juce::String& name, int offset) const
+{
+    ScannedPatch s;
+    s.name = name;
+    s.offset = offset;
+    s.id = image_id(patch.get_sysex_buf().get_data(), (size_t) layout.length);
+    std::tie(s.category, s.genre) = attributes_of(patch);
+    return s;
+}
+
+ScannedPatch Patch_Reader::from_image(const uint8_t* image, int offset)
+{
+    auto& buffer = patch.get_sysex_buf();
+    std::memcpy(buffer.get_data(), image, (size_t) layout.length);
+    // Only the category and genre are read from the image: drop those of the patch before.
+    auto& vals = patch.get_data().vals;
+    vals.erase(category_name);
+    vals.erase(genre_name);
+    patch.set_attribs_from_sysex();
+    // An empty name field reads as the image's default name, never as the last patch's name.
+    const auto name = buffer.get_name();
+    patch.set_name(name, false);
+    return describe(name, offset);
+}
+
+ScannedPatch Patch_Reader::from_values(const juce::String& name, int offset)
+{
+    if (convert_lock != nullptr)
+    {
+        const std::lock_guard<std::mutex> hold(*convert_lock);
+        patch.to_sysex(false, false);
+    }
+    else
+        patch.to_sysex(false, false);
+    return describe(name, offset);
+}
+
+void Patch_Reader::restore_patch(nep_midi::Preset& p, const juce::XmlElement& element,
+                                 const juce::String& name)
+{
+    // The image is built from the values alone, so that equal patches give equal images
+    // whatever was decoded before them.
+    p.get_sysex_buf().clear_data();
+    p.get_fixed_sysex_data().clear();
+    if (!has_child(element, parameters_tag))
+        p.set_defaults({}, false, false, false, -1, -1);
+    p.set_name(name, false);
+    p.restore(element);
+}
+
+ReadResult Patch_Reader::read_sysex(const juce::MemoryBlock& bytes)
 {
     ReadResult result;
-    const auto& layout = context.layout;
-    const int H = layout.header_length, L = layout.image_length, R = layout.record_size();
+    const int H = layout.header, L = layout.length, R = layout.whole_size();
     const auto* data = static_cast<const uint8_t*>(bytes.getData());
     const auto size = (juce::int64) bytes.getSize();
-    if (L <= 0 || R <= 0)
+    if (L <= 0 || patch.get_sysex_buf().get_data() == nullptr)
         return result;
 
     if (size == R)
     {
-        if (size < H + L || !header_matches(data, bytes.getSize(), layout.header_pattern))
+        // One patch: the single-patch reader's checks, without a decoder.
+        if (!layout.pattern.empty() && !header_matches(data, bytes.getSize(), layout.pattern))
             return result;
         result.status = ReadResult::Status::read;
-        result.patches.push_back(patch_from_image(data + H, layout, -1));
+        result.patches.push_back(from_image(data + H, -1));
         return result;
     }
 
-    if (!header_matches(data, bytes.getSize(), layout.header_pattern))
+    if (!header_matches(data, bytes.getSize(), layout.pattern))
         return result;
     result.status = ReadResult::Status::read;
     juce::int64 p = 0;
-    for (int k = 0; k < context.per_bank && size - p >= H + L; ++k, p += R)
-        result.patches.push_back(patch_from_image(data + p + H, layout, (int) p));
+    bool stop = false;
+    for (int k = 0; k < per_bank && !stop && size - p > 0; ++k)
+    {
+        int used = -1;
+        if (layout.decoder)
+        {
+            // Never more than the file holds: a record cut short is the decoder's to refuse.
+            const int available = (int) juce::jmin((juce::int64) R, size - p);
+            int first = -1, number = k;
+            juce::String text;
+            auto answer = layout.decoder(data + p, available, true, first, number, used, stop, text);
+            if (answer == nullptr)
+                break;
+            // The answer is one whole record, the image at the header's length.
+            if ((juce::int64) answer->getSize() < (juce::int64) H + L)
+                break;
+            result.patches.push_back(from_image(static_cast<const uint8_t*>(answer->getData()) + H, (int) p));
+        }
+        else
+        {
+            if (size - p < (juce::int64) H + L)
+                break;
+            result.patches.push_back(from_image(data + p + H, (int) p));
+        }
+        p += used > 0 ? used : R;
+    }
     return result;
 }
 
-/** A stand-in for the patch image until patches can build their own: the element's name and
-    its children's tags, attributes and texts in document order. */
-void add_element_text(juce::MemoryOutputStream& out, const juce::XmlElement& e)
-{
-    if (e.isTextElement())
-    {
-        out << e.getText() << '\n';
-        return;
-    }
-    out << e.getTagName() << '\n';
-    for (int i = 0, n = e.getNumAttributes(); i < n; ++i)
-        out << e.getAttributeName(i) << '=' << e.getAttributeValue(i) << '\n';
-    for (auto* child = e.getFirstChildElement(); child != nullptr; child = child->getNextElement())
-        add_element_text(out, *child);
-    out << '/' << '\n';
-}
-
-juce::String element_id(const juce::XmlElement& patch)
-{
-    juce::MemoryOutputStream out;
-    out << patch.getStringAttribute("name") << '\n';
-    for (auto* child = patch.getFirstChildElement(); child != nullptr; child = child->getNextElement())
-        add_element_text(out, *child);
-    return image_id(out.getData(), out.getDataSize());
-}
-
-int param_value(const juce::XmlElement& patch, const juce::String& param)
-{
-    for (auto* child : patch.getChildIterator())
-        if (has_tag(*child, "Parameters"))
-        {
-            if (!child->hasAttribute(param))
-                return -1;
-            return juce::jmax(-1, child->getIntAttribute(param));
-        }
-    return -1;
-}
-
-ScannedPatch patch_from_element(const juce::XmlElement& patch, const ReadContext& context, int offset)
-{
-    ScannedPatch p;
-    p.name = patch.getStringAttribute("name");
-    p.id = element_id(patch);
-    p.offset = offset;
-    p.category = param_value(patch, context.category_attribute);
-    p.genre = param_value(patch, context.genre_attribute);
-    return p;
-}
-
-ReadResult read_xml(const juce::MemoryBlock& bytes, const ReadContext& context)
+ReadResult Patch_Reader::read_xml(const juce::XmlElement* root)
 {
     ReadResult result;
-    auto root = juce::parseXML(bytes.toString());
     if (root == nullptr)
         return result;
-
-    const auto set_root = root_prefix + context.set_name;
-    const bool own_root = context.set_name.isNotEmpty() && root->getTagName().equalsIgnoreCase(set_root);
-    const bool single_root =
-        own_root || (context.set_name.isNotEmpty() &&
-                     root->getTagName().equalsIgnoreCase(set_root + "-" + context.patch_word));
-
-    // A single-patch file: exactly one child node, a "Patch".
-    if (single_root && root->getNumChildElements() == 1 && has_tag(*root->getFirstChildElement(), "Patch"))
-    {
-        result.status = ReadResult::Status::read;
-        result.patches.push_back(patch_from_element(*root->getFirstChildElement(), context, -1));
+    result.status = ReadResult::Status::skipped;
+    if (set_root.isEmpty())
         return result;
-    }
+
+    const auto& tag = root->getTagName();
+    const bool own_root = tag.equalsIgnoreCase(set_root);
+    // A single-patch file: exactly one child element, a "Patch".
+    if ((own_root || tag.equalsIgnoreCase(single_root)) && root->getNumChildElements() == 1)
+        if (const auto* single = root->getChildByName(nep_midi::Presets::patch_tag))
+        {
+            const auto name = single->getStringAttribute("name");
+            restore_patch(patch, *single, name);
+            result.status = ReadResult::Status::read;
+            result.patches.push_back(from_values(name, -1));
+            return result;
+        }
 
     if (!own_root)
-    {
-        result.status = ReadResult::Status::skipped;
         return result;
-    }
     result.status = ReadResult::Status::read;
     int k = 0;
-    for (auto* child : root->getChildIterator())
-        result.patches.push_back(patch_from_element(*child, context, k++));
+    for (auto* child = root->getFirstChildElement(); child != nullptr; child = child->getNextElement(), ++k)
+    {
+        const auto name = child->getStringAttribute("name");
+        restore_patch(patch, *child, name);
+        result.patches.push_back(from_values(name, k));
+    }
     return result;
 }
-} // namespace
 
-ReadResult read_patch_file(const juce::File& file, const juce::MemoryBlock& bytes, const ReadContext& context)
+std::pair<int, int> Patch_Reader::attributes_of(const nep_midi::Preset& p)
 {
-    return is_sysex_name(file.getFileName()) ? read_sysex(bytes, context) : read_xml(bytes, context);
+    const auto* set = set_of(p);
+    if (set == nullptr)
+        return { -1, -1 };
+    auto value = [&p](const juce::String& name) { return juce::jmax(-1, p.get_val(name, -1, {})); };
+    return { value(set->get_category_param_name()), value(set->get_genre_param_name()) };
 }
 
 juce::String image_id(const void* data, size_t size)
@@ -157,18 +217,6 @@ bool header_matches(const uint8_t* data, size_t size, const std::vector<uint8_t>
             return false;
     }
     return true;
-}
-
-juce::String read_name_field(const uint8_t* image, const ImageLayout& layout)
-{
-    if (layout.name_offset < 0 || layout.name_length <= 0 || layout.name_offset >= layout.image_length)
-        return {};
-    const int length = juce::jmin(layout.name_length, layout.image_length - layout.name_offset);
-    const auto* field = reinterpret_cast<const char*>(image + layout.name_offset);
-    int n = 0;
-    while (n < length && field[n] != 0)
-        ++n;
-    return juce::String::fromUTF8(field, n).trimEnd();
 }
 
 bool is_sysex_name(const juce::String& file_name)

@@ -1,37 +1,45 @@
 #pragma once
 
+#include "midi/FileIO.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
+
+namespace nep_midi
+{
+class Preset;
+}
 
 namespace nep_audio_app::browser_db
 {
-/** Where a patch image lies in a SysEx record and where its name field is. */
+/** Where a patch image lay in a SysEx record; see `ReadContext`. */
 struct ImageLayout
 {
-    int header_length = 0;               // bytes in front of the image in one record
-    int image_length = 0;                // 0: no SysEx patch files are read
-    int record_length = -1;              // -1: header + image + one closing byte
-    std::vector<uint8_t> header_pattern; // 0xFF any byte, 0xFE ends the comparison as a match
-    int name_offset = -1;                // name field inside the image; -1: none
+    int header_length = 0;
+    int image_length = 0;
+    int record_length = -1;
+    std::vector<uint8_t> header_pattern;
+    int name_offset = -1;
     int name_length = 0;
-    int category_offset = -1; // image byte holding the patch category; -1: none
+    int category_offset = -1;
     int genre_offset = -1;
-
-    int record_size() const { return record_length >= 0 ? record_length : header_length + image_length + 1; }
 };
 
-/** What the reader needs to know of the patch set whose patches the database indexes. */
+/** Once told the reader how to read files; the reader now takes all of it from the patch it
+    decodes into and that patch's set. Kept so that callers of `BrowserDB::set_read_context`
+    still build; nothing reads it. */
 struct ReadContext
 {
     ImageLayout layout;
-    juce::String set_name;             // XML roots are "Tonvane-" + set name
-    juce::String patch_word = "Patch"; // single-patch files may use "Tonvane-" + set + "-" + word
-    int per_bank = 0;                  // patches indexed from one SysEx bank file
-    // "Parameters" attributes of the category and genre (patch word + "_" + short name)
-    juce::String category_attribute = "Patch_category";
-    juce::String genre_attribute = "Patch_genre";
+    juce::String set_name;
+    juce::String patch_word = "Patch";
+    int per_bank = 0;
+    juce::String category_attribute;
+    juce::String genre_attribute;
 };
 
 /** One patch read from a file. */
@@ -57,20 +65,60 @@ struct ReadResult
     std::vector<ScannedPatch> patches;
 };
 
-/** The one step that turns a file's bytes into the patches the database stores: SysEx files
-    (".syx", any letter case) by the image layout, every other file as patch XML. The patch
-    model takes this over once patches can decode themselves. Any thread. */
-ReadResult read_patch_file(const juce::File& file, const juce::MemoryBlock& bytes,
-                           const ReadContext& context);
+/** Turns a patch file's bytes into database entries by decoding every patch into one patch
+    object: SysEx files (".syx", any letter case) through the patch's image description, every
+    other file as patch XML restored into the patch and converted to its image. The id of a
+    patch is the digest of its image. The reader uses the patch alone: one reader per thread,
+    on a patch no other thread touches. */
+class Patch_Reader
+{
+public:
+    /** `patch` must belong to the set whose files are read (its owner); without an owner no XML
+        root matches and SysEx banks hold no patch. Readers on several threads share
+        `convert_lock` (may be null): the edition's image conversion is not safe to run twice at
+        once. */
+    explicit Patch_Reader(nep_midi::Preset& patch, std::mutex* convert_lock = nullptr);
+
+    ReadResult read(const juce::File& file, const juce::MemoryBlock& bytes);
+
+    /** The two halves of reading an XML file. JUCE's parser takes one process-wide lock for
+        every element and attribute name: several threads parsing at once wait on each other
+        far longer than one thread parsing alone takes. */
+    static std::unique_ptr<juce::XmlElement> parse(const juce::MemoryBlock& bytes);
+    /** `root` null: text that is not XML. */
+    ReadResult read_xml(const juce::XmlElement* root);
+    ReadResult read_sysex(const juce::MemoryBlock& bytes);
+
+    /** Fills the patch from one "Patch" element as a fresh patch would hold it (values not in
+        the element at their defaults, no kept image regions of an earlier patch) and names it. */
+    static void restore_patch(nep_midi::Preset& patch, const juce::XmlElement& element,
+                              const juce::String& name);
+
+    /** Category and genre of a patch: the values of its set's category and genre parameters,
+        -1 where absent or negative. */
+    static std::pair<int, int> attributes_of(const nep_midi::Preset& patch);
+
+private:
+    /** Takes the image bytes at `image` into the patch and describes it. */
+    ScannedPatch from_image(const uint8_t* image, int offset);
+    /** The patch as it stands, with its image built from its values. */
+    ScannedPatch from_values(const juce::String& name, int offset);
+    ScannedPatch describe(const juce::String& name, int offset) const;
+
+    nep_midi::Preset& patch;
+    nep_midi::FileIO::Image_Layout layout;
+    juce::String set_root, single_root; // "Tonvane-" + set name, and + "-" + patch word
+    juce::String category_name, genre_name;
+    int per_bank = 0;
+    std::mutex* convert_lock;
+};
 
 /** The SHA-256 digest of the bytes as 64 lower-case hexadecimal digits. */
 juce::String image_id(const void* data, size_t size);
 
-/** Compares a header pattern with the start of the data. */
+/** Compares a header pattern with the start of the data: 0xFF matches any byte, 0xFE ends the
+    comparison as a match; data shorter than the compared part does not match. */
 bool header_matches(const uint8_t* data, size_t size, const std::vector<uint8_t>& pattern);
-
-/** The text of the image's name field: up to the first zero byte, trailing blanks removed. */
-juce::String read_name_field(const uint8_t* image, const ImageLayout& layout);
 
 /** Tag comparison without regard to case. */
 inline bool has_tag(const juce::XmlElement& e, const juce::String& tag)

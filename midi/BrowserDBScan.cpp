@@ -2,6 +2,14 @@
 
 #include "app/AudioApp_Base.h"
 #include "midi/FileIO.h"
+#include "midi/MIDIProcessor.h"
+#include "midi/Preset.h"
+#include "midi/Presets.h"
+#include "midi/SysexProcessor.h"
+
+#include <atomic>
+#include <cstring>
+#include <thread>
 
 namespace nep_audio_app
 {
@@ -37,6 +45,26 @@ juce::StringArray BrowserDB::scan_patterns() const
     return patterns;
 }
 
+BrowserDB::ScanJob::ScanJob() = default;
+BrowserDB::ScanJob::~ScanJob() = default;
+
+std::unique_ptr<nep_midi::Preset> BrowserDB::make_scan_patch() const
+{
+    auto* model = dynamic_cast<nep_midi::Preset*>(scratch);
+    std::unique_ptr<nep_midi::Preset> patch;
+    if (patch_factory)
+        patch = patch_factory();
+    else if (model != nullptr && model->get_midi_processor() != nullptr)
+    {
+        patch = std::make_unique<nep_midi::Preset>(
+            model->get_midi_processor(), -1, model->get_name(false, true), model->get_sysex_buf().label);
+        patch->get_sysex_buf() = model->get_sysex_buf();
+    }
+    if (patch != nullptr && patch->get_owner() == nullptr && model != nullptr)
+        patch->set_owner(model->get_owner());
+    return patch;
+}
+
 void BrowserDB::scan(std::function<void(bool)> done)
 {
     if (scanning.exchange(true))
@@ -55,8 +83,14 @@ void BrowserDB::scan(std::function<void(bool)> done)
     job->patterns = scan_patterns();
     job->own_patterns.addTokens(extra_scan_pattern, ";", "");
     job->own_patterns.removeEmptyStrings();
-    job->context = read_context;
     job->scan_fn = scan_fn;
+    // One patch for the scan's own thread and one for each of up to four decoding threads.
+    const int threads = 1 + juce::jlimit(0, 4, juce::SystemStats::getNumCpus() - 1);
+    for (int k = 0; k < threads; ++k)
+        if (auto patch = make_scan_patch())
+            job->patches.push_back(std::move(patch));
+        else
+            break;
     {
         std::lock_guard<std::mutex> hold(worker_lock);
         worker_active = true;
@@ -70,7 +104,9 @@ void BrowserDB::scan(std::function<void(bool)> done)
             worker_active = false;
             worker_idle.notify_all();
         },
-        [this, token, done](bool cancelled) {
+        [this, token, done, job](bool cancelled) {
+            // The scan's patches go on the message thread, where they were made.
+            job->patches.clear();
             if (!token.expired())
                 finish_scan(cancelled, done);
         });
@@ -78,62 +114,128 @@ void BrowserDB::scan(std::function<void(bool)> done)
 
 void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progress)
 {
-    const auto& patterns = job.patterns;
-    const auto& own_patterns = job.own_patterns;
-    const auto& scan_fn = job.scan_fn;
-    const auto& folders = job.folders;
+    struct Work
+    {
+        int folder = 0;
+        juce::File file;
+        bool own = false;                       // offered to the scan function first
+        std::unique_ptr<juce::XmlElement> root; // parsed, waiting to be decoded
+        browser_db::ReadResult result;
+    };
 
-    std::vector<juce::Array<juce::File>> lists;
-    int total = 0;
-    for (const auto& folder : folders)
+    std::vector<Work> work;
+    for (int i = 0; i < job.folders.size(); ++i)
     {
         juce::Array<juce::File> files;
+        const auto& folder = job.folders[i];
         const juce::File dir(juce::File::isAbsolutePath(folder) ? folder : juce::String());
         if (dir != juce::File())
             for (const auto& f : dir.findChildFiles(juce::File::findFiles, false, "*"))
-                if (matches_any(f.getFileName(), patterns))
+                if (matches_any(f.getFileName(), job.patterns))
                     files.add(f);
         files.sort();
-        total += files.size();
-        lists.push_back(std::move(files));
+        for (const auto& f : files)
+            work.push_back({ i, f, job.scan_fn && matches_any(f.getFileName(), job.own_patterns), {}, {} });
     }
 
-    int done_files = 0;
-    juce::MemoryBlock bytes;
-    for (int i = 0; i < (int) lists.size(); ++i)
+    // Reader 0 is this thread's: it reads every file, decodes SysEx files at once and parses XML
+    // files; the others decode the parsed files of one chunk while this thread reads the next.
+    std::mutex convert_lock;
+    std::vector<browser_db::Patch_Reader> readers;
+    for (const auto& patch : job.patches)
+        readers.emplace_back(*patch, &convert_lock);
+    auto* hook_patch = job.patches.empty() ? nullptr : job.patches.front().get();
+
+    auto prepare = [&](size_t begin, size_t end) {
+        if (readers.empty())
+            return;
+        juce::MemoryBlock bytes;
+        for (size_t k = begin; k < end && !abandon; ++k)
+        {
+            auto& item = work[k];
+            bytes.reset();
+            if (item.own || !read_bytes(item.file, bytes))
+                continue;
+            if (browser_db::is_sysex_name(item.file.getFileName()))
+                item.result = readers.front().read_sysex(bytes);
+            else if ((item.root = browser_db::Patch_Reader::parse(bytes)) == nullptr)
+                item.result = readers.front().read_xml(nullptr);
+        }
+    };
+
+    std::vector<int> folder_counts((size_t) job.folders.size(), 0);
+    const size_t total = work.size();
+    const size_t decoders = juce::jmax((size_t) 1, readers.size() - (readers.size() > 1 ? 1 : 0));
+    const size_t chunk = 32 * decoders;
+    prepare(0, juce::jmin(total, chunk));
+    for (size_t begin = 0; begin < total; begin += chunk)
     {
-        int count = 0;
-        for (const auto& file : lists[(size_t) i])
+        if (progress.should_exit() || abandon)
+            return;
+        const size_t end = juce::jmin(total, begin + chunk);
+
+        std::atomic<size_t> next{ begin };
+        auto decode = [&](size_t r) {
+            for (size_t k = next++; k < end && !abandon; k = next++)
+                if (auto& item = work[k]; item.root != nullptr)
+                {
+                    item.result = readers[r].read_xml(item.root.get());
+                    item.root.reset();
+                }
+        };
+        if (readers.size() > 1)
+        {
+            std::vector<std::thread> helpers;
+            for (size_t r = 1; r < readers.size(); ++r)
+                helpers.emplace_back(decode, r);
+            prepare(end, juce::jmin(total, end + chunk));
+            for (auto& t : helpers)
+                t.join();
+        }
+        else
+        {
+            if (!readers.empty())
+                decode(0);
+            prepare(end, juce::jmin(total, end + chunk));
+        }
+
+        // Storing, in file order: which copy of a patch is kept and how names are numbered do
+        // not depend on the threads.
+        for (size_t k = begin; k < end; ++k)
         {
             if (progress.should_exit() || abandon)
                 return;
-            progress.set_progress(total > 0 ? (double) done_files++ / total : 1.0);
-
-            if (scan_fn && matches_any(file.getFileName(), own_patterns))
+            progress.set_progress((double) k / (double) total);
+            auto& item = work[k];
+            auto& count = folder_counts[(size_t) item.folder];
+            if (item.own)
             {
-                const auto [handled, stored] = scan_fn(file, scratch, i);
+                const auto [handled, stored] = job.scan_fn(item.file, hook_patch, item.folder);
                 if (handled)
                 {
                     count += stored;
                     continue;
                 }
+                juce::MemoryBlock bytes;
+                if (!readers.empty() && read_bytes(item.file, bytes))
+                    item.result = readers.front().read(item.file, bytes);
             }
 
-            bytes.reset();
-            const auto result = read_bytes(file, bytes)
-                                    ? browser_db::read_patch_file(file, bytes, job.context)
-                                    : browser_db::ReadResult{};
             std::lock_guard<std::mutex> hold(scan_lock);
-            if (result.status == browser_db::ReadResult::Status::rejected)
-                pending->rejected.add(file.getFileName());
-            for (const auto& p : result.patches)
-                if (store_into(pending->entries, pending->packs, &pending->names,
-                               make_entry(i, file, p.name, p.offset, p.id, p.category, p.genre)))
+            if (item.result.status == browser_db::ReadResult::Status::rejected)
+                pending->rejected.add(item.file.getFileName());
+            for (const auto& p : item.result.patches)
+                if (store_into(
+                        pending->entries, pending->packs, &pending->names,
+                        make_entry(item.folder, item.file, p.name, p.offset, p.id, p.category, p.genre)))
                     ++count;
+            item.result = {};
         }
-        std::lock_guard<std::mutex> hold(scan_lock);
-        pending->counts.add(count);
     }
+
+    std::lock_guard<std::mutex> hold(scan_lock);
+    for (int c : folder_counts)
+        pending->counts.add(c);
     progress.set_progress(1.0);
 }
 
@@ -225,58 +327,92 @@ bool BrowserDB::store_into(EntryMap& map, juce::StringArray& pack_list, NameInde
 bool BrowserDB::store_entry(nep_app::Preset_Interface* patch, int index, juce::File file,
                             juce::String entry_name, int offset, juce::String id)
 {
-    // The patch cannot tell its category and genre yet: the edition's entries carry none.
-    juce::ignoreUnused(patch);
-    auto e = make_entry(index, file, entry_name, offset, id, -1, -1);
+    int category = -1, genre = -1;
+    if (const auto* model = dynamic_cast<const nep_midi::Preset*>(patch))
+        std::tie(category, genre) = browser_db::Patch_Reader::attributes_of(*model);
+    auto e = make_entry(index, file, entry_name, offset, id, category, genre);
     std::lock_guard<std::mutex> hold(scan_lock);
     if (pending != nullptr)
         return store_into(pending->entries, pending->packs, &pending->names, std::move(e));
     return store_into(entries, packs, nullptr, std::move(e));
 }
 
-std::optional<browser_db::ScannedPatch> BrowserDB::read_entry(const Entry& entry) const
+bool BrowserDB::read_entry(const Entry& entry, nep_midi::Preset& patch, bool& from_xml) const
 {
+    using nep_midi::FileIO;
     const juce::File file(entry.path);
-    auto alert = [&file] {
-        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, cannot_open_title,
-                                             file.getFullPathName());
-    };
+    from_xml = !browser_db::is_sysex_name(file.getFileName());
 
-    juce::MemoryBlock bytes;
-    if (!browser_db::is_sysex_name(file.getFileName()))
+    if (from_xml)
     {
-        if (!read_bytes(file, bytes))
+        if (entry.offset == -1)
+            return FileIO::load_single(file, &patch, true);
+
+        juce::String text;
         {
-            alert();
-            return {};
+            juce::FileInputStream in(file);
+            if (!in.openedOk() || !FileIO::read_text(in, text))
+            {
+                FileIO::show_alert(cannot_open_title, file.getFullPathName());
+                return false;
+            }
         }
-        const auto result = browser_db::read_patch_file(file, bytes, read_context);
-        for (const auto& p : result.patches)
-            if (p.offset == entry.offset)
-                return p;
-        if (entry.offset != -1)
-            alert();
-        return {};
+        const auto* set = dynamic_cast<const nep_midi::Presets*>(patch.get_owner());
+        const auto root = juce::parseXML(text);
+        const auto* element =
+            root != nullptr && set != nullptr && entry.offset >= 0 &&
+                    browser_db::has_tag(*root, nep_midi::Presets::root_prefix + set->get_set_name())
+                ? root->getChildElement(entry.offset)
+                : nullptr;
+        if (element == nullptr)
+        {
+            FileIO::show_alert(cannot_open_title, file.getFullPathName());
+            return false;
+        }
+        browser_db::Patch_Reader::restore_patch(patch, *element, element->getStringAttribute("name"));
+        return true;
     }
 
-    const auto& layout = read_context.layout;
-    const int R = layout.record_size();
-    if (entry.offset < -1 || !read_bytes(file, bytes) ||
-        (entry.offset >= 0 && (juce::int64) bytes.getSize() < (juce::int64) R + entry.offset))
+    const auto layout = FileIO::get_image_layout(patch);
+    const int R = layout.whole_size();
+    FileIO::Buffer answer;
+    if (entry.offset == -1)
+        answer = FileIO::load_single_sysex(file, R, layout.pattern, false, {});
+    else
     {
-        alert();
-        return {};
+        juce::FileInputStream in(file);
+        if (entry.offset < 0 || !in.openedOk() || in.getTotalLength() < (juce::int64) R + entry.offset)
+        {
+            nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, cannot_open_title,
+                                                 file.getFullPathName());
+            return false;
+        }
+        answer = FileIO::load_single_sysex(&in, R, layout.pattern, entry.offset, {});
     }
-    if (entry.offset == -1 && (juce::int64) bytes.getSize() != R)
-        return {};
+    auto* image = patch.get_sysex_buf().get_data();
+    if (answer == nullptr || image == nullptr || answer->getSize() < (size_t) (layout.header + layout.length))
+        return false;
+    std::memcpy(image, static_cast<const juce::uint8*>(answer->getData()) + layout.header,
+                (size_t) layout.length);
+    answer.reset();
+    patch.from_sysex(true, false, -1);
+    return true;
+}
 
-    // One record, read as a single-patch file.
-    juce::MemoryBlock record(static_cast<const char*>(bytes.getData()) + juce::jmax(0, entry.offset),
-                             (size_t) R);
-    auto one = browser_db::read_patch_file(file, record, read_context);
-    if (one.patches.size() != 1)
-        return {};
-    return one.patches.front();
+void BrowserDB::make_current(nep_midi::Preset& patch, bool from_xml) const
+{
+    nep_midi::Preset::LoadGUIOptions options;
+    options.part_index = 0;
+    options.reset_preset_val = true;
+    patch.load_gui(options, false);
+    if (from_xml)
+        patch.to_sysex(false, false);
+    auto* midi = patch.get_midi_processor();
+    auto* sysex = midi != nullptr ? midi->get_sysex_processor() : nullptr;
+    const auto* set = patch.get_owner();
+    if (sysex != nullptr)
+        sysex->send_sysex_buf(set != nullptr ? set->get_sysex_cat() : patch.get_sysex_category(), 0,
+                              patch.get_sysex_buf().get_data(), -1);
 }
 
 bool BrowserDB::load_entry(const Entry* entry, bool apply, juce::String& loaded_name) const
@@ -288,18 +424,28 @@ bool BrowserDB::load_entry(const Entry* entry, bool apply, juce::String& loaded_
     if (!file.existsAsFile())
         return false;
 
+    auto* patch = dynamic_cast<nep_midi::Preset*>(scratch);
     if (load_fn && load_fn(entry, scratch, entry->offset))
     {
-        if (apply)
-            loaded_name = entry->name;
+        if (apply && patch != nullptr)
+        {
+            loaded_name = patch->get_name(false, true);
+            make_current(*patch, false);
+        }
         return true;
     }
 
-    const auto patch = read_entry(*entry);
-    if (!patch.has_value())
+    bool from_xml = false;
+    if (patch == nullptr || !read_entry(*entry, *patch, from_xml))
         return false;
-    if (apply || !browser_db::is_sysex_name(file.getFileName()))
-        loaded_name = patch->name;
+    if (from_xml)
+        loaded_name = patch->get_name(false, true);
+    if (apply)
+    {
+        make_current(*patch, from_xml);
+        if (!from_xml)
+            loaded_name = patch->get_sysex_buf().get_name();
+    }
     return true;
 }
 

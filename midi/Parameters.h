@@ -3,6 +3,7 @@
 #include "app/Mapping_Interface.h"
 #include "app/Parameters_Interface.h"
 #include "app/Storage.h"
+#include "midi/CodePointLess.h"
 #include "midi/HostGestures.h"
 #include "midi/Parameter.h"
 #include "midi/ParameterMap.h"
@@ -521,9 +522,10 @@ protected:
     Engine_State engine;
 
     std::map<juce::int64, Parameter*> index_map;
-    std::map<juce::String, Parameter*> name_map;
-    std::map<juce::String, Parameter*> display_name_map;
-    std::map<juce::String, Parameter*> key_name_map;
+    // Code-point order, as std::less, compared without decoding (looked up for every patch value).
+    std::map<juce::String, Parameter*, Code_Point_Less> name_map;
+    std::map<juce::String, Parameter*, Code_Point_Less> display_name_map;
+    std::map<juce::String, Parameter*, Code_Point_Less> key_name_map;
 
     juce::ListenerList<Listener> listeners;
 

@@ -109,9 +109,10 @@ int Preset::get_val_with_default(const juce::String& name, int def) const
 
 bool Preset::set_val(const juce::String& name, int value, bool check, bool)
 {
-    auto it = m_data.vals.find(name);
-    const bool changed = it == m_data.vals.end() || it->second != value;
-    m_data.vals[name] = value;
+    // One look-up: restoring a patch sets every value.
+    const auto [it, added] = m_data.vals.try_emplace(name, value);
+    const bool changed = added || it->second != value;
+    it->second = value;
     return check && changed;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Preset_Interface.h"
 #include "app/Storage.h"
+#include "midi/CodePointLess.h"
 #include "midi/MotionData.h"
 #include "midi/SynthSeqData.h"
 #include "midi/SysexBuffer.h"
@@ -56,7 +57,7 @@ public:
 
     struct PresetData
     {
-        std::map<juce::String, juce::int32> vals;
+        std::map<juce::String, juce::int32, Code_Point_Less> vals; // code-point order, as std::less
         std::map<juce::String, juce::String> text_vals;
         std::array<XYSlot, num_xy_slots> xy;
     };

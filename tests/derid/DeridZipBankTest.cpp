@@ -286,8 +286,8 @@ TEST(DeridZipBank, DatabaseScanIndexesEveryPatchAndLoadsOneBack)
     EXPECT_EQ(e->offset, 10);
     EXPECT_EQ(e->type, 1);
     EXPECT_EQ(e->index, 0);
-    // The scratch patch holds the category of the last entry read.
-    EXPECT_EQ(scratch->get_val("/patch/category", -1, {}), 127 % 19);
+    // The entry carries the category of the source patch.
+    EXPECT_EQ(e->category, 10 % 19);
 
     EXPECT_EQ(db.load_file(e, true), "Bass");
     EXPECT_EQ(scratch->get_name(false, true), "Bass");

@@ -4,8 +4,10 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "support/MessageLoop.h"
+#include "support/PresetFixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
+#include "support/TestSysexProcessor.h"
 
 #include "support/Printers.h"
 
@@ -17,30 +19,36 @@ using tonvane_test::ScriptedDialogs;
 
 namespace
 {
-// Image digests worked out apart from the code (SHA-256 of the eight image bytes).
-const char* id_bass = "4194ed51d09727fbcfd3dbcbde9221c9b6ee22647c9a5f9b7e3a82642f695036";
-const char* id_lead = "95662adb4a3af98cb307bc701061e7484b905470118fccfadc81f7ef4887367c";
-const char* id_keys = "0e5844583b187611dab60260bb8653054a3d94e04a4a2d30d33b31e1c3a1addd";
+// The test patch image: 24 bytes; byte 0 the category, byte 1 the wave, the name at 5 (17 wide);
+// a record is F0, the image, F7 (26 bytes).
+constexpr int image_size = 24;
+constexpr int record_size = 26;
 
-// Category 3, name "Bass", then one byte.
-const std::vector<uint8_t> image_bass{ 3, 0, 'B', 'a', 's', 's', 0, 1 };
-const std::vector<uint8_t> image_lead{ 5, 0, 'L', 'e', 'a', 'd', ' ', 2 };
-const std::vector<uint8_t> image_keys{ 5, 0, 'K', 'e', 'y', 's', 0, 3 };
-
-// A small image: one header byte F0, eight image bytes, a closing F7 (records of 10 bytes).
-nep_audio_app::browser_db::ReadContext context()
+std::vector<uint8_t> image(uint8_t category, uint8_t wave, const char* name, uint8_t pad, uint8_t b22,
+                           uint8_t b23)
 {
-    nep_audio_app::browser_db::ReadContext c;
-    c.layout.header_length = 1;
-    c.layout.image_length = 8;
-    c.layout.header_pattern = { 0xF0 };
-    c.layout.name_offset = 2;
-    c.layout.name_length = 5;
-    c.layout.category_offset = 0;
-    c.set_name = "DeridPatches";
-    c.per_bank = 2;
-    return c;
+    std::vector<uint8_t> v{ category, wave, 0, 0, 0 };
+    const std::string text(name);
+    for (size_t i = 0; i < 17; ++i)
+        v.push_back(i < text.size() ? (uint8_t) text[i] : pad);
+    v.push_back(b22);
+    v.push_back(b23);
+    return v;
 }
+
+// SysEx images and their digests, worked out apart from the code (SHA-256 of the 24 bytes).
+const auto image_bass = image(3, 7, "Bass", ' ', 1, 2);
+const auto image_lead = image(5, 9, "Lead", ' ', 0, 3);
+const auto image_keys = image(5, 4, "Keys", 0, 0, 4);
+const char* id_bass = "ab07dcebbb4a2328074047a37d7e419b4a1003f28272adcbf80c1266c7b0fa9a";
+const char* id_lead = "6506fe6f5e90b9eb27eb20558cbb4689d2004e0b6f90cf3b01b3364a91709585";
+const char* id_keys = "f5122c985d390b65d4efe10a65f46384fb19970e6792ca2fb12a252d6a89fa1d";
+// Images the patches of XML files convert to: unnamed values at their defaults (wave 3), the
+// name padded with blanks, every other byte 0.
+const char* id_pad = "4152f02b792a996269010928e5ed1b77465f74ffe99d8326ac3201a14aa9261c";    // category 8
+const char* id_pad_w5 = "48d052695157f6057c55a992c542c7b5517cb38fd1f25583be5d4d6b863735f2"; // and wave 5
+const char* id_s0 = "209dababa9524bce74d8366f6968d82caa2856b243f58f4065450c3053af95fe";     // all defaults
+const char* id_s1 = "967f21fda3eb44c6c42c546cff94fc8218e31ab5bcb6ebe9bbb82e8a2b04d669";     // category 2
 
 std::vector<uint8_t> record(const std::vector<uint8_t>& image)
 {
@@ -58,17 +66,29 @@ void write_bytes(const juce::File& f, const std::vector<uint8_t>& bytes)
 juce::String single_patch(const juce::String& name, int category, const juce::String& extra = {})
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tonvane-DeridPatches><Patch index=\"0\" name=\"" +
-           name + "\" version=\"1\"><Parameters Patch_category=\"" + juce::String(category) +
-           "\" Patch_poly=\"2\" " + extra + "/><XY/></Patch></Tonvane-DeridPatches>";
+           name + "\" version=\"1\"><Parameters Patch_Category=\"" + juce::String(category) + "\" " + extra +
+           "/><XY/></Patch></Tonvane-DeridPatches>";
 }
 
-// Stands for the scratch patch; the database hands it back and never reads it.
-nep_app::Preset_Interface* scratch()
+/** Records the images the database sends. */
+struct Sending_Sysex_Processor : tonvane_test::Test_Sysex_Processor
 {
-    static int token;
-    return reinterpret_cast<nep_app::Preset_Interface*>(&token);
-}
+    using Test_Sysex_Processor::Test_Sysex_Processor;
+    void send_sysex_buf(int part, int index, const juce::uint8* data, int length) override
+    {
+        sent.push_back({ part, index, length, { data, data + image_size } });
+    }
+    struct Sent
+    {
+        int part, index, length;
+        std::vector<uint8_t> image;
+    };
+    std::vector<Sent> sent;
+};
 
+/** A database whose scratch patch is temporary patch 0 of a set "DeridPatches" of one bank of
+    two patches, on an engine whose SysEx layer converts the category (image byte 0) and the
+    wave (byte 1). */
 struct Rig
 {
     Rig()
@@ -76,14 +96,22 @@ struct Rig
               nullptr, "1.0", std::make_unique<nep_app::AppState>("Tonvane-Derid", "Derid", "Derid")))
     {
         app->setup_data_access();
+        f.category->sysex_offset = 0;
+        f.wave->sysex_offset = 1;
+        f.params.add_sysex_buffer(1, 0).set_payload(0, 1, 0, 1, image_size, 5, 17, -1, { 0xF0 }, {}, "Init",
+                                                    {}, {});
+        sysex.copy_registration(f.params);
+        f.midi.set_sysex_processor(&sysex);
+        set = f.make_set(1, 2, "DeridPatches", image_size);
+        scratch = set->get_temp_preset(0);
+        scratch->get_sysex_buf().set_payload(0, 1, 0, 1, image_size, 5, 17, -1, { 0xF0 }, {}, "Init", {}, {});
         make_db();
     }
 
     void make_db(bool custom_genre = false)
     {
-        db = std::make_unique<BrowserDB>(*app, scratch(), "browserdb", "db");
+        db = std::make_unique<BrowserDB>(*app, scratch, "browserdb", "db");
         db->set_custom(false, custom_genre);
-        db->set_read_context(context());
     }
 
     juce::File folder(const juce::String& name) const
@@ -105,8 +133,18 @@ struct Rig
 
     juce::String setting() const { return app->get_app_state()->get_setting("db_paths").toString(); }
 
+    std::vector<uint8_t> scratch_image() const
+    {
+        const auto* d = scratch->get_sysex_buf().get_data();
+        return { d, d + image_size };
+    }
+
     ScriptedDialogs dialogs;
     std::unique_ptr<nep_audio_app::AudioApp_Base> app;
+    tonvane_test::Preset_Fixture f;
+    Sending_Sysex_Processor sysex{ &f.midi };
+    std::unique_ptr<nep_midi::Presets> set;
+    nep_midi::Preset* scratch = nullptr;
     std::unique_ptr<BrowserDB> db;
 };
 
@@ -225,15 +263,16 @@ TEST(BrowserDB, ScanIndexesXmlSysexAndBankFiles)
     auto a = rig.folder("A");
     auto b = rig.folder("B");
     a.getChildFile("1.xml").replaceWithText(single_patch("Pad", 8));
-    a.getChildFile("2.xml").replaceWithText(single_patch("Pad", 8, "Patch_st_mode=\"0\""));
+    a.getChildFile("2.xml").replaceWithText(single_patch("Pad", 8, "Osc1_Wave=\"5\""));
     a.getChildFile("3.xml").replaceWithText(single_patch("Pad", 8)); // same patch as 1.xml
     a.getChildFile("notes.xml").replaceWithText("just text");
     a.getChildFile("other.xml")
         .replaceWithText("<Tonvane-OtherPatches><Patch name=\"Z\"/></Tonvane-OtherPatches>");
     a.getChildFile("readme.txt").replaceWithText("not listed");
-    a.getChildFile("Set.xml").replaceWithText(
-        "<Tonvane-DeridPatches><Patch name=\"S0\"/><Patch name=\"S1\">"
-        "<Parameters Patch_category=\"2\"/></Patch></Tonvane-DeridPatches>");
+    // The patch without values converts with every value at its default, whatever came before.
+    a.getChildFile("Set.xml").replaceWithText("<Tonvane-DeridPatches><Patch name=\"S1\">"
+                                              "<Parameters Patch_Category=\"2\"/></Patch><Patch name=\"S0\"/>"
+                                              "</Tonvane-DeridPatches>");
     write_bytes(b.getChildFile("one.syx"), record(image_bass));
     auto bank = record(image_lead);
     for (const auto& img : { image_keys, image_bass })
@@ -258,14 +297,15 @@ TEST(BrowserDB, ScanIndexesXmlSysexAndBankFiles)
     EXPECT_EQ(packs, juce::StringArray({ "A (2)", "B (1)", "BANK (2)", "Set (2)" }));
 
     // Single patches of folder A: two images named Pad.
-    auto result = rig.db->get_filtered_presets(0, -1, -1, -3, rig.db->get_packs(false).indexOf("A"), {}, {});
-    EXPECT_EQ(result.names, juce::StringArray({ "Pad", "Pad(1)" }));
-    for (const auto& id : result.ids)
-    {
-        EXPECT_EQ(id.length(), 64);
-        EXPECT_TRUE(id.containsOnly("0123456789abcdef"));
-    }
-    EXPECT_EQ(rig.db->get_entry(0, result.ids[0])->category, 8);
+    const auto* pad = rig.db->get_entry("A", id_pad);
+    const auto* pad_w5 = rig.db->get_entry("A", id_pad_w5);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NE(pad_w5, nullptr);
+    EXPECT_EQ(pad->name, "Pad");
+    EXPECT_EQ(pad_w5->name, "Pad(1)");
+    EXPECT_EQ(pad->category, 8);
+    EXPECT_EQ(pad->genre, -1); // the set has no genre parameter
+    EXPECT_EQ(pad->offset, -1);
 
     const auto* one = rig.db->get_entry("B", id_bass);
     ASSERT_NE(one, nullptr);
@@ -282,13 +322,20 @@ TEST(BrowserDB, ScanIndexesXmlSysexAndBankFiles)
     ASSERT_NE(keys, nullptr);
     EXPECT_EQ(lead->offset, 0);
     EXPECT_EQ(lead->name, "Lead");
-    EXPECT_EQ(keys->offset, 10);
+    EXPECT_EQ(lead->category, 5);
+    EXPECT_EQ(keys->offset, record_size);
+    EXPECT_EQ(keys->name, "Keys");
     EXPECT_EQ(rig.db->get_entry("BANK", id_bass), nullptr);
 
-    result = rig.db->get_filtered_presets(0, -1, -1, -3, rig.db->get_packs(false).indexOf("Set"), {}, {});
-    EXPECT_EQ(result.names, juce::StringArray({ "S0", "S1" }));
-    EXPECT_EQ(rig.db->get_entry("Set", result.ids[1])->offset, 1);
-    EXPECT_EQ(rig.db->get_entry("Set", result.ids[1])->category, 2);
+    const auto* s1 = rig.db->get_entry("Set", id_s1);
+    const auto* s0 = rig.db->get_entry("Set", id_s0);
+    ASSERT_NE(s1, nullptr);
+    ASSERT_NE(s0, nullptr);
+    EXPECT_EQ(s1->name, "S1");
+    EXPECT_EQ(s1->offset, 0);
+    EXPECT_EQ(s1->category, 2);
+    EXPECT_EQ(s0->offset, 1);
+    EXPECT_EQ(s0->category, 0);
 
     ASSERT_EQ(rig.dialogs.count(ScriptedDialogs::Kind::message), 1);
     EXPECT_EQ(rig.dialogs.last()->title, "Scan");
@@ -298,11 +345,48 @@ TEST(BrowserDB, ScanIndexesXmlSysexAndBankFiles)
     EXPECT_TRUE(rig.setting().contains("path_0_entries=\"4\""));
     EXPECT_TRUE(rig.setting().contains("path_1_entries=\"3\""));
 
+    // The scan decodes into a patch of its own: the scratch patch is the message thread's.
+    EXPECT_EQ(rig.scratch->get_name(false, true), "Temp Patch 1");
+    EXPECT_EQ(rig.scratch_image(), std::vector<uint8_t>(image_size, 0));
+
     // The index file holds what the scan found.
     rig.make_db();
     rig.db->load();
     EXPECT_NE(rig.db->get_entry("BANK", id_keys), nullptr);
     EXPECT_EQ(rig.db->get_paths().size(), 2);
+}
+
+TEST(BrowserDB, BankDecoderGivesRecordsAndTheStepToTheNext)
+{
+    Rig rig;
+    // Records two bytes apart; the decoder answers one whole record and the step to the next,
+    // and never sees more than the file holds.
+    std::vector<int> lengths;
+    rig.scratch->get_sysex_buf().decoder = [&](const juce::uint8* data, int length, bool, int&, int&,
+                                               int& used, bool& stop,
+                                               juce::String&) -> std::unique_ptr<juce::MemoryBlock> {
+        lengths.push_back(length);
+        if (length < record_size || data[0] != 0xF0)
+        {
+            stop = true;
+            return nullptr;
+        }
+        used = record_size + 2;
+        return std::make_unique<juce::MemoryBlock>(data, (size_t) record_size);
+    };
+    auto bank = record(image_lead);
+    bank.insert(bank.end(), { 0, 0 });
+    const auto second = record(image_keys);
+    bank.insert(bank.end(), second.begin(), second.end());
+    write_bytes(rig.folder("A").getChildFile("Bank.syx"), bank);
+    rig.db->add_path(rig.folder("A").getFullPathName());
+    ASSERT_TRUE(rig.scan());
+
+    ASSERT_NE(rig.db->get_entry("Bank", id_lead), nullptr);
+    ASSERT_NE(rig.db->get_entry("Bank", id_keys), nullptr);
+    EXPECT_EQ(rig.db->get_entry("Bank", id_lead)->offset, 0);
+    EXPECT_EQ(rig.db->get_entry("Bank", id_keys)->offset, record_size + 2);
+    EXPECT_EQ(lengths, std::vector<int>({ record_size, record_size }));
 }
 
 TEST(BrowserDB, SameFileInTwoFoldersGivesTwoEntries)
@@ -353,24 +437,44 @@ TEST(BrowserDB, EditionHookTakesOnlyItsOwnFilesAndDeclinedOnesFallThrough)
     a.getChildFile("broken.derid").replaceWithText("zzz");
     write_bytes(a.getChildFile("one.syx"), record(image_bass));
     juce::StringArray offered;
+    std::vector<nep_app::Preset_Interface*> given;
     rig.db->set_scan_fn(
-        [&](const juce::File& file, nep_app::Preset_Interface*, int index) -> std::pair<bool, int> {
+        [&](const juce::File& file, nep_app::Preset_Interface* patch, int index) -> std::pair<bool, int> {
             offered.add(file.getFileName());
+            given.push_back(patch);
             if (file.getFileName() != "lib.DERID")
                 return { false, 0 };
-            const bool first = rig.db->store_entry(nullptr, index, file, "Lib0", 0, "aa");
+            // Entries take the category and genre of the patch they are stored from.
+            if (auto* p = dynamic_cast<nep_midi::Preset*>(patch))
+                p->set_val("/patch/category", 6, false);
+            const bool first = rig.db->store_entry(patch, index, file, "Lib0", 0, "aa");
             const bool again = rig.db->store_entry(nullptr, index, file, "Lib0", 1, "aa");
             return { true, (first ? 1 : 0) + (again ? 1 : 0) };
         },
         "*.derid");
+    // The edition's patches for the scan to decode into; the scan function gets the first.
+    std::vector<nep_midi::Preset*> made;
+    rig.db->set_patch_factory([&] {
+        auto p = rig.f.make(-1, "Scan", image_size);
+        p->get_sysex_buf() = rig.scratch->get_sysex_buf();
+        made.push_back(p.get());
+        return p;
+    });
     rig.db->add_path(a.getFullPathName());
     ASSERT_TRUE(rig.scan());
 
     offered.sort(false);
     EXPECT_EQ(offered, juce::StringArray({ "broken.derid", "lib.DERID" }));
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(given, std::vector<nep_app::Preset_Interface*>(2, made.front()));
+    for (auto* p : made)
+        EXPECT_EQ(p->get_owner(), rig.set.get());
     EXPECT_EQ(rig.db->get_counts(), juce::Array<int>({ 2 }));
-    ASSERT_NE(rig.db->get_entry("lib", "aa"), nullptr);
-    EXPECT_EQ(rig.db->get_entry("lib", "aa")->offset, 0);
+    const auto* lib = rig.db->get_entry("lib", "aa");
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(lib->offset, 0);
+    EXPECT_EQ(lib->category, 6);
+    EXPECT_NE(rig.db->get_entry("A", id_bass), nullptr); // decoded into the factory's patch
     EXPECT_EQ(rig.dialogs.last()->message.fromFirstOccurrenceOf("\n", false, false), "broken.derid");
 }
 
@@ -399,28 +503,45 @@ TEST(BrowserDB, LoadFileAnswersNamesAndReportsFailures)
 {
     Rig rig;
     auto a = rig.folder("A");
-    a.getChildFile("Set.xml").replaceWithText(
-        "<Tonvane-DeridPatches><Patch name=\"S0\"/><Patch name=\"S1\"/></Tonvane-DeridPatches>");
+    a.getChildFile("Set.xml").replaceWithText("<Tonvane-DeridPatches><Patch name=\"S1\">"
+                                              "<Parameters Patch_Category=\"2\"/></Patch><Patch name=\"S0\"/>"
+                                              "</Tonvane-DeridPatches>");
     rig.db->add_path(a.getFullPathName());
     EXPECT_EQ(rig.db->load_random_preset(), nullptr); // empty database
     ASSERT_TRUE(rig.scan());
 
-    Entry set_entry = *rig.db->get_entry(
-        "Set", rig.db->get_filtered_presets({}).ids[rig.db->get_filtered_presets({}).names.indexOf("S1")]);
-    EXPECT_EQ(rig.db->load_file(&set_entry, false), "S1");
-    set_entry.offset = 2;
-    EXPECT_EQ(rig.db->load_file(&set_entry, true), "");
+    // XML entries: the name either way; applied, the patch goes to the panels and the synth.
+    Entry s0 = *rig.db->get_entry("Set", id_s0);
+    EXPECT_EQ(rig.db->load_file(rig.db->get_entry("Set", id_s1), false), "S1");
+    EXPECT_EQ(rig.db->load_file(&s0, false), "S0");
+    EXPECT_EQ(rig.scratch->get_val("/patch/category", -1, {}), 0);
+    EXPECT_TRUE(rig.sysex.sent.empty());
+    EXPECT_EQ(rig.db->load_file(rig.db->get_entry("Set", id_s1), true), "S1");
+    ASSERT_EQ(rig.sysex.sent.size(), 1u);
+    EXPECT_EQ(rig.sysex.sent[0].part, 1);
+    EXPECT_EQ(rig.sysex.sent[0].index, 0);
+    EXPECT_EQ(rig.sysex.sent[0].length, -1);
+    EXPECT_EQ(rig.sysex.sent[0].image, image(2, 3, "S1", ' ', 0, 0));
+    EXPECT_EQ(rig.f.category->val.load(), 2);
+
+    s0.offset = 2;
+    EXPECT_EQ(rig.db->load_file(&s0, true), "");
     EXPECT_EQ(rig.dialogs.last()->title, "Cannot open for reading");
     EXPECT_EQ(rig.dialogs.last()->message, a.getChildFile("Set.xml").getFullPathName());
 
-    // Only the single-patch file is left, so the random pick is that one.
+    // SysEx entries: a name only when applied.
     a.getChildFile("Set.xml").deleteFile();
     write_bytes(a.getChildFile("one.syx"), record(image_bass));
     ASSERT_TRUE(rig.scan());
     Entry sysex = *rig.db->get_entry("A", id_bass);
     EXPECT_EQ(rig.db->load_file(&sysex, false), "");
+    EXPECT_EQ(rig.scratch_image(), image_bass);
+    EXPECT_EQ(rig.scratch->get_val("/patch/category", -1, {}), 3);
+    EXPECT_EQ(rig.scratch->get_val("/osc1/wave", -1, {}), 7);
     EXPECT_EQ(rig.db->load_file(&sysex, true), "Bass");
-    EXPECT_EQ(rig.db->load_random_preset(), scratch());
+    EXPECT_EQ(rig.sysex.sent.back().image, image_bass);
+    // Only the single-patch file is left, so the random pick is that one.
+    EXPECT_EQ(rig.db->load_random_preset(), rig.scratch);
     Entry missing = sysex;
     missing.path = a.getChildFile("gone.syx").getFullPathName();
     EXPECT_EQ(rig.db->load_file(&missing, true), "");
@@ -591,12 +712,16 @@ TEST(BrowserDB, LoadFileReadsBankRecordsAndRefusesPositionsPastTheEnd)
     Entry e;
     e.type = 1;
     e.path = file.getFullPathName();
-    e.offset = 10;
+    e.offset = record_size;
     EXPECT_EQ(rig.db->load_file(&e, true), "Keys");
+    EXPECT_EQ(rig.scratch_image(), image_keys);
     EXPECT_EQ(rig.dialogs.count(ScriptedDialogs::Kind::message), 0);
-    e.offset = 11;
-    EXPECT_EQ(rig.db->load_file(&e, true), "");
-    ASSERT_EQ(rig.dialogs.count(ScriptedDialogs::Kind::message), 1);
+    for (int offset : { record_size + 1, -2 })
+    {
+        e.offset = offset;
+        EXPECT_EQ(rig.db->load_file(&e, true), "");
+    }
+    ASSERT_EQ(rig.dialogs.count(ScriptedDialogs::Kind::message), 2);
     EXPECT_EQ(rig.dialogs.last()->title, "Cannot open for reading");
     EXPECT_EQ(rig.dialogs.last()->message, file.getFullPathName());
 }
