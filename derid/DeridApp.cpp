@@ -20,21 +20,6 @@ constexpr int patches_os1 = 640;
 constexpr int banks_os1 = 5;
 constexpr int patches_os2 = 1024;
 constexpr int banks_os2 = 8;
-constexpr int patches_per_bank = 128;
-
-/** Where the patch database finds the patch image inside a bank file's entries. */
-nep_audio_app::browser_db::ReadContext bank_read_context()
-{
-    nep_audio_app::browser_db::ReadContext context;
-    context.layout.header_length = 0;
-    context.layout.image_length = patch_image::size;
-    context.layout.name_offset = patch_image::name_offset;
-    context.layout.name_length = patch_image::name_length;
-    context.layout.category_offset = 4;
-    context.set_name = App::main_set_name;
-    context.per_bank = patches_per_bank;
-    return context;
-}
 } // namespace
 
 /** The engine's view of the patch store and the patch list. */
@@ -174,7 +159,9 @@ void App::create_browser_db()
 {
     browser_scratch = presets != nullptr ? presets->get_temp_preset(0) : nullptr;
     browser_db = std::make_unique<nep_audio_app::BrowserDB>(*this, browser_scratch, "browserdb", "db");
-    browser_db->set_read_context(bank_read_context());
+    // The scan decodes into patches of the edition's own class, so ids hash the edition's images.
+    browser_db->set_patch_factory(
+        [this] { return std::unique_ptr<nep_midi::Preset>(create_new_preset(-1, "Scan", false)); });
     browser_db->set_custom(false, true);
     browser_db->set_scan_fn(zip_bank::make_scan_fn(*browser_db), "*.derid");
     browser_db->set_load_fn(zip_bank::make_load_fn());

@@ -55,10 +55,6 @@ public:
               juce::String key_base);
     ~BrowserDB() override;
 
-    /** No longer needed: the scan takes the image layout, set name and bank size from the
-        scratch patch and its set. Kept for callers; the context is not read. */
-    void set_read_context(browser_db::ReadContext) {}
-
     /** Makes a patch of the edition's own kind for a scan to decode into, off the message
         thread; called on the message thread when a scan starts. The database gives it the
         scratch patch's set as owner when it has none. Without a factory a scan decodes into a

@@ -16,32 +16,6 @@ class Preset;
 
 namespace nep_audio_app::browser_db
 {
-/** Where a patch image lay in a SysEx record; see `ReadContext`. */
-struct ImageLayout
-{
-    int header_length = 0;
-    int image_length = 0;
-    int record_length = -1;
-    std::vector<uint8_t> header_pattern;
-    int name_offset = -1;
-    int name_length = 0;
-    int category_offset = -1;
-    int genre_offset = -1;
-};
-
-/** Once told the reader how to read files; the reader now takes all of it from the patch it
-    decodes into and that patch's set. Kept so that callers of `BrowserDB::set_read_context`
-    still build; nothing reads it. */
-struct ReadContext
-{
-    ImageLayout layout;
-    juce::String set_name;
-    juce::String patch_word = "Patch";
-    int per_bank = 0;
-    juce::String category_attribute;
-    juce::String genre_attribute;
-};
-
 /** One patch read from a file. */
 struct ScannedPatch
 {

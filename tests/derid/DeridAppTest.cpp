@@ -7,6 +7,7 @@
 #include "derid/DeridMIDIProcessor.h"
 #include "derid/DeridParameters.h"
 #include "midi/BrowserDB.h"
+#include "midi/BrowserDBReader.h"
 #include "midi/MIDIPort.h"
 #include "midi/Preset.h"
 #include "support/DeridAppStart.h"
@@ -91,8 +92,20 @@ TEST(DeridApp, HeadlessFirstStartBuildsTheWholeModelAndFindsNoDevice)
     ASSERT_NE(db, nullptr);
     EXPECT_FALSE(db->has_custom_category());
     EXPECT_TRUE(db->has_custom_genre());
-    EXPECT_EQ(db->get_read_context().layout.image_length, 2786);
-    EXPECT_EQ(db->get_read_context().per_bank, 128);
+
+    // The scan decodes into the edition's patches: an entry's id hashes the edition's image.
+    auto* patch = app.get_presets()->get(7, false, false, false);
+    patch->to_sysex(false, false);
+    const auto id = nep_audio_app::browser_db::image_id(patch->get_sysex_buf().get_data(), 2786);
+    const auto lib = nep_app::UserFolders::documents().getChildFile("lib");
+    lib.createDirectory();
+    ASSERT_TRUE(patches_folder().getChildFile("Patch_7.xml").copyFileTo(lib.getChildFile("P8.xml")));
+    db->add_path(lib.getFullPathName());
+    bool scanned = false;
+    db->scan([&](bool) { scanned = true; });
+    ASSERT_TRUE(run_messages_until([&] { return scanned; }));
+    ASSERT_NE(db->get_entry(0, id), nullptr);
+    EXPECT_EQ(db->get_entry(0, id)->name, "Init P8");
 
     // Wiring: the engine's collection, the collection's engine, the engine's NRPN space.
     auto* engine = app.get_derid_midi();
