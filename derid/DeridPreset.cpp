@@ -41,13 +41,19 @@ int Preset::from_sysex(bool take_name, bool flag, int category)
     if (category == -1)
         category = m_sysex_buf.part;
 
+    // The decode and the resolution read one sync table: no other conversion between them.
+    const auto* edition = dynamic_cast<const Sysex_Processor*>(proc);
+    std::unique_lock<std::recursive_mutex> turn;
+    if (edition != nullptr)
+        turn = edition->hold_conversion();
+
     const auto name = m_name;
     const int result = proc->set_preset_from_sysex(*this, m_sysex_buf, category, false, flag);
     if (!take_name && m_name != name)
         set_name(name, false);
 
     // A patch of another SysEx layer (never one the application makes) has no sync table.
-    if (const auto* edition = dynamic_cast<const Sysex_Processor*>(proc))
+    if (edition != nullptr)
     {
         if (two_part)
         {

@@ -519,6 +519,7 @@ void Sysex_Processor::set_fixed_data()
 
 void Sysex_Processor::index_map_copied()
 {
+    const auto turn = hold_conversion();
     converter.reset();
     if (auto* params = dynamic_cast<Parameters*>(get_parameters()))
         converter = std::make_unique<Image_Converter>(*params, sync);
@@ -563,6 +564,7 @@ juce::String Sysex_Processor::get_sysex_out_log_extra(const nep_midi::Preset& pa
 int Sysex_Processor::set_preset_from_sysex(nep_midi::Preset& patch, const nep_midi::Sysex_Buffer& image,
                                            int image_type, bool whole_message, bool)
 {
+    const auto turn = hold_conversion();
     auto* c = get_converter();
     jassert(c != nullptr); // the edition's collection is required
     const auto* registered = get_sysex_info(image_type, 0);
@@ -587,6 +589,7 @@ int Sysex_Processor::set_sysex_from_preset(const nep_midi::Preset& patch, nep_mi
     if (c == nullptr)
         return nep_midi::Sysex_Processor::set_sysex_from_preset(patch, image, image_type, whole_message, a,
                                                                 b);
+    const auto turn = hold_conversion();
     const Image_Converter::Fx_Ranging ranging(c->get_parameters(), patch);
     return nep_midi::Sysex_Processor::set_sysex_from_preset(patch, image, image_type, whole_message, a, b);
 }

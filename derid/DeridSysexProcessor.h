@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "derid/DeridImageConversion.h"
 #include "derid/DeridSysexFrame.h"
 #include "midi/SysexProcessor.h"
@@ -114,6 +116,12 @@ public:
     void index_map_copied() override;
 
     const Sync_Table& get_sync_table() const { return sync; }
+    /** Held across one conversion: encoding re-ranges the shared FX rows and decoding writes
+        the sync table, so conversions on several threads (scan, loader, editor) take turns. */
+    std::unique_lock<std::recursive_mutex> hold_conversion() const
+    {
+        return std::unique_lock<std::recursive_mutex>(conversion_mutex);
+    }
     /** The converter of the current collection; null when the collection is not the edition's. */
     Image_Converter* get_converter();
 
@@ -149,6 +157,7 @@ private:
     nep_midi::Presets* get_patch_store() const;
 
     Sync_Table sync;
+    mutable std::recursive_mutex conversion_mutex;
     std::unique_ptr<Image_Converter> converter;
     int transfer_slot = 0;
     frame::StreamReceiver rx;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 using nep_tv::Derid::Sync_Table;
 using tonvane_test::Derid_Patch_Rig;
@@ -388,4 +390,36 @@ TEST(DeridImageConversion, SlotNames)
     EXPECT_EQ(patch.get_preset_name(128, true), "B001");
     EXPECT_EQ(patch.get_preset_name(1023, true), "H128");
     EXPECT_EQ(patch.get_preset_prefix(1023, true), "H128");
+}
+
+TEST(DeridImageConversion, ConversionsOnTwoThreadsGiveTheImagesOfOneThread)
+{
+    // Encoding re-ranges the shared FX rows for the patch's effect types: two threads converting
+    // patches of different types (a database scan beside a bank save) must not see each other's.
+    Derid_Patch_Rig rig;
+    auto eq = rig.make_patch(0, "EQ");
+    eq->set_val("/fx/pre/type", 7, true);
+    eq->set_val("/fx/pre/param1", 240, true);
+    auto other = rig.make_patch(1, "Other");
+    other->set_val("/fx/pre/type", 1, true);
+    other->set_val("/fx/pre/param1", 700, true);
+
+    const auto image_of = [](nep_tv::Derid::Preset& p) {
+        p.to_sysex(false, false);
+        const auto* d = p.get_sysex_buf().get_data();
+        return std::vector<uint8_t>(d, d + 2786);
+    };
+    const auto eq_alone = image_of(*eq);
+    const auto other_alone = image_of(*other);
+
+    std::atomic<int> mismatches{ 0 };
+    std::thread t([&] {
+        for (int i = 0; i < 300; ++i)
+            mismatches += image_of(*other) != other_alone ? 1 : 0;
+    });
+    for (int i = 0; i < 300; ++i)
+        mismatches += image_of(*eq) != eq_alone ? 1 : 0;
+    t.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_EQ(rig.table.params.get_param_("/fx/pre/param1")->max, 1024);
 }
