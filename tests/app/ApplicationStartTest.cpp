@@ -1,7 +1,8 @@
-#include "app/AudioApp_Base.h"
 #include "app/AudioAppState.h"
+#include "app/AudioApp_Base.h"
 #include "app/UserFolders.h"
 #include "derid/DeridAudioProcessor.h"
+#include "support/ProcessorAs.h"
 #include "support/TestHome.h"
 
 #include "support/Printers.h"
@@ -12,10 +13,8 @@ namespace
 {
 std::unique_ptr<nep_tv::Derid::AudioProcessor> make_processor()
 {
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
-    auto p = std::make_unique<nep_tv::Derid::AudioProcessor>();
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
-    return p;
+    return tonvane_test::make_processor_as<nep_tv::Derid::AudioProcessor>(
+        juce::AudioProcessor::wrapperType_Standalone);
 }
 
 int count_version_lines()

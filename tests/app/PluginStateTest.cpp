@@ -56,12 +56,10 @@ TEST(PluginState, HostStateIsXmlTextInTheDefaultFormatAppendedToTheBlock)
 {
     ManualClock clock;
     nep_audio_app::AudioApp_Base::m_plugin_instance_count = 6;
-    juce::AudioProcessor::setTypeOfNextNewPlugin(vst3);
-    Bare_Processor processor("Desktop Synth Interface Port", 3);
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    auto processor = make_processor_as<Bare_Processor>(vst3, "Desktop Synth Interface Port", 3);
 
     juce::MemoryBlock block("AB", 2);
-    processor.getStateInformation(block);
+    processor->getStateInformation(block);
 
     // No temporary patch: no "current_state". After 63 characters of attributes (past the wrap
     // at 60) the third one goes on its own line, lined up under the first.
@@ -80,15 +78,13 @@ TEST(PluginState, RoutingIsRestoredAndOnlyAMidiChannelReachesThePort)
 {
     ManualClock clock;
     Monitor_On monitor;
-    juce::AudioProcessor::setTypeOfNextNewPlugin(vst3);
-    Bare_Processor processor("Old Port", 2);
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
-    auto* app = processor.get_app();
+    auto processor = make_processor_as<Bare_Processor>(vst3, "Old Port", 2);
+    auto* app = processor->get_app();
     auto& engine = *app->get_midi_processor();
     auto* port = engine.get_port(0);
 
-    set_state(processor, "<Tonvane-Derid><per_instance plugin_instance=\"4\" midi_port_0=\"Desk Synth\" "
-                         "midi_ch_0=\"9\"/></Tonvane-Derid>");
+    set_state(*processor, "<Tonvane-Derid><per_instance plugin_instance=\"4\" midi_port_0=\"Desk Synth\" "
+                          "midi_ch_0=\"9\"/></Tonvane-Derid>");
     EXPECT_EQ(app->get_setting("midi_port_0", juce::String(), false), "Desk Synth");
     EXPECT_EQ(app->get_setting("midi_ch_0", juce::String(), false), "9");
     EXPECT_EQ(port->get_default_channel(), 9);
@@ -98,7 +94,7 @@ TEST(PluginState, RoutingIsRestoredAndOnlyAMidiChannelReachesThePort)
     // The application keeps its own instance number.
     EXPECT_NE(app->get_plugin_instance(), 4);
 
-    set_state(processor,
+    set_state(*processor,
               "<Tonvane-Derid><per_instance midi_port_0=\"Desk Synth\" midi_ch_0=\"-1\"/></Tonvane-Derid>");
     EXPECT_EQ(app->get_setting("midi_ch_0", juce::String(), false), "-1");
     EXPECT_EQ(port->get_default_channel(), 9);
@@ -106,7 +102,8 @@ TEST(PluginState, RoutingIsRestoredAndOnlyAMidiChannelReachesThePort)
     // No MIDI channel, or none given: nothing changes.
     for (auto* attribute : { " midi_ch_0=\"17\"", " midi_ch_0=\"0\"", "" })
     {
-        set_state(processor, juce::String("<Tonvane-Derid><per_instance") + attribute + "/></Tonvane-Derid>");
+        set_state(*processor,
+                  juce::String("<Tonvane-Derid><per_instance") + attribute + "/></Tonvane-Derid>");
         EXPECT_EQ(app->get_setting("midi_ch_0", juce::String(), false), "-1") << attribute;
         EXPECT_EQ(port->get_default_channel(), 9) << attribute;
     }
@@ -130,34 +127,31 @@ TEST(PluginState, OnlyAStateOfThisApplicationIsApplied)
     {
         SCOPED_TRACE(c.text);
         ManualClock clock;
-        juce::AudioProcessor::setTypeOfNextNewPlugin(vst3);
-        Bare_Processor processor("Port", 2);
-        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        auto processor = make_processor_as<Bare_Processor>(vst3, "Port", 2);
         Restored restored;
-        processor.add_state_listener(&restored);
+        processor->add_state_listener(&restored);
 
-        set_state(processor, c.text);
-        EXPECT_EQ(processor.get_app()->get_midi_processor()->get_port(0)->get_default_channel(),
+        set_state(*processor, c.text);
+        EXPECT_EQ(processor->get_app()->get_midi_processor()->get_port(0)->get_default_channel(),
                   c.applied ? 5 : 2);
         EXPECT_EQ(restored.results, c.applied ? std::vector<bool>{ false } : std::vector<bool>{});
         EXPECT_EQ(clock.pending_calls(), c.applied ? 1u : 0u);
-        processor.remove_state_listener(&restored);
+        processor->remove_state_listener(&restored);
     }
 }
 
 TEST(PluginState, StandaloneHasNoHostState)
 {
     ManualClock clock;
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
-    Bare_Processor processor("Port", 2);
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    auto processor =
+        make_processor_as<Bare_Processor>(juce::AudioProcessor::wrapperType_Standalone, "Port", 2);
 
     juce::MemoryBlock block("AB", 2);
-    processor.getStateInformation(block);
+    processor->getStateInformation(block);
     EXPECT_EQ(text_of(block), "AB");
 
-    set_state(processor, "<Tonvane-Derid><per_instance midi_ch_0=\"5\"/></Tonvane-Derid>");
-    EXPECT_EQ(processor.get_app()->get_midi_processor()->get_port(0)->get_default_channel(), 2);
+    set_state(*processor, "<Tonvane-Derid><per_instance midi_ch_0=\"5\"/></Tonvane-Derid>");
+    EXPECT_EQ(processor->get_app()->get_midi_processor()->get_port(0)->get_default_channel(), 2);
     EXPECT_EQ(clock.pending_calls(), 0u);
 }
 
@@ -165,31 +159,27 @@ TEST(PluginState, ReopenCheckRunsOnceAfterTheDelayAndStopsWhenNoPortOpens)
 {
     ManualClock clock;
     Monitor_On monitor;
-    juce::AudioProcessor::setTypeOfNextNewPlugin(vst3);
-    Bare_Processor processor("Port", 2);
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    auto processor = make_processor_as<Bare_Processor>(vst3, "Port", 2);
     Restored restored;
-    processor.add_state_listener(&restored);
-    auto& engine = *processor.get_app()->get_midi_processor();
+    processor->add_state_listener(&restored);
+    auto& engine = *processor->get_app()->get_midi_processor();
 
-    set_state(processor, "<Tonvane-Derid/>");
+    set_state(*processor, "<Tonvane-Derid/>");
     clock.advance(99);
     EXPECT_FALSE(monitor_has(engine, "Attempting to reopen MIDI ports"));
     clock.advance(1);
     EXPECT_TRUE(monitor_has(engine, "Attempting to reopen MIDI ports"));
     // No device answers: the reopen fails and nothing is loaded.
     EXPECT_EQ(restored.results, std::vector<bool>{ false });
-    processor.remove_state_listener(&restored);
+    processor->remove_state_listener(&restored);
 }
 
 TEST(PluginState, ReopenCheckDueAfterTheProcessorWentDoesNothing)
 {
     ManualClock clock;
     {
-        juce::AudioProcessor::setTypeOfNextNewPlugin(vst3);
-        Bare_Processor processor("Port", 2);
-        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
-        set_state(processor, "<Tonvane-Derid/>");
+        auto processor = make_processor_as<Bare_Processor>(vst3, "Port", 2);
+        set_state(*processor, "<Tonvane-Derid/>");
     }
     clock.advance(100);
     EXPECT_EQ(clock.pending_calls(), 0u);

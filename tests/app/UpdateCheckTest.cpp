@@ -8,6 +8,7 @@
 #include "derid/DeridAudioProcessor.h"
 #include "support/HttpServer.h"
 #include "support/MessageLoop.h"
+#include "support/ProcessorAs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
 
@@ -19,7 +20,8 @@
 using tonvane_test::HttpServer;
 using Kind = tonvane_test::ScriptedDialogs::Kind;
 
-namespace {
+namespace
+{
 const char* const version_key = "V3rs1onKeyV3rs1onKeyV3rs1onKeyV3rs1onKey";
 const char* const download_key = "D0wnl0adKeyD0wnl0adKeyD0wnl0adKeyD0wnl0a";
 const char* const installer_path = "/files/Tonvane-Derid-2.2.0.deb";
@@ -32,10 +34,8 @@ const juce::String failure_text = "Please try again later.\n\nIf this problem pe
 
 std::unique_ptr<nep_tv::Derid::AudioProcessor> make_processor()
 {
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
-    auto p = std::make_unique<nep_tv::Derid::AudioProcessor>();
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
-    return p;
+    return tonvane_test::make_processor_as<nep_tv::Derid::AudioProcessor>(
+        juce::AudioProcessor::wrapperType_Standalone);
 }
 
 juce::String installer_answer(const juce::String& address)
@@ -143,14 +143,14 @@ TEST_F(UpdateCheckTest, NoUpdateSaysSoOnlyWhenAsked)
         juce::String body;
         int status;
     } answers[] = {
-        {"same version", R"({"version": 2110, "str_version": "2.1.1"})", 200},
-        {"older version", R"({"version": 2000, "str_version": "2.0.0"})", 200},
-        {"no release", R"({"version": 0})", 200},
-        {"no version key", R"({"str_version": "9.9.9"})", 200},
-        {"not JSON", "<html>maintenance</html>", 200},
-        {"server error", R"({"version": 2200})", 500},
-        {"no route", {}, 404},
-        {"redirect", {}, 302},
+        { "same version", R"({"version": 2110, "str_version": "2.1.1"})", 200 },
+        { "older version", R"({"version": 2000, "str_version": "2.0.0"})", 200 },
+        { "no release", R"({"version": 0})", 200 },
+        { "no version key", R"({"str_version": "9.9.9"})", 200 },
+        { "not JSON", "<html>maintenance</html>", 200 },
+        { "server error", R"({"version": 2200})", 500 },
+        { "no route", {}, 404 },
+        { "redirect", {}, 302 },
     };
     // A redirect is not followed, not even to the same host.
     server.route("/elsewhere", HttpServer::json(R"({"version": 2200, "str_version": "2.2.0"})"));
@@ -191,7 +191,7 @@ TEST_F(UpdateCheckTest, VersionRequestCarriesProductCodeAndKey)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "GET");
     EXPECT_EQ(requests[0].path, "/default/app_version");
-    EXPECT_EQ(requests[0].query.getAllKeys(), juce::StringArray({"app"}));
+    EXPECT_EQ(requests[0].query.getAllKeys(), juce::StringArray({ "app" }));
     EXPECT_EQ(requests[0].query["app"], "DU-020");
     EXPECT_EQ(requests[0].headers["X-API-Key"], version_key);
 }
@@ -208,12 +208,12 @@ TEST_F(UpdateCheckTest, UpdateOfferedWithTheQuestion)
     EXPECT_EQ(q.title, "Download Update");
     EXPECT_EQ(q.message, "An updated version of Tonvane-Derid is available (2.2.0).\n\n"
                          "Do you wish to download?\n\n(SHIFT-cancel to skip this release)");
-    EXPECT_EQ(q.buttons, juce::StringArray({"Ok", "Cancel"}));
+    EXPECT_EQ(q.buttons, juce::StringArray({ "Ok", "Cancel" }));
     EXPECT_EQ(app->get_int_update_ver(), 2200);
     EXPECT_EQ(app->get_update_ver(), "2.2.0");
 
     // Cancel without Shift: nothing stored, nothing fetched.
-    ASSERT_TRUE(dialogs.answer_pending({1}));
+    ASSERT_TRUE(dialogs.answer_pending({ 1 }));
     EXPECT_FALSE(app->get_app_state()->has_setting("skip_download"));
     EXPECT_EQ(server.count("/default/download_installer"), 0);
 }
@@ -241,7 +241,7 @@ TEST_F(UpdateCheckTest, SkipDownloadHidesThatReleaseFromAutomaticChecksOnly)
     // Shift-Cancel stores the offered release.
     app->check_for_update(true, false);
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
-    ASSERT_TRUE(dialogs.answer_pending({1}));
+    ASSERT_TRUE(dialogs.answer_pending({ 1 }));
     EXPECT_EQ(app->get_setting("skip_download", juce::String(), false), "2200");
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     dialogs.clear();
@@ -317,7 +317,7 @@ TEST_F(UpdateCheckTest, DownloadPutsTheInstallerInTheMakersFolderAndShowsIt)
     juce::MemoryBlock data;
     ASSERT_TRUE(file.loadFileAsData(data));
     EXPECT_TRUE(data == HttpServer::pattern(size));
-    EXPECT_EQ(downloaded_files(), juce::StringArray({"Tonvane-Derid-2.2.0.deb"}));
+    EXPECT_EQ(downloaded_files(), juce::StringArray({ "Tonvane-Derid-2.2.0.deb" }));
 
     // Never started: shown in the file manager, and the message says where it is.
     auto progress = of_kind(Kind::progress);
@@ -357,7 +357,7 @@ TEST_F(UpdateCheckTest, DryRunAsksNobodyAndRecordsNothing)
     dialogs.clear();
     app->check_for_update(true, true);
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
-    ASSERT_TRUE(dialogs.answer_pending({1}));
+    ASSERT_TRUE(dialogs.answer_pending({ 1 }));
     EXPECT_FALSE(app->get_app_state()->has_setting("skip_download"));
 }
 
@@ -384,12 +384,12 @@ TEST_F(UpdateCheckTest, BadTransfersFailWithAMessage)
         HttpServer::Response response;
         const char* title;
     } cases[] = {
-        {"short stream", short_stream, "Download Failed (200)"},
-        {"oversized stream", oversized, "Download Failed (200)"},
-        {"exactly 1 MiB", HttpServer::bytes(mib), "Download Failed (200)"},
-        {"no announced length", no_length, "Download Failed (200)"},
-        {"not found", missing, "Download Failed (404)"},
-        {"redirect", redirect, "Download Failed (302)"},
+        { "short stream", short_stream, "Download Failed (200)" },
+        { "oversized stream", oversized, "Download Failed (200)" },
+        { "exactly 1 MiB", HttpServer::bytes(mib), "Download Failed (200)" },
+        { "no announced length", no_length, "Download Failed (200)" },
+        { "not found", missing, "Download Failed (404)" },
+        { "redirect", redirect, "Download Failed (302)" },
     };
     for (auto& c : cases)
     {
@@ -427,11 +427,11 @@ TEST_F(UpdateCheckTest, InstallerAddressFailures)
         HttpServer::Response answer;
         const char* title;
     } cases[] = {
-        {"server error", HttpServer::json(R"({"success": 1, "filename": "x"})", 500),
-         "Download Failed (500)"},
-        {"no success", HttpServer::json(R"({"filename": "x"})"), "Download Failed (200)"},
-        {"success 0", HttpServer::json(R"({"success": 0, "filename": "x"})"), "Download Failed (200)"},
-        {"not JSON", HttpServer::json("oops"), "Download Failed (200)"},
+        { "server error", HttpServer::json(R"({"success": 1, "filename": "x"})", 500),
+          "Download Failed (500)" },
+        { "no success", HttpServer::json(R"({"filename": "x"})"), "Download Failed (200)" },
+        { "success 0", HttpServer::json(R"({"success": 0, "filename": "x"})"), "Download Failed (200)" },
+        { "not JSON", HttpServer::json("oops"), "Download Failed (200)" },
     };
     serve_version(R"({"version": 2200, "str_version": "2.2.0"})");
     for (auto& c : cases)
@@ -458,16 +458,16 @@ TEST_F(UpdateCheckTest, HostileInstallerAddresses)
         juce::String address;
         juce::String saved_as; // empty: refused before any transfer
     } cases[] = {
-        {"dot-dot", base + "/files/..", {}},
-        {"ends in a slash", base + "/files/", {}},
-        {"another host", "https://elsewhere.invalid/files/x.deb", {}},
-        {"plain HTTP elsewhere", "http://elsewhere.invalid/files/x.deb", {}},
-        {"another port", "http://127.0.0.1:1/files/x.deb", {}},
-        {"local file", "file:///etc/passwd", {}},
-        {"user part", "http://127.0.0.1:" + juce::String(server.port()) + "@elsewhere.invalid/x.deb", {}},
-        {"hidden name", base + "/files/.profile", "profile"},
-        {"encoded separators", base + "/files/%2E%2E%2F%2E%2E%2Fx.deb", "%2E%2E%2F%2E%2E%2Fx.deb"},
-        {"query", base + "/files/Setup.deb?sig=a/b", "Setup.deb"},
+        { "dot-dot", base + "/files/..", {} },
+        { "ends in a slash", base + "/files/", {} },
+        { "another host", "https://elsewhere.invalid/files/x.deb", {} },
+        { "plain HTTP elsewhere", "http://elsewhere.invalid/files/x.deb", {} },
+        { "another port", "http://127.0.0.1:1/files/x.deb", {} },
+        { "local file", "file:///etc/passwd", {} },
+        { "user part", "http://127.0.0.1:" + juce::String(server.port()) + "@elsewhere.invalid/x.deb", {} },
+        { "hidden name", base + "/files/.profile", "profile" },
+        { "encoded separators", base + "/files/%2E%2E%2F%2E%2E%2Fx.deb", "%2E%2E%2F%2E%2E%2Fx.deb" },
+        { "query", base + "/files/Setup.deb?sig=a/b", "Setup.deb" },
     };
     for (auto& c : cases)
     {
@@ -492,7 +492,7 @@ TEST_F(UpdateCheckTest, HostileInstallerAddresses)
         else
         {
             EXPECT_EQ(of_kind(Kind::message).back().title, "Download Complete");
-            EXPECT_EQ(downloaded_files(), juce::StringArray({c.saved_as}));
+            EXPECT_EQ(downloaded_files(), juce::StringArray({ c.saved_as }));
         }
         // Nothing was written beside the maker's folder.
         auto home_files = tonvane_test::TestHome::current()->folder().findChildFiles(
@@ -509,17 +509,17 @@ TEST_F(UpdateCheckTest, PlainFileNames)
         const char* address;
         const char* name;
     } cases[] = {
-        {"https://h.x/files/Setup-2.2.0.deb", "Setup-2.2.0.deb"},
-        {"Setup.deb", "Setup.deb"},
-        {"https://h.x/files/Setup.deb?sig=a/b#c/d", "Setup.deb"},
-        {"https://h.x/files/..", ""},
-        {"https://h.x/files/.", ""},
-        {"https://h.x/files/", ""},
-        {"..", ""},
-        {"https://h.x/files/..\\..\\evil.sh", "evil.sh"},
-        {"https://h.x/files/.bashrc", "bashrc"},
-        {"https://h.x/files/a:b|c<d>.deb", "abcd.deb"},
-        {"https://h.x/files/x..y.deb", "x.y.deb"},
+        { "https://h.x/files/Setup-2.2.0.deb", "Setup-2.2.0.deb" },
+        { "Setup.deb", "Setup.deb" },
+        { "https://h.x/files/Setup.deb?sig=a/b#c/d", "Setup.deb" },
+        { "https://h.x/files/..", "" },
+        { "https://h.x/files/.", "" },
+        { "https://h.x/files/", "" },
+        { "..", "" },
+        { "https://h.x/files/..\\..\\evil.sh", "evil.sh" },
+        { "https://h.x/files/.bashrc", "bashrc" },
+        { "https://h.x/files/a:b|c<d>.deb", "abcd.deb" },
+        { "https://h.x/files/x..y.deb", "x.y.deb" },
     };
     for (auto& c : cases)
         EXPECT_EQ(nep_app::UpdateService::plain_file_name(c.address), c.name) << c.address;
@@ -533,24 +533,24 @@ TEST_F(UpdateCheckTest, AllowedAddressesAndOrigins)
         const char* address;
         bool allowed;
     } addresses[] = {
-        {"https://update.osterlit.example", true},
-        {"HTTPS://Update.Osterlit.Example/default", true},
-        {"https://update.osterlit.example:8443/x", true},
-        {"http://update.osterlit.example", false},
-        {"http://127.0.0.1:8080", true},
-        {"http://127.1.2.3", true},
-        {"http://localhost:1234/x", true},
-        {"http://[::1]:80/x", true},
-        {"http://127.0.0.1.elsewhere.invalid/x", false},
-        {"http://127.0.0.1@elsewhere.invalid/x", false},
-        {"https://user@update.osterlit.example", false},
-        {"file:///etc/passwd", false},
-        {"ftp://update.osterlit.example", false},
-        {"https://", false},
-        {"https://host:abc/x", false},
-        {"https://ho st/x", false},
-        {"update.osterlit.example", false},
-        {"", false},
+        { "https://update.osterlit.example", true },
+        { "HTTPS://Update.Osterlit.Example/default", true },
+        { "https://update.osterlit.example:8443/x", true },
+        { "http://update.osterlit.example", false },
+        { "http://127.0.0.1:8080", true },
+        { "http://127.1.2.3", true },
+        { "http://localhost:1234/x", true },
+        { "http://[::1]:80/x", true },
+        { "http://127.0.0.1.elsewhere.invalid/x", false },
+        { "http://127.0.0.1@elsewhere.invalid/x", false },
+        { "https://user@update.osterlit.example", false },
+        { "file:///etc/passwd", false },
+        { "ftp://update.osterlit.example", false },
+        { "https://", false },
+        { "https://host:abc/x", false },
+        { "https://ho st/x", false },
+        { "update.osterlit.example", false },
+        { "", false },
     };
     for (auto& a : addresses)
         EXPECT_EQ(S::is_allowed(a.address), a.allowed) << a.address;
@@ -628,6 +628,6 @@ TEST_F(UpdateCheckTest, UnwritableDestinationSaysSo)
     EXPECT_EQ(messages[0].message, "Cannot write:\n" + destination.getFullPathName());
     expect_failure_message("Download Failed (200)");
     EXPECT_TRUE(destination.getChildFile("keep.txt").existsAsFile());
-    EXPECT_EQ(downloaded_files(), juce::StringArray({"Tonvane-Derid-2.2.0.deb"})); // the folder
+    EXPECT_EQ(downloaded_files(), juce::StringArray({ "Tonvane-Derid-2.2.0.deb" })); // the folder
     EXPECT_TRUE(of_kind(Kind::reveal_file).empty());
 }

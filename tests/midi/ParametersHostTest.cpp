@@ -7,6 +7,7 @@
 #include "midi/Parameters.h"
 #include "support/ManualClock.h"
 #include "support/PatchFixtures.h"
+#include "support/ProcessorAs.h"
 #include "support/TestMIDIProcessor.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,7 @@ struct Host_Rig
 
     Host_Rig()
     {
-        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
-        processor = std::make_unique<Vst3_Processor>();
-        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        processor = tonvane_test::make_processor_as<Vst3_Processor>(juce::AudioProcessor::wrapperType_VST3);
         f.params.set_app(processor->get_app());
     }
 

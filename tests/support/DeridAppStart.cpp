@@ -3,15 +3,13 @@
 #include "app/App_Base.h"
 #include "app/UserFolders.h"
 #include "midi/MIDIProcessor.h"
+#include "support/ProcessorAs.h"
 
 namespace tonvane_test
 {
 std::unique_ptr<nep_tv::Derid::AudioProcessor> start_standalone()
 {
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
-    auto p = std::make_unique<nep_tv::Derid::AudioProcessor>();
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
-    return p;
+    return make_processor_as<nep_tv::Derid::AudioProcessor>(juce::AudioProcessor::wrapperType_Standalone);
 }
 
 nep_tv::Derid::App& app_of(nep_tv::Derid::AudioProcessor& processor)

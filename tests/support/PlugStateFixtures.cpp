@@ -18,10 +18,7 @@ std::unique_ptr<nep_app::AppState> small_state()
 
 std::unique_ptr<nep_tv::Derid::AudioProcessor> make_derid_processor_as(juce::AudioProcessor::WrapperType type)
 {
-    juce::AudioProcessor::setTypeOfNextNewPlugin(type);
-    auto p = std::make_unique<nep_tv::Derid::AudioProcessor>();
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
-    return p;
+    return make_processor_as<nep_tv::Derid::AudioProcessor>(type);
 }
 
 Small_App::Small_App(Preset_Fixture& fixture, int banks, int per_bank, bool startup_complete)

@@ -5,6 +5,7 @@
 #include "app/AudioProcessor_Base.h"
 #include "derid/DeridAudioProcessor.h"
 #include "support/PresetFixtures.h"
+#include "support/ProcessorAs.h"
 
 #include <memory>
 
@@ -39,7 +40,7 @@ private:
 
 /** A processor around an application object whose main set has no temporary patch (so the host
     state holds no "current_state"), with a test engine whose port 0 remembers `port_name` and
-    channel `channel`. The wrapper type is the one set with `setTypeOfNextNewPlugin`. */
+    channel `channel`. Build it with `make_processor_as` for a wrapper type. */
 class Bare_Processor : public nep_audio_app::AudioProcessor_Base
 {
 public:
