@@ -10,38 +10,11 @@ using Bytes = std::vector<juce::uint8>;
 
 namespace
 {
-/** A 64-byte image: the name (bytes 5 to 21), level (byte 30), cutoff (big-endian word at 32),
-    a three-bit mode in bits 4..6 of byte 34 and a text of 8 bytes at 40; a patch on it. */
-struct Patch_Rig : tonvane_test::Sysex_Rig
+/** A patch on the 64-byte image of the plain fields. */
+struct Patch_Rig : tonvane_test::Plain_Fields_Rig
 {
     Patch_Rig()
     {
-        level = fixture.add_current("/amp/level", [](nep_midi::Parameter& p) {
-            p.sysex_offset = 30;
-            p.value_type = 1;
-        });
-        cutoff = fixture.add_current("/filter/cutoff", [](nep_midi::Parameter& p) {
-            p.sysex_offset = 32;
-            p.value_type = 2;
-            p.max = 1000;
-        });
-        fixture.add_current("/filter/mode", [](nep_midi::Parameter& p) {
-            p.sysex_offset = 34;
-            p.value_type = 1;
-            p.sysex_aux = 4;
-            p.sysex_aux2 = 6;
-            p.max = 7;
-        });
-        fixture.add_current("/patch/note", [](nep_midi::Parameter& p) {
-            p.sysex_offset = 40;
-            p.value_type = 19;
-            p.sysex_len = 8;
-        });
-        fixture.add_current("/patch/name", [](nep_midi::Parameter& p) {
-            p.sysex_offset = 5;
-            p.value_type = 6;
-        });
-        finish();
         patch = std::make_unique<nep_midi::Preset>(&engine, 0, "Glass", "Test");
         patch->get_sysex_buf().set_payload(0, 1, 0, 0, 64, 5, 17, -1, {}, {}, {}, {}, {});
     }
@@ -52,8 +25,6 @@ struct Patch_Rig : tonvane_test::Sysex_Rig
         return { d, d + 64 };
     }
 
-    nep_midi::Parameter* level;
-    nep_midi::Parameter* cutoff;
     std::unique_ptr<nep_midi::Preset> patch;
 };
 } // namespace

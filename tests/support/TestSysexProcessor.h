@@ -80,4 +80,44 @@ struct Sysex_Rig
     Sysex_Recording_Engine engine;
     Test_Sysex_Processor sysex{ &engine };
 };
+/** A collection of a few plain fields: the name (bytes 5 to 21), level (byte 30), cutoff (word at
+    32), a three-bit mode in byte 34 and a text of 8 bytes at 40. */
+struct Plain_Fields_Rig : Sysex_Rig
+{
+    Plain_Fields_Rig()
+    {
+        level = fixture.add_current("/amp/level", [](nep_midi::Parameter& p) {
+            p.sysex_offset = 30;
+            p.value_type = 1;
+        });
+        cutoff = fixture.add_current("/filter/cutoff", [](nep_midi::Parameter& p) {
+            p.sysex_offset = 32;
+            p.value_type = 2;
+            p.max = 1000;
+        });
+        mode = fixture.add_current("/filter/mode", [](nep_midi::Parameter& p) {
+            p.sysex_offset = 34;
+            p.value_type = 1;
+            p.sysex_aux = 4;
+            p.sysex_aux2 = 6;
+            p.max = 7;
+        });
+        text = fixture.add_current("/patch/note", [](nep_midi::Parameter& p) {
+            p.sysex_offset = 40;
+            p.value_type = 19;
+            p.sysex_len = 8;
+        });
+        name = fixture.add_current("/patch/name", [](nep_midi::Parameter& p) {
+            p.sysex_offset = 5;
+            p.value_type = 6;
+        });
+        finish();
+    }
+
+    nep_midi::Parameter* level;
+    nep_midi::Parameter* cutoff;
+    nep_midi::Parameter* mode;
+    nep_midi::Parameter* text;
+    nep_midi::Parameter* name;
+};
 } // namespace tonvane_test
