@@ -1,5 +1,8 @@
 #include "midi/BrowserDBReader.h"
 
+#include "app/AppState.h"
+#include "midi/Parameter.h"
+#include "midi/Parameters.h"
 #include "midi/Preset.h"
 #include "midi/Presets.h"
 
@@ -12,6 +15,8 @@ namespace nep_audio_app::browser_db
 namespace
 {
 const juce::String parameters_tag{ "Parameters" };
+// Distinct attribute names remembered per reader; hostile files cannot grow it further.
+constexpr size_t max_remembered_names = 8192;
 
 nep_midi::Presets* set_of(const nep_midi::Preset& patch)
 {
@@ -38,14 +43,108 @@ Patch_Reader::Patch_Reader(nep_midi::Preset& p, std::mutex* lock)
         genre_name = set->get_genre_param_name();
         per_bank = set->get_num_banks() > 0 ? set->size() / set->get_num_banks() : set->size();
     }
+    const auto* params = patch.get_parameters();
+    if (const auto* state = params != nullptr ? params->get_app_state() : nullptr)
+        full_names = state->get_switch("preset_storage_use_full_xml_name");
 }
 
 ReadResult Patch_Reader::read(const juce::File& file, const juce::MemoryBlock& bytes)
 {
     if (is_sysex_name(file.getFileName()))
         return read_sysex(bytes);
-    const auto root = parse(bytes);
-    return read_xml(root.get());
+    return read_xml(bytes);
+}
+
+ReadResult Patch_Reader::read_xml(const juce::MemoryBlock& bytes)
+{
+    if (!plain.read(static_cast<const char*>(bytes.getData()), bytes.getSize()))
+    {
+        const auto root = parse(bytes);
+        return read_xml(root.get());
+    }
+
+    // As read_xml on the parsed tree.
+    ReadResult result;
+    result.status = ReadResult::Status::skipped;
+    if (set_root.isEmpty())
+        return result;
+    const auto tag = juce::String::fromUTF8(plain.root_tag.data(), (int) plain.root_tag.size());
+    const bool own_root = tag.equalsIgnoreCase(set_root);
+    const auto name_of = [](const Patch_Xml::Patch& e) {
+        const auto* name = e.find("name");
+        return name != nullptr ? xml_text(*name) : juce::String();
+    };
+    if ((own_root || tag.equalsIgnoreCase(single_root)) && plain.patches.size() == 1)
+    {
+        const auto name = name_of(plain.patches.front());
+        restore_plain(plain.patches.front(), name);
+        result.status = ReadResult::Status::read;
+        result.patches.push_back(from_values(name, -1));
+        return result;
+    }
+    if (!own_root)
+        return result;
+    result.status = ReadResult::Status::read;
+    int k = 0;
+    for (const auto& element : plain.patches)
+    {
+        const auto name = name_of(element);
+        restore_plain(element, name);
+        result.patches.push_back(from_values(name, k++));
+    }
+    return result;
+}
+
+nep_midi::Parameter* Patch_Reader::param_for(std::string_view attribute)
+{
+    if (const auto it = params_by_attribute.find(attribute); it != params_by_attribute.end())
+        return it->second;
+    auto* params = patch.get_parameters();
+    if (params == nullptr)
+        return nullptr;
+    const auto* set = set_of(patch);
+    // The look-up of Preset::restore.
+    const auto n = patch.mangle_param_name(juce::String::fromUTF8(attribute.data(), (int) attribute.size()));
+    const auto key =
+        (full_names || n.startsWith("_") || set == nullptr) ? n : set->get_patch_name() + "_" + n;
+    auto* p = params->get_param_(key, false, true);
+    if (p == nullptr && !full_names && set != nullptr && set->get_set_name() == "Favourites")
+        p = params->get_param_("Patch_" + n, false, true);
+    if (params_by_attribute.size() < max_remembered_names)
+    {
+        attribute_names.emplace_back(attribute);
+        params_by_attribute.emplace(attribute_names.back(), p);
+    }
+    return p;
+}
+
+void Patch_Reader::restore_plain(const Patch_Xml::Patch& e, const juce::String& name)
+{
+    // restore_patch and Preset::restore for an element holding only values.
+    auto& p = patch;
+    p.get_sysex_buf().clear_data();
+    p.get_fixed_sysex_data().clear();
+    if (!e.has_parameters)
+        p.set_defaults({}, false, false, false, -1, -1);
+    p.set_name(name, false);
+    if (e.has_parameters)
+    {
+        const auto* v = e.find("version");
+        const int version = v != nullptr ? xml_int(*v) : 1;
+        p.set_defaults({}, false, false, false, -1, version);
+        if (p.get_parameters() != nullptr)
+            for (const auto& [attribute, value] : e.parameters)
+            {
+                const auto* q = param_for(attribute);
+                if (q == nullptr)
+                    continue;
+                if (q->value_type == nep_midi::Value_Type::text)
+                    p.set_val(q->get_name(), xml_text(value), true);
+                else
+                    p.set_val(q->get_name(), p.convert_preset_val(q, version, xml_int(value)), true);
+            }
+    }
+    p.set_loaded(true);
 }
 
 std::unique_ptr<juce::XmlElement> Patch_Reader::parse(const juce::MemoryBlock& bytes)
