@@ -8,6 +8,7 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace nep_audio_app::browser_db
@@ -118,31 +119,107 @@ nep_midi::Parameter* Patch_Reader::param_for(std::string_view attribute)
     return p;
 }
 
+void Patch_Reader::build_value_table()
+{
+    table_built = true;
+    const auto* params = patch.get_parameters();
+    if (params == nullptr)
+        return;
+    for (const auto& owned : params->get_params())
+        if (owned != nullptr)
+            value_names.push_back(owned->get_name());
+    std::sort(value_names.begin(), value_names.end(), nep_midi::Code_Point_Less{});
+    value_names.erase(std::unique(value_names.begin(), value_names.end()), value_names.end());
+    const nep_midi::Code_Point_Less less;
+    const int category = patch.get_sysex_category();
+    for (const auto& owned : params->get_params())
+    {
+        const auto* p = owned.get();
+        if (p == nullptr)
+            continue;
+        const auto at = std::lower_bound(value_names.begin(), value_names.end(), p->get_name(), less);
+        rank_of_param[p] = (size_t) (at - value_names.begin());
+        // The parameters Preset::set_defaults gives a number value, for every patch instance.
+        if (p->patch_value && patch.process_set_default(p) &&
+            ((category == 1 && p->underscore_key) || (p->part == category && p->instance == 0)) &&
+            params->get_param_(p->get_name()) == p && p->value_type != nep_midi::Value_Type::text)
+            default_params.push_back(p);
+    }
+}
+
+const std::vector<Patch_Reader::Value_Slot>& Patch_Reader::defaults_for(int version)
+{
+    if (const auto it = defaults_by_version.find(version); it != defaults_by_version.end())
+        return it->second;
+    std::vector<Value_Slot> defaults(value_names.size());
+    const auto* set = set_of(patch);
+    const bool same_version = version == -1 || (set != nullptr && version == set->get_version());
+    for (const auto* p : default_params)
+        defaults[rank_of_param[p]] = { same_version ? p->get_default() : patch.get_default_val(p, version),
+                                       true };
+    // A file may name any version: only a few are kept.
+    if (defaults_by_version.size() >= 16)
+        defaults_by_version.clear();
+    return defaults_by_version.emplace(version, std::move(defaults)).first->second;
+}
+
 void Patch_Reader::restore_plain(const Patch_Xml::Patch& e, const juce::String& name)
 {
     // restore_patch and Preset::restore for an element holding only values.
     auto& p = patch;
     p.get_sysex_buf().clear_data();
     p.get_fixed_sysex_data().clear();
-    if (!e.has_parameters)
-        p.set_defaults({}, false, false, false, -1, -1);
-    p.set_name(name, false);
-    if (e.has_parameters)
+    if (!e.has_parameters || p.get_parameters() == nullptr)
     {
-        const auto* v = e.find("version");
-        const int version = v != nullptr ? xml_int(*v) : 1;
-        p.set_defaults({}, false, false, false, -1, version);
-        if (p.get_parameters() != nullptr)
-            for (const auto& [attribute, value] : e.parameters)
-            {
-                const auto* q = param_for(attribute);
-                if (q == nullptr)
-                    continue;
-                if (q->value_type == nep_midi::Value_Type::text)
-                    p.set_val(q->get_name(), xml_text(value), true);
-                else
-                    p.set_val(q->get_name(), p.convert_preset_val(q, version, xml_int(value)), true);
-            }
+        p.set_defaults({}, false, false, false, -1, e.has_parameters ? 1 : -1);
+        p.set_name(name, false);
+        p.set_loaded(true);
+        return;
+    }
+    p.set_name(name, false);
+    if (!table_built)
+        build_value_table();
+
+    const auto* v = e.find("version");
+    const int version = v != nullptr ? xml_int(*v) : 1;
+    // What set_defaults does besides the values.
+    for (auto& slot : p.get_data().xy)
+        slot.id = -1;
+    if (auto* motion = p.get_motion())
+        motion->reset();
+    if (auto* seq = p.get_seq())
+        seq->reset();
+
+    // The defaults, then the values in file order (the last of one name holds).
+    slots = defaults_for(version);
+    for (const auto& [attribute, value] : e.parameters)
+    {
+        const auto* q = param_for(attribute);
+        if (q == nullptr)
+            continue;
+        if (q->value_type == nep_midi::Value_Type::text)
+            p.set_val(q->get_name(), xml_text(value), true);
+        else if (const auto r = rank_of_param.find(q); r != rank_of_param.end())
+            slots[r->second] = { p.convert_preset_val(q, version, xml_int(value)), true };
+        else
+            p.set_val(q->get_name(), p.convert_preset_val(q, version, xml_int(value)), true);
+    }
+
+    // One walk over the values map, both in name order.
+    auto& vals = p.get_data().vals;
+    auto it = vals.begin();
+    for (size_t r = 0; r < slots.size(); ++r)
+    {
+        if (!slots[r].set)
+            continue;
+        const auto* key = value_names[r].toRawUTF8();
+        int order = -1;
+        while (it != vals.end() && (order = std::strcmp(it->first.toRawUTF8(), key)) < 0)
+            ++it;
+        if (it != vals.end() && order == 0)
+            (it++)->second = slots[r].value;
+        else
+            vals.emplace_hint(it, value_names[r], slots[r].value);
     }
     p.set_loaded(true);
 }

@@ -101,6 +101,23 @@ private:
     std::mutex* convert_lock;
     bool full_names = true; // the "preset_storage_use_full_xml_name" switch
     Patch_Xml plain;
+
+    /** Every value name of the collection in the values map's order, and per patch version the
+        defaults that Preset::set_defaults writes: restoring a plain patch fills one slot per name
+        and then walks the map once. */
+    struct Value_Slot
+    {
+        int value = 0;
+        bool set = false;
+    };
+    void build_value_table();
+    const std::vector<Value_Slot>& defaults_for(int version);
+    bool table_built = false;
+    std::vector<juce::String> value_names;                                // sorted
+    std::unordered_map<const nep_midi::Parameter*, size_t> rank_of_param; // into value_names
+    std::vector<const nep_midi::Parameter*> default_params;
+    std::unordered_map<int, std::vector<Value_Slot>> defaults_by_version;
+    std::vector<Value_Slot> slots;
     std::deque<std::string> attribute_names; // the keys below point into these
     std::unordered_map<std::string_view, nep_midi::Parameter*> params_by_attribute;
 };
