@@ -213,7 +213,8 @@ int main(int argc, char** argv)
         std::printf("  plain XML reader: %.1f us per file; entries differing from the general parser's: %d\n",
                     1000 * plain / juce::jmax(1, n), differ);
     }
-    // The steps of one XML patch through the general parser.
+    // The steps of one XML patch through the general parser; the scan's plain path restores
+    // through the reader's table instead.
     {
         double parse = 0, restore = 0, convert = 0, digest = 0;
         int n = 0;
@@ -241,6 +242,9 @@ int main(int argc, char** argv)
         }
         std::printf("  per XML patch: parse %.1f us, restore %.1f us, image %.1f us, digest %.1f us\n",
                     1000 * parse / n, 1000 * restore / n, 1000 * convert / n, 1000 * digest / n);
+        // The edition's image conversions take turns: no scan of these files is shorter.
+        std::printf("  conversions in turn: %.0f ms for the %d XML patches (%.2f x the plain read)\n",
+                    convert, n, convert / read_ms);
     }
     start = Clock::now();
     db.save();

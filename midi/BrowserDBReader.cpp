@@ -212,9 +212,9 @@ void Patch_Reader::restore_plain(const Patch_Xml::Patch& e, const juce::String& 
     {
         if (!slots[r].set)
             continue;
-        const auto* key = value_names[r].toRawUTF8();
+        const auto* key = value_names[r].getCharPointer().getAddress();
         int order = -1;
-        while (it != vals.end() && (order = std::strcmp(it->first.toRawUTF8(), key)) < 0)
+        while (it != vals.end() && (order = std::strcmp(it->first.getCharPointer().getAddress(), key)) < 0)
             ++it;
         if (it != vals.end() && order == 0)
             (it++)->second = slots[r].value;
