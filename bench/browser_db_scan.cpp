@@ -185,7 +185,36 @@ int main(int argc, char** argv)
         std::printf("  %s: %zu patches, %.1f ms, of which decoding %.1f ms\n", ext, patches, ms_since(start),
                     decode);
     }
-    // The steps of one XML patch.
+    // The plain-XML reader against the general parser: the same entries for every file.
+    {
+        auto other = edition.make("Scan");
+        other->set_owner(edition.set.get());
+        nep_audio_app::browser_db::Patch_Reader general(*other);
+        int differ = 0, n = 0;
+        double plain = 0;
+        nep_audio_app::browser_db::Patch_Xml xml;
+        for (const auto& f : dir.findChildFiles(juce::File::findFiles, false, "*.xml"))
+        {
+            bytes.reset();
+            f.loadFileAsData(bytes);
+            const auto a = reader.read_xml(bytes);
+            const auto b = general.read_xml(nep_audio_app::browser_db::Patch_Reader::parse(bytes).get());
+            if (a.status != b.status || a.patches.size() != b.patches.size() ||
+                (!a.patches.empty() &&
+                 (a.patches[0].id != b.patches[0].id || a.patches[0].name != b.patches[0].name ||
+                  a.patches[0].category != b.patches[0].category ||
+                  a.patches[0].genre != b.patches[0].genre)))
+                ++differ;
+            const auto t = Clock::now();
+            xml.read(static_cast<const char*>(bytes.getData()), bytes.getSize());
+            plain += ms_since(t);
+            ++n;
+        }
+        std::printf("  plain XML reader: %.1f us per file; entries differing from the general parser's: %d\n",
+                    1000 * plain / juce::jmax(1, n), differ);
+    }
+    // The steps of one XML patch through the general parser; the scan's plain path restores
+    // through the reader's table instead.
     {
         double parse = 0, restore = 0, convert = 0, digest = 0;
         int n = 0;
@@ -213,6 +242,9 @@ int main(int argc, char** argv)
         }
         std::printf("  per XML patch: parse %.1f us, restore %.1f us, image %.1f us, digest %.1f us\n",
                     1000 * parse / n, 1000 * restore / n, 1000 * convert / n, 1000 * digest / n);
+        // The edition's image conversions take turns: no scan of these files is shorter.
+        std::printf("  conversions in turn: %.0f ms for the %d XML patches (%.2f x the plain read)\n",
+                    convert, n, convert / read_ms);
     }
     start = Clock::now();
     db.save();

@@ -1,10 +1,14 @@
 #include "midi/BrowserDBReader.h"
 
+#include "app/AppState.h"
+#include "midi/Parameter.h"
+#include "midi/Parameters.h"
 #include "midi/Preset.h"
 #include "midi/Presets.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace nep_audio_app::browser_db
@@ -12,6 +16,8 @@ namespace nep_audio_app::browser_db
 namespace
 {
 const juce::String parameters_tag{ "Parameters" };
+// Distinct attribute names remembered per reader; hostile files cannot grow it further.
+constexpr size_t max_remembered_names = 8192;
 
 nep_midi::Presets* set_of(const nep_midi::Preset& patch)
 {
@@ -38,14 +44,184 @@ Patch_Reader::Patch_Reader(nep_midi::Preset& p, std::mutex* lock)
         genre_name = set->get_genre_param_name();
         per_bank = set->get_num_banks() > 0 ? set->size() / set->get_num_banks() : set->size();
     }
+    const auto* params = patch.get_parameters();
+    if (const auto* state = params != nullptr ? params->get_app_state() : nullptr)
+        full_names = state->get_switch("preset_storage_use_full_xml_name");
 }
 
 ReadResult Patch_Reader::read(const juce::File& file, const juce::MemoryBlock& bytes)
 {
     if (is_sysex_name(file.getFileName()))
         return read_sysex(bytes);
-    const auto root = parse(bytes);
-    return read_xml(root.get());
+    return read_xml(bytes);
+}
+
+ReadResult Patch_Reader::read_xml(const juce::MemoryBlock& bytes)
+{
+    if (!plain.read(static_cast<const char*>(bytes.getData()), bytes.getSize()))
+    {
+        const auto root = parse(bytes);
+        return read_xml(root.get());
+    }
+
+    // As read_xml on the parsed tree.
+    ReadResult result;
+    result.status = ReadResult::Status::skipped;
+    if (set_root.isEmpty())
+        return result;
+    const auto tag = juce::String::fromUTF8(plain.root_tag.data(), (int) plain.root_tag.size());
+    const bool own_root = tag.equalsIgnoreCase(set_root);
+    const auto name_of = [](const Patch_Xml::Patch& e) {
+        const auto* name = e.find("name");
+        return name != nullptr ? xml_text(*name) : juce::String();
+    };
+    if ((own_root || tag.equalsIgnoreCase(single_root)) && plain.patches.size() == 1)
+    {
+        const auto name = name_of(plain.patches.front());
+        restore_plain(plain.patches.front(), name);
+        result.status = ReadResult::Status::read;
+        result.patches.push_back(from_values(name, -1));
+        return result;
+    }
+    if (!own_root)
+        return result;
+    result.status = ReadResult::Status::read;
+    int k = 0;
+    for (const auto& element : plain.patches)
+    {
+        const auto name = name_of(element);
+        restore_plain(element, name);
+        result.patches.push_back(from_values(name, k++));
+    }
+    return result;
+}
+
+nep_midi::Parameter* Patch_Reader::param_for(std::string_view attribute)
+{
+    if (const auto it = params_by_attribute.find(attribute); it != params_by_attribute.end())
+        return it->second;
+    auto* params = patch.get_parameters();
+    if (params == nullptr)
+        return nullptr;
+    const auto* set = set_of(patch);
+    // The look-up of Preset::restore.
+    const auto n = patch.mangle_param_name(juce::String::fromUTF8(attribute.data(), (int) attribute.size()));
+    const auto key =
+        (full_names || n.startsWith("_") || set == nullptr) ? n : set->get_patch_name() + "_" + n;
+    auto* p = params->get_param_(key, false, true);
+    if (p == nullptr && !full_names && set != nullptr && set->get_set_name() == "Favourites")
+        p = params->get_param_("Patch_" + n, false, true);
+    if (params_by_attribute.size() < max_remembered_names)
+    {
+        attribute_names.emplace_back(attribute);
+        params_by_attribute.emplace(attribute_names.back(), p);
+    }
+    return p;
+}
+
+void Patch_Reader::build_value_table()
+{
+    table_built = true;
+    const auto* params = patch.get_parameters();
+    if (params == nullptr)
+        return;
+    for (const auto& owned : params->get_params())
+        if (owned != nullptr)
+            value_names.push_back(owned->get_name());
+    std::sort(value_names.begin(), value_names.end(), nep_midi::Code_Point_Less{});
+    value_names.erase(std::unique(value_names.begin(), value_names.end()), value_names.end());
+    const nep_midi::Code_Point_Less less;
+    const int category = patch.get_sysex_category();
+    for (const auto& owned : params->get_params())
+    {
+        const auto* p = owned.get();
+        if (p == nullptr)
+            continue;
+        const auto at = std::lower_bound(value_names.begin(), value_names.end(), p->get_name(), less);
+        rank_of_param[p] = (size_t) (at - value_names.begin());
+        // The parameters Preset::set_defaults gives a number value, for every patch instance.
+        if (p->patch_value && patch.process_set_default(p) &&
+            ((category == 1 && p->underscore_key) || (p->part == category && p->instance == 0)) &&
+            params->get_param_(p->get_name()) == p && p->value_type != nep_midi::Value_Type::text)
+            default_params.push_back(p);
+    }
+}
+
+const std::vector<Patch_Reader::Value_Slot>& Patch_Reader::defaults_for(int version)
+{
+    if (const auto it = defaults_by_version.find(version); it != defaults_by_version.end())
+        return it->second;
+    std::vector<Value_Slot> defaults(value_names.size());
+    const auto* set = set_of(patch);
+    const bool same_version = version == -1 || (set != nullptr && version == set->get_version());
+    for (const auto* p : default_params)
+        defaults[rank_of_param[p]] = { same_version ? p->get_default() : patch.get_default_val(p, version),
+                                       true };
+    // A file may name any version: only a few are kept.
+    if (defaults_by_version.size() >= 16)
+        defaults_by_version.clear();
+    return defaults_by_version.emplace(version, std::move(defaults)).first->second;
+}
+
+void Patch_Reader::restore_plain(const Patch_Xml::Patch& e, const juce::String& name)
+{
+    // restore_patch and Preset::restore for an element holding only values.
+    auto& p = patch;
+    p.get_sysex_buf().clear_data();
+    p.get_fixed_sysex_data().clear();
+    if (!e.has_parameters || p.get_parameters() == nullptr)
+    {
+        p.set_defaults({}, false, false, false, -1, e.has_parameters ? 1 : -1);
+        p.set_name(name, false);
+        p.set_loaded(true);
+        return;
+    }
+    p.set_name(name, false);
+    if (!table_built)
+        build_value_table();
+
+    const auto* v = e.find("version");
+    const int version = v != nullptr ? xml_int(*v) : 1;
+    // What set_defaults does besides the values.
+    for (auto& slot : p.get_data().xy)
+        slot.id = -1;
+    if (auto* motion = p.get_motion())
+        motion->reset();
+    if (auto* seq = p.get_seq())
+        seq->reset();
+
+    // The defaults, then the values in file order (the last of one name holds).
+    slots = defaults_for(version);
+    for (const auto& [attribute, value] : e.parameters)
+    {
+        const auto* q = param_for(attribute);
+        if (q == nullptr)
+            continue;
+        if (q->value_type == nep_midi::Value_Type::text)
+            p.set_val(q->get_name(), xml_text(value), true);
+        else if (const auto r = rank_of_param.find(q); r != rank_of_param.end())
+            slots[r->second] = { p.convert_preset_val(q, version, xml_int(value)), true };
+        else
+            p.set_val(q->get_name(), p.convert_preset_val(q, version, xml_int(value)), true);
+    }
+
+    // One walk over the values map, both in name order.
+    auto& vals = p.get_data().vals;
+    auto it = vals.begin();
+    for (size_t r = 0; r < slots.size(); ++r)
+    {
+        if (!slots[r].set)
+            continue;
+        const auto* key = value_names[r].getCharPointer().getAddress();
+        int order = -1;
+        while (it != vals.end() && (order = std::strcmp(it->first.getCharPointer().getAddress(), key)) < 0)
+            ++it;
+        if (it != vals.end() && order == 0)
+            (it++)->second = slots[r].value;
+        else
+            vals.emplace_hint(it, value_names[r], slots[r].value);
+    }
+    p.set_loaded(true);
 }
 
 std::unique_ptr<juce::XmlElement> Patch_Reader::parse(const juce::MemoryBlock& bytes)

@@ -1,18 +1,24 @@
 #pragma once
 
+#include "midi/BrowserDBPatchXml.h"
 #include "midi/FileIO.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace nep_midi
 {
+class Parameter;
 class Preset;
-}
+} // namespace nep_midi
 
 namespace nep_audio_app::browser_db
 {
@@ -61,6 +67,9 @@ public:
     static std::unique_ptr<juce::XmlElement> parse(const juce::MemoryBlock& bytes);
     /** `root` null: text that is not XML. */
     ReadResult read_xml(const juce::XmlElement* root);
+    /** An XML file's bytes: plain patch XML without juce::XmlElement (and without JUCE's
+        lock), anything else through `parse` and `read_xml`. The entries are the same either way. */
+    ReadResult read_xml(const juce::MemoryBlock& bytes);
     ReadResult read_sysex(const juce::MemoryBlock& bytes);
 
     /** Fills the patch from one "Patch" element as a fresh patch would hold it (values not in
@@ -78,6 +87,11 @@ private:
     /** The patch as it stands, with its image built from its values. */
     ScannedPatch from_values(const juce::String& name, int offset);
     ScannedPatch describe(const juce::String& name, int offset) const;
+    /** `restore_patch` for a "Patch" element of plain patch XML. */
+    void restore_plain(const Patch_Xml::Patch& element, const juce::String& name);
+    /** The parameter an attribute of a "Parameters" element sets, as the patch's restore
+        looks it up; remembered per attribute name. */
+    nep_midi::Parameter* param_for(std::string_view attribute);
 
     nep_midi::Preset& patch;
     nep_midi::FileIO::Image_Layout layout;
@@ -85,6 +99,27 @@ private:
     juce::String category_name, genre_name;
     int per_bank = 0;
     std::mutex* convert_lock;
+    bool full_names = true; // the "preset_storage_use_full_xml_name" switch
+    Patch_Xml plain;
+
+    /** Every value name of the collection in the values map's order, and per patch version the
+        defaults that Preset::set_defaults writes: restoring a plain patch fills one slot per name
+        and then walks the map once. */
+    struct Value_Slot
+    {
+        int value = 0;
+        bool set = false;
+    };
+    void build_value_table();
+    const std::vector<Value_Slot>& defaults_for(int version);
+    bool table_built = false;
+    std::vector<juce::String> value_names;                                // sorted
+    std::unordered_map<const nep_midi::Parameter*, size_t> rank_of_param; // into value_names
+    std::vector<const nep_midi::Parameter*> default_params;
+    std::unordered_map<int, std::vector<Value_Slot>> defaults_by_version;
+    std::vector<Value_Slot> slots;
+    std::deque<std::string> attribute_names; // the keys below point into these
+    std::unordered_map<std::string_view, nep_midi::Parameter*> params_by_attribute;
 };
 
 /** The SHA-256 digest of the bytes as 64 lower-case hexadecimal digits. */

@@ -118,8 +118,9 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
     {
         int folder = 0;
         juce::File file;
-        bool own = false;                       // offered to the scan function first
-        std::unique_ptr<juce::XmlElement> root; // parsed, waiting to be decoded
+        bool own = false;        // offered to the scan function first
+        juce::MemoryBlock bytes; // an XML file's, waiting to be decoded
+        bool pending = false;
         browser_db::ReadResult result;
     };
 
@@ -135,11 +136,12 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
                     files.add(f);
         files.sort();
         for (const auto& f : files)
-            work.push_back({ i, f, job.scan_fn && matches_any(f.getFileName(), job.own_patterns), {}, {} });
+            work.push_back(
+                { i, f, job.scan_fn && matches_any(f.getFileName(), job.own_patterns), {}, false, {} });
     }
 
-    // Reader 0 is this thread's: it reads every file, decodes SysEx files at once and parses XML
-    // files; the others decode the parsed files of one chunk while this thread reads the next.
+    // Reader 0 is this thread's: it reads every file and decodes SysEx files at once; the others
+    // decode the XML files of one chunk while this thread reads the next.
     std::mutex convert_lock;
     std::vector<browser_db::Patch_Reader> readers;
     for (const auto& patch : job.patches)
@@ -153,13 +155,12 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
         for (size_t k = begin; k < end && !abandon; ++k)
         {
             auto& item = work[k];
-            bytes.reset();
-            if (item.own || !read_bytes(item.file, bytes))
+            if (item.own)
                 continue;
-            if (browser_db::is_sysex_name(item.file.getFileName()))
+            if (!browser_db::is_sysex_name(item.file.getFileName()))
+                item.pending = read_bytes(item.file, item.bytes);
+            else if (bytes.reset(), read_bytes(item.file, bytes))
                 item.result = readers.front().read_sysex(bytes);
-            else if ((item.root = browser_db::Patch_Reader::parse(bytes)) == nullptr)
-                item.result = readers.front().read_xml(nullptr);
         }
     };
 
@@ -177,10 +178,11 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
         std::atomic<size_t> next{ begin };
         auto decode = [&](size_t r) {
             for (size_t k = next++; k < end && !abandon; k = next++)
-                if (auto& item = work[k]; item.root != nullptr)
+                if (auto& item = work[k]; item.pending)
                 {
-                    item.result = readers[r].read_xml(item.root.get());
-                    item.root.reset();
+                    item.result = readers[r].read_xml(item.bytes);
+                    item.bytes.reset();
+                    item.pending = false;
                 }
         };
         if (readers.size() > 1)

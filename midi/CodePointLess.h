@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstring>
+#include <type_traits>
 
 namespace nep_midi
 {
@@ -12,7 +13,9 @@ struct Code_Point_Less
 {
     bool operator()(const juce::String& a, const juce::String& b) const
     {
-        return std::strcmp(a.toRawUTF8(), b.toRawUTF8()) < 0;
+        // The text pointer read in place (toRawUTF8 is an out-of-line call).
+        static_assert(std::is_same_v<juce::String::CharPointerType, juce::CharPointer_UTF8>);
+        return std::strcmp(a.getCharPointer().getAddress(), b.getCharPointer().getAddress()) < 0;
     }
 };
 } // namespace nep_midi

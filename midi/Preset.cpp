@@ -87,8 +87,9 @@ bool Preset::has_val(const juce::String& name) const
 
 int Preset::get_val(const juce::String& name, int index, juce::String prefix) const
 {
-    const auto key = index == -1 ? name : "/" + prefix + juce::String(index + 1) + name;
-    const auto it = m_data.vals.find(key);
+    // No copy of the name in the common case: image conversions ask for every value.
+    const auto it = index == -1 ? m_data.vals.find(name)
+                                : m_data.vals.find("/" + prefix + juce::String(index + 1) + name);
     return it == m_data.vals.end() ? no_value : it->second;
 }
 
