@@ -22,6 +22,17 @@ juce::File slot_file(const juce::File& folder, int i)
 {
     return folder.getChildFile("Patch_" + juce::String(i) + ".xml");
 }
+
+/** The standalone edition started in an empty home, with its slot folder. */
+struct Edition_Start : Fresh_Home
+{
+    ScriptedDialogs dialogs;
+    ManualClock clock;
+    std::unique_ptr<nep_tv::Derid::AudioProcessor> processor =
+        make_derid_processor_as(juce::AudioProcessor::wrapperType_Standalone);
+    nep_audio_app::AudioApp_Base& app = *processor->get_app();
+    const juce::File folder = juce::File(app.get_storage_root()).getChildFile("patches");
+};
 } // namespace
 
 //==============================================================================
@@ -29,12 +40,9 @@ juce::File slot_file(const juce::File& folder, int i)
 
 TEST(AutoSave, ASlotSaveTouchesOnlyThatSlotsFile)
 {
-    TestHome::current()->reset();
-    ScriptedDialogs dialogs;
-    ManualClock clock;
-    auto processor = make_derid_processor_as(juce::AudioProcessor::wrapperType_Standalone);
-    auto& app = *processor->get_app();
-    const auto folder = juce::File(app.get_storage_root()).getChildFile("patches");
+    Edition_Start start;
+    auto& app = start.app;
+    const auto& folder = start.folder;
     for (int i = 0; i < 1024; ++i)
         ASSERT_TRUE(slot_file(folder, i).setLastModificationTime(long_ago)) << i;
 
@@ -46,17 +54,14 @@ TEST(AutoSave, ASlotSaveTouchesOnlyThatSlotsFile)
     for (int i = 0; i < 1024; ++i)
         if (i != 5)
             ASSERT_EQ(slot_file(folder, i).getLastModificationTime(), long_ago) << i;
-    EXPECT_EQ(dialogs.requests().size(), 0u);
+    EXPECT_EQ(start.dialogs.requests().size(), 0u);
 }
 
 TEST(AutoSave, AMissingFolderIsRecreatedWithEverySlot)
 {
-    TestHome::current()->reset();
-    ScriptedDialogs dialogs;
-    ManualClock clock;
-    auto processor = make_derid_processor_as(juce::AudioProcessor::wrapperType_Standalone);
-    auto& app = *processor->get_app();
-    const auto folder = juce::File(app.get_storage_root()).getChildFile("patches");
+    Edition_Start start;
+    auto& app = start.app;
+    const auto& folder = start.folder;
     ASSERT_TRUE(folder.deleteRecursively());
 
     EXPECT_TRUE(app.do_auto_save_new(5, false, true, false));

@@ -86,16 +86,10 @@ struct Sending_Sysex_Processor : tonvane_test::Test_Sysex_Processor
     std::vector<Sent> sent;
 };
 
-/** Every rig starts in an empty home: no folders or files of an earlier test. */
-struct Fresh_Home
-{
-    Fresh_Home() { tonvane_test::TestHome::current()->reset(); }
-};
-
 /** A database whose scratch patch is temporary patch 0 of a set "DeridPatches" of one bank of
     two patches, on an engine whose SysEx layer converts the category (image byte 0) and the
     wave (byte 1). */
-struct Rig : Fresh_Home
+struct Rig : tonvane_test::Fresh_Home
 {
     Rig()
         : app(std::make_unique<nep_audio_app::AudioApp_Base>(

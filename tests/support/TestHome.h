@@ -23,4 +23,10 @@ private:
     juce::File root;
     juce::String previous_home;
 };
+
+/** A base that empties the home before the members of the class deriving from it are built. */
+struct Fresh_Home
+{
+    Fresh_Home() { TestHome::current()->reset(); }
+};
 } // namespace tonvane_test
