@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace nep_midi
@@ -230,7 +231,7 @@ public:
     int scan_value = -1;
     juce::ListenerList<Listener> listeners;
     std::map<int, Sysex_Buffer> buffers;               // image key -> image
-    std::map<juce::int64, Parameter*> params_by_index; // not owned
+    std::unordered_map<juce::int64, Parameter*> params_by_index; // not owned
     bool eight_bit = true;
     bool lsb_first = true;
     Bytes payload;
