@@ -18,12 +18,19 @@ DeridSynthRig::DeridSynthRig(SynthEmulator::Timebase timebase, int grace_ms)
 
     device = &devices.add_device("Synth");
     synth = std::make_unique<SynthEmulator>(timebase);
+    // Every message on the wire keeps the stepped clock's waits from timing out, so a slow
+    // machine never passes for a silent synth.
     auto* target = device;
-    synth->set_output([target](const SynthEmulator::Bytes& m) {
+    auto* wire_clock = clock ? &*clock : nullptr;
+    synth->set_output([target, wire_clock](const SynthEmulator::Bytes& m) {
+        if (wire_clock != nullptr)
+            wire_clock->note_activity();
         target->inject(juce::MidiMessage(m.data(), (int) m.size()));
     });
     auto* emulator = synth.get();
-    device->set_responder([emulator](const juce::MidiMessage& m) {
+    device->set_responder([emulator, wire_clock](const juce::MidiMessage& m) {
+        if (wire_clock != nullptr)
+            wire_clock->note_activity();
         emulator->receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
     });
 

@@ -90,11 +90,18 @@ void ManualClock::set_auto_advance(bool on, int grace_real_ms)
     grace_ms = grace_real_ms;
 }
 
+void ManualClock::note_activity()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    ++activity;
+}
+
 bool ManualClock::wait(juce::WaitableEvent& event, int ms)
 {
     std::unique_lock<std::mutex> lock(mutex);
     const juce::int64 deadline = ms < 0 ? std::numeric_limits<juce::int64>::max() : now + ms;
     ++waiting;
+    auto seen = ++activity;
     changed.notify_all();
     bool signalled = false;
     for (;;)
@@ -107,12 +114,20 @@ bool ManualClock::wait(juce::WaitableEvent& event, int ms)
             break;
         if (auto_advance && ms >= 0)
         {
+            // Other threads still moving (a multi-step exchange on a loaded machine): not silence.
+            if (activity != seen)
+            {
+                seen = activity;
+                continue;
+            }
             now = deadline;
+            ++activity;
             changed.notify_all();
             break;
         }
     }
     --waiting;
+    ++activity;
     changed.notify_all();
     return signalled;
 }
@@ -123,6 +138,7 @@ void ManualClock::sleep(int ms)
     if (auto_advance)
     {
         now += ms;
+        ++activity;
         return;
     }
     const juce::int64 deadline = now + ms;

@@ -12,9 +12,10 @@ namespace tonvane_test
 /** A clock the test steps by hand. Installs itself for its lifetime.
     `advance` runs due `call_after` work on the calling thread (the tests' message thread).
     A `wait` ends when its event is signalled or the time is advanced past its deadline; with
-    auto-advance on, a wait that sees no signal for a short real grace period jumps the time to
-    its deadline, so time-outs pass in milliseconds while real replies still arrive.
-    Its tickers never tick on their own: `tick` steps them, on the calling thread. */
+    auto-advance on, a wait that sees no signal and no activity (another thread's wait or sleep
+    beginning or ending, or `note_activity`) for a short real grace period jumps the time to its
+    deadline, so time-outs pass in milliseconds while real
+   replies still arrive. Its tickers never tick on their own: `tick` steps them, on the calling thread. */
 class ManualClock : public nep_app::Clock
 {
 public:
@@ -42,6 +43,9 @@ public:
     void set_time(juce::Time t);
 
     void set_auto_advance(bool on, int grace_real_ms = 20);
+    /** Tells auto-advancing waits that something moved (a message on a simulated wire), so
+        the grace period starts again. Any thread. */
+    void note_activity();
 
     /** How many threads are blocked in `wait` right now. */
     int waiting_threads() const;
@@ -67,6 +71,7 @@ private:
     bool auto_advance;
     int grace_ms = 20;
     int waiting = 0;
+    juce::uint64 activity = 0; // waits begun and ended, sleeps and noted activity
     std::vector<Pending> pending;
 };
 } // namespace tonvane_test
