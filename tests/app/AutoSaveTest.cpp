@@ -23,16 +23,6 @@ juce::File slot_file(const juce::File& folder, int i)
     return folder.getChildFile("Patch_" + juce::String(i) + ".xml");
 }
 
-/** The standalone edition started in an empty home, with its slot folder. */
-struct Edition_Start : Fresh_Home
-{
-    ScriptedDialogs dialogs;
-    ManualClock clock;
-    std::unique_ptr<nep_tv::Derid::AudioProcessor> processor =
-        make_derid_processor_as(juce::AudioProcessor::wrapperType_Standalone);
-    nep_audio_app::AudioApp_Base& app = *processor->get_app();
-    const juce::File folder = juce::File(app.get_storage_root()).getChildFile("patches");
-};
 } // namespace
 
 //==============================================================================

@@ -244,11 +244,9 @@ TEST(PluginState, HostStateRoundTripsPatchSlotAndFavourites)
 
 TEST(PluginState, WithoutLoadAtStartupThePatchStaysButRoutingAndFavouritesReturn)
 {
-    TestHome::current()->reset();
-    ScriptedDialogs dialogs;
-    ManualClock clock;
-    auto processor = make_derid_processor_as(vst3);
-    auto& app = *processor->get_app();
+    Edition_Start start(vst3);
+    auto& processor = start.processor;
+    auto& app = start.app;
     auto* temp = app.get_presets()->get_temp_preset(0);
     temp->set_name("Kept", false);
     app.set_current_preset(2);
@@ -264,11 +262,9 @@ TEST(PluginState, WithoutLoadAtStartupThePatchStaysButRoutingAndFavouritesReturn
 
 TEST(PluginState, AStateWithoutSlotNumberLoadsThePatchAndKeepsTheSlot)
 {
-    TestHome::current()->reset();
-    ScriptedDialogs dialogs;
-    ManualClock clock;
-    auto processor = make_derid_processor_as(vst3);
-    auto& app = *processor->get_app();
+    Edition_Start start(vst3);
+    auto& processor = start.processor;
+    auto& app = start.app;
     app.set_current_preset(3);
     app.get_app_state()->set_setting("plugin_load_at_startup", true, true);
 
@@ -283,11 +279,9 @@ TEST(PluginState, AStateWithoutSlotNumberLoadsThePatchAndKeepsTheSlot)
 
 TEST(PluginState, WholeFileCarriesTheSettingsOnlyWhenAskedAndNeverTheServiceKeys)
 {
-    TestHome::current()->reset();
-    ScriptedDialogs dialogs;
-    ManualClock clock;
-    auto processor = make_derid_processor_as(vst3);
-    auto& app = *processor->get_app();
+    Edition_Start start(vst3);
+    auto& processor = start.processor;
+    auto& app = start.app;
     auto* state = app.get_app_state();
     state->set_setting("midi_thru", true, false);
     state->set_setting("update_download_key", "secret-key", false);
@@ -325,11 +319,9 @@ TEST(PluginState, WholeFileCarriesTheSettingsOnlyWhenAskedAndNeverTheServiceKeys
 
 TEST(PluginState, LoadingAWholeFileSetsOnlyTheApplicationsOwnSettingKeys)
 {
-    TestHome::current()->reset();
-    ScriptedDialogs dialogs;
-    ManualClock clock;
-    auto processor = make_derid_processor_as(vst3);
-    auto& app = *processor->get_app();
+    Edition_Start start(vst3);
+    auto& processor = start.processor;
+    auto& app = start.app;
     const auto file = juce::File(app.get_storage_root()).getChildFile("hostile.xml");
     file.replaceWithText("<Tonvane-Derid><General><Properties>"
                          "<Property name=\"midi_thru\" val=\"1\"/>"

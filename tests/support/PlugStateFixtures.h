@@ -4,8 +4,11 @@
 #include "app/AudioApp_Base.h"
 #include "app/AudioProcessor_Base.h"
 #include "derid/DeridAudioProcessor.h"
+#include "support/ManualClock.h"
 #include "support/PresetFixtures.h"
 #include "support/ProcessorAs.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestHome.h"
 
 #include <memory>
 
@@ -15,6 +18,23 @@ namespace tonvane_test
     included). */
 std::unique_ptr<nep_tv::Derid::AudioProcessor>
 make_derid_processor_as(juce::AudioProcessor::WrapperType type);
+
+/** The edition started in an empty home as a host of the given wrapper type starts it, with
+    scripted dialogs, a stepped clock and its slot folder. */
+struct Edition_Start : Fresh_Home
+{
+    explicit Edition_Start(
+        juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Standalone)
+        : processor(make_derid_processor_as(type))
+    {
+    }
+
+    ScriptedDialogs dialogs;
+    ManualClock clock;
+    std::unique_ptr<nep_tv::Derid::AudioProcessor> processor;
+    nep_audio_app::AudioApp_Base& app = *processor->get_app();
+    const juce::File folder = juce::File(app.get_storage_root()).getChildFile("patches");
+};
 
 /** An application object without processor over a small patch set of the fixture's patches,
     with its own test engine (start-up complete unless told otherwise), its ".properties" file
