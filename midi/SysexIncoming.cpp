@@ -336,16 +336,21 @@ bool Sysex_Processor::save_sysex_file(const juce::String& name, const juce::uint
     return FileIO::write_file_safely(file, data, (size_t) length) == FileIO::WriteResult::written;
 }
 
+bool Sysex_Processor::read_sysex_file_logged(const juce::String& path, Bytes& bytes) const
+{
+    juce::String error;
+    const auto file = get_sysex_file(path);
+    if (read_sysex_file(file, bytes, error))
+        return true;
+    add_monitor_line("Sysex file " + file.getFileName() + " refused: " + error, true);
+    return false;
+}
+
 bool Sysex_Processor::load_sysex(const juce::String& path)
 {
     Bytes bytes;
-    juce::String error;
-    const auto file = get_sysex_file(path);
-    if (!read_sysex_file(file, bytes, error))
-    {
-        add_monitor_line("Sysex file " + file.getFileName() + " refused: " + error, true);
+    if (!read_sysex_file_logged(path, bytes))
         return false;
-    }
 
     if (juce::ModifierKeys::currentModifiers.isCommandDown())
     {
@@ -356,7 +361,8 @@ bool Sysex_Processor::load_sysex(const juce::String& path)
     auto it = buffers.find(0);
     if (it == buffers.end() || it->second.get_data() == nullptr)
     {
-        add_monitor_line("Sysex file " + file.getFileName() + " refused: no patch image registered", true);
+        add_monitor_line("Sysex file " + get_sysex_file(path).getFileName() + " refused: no patch image registered",
+                         true);
         return false;
     }
 
@@ -372,13 +378,8 @@ bool Sysex_Processor::load_sysex(const juce::String& path)
 bool Sysex_Processor::parse_sysex(const juce::String& path)
 {
     Bytes bytes;
-    juce::String error;
-    const auto file = get_sysex_file(path);
-    if (!read_sysex_file(file, bytes, error))
-    {
-        add_monitor_line("Sysex file " + file.getFileName() + " refused: " + error, true);
+    if (!read_sysex_file_logged(path, bytes))
         return false;
-    }
     handle_incoming_sysex_internal(0, bytes.data() + 1, (int) bytes.size() - 2, true);
     return true;
 }
@@ -386,13 +387,8 @@ bool Sysex_Processor::parse_sysex(const juce::String& path)
 bool Sysex_Processor::upload_sysex(const juce::String& path)
 {
     Bytes bytes;
-    juce::String error;
-    const auto file = get_sysex_file(path);
-    if (!read_sysex_file(file, bytes, error))
-    {
-        add_monitor_line("Sysex file " + file.getFileName() + " refused: " + error, true);
+    if (!read_sysex_file_logged(path, bytes))
         return false;
-    }
     return upload_sysex_buf(-1, -1, false, -1, -1, bytes, false, nullptr, true, true);
 }
 

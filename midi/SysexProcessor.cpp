@@ -202,15 +202,23 @@ bool Sysex_Processor::set_sysex_buf(const Parameter& p, int number, juce::uint8*
 //==============================================================================
 // Image and live parameters
 
+Sysex_Buffer* Sysex_Processor::current_image()
+{
+    const int part = get_current_part();
+    const int instance = get_current_instance();
+    if (part == -1 || instance == -1)
+        return nullptr;
+    auto* image = get_sysex_info(part, instance);
+    return image != nullptr && image->get_data() != nullptr ? image : nullptr;
+}
+
 int Sysex_Processor::load_sysex_buffer_to_gui(Parameters*, int, const juce::uint8* data, bool whole_message,
                                               bool changed_only, bool notify_all, bool, int data_length)
 {
     const int part = get_current_part();
     const int instance = get_current_instance();
-    if (part == -1 || instance == -1)
-        return 0;
-    auto* image = get_sysex_info(part, instance);
-    if (image == nullptr || image->get_data() == nullptr)
+    auto* image = current_image();
+    if (image == nullptr)
         return 0;
 
     // The source is copied into a block of the image's size first, so that a short source reads
@@ -276,10 +284,8 @@ int Sysex_Processor::store_sysex_buffer_from_gui(Parameters*, int, juce::uint8* 
 {
     const int part = get_current_part();
     const int instance = get_current_instance();
-    if (part == -1 || instance == -1)
-        return 0;
-    auto* image = get_sysex_info(part, instance);
-    if (image == nullptr || image->get_data() == nullptr)
+    auto* image = current_image();
+    if (image == nullptr)
         return 0;
 
     const int shift = whole_message ? image->payload_offset : 0;
@@ -374,37 +380,15 @@ void Sysex_Processor::create_unused_map()
     {
         if (p == nullptr || p->part != image.part || p->sysex_offset < 0)
             continue;
-        int length = 1;
-        switch (p->value_type)
-        {
-        case 2:
-        case 3:
-        case 11:
-        case 12:
-        case 13:
-        case 16:
-        case 17:
-        case 21:
-        case 22:
-        case 24:
-            length = 2;
-            break;
-        case 4:
-        case 18:
-            length = 4;
-            break;
-        case 10:
-            length = eight_bit ? 1 : 2;
-            break;
-        case 6:
+        // Field widths are the codecs'; the name, a text and the two-byte semitone field carry
+        // their own, and a type without a codec covers one byte.
+        int length = juce::jmax(1, Sysex_Values::width(p->value_type, eight_bit));
+        if (p->value_type == Value_Type::patch_name)
             length = image.name_len;
-            break;
-        case 19:
+        else if (p->value_type == Value_Type::text)
             length = p->sysex_len;
-            break;
-        default:
-            break;
-        }
+        else if (p->value_type == 24)
+            length = 2;
         if (length >= 1)
             mark(p->sysex_offset, length);
     }

@@ -94,6 +94,8 @@ public:
     static bool read_sysex_file(const juce::File& file, Bytes& bytes, juce::String& error);
     /** The file a tool works on: `path`, or "patch_fetch.syx" in the documents folder. */
     static juce::File get_sysex_file(const juce::String& path);
+    /** Reads a .syx file by `read_sysex_file`; a refusal goes to the monitor with its reason. */
+    bool read_sysex_file_logged(const juce::String& path, Bytes& bytes) const;
     /** Writes `length` bytes to `name` + ".syx" in the documents folder, replacing it. */
     static bool save_sysex_file(const juce::String& name, const juce::uint8* data, int length, bool = false,
                                 const juce::String& = {}, bool = false);
@@ -164,6 +166,8 @@ public:
     /** The image of (part, instance), -1 meaning the current one; null when not registered. */
     Sysex_Buffer* get_sysex_info(int part, int instance);
     const Sysex_Buffer* get_sysex_info(int part, int instance) const;
+    /** The image of the engine's current part and instance, null without one or without data. */
+    Sysex_Buffer* current_image();
 
     /** Copies the collection's registered images (each with a data block of its own) and its
         index map; the edition calls it after its table is built. */
