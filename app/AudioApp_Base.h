@@ -152,6 +152,9 @@ public:
     nep_midi::Presets* get_plugin_favourites() { return plugin_favourites.get(); }
 
     /** The patch database and the multi patch database (the flag has no effect). */
+    /** A patch database over the main set's temporary patch 0, not yet loaded; editions add
+        their own scan and load functions. */
+    virtual std::unique_ptr<BrowserDB> make_browser_db();
     BrowserDB* get_browser_db(bool = false) { return browser_db.get(); }
     const BrowserDB* get_browser_db(bool = false) const { return browser_db.get(); }
     BrowserDB* get_multi_browser_db(bool = false) { return multi_browser_db.get(); }

@@ -60,10 +60,16 @@ void AudioApp_Base::init_presets(bool set_defaults)
         multis_initialised = true;
     }
 
-    if (get_switch("has_patch_browse") && browser_db == nullptr && presets != nullptr)
+    // The database loads into the set's temporary patch 0: made anew whenever that patch is.
+    const bool no_db = browser_db == nullptr;
+    if (get_switch("has_patch_browse") && presets != nullptr &&
+        (no_db || browser_db->get_scratch() != presets->get_temp_preset(0)))
     {
-        browser_db = std::make_unique<BrowserDB>(*this, presets->get_temp_preset(0), "browserdb", "db");
+        browser_db = make_browser_db();
         browser_db->load();
+    }
+    if (get_switch("has_patch_browse") && no_db && presets != nullptr)
+    {
         if (multis_initialised && multis != nullptr)
         {
             multi_browser_db =
@@ -84,6 +90,11 @@ void AudioApp_Base::init_presets(bool set_defaults)
                     set->add(patch, set_defaults);
         }
     }
+}
+
+std::unique_ptr<BrowserDB> AudioApp_Base::make_browser_db()
+{
+    return std::make_unique<BrowserDB>(*this, presets->get_temp_preset(0), "browserdb", "db");
 }
 
 void AudioApp_Base::data_init_completed()

@@ -1,6 +1,7 @@
 // Times the patch loader thread filling the edition's main set: 1,024 slots whose slot files
 // are written first (a second pass), and 1,024 slots whose files are missing and are created
 // from the slots (a first start). Prints milliseconds from start to the completion call.
+#include "DeridSlotSet.h"
 #include "derid/DeridPreset.h"
 #include "midi/PresetLoaderTask.h"
 #include "midi/Presets.h"
@@ -25,15 +26,7 @@ int main()
     folder.createDirectory();
 
     constexpr int slots = 1024;
-    const auto make_set = [&] {
-        auto set = std::make_unique<nep_midi::Presets>("DeridPatches", "Patch", "Patches", 640, 1, 5, -1);
-        set->set_num(slots, 8, -1);
-        set->set_temp_preset(0, new nep_tv::Derid::Preset(&midi, -1, "Temp Patch 1"));
-        for (int i = 0; i < slots; ++i)
-            set->add(new nep_tv::Derid::Preset(&midi, i, "Init"), true);
-        set->set_slot_folder(folder);
-        return set;
-    };
+    const auto make_set = [&] { return make_derid_slot_set(midi, folder, slots); };
 
     const auto run = [&](const char* label) {
         auto set = make_set();

@@ -1,6 +1,7 @@
 // Times the slot files of the edition's main set: 1,024 patches of the Vurarazevi table, each
 // with every patch value set away from its default, written to "patches/Patch_N.xml" and
 // read back lazily through the set. Prints milliseconds for each pass and per file.
+#include "DeridSlotSet.h"
 #include "derid/DeridPreset.h"
 #include "midi/Presets.h"
 #include "support/DeridTable.h"
@@ -24,15 +25,7 @@ int main()
     folder.createDirectory();
 
     constexpr int slots = 1024;
-    const auto make_set = [&] {
-        auto set = std::make_unique<nep_midi::Presets>("DeridPatches", "Patch", "Patches", 640, 1, 5, -1);
-        set->set_num(slots, 8, -1);
-        set->set_temp_preset(0, new nep_tv::Derid::Preset(&midi, -1, "Temp Patch 1"));
-        for (int i = 0; i < slots; ++i)
-            set->add(new nep_tv::Derid::Preset(&midi, i, "Init"), true);
-        set->set_slot_folder(folder);
-        return set;
-    };
+    const auto make_set = [&] { return make_derid_slot_set(midi, folder, slots); };
 
     auto writer = make_set();
     int values = 0;

@@ -145,27 +145,16 @@ void App::complete_synth_setup(bool force)
         db->set_custom(false, true);
 }
 
-void App::data_init_completed()
+std::unique_ptr<nep_audio_app::BrowserDB> App::make_browser_db()
 {
-    create_browser_db();
-    AudioApp_Base::data_init_completed();
-
-    // Rebuilding the init patches replaces the temporary patch that the database decodes into.
-    if (browser_db != nullptr && presets != nullptr && browser_scratch != presets->get_temp_preset(0))
-        create_browser_db();
-}
-
-void App::create_browser_db()
-{
-    browser_scratch = presets != nullptr ? presets->get_temp_preset(0) : nullptr;
-    browser_db = std::make_unique<nep_audio_app::BrowserDB>(*this, browser_scratch, "browserdb", "db");
+    auto db = AudioApp_Base::make_browser_db();
     // The scan decodes into patches of the edition's own class, so ids hash the edition's images.
-    browser_db->set_patch_factory(
+    db->set_patch_factory(
         [this] { return std::unique_ptr<nep_midi::Preset>(create_new_preset(-1, "Scan", false)); });
-    browser_db->set_custom(false, true);
-    browser_db->set_scan_fn(zip_bank::make_scan_fn(*browser_db), "*.derid");
-    browser_db->set_load_fn(zip_bank::make_load_fn());
-    browser_db->load();
+    db->set_custom(false, true);
+    db->set_scan_fn(zip_bank::make_scan_fn(*db), "*.derid");
+    db->set_load_fn(zip_bank::make_load_fn());
+    return db;
 }
 
 nep_midi::Preset* App::create_new_preset(int slot, const juce::String& name, bool select)

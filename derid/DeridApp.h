@@ -39,7 +39,8 @@ public:
 
     void init_app(bool) override;
     void complete_synth_setup(bool force) override;
-    void data_init_completed() override;
+    /** The patch database of bank files, decoding into the main set's temporary patch 0. */
+    std::unique_ptr<nep_audio_app::BrowserDB> make_browser_db() override;
     nep_midi::Preset* create_new_preset(int slot, const juce::String& name, bool select) override;
     bool load_plugin_state() override;
     bool host_update(nep_midi::Parameter&, double) override { return false; }
@@ -49,11 +50,7 @@ public:
     MIDIProcessor* get_derid_midi() const;
 
 private:
-    /** The patch database of bank files, decoding into the main set's temporary patch 0. */
-    void create_browser_db();
-
     class Store_Link;
-    nep_midi::Preset* browser_scratch = nullptr;
     std::unique_ptr<Store_Link> store_link;
 };
 } // namespace nep_tv::Derid

@@ -61,6 +61,8 @@ public:
         plain patch with the scratch patch's engine, set and image description. */
     using PatchFactory = std::function<std::unique_ptr<nep_midi::Preset>()>;
     void set_patch_factory(PatchFactory factory) { patch_factory = std::move(factory); }
+    /** The patch entries are loaded into (not owned). */
+    nep_app::Preset_Interface* get_scratch() const { return scratch; }
 
     void save() const;
     void load();

@@ -174,6 +174,9 @@ public:
 protected:
     /** The category (`genre` false) or genre, as a patch value or as an override of the set. */
     void set_attribute_value(bool genre, int value, bool as_param, bool all_same_name, bool save);
+    /** The category (`genre` false) or genre, as a patch value (-1: none) or as an override of
+        the set (0: none). */
+    int get_attribute_value(bool genre, bool from_param) const;
 
     void handleAsyncUpdate() override;
 

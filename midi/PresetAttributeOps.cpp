@@ -79,30 +79,26 @@ void Preset::set_rating(int value, bool all_same_name, bool save)
 
 int Preset::get_category(bool from_param) const
 {
-    const auto* set = owner_set();
-    if (set == nullptr)
-        return from_param ? -1 : 0;
-    if (from_param)
-    {
-        const auto key = set->get_category_param_name();
-        return has_val(key) ? get_val(key, -1, {}) : -1;
-    }
-    const auto* a = set->get_attributes().find(m_name);
-    return a == nullptr ? 0 : a->cat;
+    return get_attribute_value(false, from_param);
 }
 
 int Preset::get_genre(bool from_param) const
+{
+    return get_attribute_value(true, from_param);
+}
+
+int Preset::get_attribute_value(bool genre, bool from_param) const
 {
     const auto* set = owner_set();
     if (set == nullptr)
         return from_param ? -1 : 0;
     if (from_param)
     {
-        const auto key = set->get_genre_param_name();
+        const auto key = genre ? set->get_genre_param_name() : set->get_category_param_name();
         return has_val(key) ? get_val(key, -1, {}) : -1;
     }
     const auto* a = set->get_attributes().find(m_name);
-    return a == nullptr ? 0 : a->genre;
+    return a == nullptr ? 0 : (genre ? a->genre : a->cat);
 }
 
 int Preset::get_rating() const

@@ -1,7 +1,7 @@
 // The receiving side of the SysEx layer: incoming messages, fetch completion, payload
 // comparison, ".syx" files and MIDI Tuning Standard dumps.
-#include "midi/SysexProcessor.h"
 #include "midi/Preset.h"
+#include "midi/SysexProcessor.h"
 
 #include "app/AppState.h"
 #include "app/Clock.h"
@@ -361,8 +361,8 @@ bool Sysex_Processor::load_sysex(const juce::String& path)
     auto it = buffers.find(0);
     if (it == buffers.end() || it->second.get_data() == nullptr)
     {
-        add_monitor_line("Sysex file " + get_sysex_file(path).getFileName() + " refused: no patch image registered",
-                         true);
+        add_monitor_line(
+            "Sysex file " + get_sysex_file(path).getFileName() + " refused: no patch image registered", true);
         return false;
     }
 

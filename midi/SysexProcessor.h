@@ -234,7 +234,7 @@ public:
     juce::String scan_path;
     int scan_value = -1;
     juce::ListenerList<Listener> listeners;
-    std::map<int, Sysex_Buffer> buffers;               // image key -> image
+    std::map<int, Sysex_Buffer> buffers;                         // image key -> image
     std::unordered_map<juce::int64, Parameter*> params_by_index; // not owned
     bool eight_bit = true;
     bool lsb_first = true;
