@@ -33,8 +33,7 @@ bool has_child(const juce::XmlElement& e, const juce::String& tag)
 }
 } // namespace
 
-Patch_Reader::Patch_Reader(nep_midi::Preset& p, std::mutex* lock)
-    : patch(p), layout(nep_midi::FileIO::get_image_layout(p)), convert_lock(lock)
+Patch_Reader::Patch_Reader(nep_midi::Preset& p) : patch(p), layout(nep_midi::FileIO::get_image_layout(p))
 {
     if (const auto* set = set_of(patch))
     {
@@ -257,13 +256,8 @@ ScannedPatch Patch_Reader::from_image(const uint8_t* image, int offset)
 
 ScannedPatch Patch_Reader::from_values(const juce::String& name, int offset)
 {
-    if (convert_lock != nullptr)
-    {
-        const std::lock_guard<std::mutex> hold(*convert_lock);
-        patch.to_sysex(false, false);
-    }
-    else
-        patch.to_sysex(false, false);
+    // Conversions that share state take their own turns (the edition's SysEx processor).
+    patch.to_sysex(false, false);
     return describe(name, offset);
 }
 

@@ -54,10 +54,8 @@ class Patch_Reader
 {
 public:
     /** `patch` must belong to the set whose files are read (its owner); without an owner no XML
-        root matches and SysEx banks hold no patch. Readers on several threads share
-        `convert_lock` (may be null): the edition's image conversion is not safe to run twice at
-        once. */
-    explicit Patch_Reader(nep_midi::Preset& patch, std::mutex* convert_lock = nullptr);
+        root matches and SysEx banks hold no patch. */
+    explicit Patch_Reader(nep_midi::Preset& patch);
 
     ReadResult read(const juce::File& file, const juce::MemoryBlock& bytes);
 
@@ -98,7 +96,6 @@ private:
     juce::String set_root, single_root; // "Tonvane-" + set name, and + "-" + patch word
     juce::String category_name, genre_name;
     int per_bank = 0;
-    std::mutex* convert_lock;
     bool full_names = true; // the "preset_storage_use_full_xml_name" switch
     Patch_Xml plain;
 

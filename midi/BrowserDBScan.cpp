@@ -142,10 +142,9 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
 
     // Reader 0 is this thread's: it reads every file and decodes SysEx files at once; the others
     // decode the XML files of one chunk while this thread reads the next.
-    std::mutex convert_lock;
     std::vector<browser_db::Patch_Reader> readers;
     for (const auto& patch : job.patches)
-        readers.emplace_back(*patch, &convert_lock);
+        readers.emplace_back(*patch);
     auto* hook_patch = job.patches.empty() ? nullptr : job.patches.front().get();
 
     auto prepare = [&](size_t begin, size_t end) {
