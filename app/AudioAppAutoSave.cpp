@@ -3,10 +3,10 @@
 #include "app/AudioApp_Base.h"
 
 #include "app/AppState.h"
-#include "midi/FileIO.h"
-#include "midi/MIDIProcessor.h"
-#include "midi/Preset.h"
-#include "midi/Presets.h"
+#include "midi/files/FileIO.h"
+#include "midi/engine/MIDIProcessor.h"
+#include "midi/patches/Preset.h"
+#include "midi/patches/Presets.h"
 
 namespace nep_audio_app
 {

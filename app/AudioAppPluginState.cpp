@@ -7,12 +7,12 @@
 #include "app/Clock.h"
 #include "app/Sequencer_Interface.h"
 #include "app/UpdateCheck.h"
-#include "midi/MIDIPort.h"
-#include "midi/MIDIProcessor.h"
-#include "midi/Parameters.h"
-#include "midi/Preset.h"
-#include "midi/Presets.h"
-#include "midi/SysexProcessor.h"
+#include "midi/engine/MIDIPort.h"
+#include "midi/engine/MIDIProcessor.h"
+#include "midi/params/Parameters.h"
+#include "midi/patches/Preset.h"
+#include "midi/patches/Presets.h"
+#include "midi/sysex/SysexProcessor.h"
 
 namespace nep_audio_app
 {

@@ -3,7 +3,7 @@
 #include "app/App_Base.h"
 #include "app/AudioApp_Interface.h"
 #include "app/MIDIProcessor_Interface.h"
-#include "midi/PresetLoaderTask.h"
+#include "midi/files/PresetLoaderTask.h"
 
 #include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>

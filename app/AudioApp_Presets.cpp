@@ -1,14 +1,14 @@
 #include "app/AudioApp_Base.h"
 
 #include "app/AppState.h"
-#include "midi/BrowserDB.h"
-#include "midi/FileIO.h"
-#include "midi/MIDIProcessor.h"
-#include "midi/Parameters.h"
-#include "midi/Preset.h"
-#include "midi/PresetPatchAccess.h"
-#include "midi/Presets.h"
-#include "midi/SysexProcessor.h"
+#include "midi/db/BrowserDB.h"
+#include "midi/files/FileIO.h"
+#include "midi/engine/MIDIProcessor.h"
+#include "midi/params/Parameters.h"
+#include "midi/patches/Preset.h"
+#include "midi/patches/PresetPatchAccess.h"
+#include "midi/patches/Presets.h"
+#include "midi/sysex/SysexProcessor.h"
 
 // The patch stores at start-up: init patches, first-start slot files, the patch databases, the
 // auto-save restore and the background load of every slot.

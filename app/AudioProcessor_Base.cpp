@@ -1,11 +1,11 @@
 #include "app/AudioProcessor_Base.h"
-#include "midi/MIDIProcessor.h"
+#include "midi/engine/MIDIProcessor.h"
 
 #include "app/AudioAppState.h"
 #include "app/AudioApp_Base.h"
-#include "midi/Parameters.h"
-#include "midi/Preset.h"
-#include "midi/Presets.h"
+#include "midi/params/Parameters.h"
+#include "midi/patches/Preset.h"
+#include "midi/patches/Presets.h"
 
 namespace nep_audio_app
 {

@@ -1,8 +1,8 @@
 #include "app/InitialMIDI.h"
 
 #include "app/Clock.h"
-#include "midi/MIDIPort.h"
-#include "midi/MIDIProcessor.h"
+#include "midi/engine/MIDIPort.h"
+#include "midi/engine/MIDIProcessor.h"
 
 namespace nep_audio_app
 {

@@ -3,7 +3,7 @@
 //   - with all 16 channels and 16 repeat slots playing at the fastest rate,
 //   - the same while the message thread changes notes, so the tick waits for the lock at times.
 // A tick has 1,000,000 ns; the figures show how little of it is used.
-#include "midi/ArpRepeat.h"
+#include "midi/engine/ArpRepeat.h"
 #include "support/ManualClock.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 
 // The edition's main set of 1,024 slots for the slot-file benchmarks.
 #include "derid/DeridPreset.h"
-#include "midi/Presets.h"
+#include "midi/patches/Presets.h"
 
 #include <memory>
 

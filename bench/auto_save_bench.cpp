@@ -3,8 +3,8 @@
 // Prints milliseconds per call.
 #include "app/AudioApp_Base.h"
 #include "derid/DeridAudioProcessor.h"
-#include "midi/Preset.h"
-#include "midi/Presets.h"
+#include "midi/patches/Preset.h"
+#include "midi/patches/Presets.h"
 #include "support/ScriptedDialogs.h"
 
 #include <chrono>

@@ -1,5 +1,5 @@
 // Prints the time to convert 1,024 Vurarazevi patches to their images and back.
-#include "midi/Parameter.h"
+#include "midi/params/Parameter.h"
 #include "support/DeridPatchRig.h"
 
 #include <juce_events/juce_events.h>

@@ -7,8 +7,8 @@
 //     a slider through a panel (by set_val and straight through the update queue): how many
 //     widget updates happened and the time spent.
 #include "app/AppState.h"
-#include "midi/Parameters.h"
-#include "midi/UIListener.h"
+#include "midi/params/Parameters.h"
+#include "midi/params/UIListener.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>

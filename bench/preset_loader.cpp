@@ -3,8 +3,8 @@
 // from the slots (a first start). Prints milliseconds from start to the completion call.
 #include "DeridSlotSet.h"
 #include "derid/DeridPreset.h"
-#include "midi/PresetLoaderTask.h"
-#include "midi/Presets.h"
+#include "midi/files/PresetLoaderTask.h"
+#include "midi/patches/Presets.h"
 #include "support/DeridTable.h"
 #include "support/TestMIDIProcessor.h"
 

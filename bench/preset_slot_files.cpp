@@ -3,7 +3,7 @@
 // read back lazily through the set. Prints milliseconds for each pass and per file.
 #include "DeridSlotSet.h"
 #include "derid/DeridPreset.h"
-#include "midi/Presets.h"
+#include "midi/patches/Presets.h"
 #include "support/DeridTable.h"
 #include "support/TestMIDIProcessor.h"
 

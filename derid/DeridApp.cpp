@@ -6,8 +6,8 @@
 #include "derid/DeridPatchImage.h"
 #include "derid/DeridPreset.h"
 #include "derid/DeridZipBank.h"
-#include "midi/BrowserDB.h"
-#include "midi/MIDIPort.h"
+#include "midi/db/BrowserDB.h"
+#include "midi/engine/MIDIPort.h"
 
 #include <cstdlib>
 #include <ctime>

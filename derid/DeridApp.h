@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AudioApp_Base.h"
-#include "midi/Presets.h"
+#include "midi/patches/Presets.h"
 
 namespace nep_app
 {

@@ -111,11 +111,11 @@ void add_found(nep_midi::ParameterMap& map, nep_midi::Parameters& params, const 
     if (p == nullptr)
         return;
     const int position = map.size();
-    p->dest_index = position;
-    p->dest_instance = map.instance;
-    p->dest_index2 = position;
-    p->dest_instance2 = map.instance;
-    p->dest_slot = map.slot;
+    p->macro_dest_index = position;
+    p->macro_dest_instance = map.instance;
+    p->mod_dest_index = position;
+    p->mod_dest_instance = map.instance;
+    p->mod_dest_map = map.slot;
     add_entry(map, text, number);
 }
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/ParameterMap.h"
+#include "midi/params/ParameterMap.h"
 
 namespace nep_tv::Derid
 {

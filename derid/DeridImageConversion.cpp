@@ -1,9 +1,9 @@
 #include "derid/DeridImageConversion.h"
 
 #include "derid/DeridParameters.h"
-#include "midi/Parameter.h"
-#include "midi/Preset.h"
-#include "midi/SysexValues.h"
+#include "midi/params/Parameter.h"
+#include "midi/patches/Preset.h"
+#include "midi/sysex/SysexValues.h"
 
 namespace nep_tv::Derid
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/SysexBuffer.h"
+#include "midi/sysex/SysexBuffer.h"
 
 #include <juce_core/juce_core.h>
 

@@ -4,10 +4,10 @@
 #include "app/Clock.h"
 #include "derid/DeridParameters.h"
 #include "derid/DeridPatchImage.h"
-#include "midi/Parameter.h"
-#include "midi/Parameters.h"
-#include "midi/Preset.h"
-#include "midi/Presets.h"
+#include "midi/params/Parameter.h"
+#include "midi/params/Parameters.h"
+#include "midi/patches/Preset.h"
+#include "midi/patches/Presets.h"
 
 namespace nep_tv::Derid
 {

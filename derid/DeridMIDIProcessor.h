@@ -1,7 +1,7 @@
 #pragma once
 
 #include "derid/DeridSysexProcessor.h"
-#include "midi/MIDIProcessor.h"
+#include "midi/engine/MIDIProcessor.h"
 
 #include <atomic>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/Parameters.h"
+#include "midi/params/Parameters.h"
 
 namespace nep_tv::Derid
 {

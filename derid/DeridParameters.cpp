@@ -4,9 +4,9 @@
 #include "derid/DeridParameterRow.h"
 #include "derid/DeridPatchImage.h"
 #include "derid/DeridValueLists.h"
-#include "midi/MIDIProcessor.h"
-#include "midi/Preset.h"
-#include "midi/SysexProcessor.h"
+#include "midi/engine/MIDIProcessor.h"
+#include "midi/patches/Preset.h"
+#include "midi/sysex/SysexProcessor.h"
 
 namespace nep_tv::Derid
 {

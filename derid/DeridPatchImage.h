@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/Parameters.h"
+#include "midi/params/Parameters.h"
 
 #include <cstdint>
 

@@ -3,10 +3,10 @@
 #include "derid/DeridImageConversion.h"
 #include "derid/DeridPatchImage.h"
 #include "derid/DeridSysexProcessor.h"
-#include "midi/MIDIProcessor.h"
-#include "midi/Parameter.h"
-#include "midi/Parameters.h"
-#include "midi/Presets.h"
+#include "midi/engine/MIDIProcessor.h"
+#include "midi/params/Parameter.h"
+#include "midi/params/Parameters.h"
+#include "midi/patches/Presets.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/Preset.h"
+#include "midi/patches/Preset.h"
 
 namespace nep_tv::Derid
 {

@@ -6,10 +6,10 @@
 #include "derid/DeridMIDIProcessor.h"
 #include "derid/DeridParameters.h"
 #include "derid/DeridPatchImage.h"
-#include "midi/MIDIProcessor.h"
-#include "midi/Parameter.h"
-#include "midi/Preset.h"
-#include "midi/Presets.h"
+#include "midi/engine/MIDIProcessor.h"
+#include "midi/params/Parameter.h"
+#include "midi/patches/Preset.h"
+#include "midi/patches/Presets.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 
 #include "derid/DeridImageConversion.h"
 #include "derid/DeridSysexFrame.h"
-#include "midi/SysexProcessor.h"
+#include "midi/sysex/SysexProcessor.h"
 
 #include <atomic>
 #include <functional>

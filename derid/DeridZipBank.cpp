@@ -3,14 +3,14 @@
 #include "app/AudioApp_Interface.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
-#include "midi/BrowserDBReader.h"
-#include "midi/FileIO.h"
-#include "midi/MIDIProcessor.h"
-#include "midi/Parameter.h"
-#include "midi/Parameters.h"
-#include "midi/Preset.h"
-#include "midi/Presets.h"
-#include "midi/SysexProcessor.h"
+#include "midi/db/BrowserDBReader.h"
+#include "midi/files/FileIO.h"
+#include "midi/engine/MIDIProcessor.h"
+#include "midi/params/Parameter.h"
+#include "midi/params/Parameters.h"
+#include "midi/patches/Preset.h"
+#include "midi/patches/Presets.h"
+#include "midi/sysex/SysexProcessor.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 #include "app/AudioApp_Base.h"
 
 #include "derid/DeridMIDIProcessor.h"
-#include "midi/MIDIPort.h"
-#include "midi/Parameter.h"
-#include "midi/Parameters.h"
+#include "midi/engine/MIDIPort.h"
+#include "midi/params/Parameter.h"
+#include "midi/params/Parameters.h"
 #include "support/DeridAppStart.h"
 #include "support/FakeMIDIDevices.h"
 #include "support/TestHome.h"

@@ -2,8 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/UserFolders.h"
-#include "midi/Preset.h"
-#include "midi/Presets.h"
+#include "midi/patches/Preset.h"
+#include "midi/patches/Presets.h"
 #include "support/DeridAppStart.h"
 #include "support/FakeMIDIDevices.h"
 #include "support/MessageLoop.h"

@@ -1,7 +1,7 @@
 // MIDI from the host on its way to the synth: notes, controllers with the echo window of
 // controllers just received from the synth, bank select, MIDI clock, and MIDI thru off.
 #include "app/AudioProcessor_Base.h"
-#include "midi/MIDIProcessor.h"
+#include "midi/engine/MIDIProcessor.h"
 #include "support/HexBytes.h"
 #include "support/ManualClock.h"
 #include "support/WiredEngine.h"

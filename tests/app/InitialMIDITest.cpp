@@ -1,6 +1,6 @@
 // Finding and opening the synth at start-up, on fake devices and a stepped clock.
 #include "app/InitialMIDI.h"
-#include "midi/MIDIPort.h"
+#include "midi/engine/MIDIPort.h"
 #include "support/MIDIEngineRig.h"
 #include "support/ManualClock.h"
 

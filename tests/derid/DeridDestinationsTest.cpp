@@ -134,17 +134,17 @@ TEST(DeridDestinations, ListedParametersKnowTheirPosition)
 {
     Derid_Table t;
     auto& semi = *t.get("/osc1/semi");
-    EXPECT_EQ(semi.dest_index, 11);
-    EXPECT_EQ(semi.dest_index2, 11);
-    EXPECT_EQ(semi.dest_instance, -1);
-    EXPECT_EQ(semi.dest_instance2, -1);
-    EXPECT_EQ(semi.dest_slot, 0);
-    EXPECT_EQ(t.get("/mod1/depth")->dest_index, 154);
-    EXPECT_EQ(t.get("/m8/pos")->dest_index2, 193);
-    EXPECT_EQ(t.get("/fx/rev/drywet")->dest_index, 115);
+    EXPECT_EQ(semi.macro_dest_index, 11);
+    EXPECT_EQ(semi.mod_dest_index, 11);
+    EXPECT_EQ(semi.macro_dest_instance, -1);
+    EXPECT_EQ(semi.mod_dest_instance, -1);
+    EXPECT_EQ(semi.mod_dest_map, 0);
+    EXPECT_EQ(t.get("/mod1/depth")->macro_dest_index, 154);
+    EXPECT_EQ(t.get("/m8/pos")->mod_dest_index, 193);
+    EXPECT_EQ(t.get("/fx/rev/drywet")->macro_dest_index, 115);
     auto& on = *t.get("/arp/on");
-    EXPECT_EQ(on.dest_index, -1);
-    EXPECT_EQ(on.dest_index2, -1);
+    EXPECT_EQ(on.macro_dest_index, -1);
+    EXPECT_EQ(on.mod_dest_index, -1);
 }
 
 TEST(DeridDestinations, AMissingParameterShortensTheList)

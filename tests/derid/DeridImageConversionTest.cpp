@@ -3,7 +3,7 @@
 // decode.
 #include "derid/DeridImageConversion.h"
 #include "derid/DeridParameters.h"
-#include "midi/Parameter.h"
+#include "midi/params/Parameter.h"
 #include "support/DeridPatchRig.h"
 #include "support/HexBytes.h"
 

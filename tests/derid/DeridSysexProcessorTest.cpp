@@ -3,7 +3,7 @@
 
 #include "app/UserFolders.h"
 #include "derid/DeridPreset.h"
-#include "midi/Presets.h"
+#include "midi/patches/Presets.h"
 #include "support/DeridSynthRig.h"
 #include "support/DeridTable.h"
 #include "support/HexBytes.h"

@@ -4,7 +4,7 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "derid/DeridPreset.h"
-#include "midi/BrowserDB.h"
+#include "midi/db/BrowserDB.h"
 #include "support/MessageLoop.h"
 #include "support/PresetFixtures.h"
 #include "support/ScriptedDialogs.h"

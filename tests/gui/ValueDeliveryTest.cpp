@@ -1,7 +1,7 @@
 // A model change reaches real JUCE widgets once, on the message thread, and never comes back to
 // the model as an edit.
-#include "midi/Parameters.h"
-#include "midi/UIListener.h"
+#include "midi/params/Parameters.h"
+#include "midi/params/UIListener.h"
 #include "support/MessageLoop.h"
 #include "support/SectionFixtures.h"
 

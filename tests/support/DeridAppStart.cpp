@@ -2,7 +2,7 @@
 
 #include "app/App_Base.h"
 #include "app/UserFolders.h"
-#include "midi/MIDIProcessor.h"
+#include "midi/engine/MIDIProcessor.h"
 #include "support/ProcessorAs.h"
 
 namespace tonvane_test

@@ -1,6 +1,6 @@
 #include "support/DeridPatchRig.h"
 
-#include "midi/Parameter.h"
+#include "midi/params/Parameter.h"
 
 namespace tonvane_test
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/MIDIDevices.h"
+#include "midi/engine/MIDIDevices.h"
 
 #include <atomic>
 #include <condition_variable>

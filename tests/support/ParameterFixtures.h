@@ -3,7 +3,7 @@
 // Test helpers for the parameter model: a collection with its own application state, a quick
 // way to register parameters, and a control that records what the model pushes into it.
 #include "app/AppState.h"
-#include "midi/Parameters.h"
+#include "midi/params/Parameters.h"
 
 #include <functional>
 #include <vector>

@@ -3,8 +3,8 @@
 // Test helpers for randomise, morph and the host bridge: a collection that records what it
 // would send, and stored patches held in memory.
 #include "app/AppState.h"
-#include "midi/Parameters.h"
-#include "midi/PatchAccess.h"
+#include "midi/params/Parameters.h"
+#include "midi/params/PatchAccess.h"
 
 #include <functional>
 #include <map>

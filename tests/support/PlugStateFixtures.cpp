@@ -1,7 +1,7 @@
 #include "support/PlugStateFixtures.h"
 
 #include "app/UserFolders.h"
-#include "midi/MIDIPort.h"
+#include "midi/engine/MIDIPort.h"
 
 namespace tonvane_test
 {

@@ -2,7 +2,7 @@
 
 // Test helpers for the patch model: an engine with a small parameter collection, and sets of
 // patches built on it.
-#include "midi/Presets.h"
+#include "midi/patches/Presets.h"
 #include "support/ParameterFixtures.h"
 #include "support/TestMIDIProcessor.h"
 

@@ -3,7 +3,7 @@
 // Test helpers for the section operations, patch values and value delivery: a collection that
 // records what it would send, and a stand-in for the loaded patch.
 #include "app/AppState.h"
-#include "midi/Parameters.h"
+#include "midi/params/Parameters.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/MIDIProcessor.h"
+#include "midi/engine/MIDIProcessor.h"
 
 #include <map>
 #include <mutex>

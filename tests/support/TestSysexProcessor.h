@@ -3,7 +3,7 @@
 // A SysEx layer and engine for tests: the edition's pure operations record their calls, the
 // engine records what it sends, and a parameter collection with one registered image of a
 // chosen size is wired in.
-#include "midi/SysexProcessor.h"
+#include "midi/sysex/SysexProcessor.h"
 #include "support/ParameterFixtures.h"
 #include "support/TestMIDIProcessor.h"
 

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "midi/sysex/SysexBuffer.h"
+
+#include <atomic>
+#include <functional>
+#include <juce_core/juce_core.h>
+
+namespace nep_app
+{
+class AudioApp_Interface;
+class Sequencer_Interface;
+class PatternSequencer_Interface;
+} // namespace nep_app
+
+namespace nep_midi
+{
+class MIDIProcessor;
+class Preset;
+class Presets;
+/** Static functions through which the program's files are read and written. All of them run
+    on the message thread: their messages are asynchronous alerts. */
+class FileIO
+{
+public:
+    FileIO() = delete;
+
+    /** Receives whether an operation succeeded. */
+    using Completion = std::function<void(bool)>;
+
+    // ---- writing files --------------------------------------------------------------------
+
+    enum class WriteResult
+    {
+        written,
+        cannot_open, // no temporary file could be created next to the target
+        failed       // writing, flushing or moving into place failed; the target is untouched
+    };
+
+    /** Writes `size` bytes to `target` without ever leaving a half-written file: the bytes go to
+        a temporary file in the target's folder, which is checked and then moved into place.
+        `buffer_bytes` is the output stream's buffer size. */
+    static WriteResult write_file_safely(const juce::File& target, const void* data, size_t size,
+                                         size_t buffer_bytes = 16384);
+
+    // ---- choosers ---------------------------------------------------------------------------
+
+    using Load_Callback = std::function<void(juce::InputStream*, const juce::String&)>;
+    using Writer = std::function<bool(const juce::File&)>;
+
+    /** Asks for a folder; `callback` receives its full path, empty when cancelled. */
+    static void choose_dir(const juce::String& title, const juce::String& patterns,
+                           std::function<void(const juce::String&)> callback);
+    /** Hands `callback` an open stream on a file and its name: with `ask` the file the user
+        picks (its bare name; `path_or_ext` is the pattern), else the file at `path_or_ext`
+        (the path unchanged; nothing happens when it cannot be opened). The stream lives only
+        during the callback. Cancel calls nothing. */
+    static void choose_file_to_load(const juce::String& title, const juce::String& path_or_ext, bool ask,
+                                    Load_Callback callback);
+    /** Calls `writer` with the target file (`path_or_ext`, or the file the user picks starting
+        at the last save folder with `default_name`) and `done` with its result. Cancel calls
+        nothing. */
+    static void choose_file_to_save(const juce::String& title, const juce::String& path_or_ext, bool ask,
+                                    const juce::String& default_name, Completion done, Writer writer);
+    /** An information box, unless one opened here is still showing. Any thread. */
+    static void show_alert(const juce::String& title, const juce::String& message);
+
+    /** "xml" to "*.xml"; text that begins with "*." is kept. */
+    static juce::String make_pattern(const juce::String& ext);
+    /** Largest file a reader takes in whole. */
+    static constexpr juce::int64 max_read_bytes = 64 * 1024 * 1024;
+    /** Reads a whole stream when it is not larger than `max_read_bytes`. */
+    static bool read_stream(juce::InputStream& in, juce::MemoryBlock& bytes);
+    /** The text of a stream, or false when it is too large. */
+    static bool read_text(juce::InputStream& in, juce::String& text);
+
+    // ---- single-patch XML files ---------------------------------------------------------------
+
+    /** Reads the single-patch file into `preset`; false when missing, unparsable, of another
+        set or not holding exactly one Patch element. */
+    static bool load_single(const juce::File& file, Preset* preset, bool alert);
+    static void load_single(const juce::String& ext, Preset* preset, bool messages, Completion done);
+    static void save_single(const juce::String& path_or_ext, MIDIProcessor* midi, Preset* preset, bool ask,
+                            Completion done = {});
+    static void load_single_xml(const juce::String& ext, const juce::String& set_name,
+                                const juce::String& word, bool messages,
+                                std::function<void(juce::XmlElement*)> callback);
+    static void save_single_xml(const juce::String& path_or_ext, const juce::String& what,
+                                const juce::String& default_name, const juce::XmlElement& xml, bool ask,
+                                Completion done = {});
+    static void load_single_motion(const juce::String& ext, Preset* preset, bool messages, Completion done);
+    static void load_single_synth_seq(const juce::String& ext, Preset* preset, bool messages,
+                                      Completion done);
+    static void save_single_motion(const juce::String& path_or_ext, Preset* preset, bool ask,
+                                   Completion done = {});
+    static void save_single_synth_seq(const juce::String& path_or_ext, Preset* preset, bool ask,
+                                      Completion done = {});
+    /** Slot label + "-" + name with "/" and "\" made "_". */
+    static juce::String default_patch_file_name(const Preset& preset);
+    /** Writes the element as an XML document through a checked temporary file. */
+    static WriteResult write_xml(const juce::File& file, const juce::XmlElement& xml);
+
+    // ---- single-patch SysEx files ---------------------------------------------------------------
+
+    using Decoder = Sysex_Buffer::Decoder;
+    using Buffer = std::unique_ptr<juce::MemoryBlock>;
+
+    /** What the file functions use of a patch image description. */
+    struct Image_Layout
+    {
+        int header = 0;        // H
+        int length = 0;        // L
+        int message_size = -1; // declared whole size; -1: none
+        std::vector<juce::uint8> pattern;
+        Decoder decoder;
+
+        int whole_size() const { return header + length + 1; }                             // R
+        int file_size() const { return message_size != -1 ? message_size : whole_size(); } // S
+    };
+
+    /** The layout of a patch's image description. */
+    static Image_Layout get_image_layout(const Preset& preset);
+    /** 0xFF matches any byte, 0xFE ends the comparison as a match. */
+    static bool matches_pattern(const juce::uint8* data, size_t size,
+                                const std::vector<juce::uint8>& pattern);
+
+    static Buffer load_single_sysex(juce::InputStream* stream, int size,
+                                    std::vector<juce::uint8> header_pattern, int offset, Decoder decoder);
+    static Buffer load_single_sysex(const juce::File& file, int size, std::vector<juce::uint8> header_pattern,
+                                    bool messages, Decoder decoder);
+    static void load_single_sysex(const juce::String& ext, Preset* preset, bool messages, Completion done);
+    static bool save_single_sysex(const juce::File& file, const juce::uint8* data, int length);
+    static void save_single_sysex(const juce::String& path_or_ext, MIDIProcessor* midi, Preset* preset,
+                                  bool ask, Completion done = {});
+    static void load_sysex_file(const juce::String& ext, MIDIProcessor* midi, bool ask,
+                                std::function<void(std::unique_ptr<juce::uint8[]>, int)> callback);
+
+    // ---- bank, folder and all-patch files -----------------------------------------------------
+
+    static void load_bank(const juce::String& path_or_ext, nep_app::AudioApp_Interface* app, Presets* set,
+                          bool folder, bool ask, int bank, Completion done, bool confirm);
+    static void save_bank(const juce::String& path_or_ext, nep_app::AudioApp_Interface* app, Presets* set,
+                          bool folder, bool ask, int first, int count, Completion done = {},
+                          bool announce = true);
+    static void load_folder(const juce::String& folder, Presets* set, Completion done);
+    static void save_folder(const juce::String& folder, Presets* set, int first, int count, Completion done);
+    static void load_all(const juce::String& path_or_ext, nep_app::AudioApp_Interface* app,
+                         bool with_settings, bool ask, Completion done = {});
+    static void save_all(const juce::String& path_or_ext, nep_app::AudioApp_Interface* app,
+                         bool with_settings, bool ask, bool = false, Completion done = {});
+    static void load_presets(const juce::String& path, const juce::String& name, Presets* set, bool flag,
+                             Completion done = {});
+    static void save_presets(const juce::String& path, const juce::String& name, Presets* set, bool,
+                             Completion done = {});
+
+    /** "%d - %s" + ext made a legal plain file name: no separators, control characters or
+        "..", cut to the file system's length on a character boundary. */
+    static juce::String numbered_file_name(int number, const juce::String& name, const juce::String& ext);
+    /** The leading decimal number of a file name (blanks and a sign allowed); 0 when none. */
+    static int leading_number(const juce::String& file_name);
+
+    // ---- SysEx bank files and folders ---------------------------------------------------------
+
+    static void load_sysex_bank(const juce::String& path_or_ext, Presets* set, bool folder,
+                                MIDIProcessor* midi, bool, int bank, std::function<void(int)> done);
+    static void save_sysex_bank(const juce::String& path_or_ext, Presets* set, bool folder,
+                                MIDIProcessor* midi, bool, int first, int count, Completion done = {});
+    /** Applies a bank file's bytes to the set (after the question); true unless a decoder
+        refused an image. */
+    static bool apply_sysex_bank(const juce::MemoryBlock& bytes, Presets& set, MIDIProcessor* midi, int bank);
+
+    // ---- sequencer pattern files ----------------------------------------------------------
+
+    static constexpr const char* seq_auto_save_name = "seq_auto_save.xml";
+
+    /** Reads the pattern file `file` into the sequencer and the pattern sequencer (either may be
+        null) and passes the outcome to `done`: false when the file cannot be opened; an
+        unparsable file shows "Cannot parse XML" and calls nothing; a file whose root is not
+        "Sequencer" is ignored and calls nothing. */
+    static void load_seq(const juce::File& file, nep_app::Sequencer_Interface* seq,
+                         nep_app::PatternSequencer_Interface* pseq, Completion done = {});
+
+    /** Writes the state of the sequencer and the pattern sequencer (either may be null) to the
+        pattern file `file` and passes the writer's result to `done`. */
+    static void save_seq(const juce::File& file, nep_app::Sequencer_Interface* seq,
+                         nep_app::PatternSequencer_Interface* pseq, Completion done = {});
+
+    /** The pattern-file reader: what a load chooser hands its open stream (null: none) and the
+        file's name or path to. */
+    static void read_seq(juce::InputStream* stream, const juce::String& name,
+                         nep_app::Sequencer_Interface* seq, nep_app::PatternSequencer_Interface* pseq,
+                         const Completion& done);
+
+    /** The pattern-file writer: what a save chooser calls with the target file. Shows "Cannot
+        open for writing" and answers false when the file cannot be created; answers false
+        when it could not be written completely. */
+    static bool write_seq(const juce::File& file, nep_app::Sequencer_Interface* seq,
+                          nep_app::PatternSequencer_Interface* pseq);
+
+    /** The pattern file's XML: root "Sequencer" with a "Seq" child when there is a sequencer
+        and a "PatternSeq" child when there is a pattern sequencer. */
+    static std::unique_ptr<juce::XmlElement> seq_to_xml(nep_app::Sequencer_Interface* seq,
+                                                        nep_app::PatternSequencer_Interface* pseq);
+
+private:
+    static std::atomic<bool> m_showing_alert;
+};
+} // namespace nep_midi

@@ -1,0 +1,270 @@
+// Single-patch XML files, and motion and sequence files of one patch.
+#include "midi/files/FileIO.h"
+
+#include "app/Dialogs.h"
+#include "midi/patches/MotionData.h"
+#include "midi/patches/Preset.h"
+#include "midi/patches/Presets.h"
+#include "midi/patches/SynthSeqData.h"
+
+namespace nep_midi
+{
+namespace
+{
+void show_info(const juce::String& title, const juce::String& message)
+{
+    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, title, message);
+}
+
+Presets* owner_of(const Preset* preset)
+{
+    return preset != nullptr ? dynamic_cast<Presets*>(preset->get_owner()) : nullptr;
+}
+
+juce::String set_root(const Presets& set)
+{
+    return Presets::root_prefix + set.get_set_name();
+}
+
+bool root_matches(const juce::XmlElement& root, const Presets& set)
+{
+    const auto tag = root.getTagName();
+    return tag.equalsIgnoreCase(set_root(set)) ||
+           tag.equalsIgnoreCase(set_root(set) + "-" + set.get_patch_name());
+}
+
+const juce::XmlElement* first_child(const juce::XmlElement& xml, const juce::String& tag)
+{
+    for (auto* child : xml.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase(tag))
+            return child;
+    return nullptr;
+}
+} // namespace
+
+FileIO::WriteResult FileIO::write_xml(const juce::File& file, const juce::XmlElement& xml)
+{
+    if (!file.getParentDirectory().isDirectory())
+        return WriteResult::cannot_open;
+    const auto text = xml.toString();
+    return write_file_safely(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::String FileIO::default_patch_file_name(const Preset& preset)
+{
+    return (preset.get_preset_name(preset.get_index(), true) + "-" + preset.get_name(false, true))
+        .replaceCharacter('/', '_')
+        .replaceCharacter('\\', '_');
+}
+
+bool FileIO::load_single(const juce::File& file, Preset* preset, bool alert)
+{
+    auto* set = owner_of(preset);
+    if (set == nullptr)
+        return false;
+
+    juce::String text;
+    {
+        juce::FileInputStream in(file);
+        if (!in.openedOk())
+        {
+            if (alert)
+                show_alert("Cannot open for reading", file.getFullPathName());
+            return false;
+        }
+        if (!read_text(in, text))
+            return false;
+    }
+
+    const auto root = juce::parseXML(text);
+    if (root == nullptr || !root_matches(*root, *set) || root->getNumChildElements() != 1)
+        return false;
+    const auto* patch = root->getChildByName(Presets::patch_tag);
+    if (patch == nullptr)
+        return false;
+
+    preset->set_name(patch->getStringAttribute("name"), false);
+    preset->restore(*patch);
+    return true;
+}
+
+void FileIO::load_single(const juce::String& ext, Preset* preset, bool messages, Completion done)
+{
+    choose_file_to_load(
+        "Load", make_pattern(ext), true,
+        [preset, messages, done](juce::InputStream* in, const juce::String& name) {
+            auto* set = owner_of(preset);
+            juce::String text;
+            if (in == nullptr || set == nullptr || !read_text(*in, text))
+            {
+                if (done)
+                    done(false);
+                return;
+            }
+            juce::XmlDocument document(text);
+            const auto root = document.getDocumentElement();
+            if (root == nullptr)
+            {
+                if (messages)
+                    show_info("Cannot parse XML", name + ": " + document.getLastParseError());
+                return;
+            }
+            if (!root_matches(*root, *set))
+            {
+                if (messages)
+                    show_info("Invalid Patch File", name + " (Expected:" + set->get_set_name() + ")");
+                return;
+            }
+            const auto* patch = root->getChildByName(Presets::patch_tag);
+            if (patch == nullptr)
+                return;
+            preset->set_name(patch->getStringAttribute("name"), false);
+            if (set->perform_conversion(*patch))
+            {
+                if (done)
+                    done(true);
+                return;
+            }
+            preset->restore(*patch);
+            if (messages)
+                show_info("Load " + set->get_patch_name(), "Loaded " + name + " successfully");
+            if (done)
+                done(true);
+        });
+}
+
+void FileIO::save_single(const juce::String& path_or_ext, MIDIProcessor*, Preset* preset, bool ask,
+                         Completion done)
+{
+    auto* set = owner_of(preset);
+    if (set == nullptr)
+    {
+        if (done)
+            done(false);
+        return;
+    }
+    juce::XmlElement root(set_root(*set));
+    auto* patch = root.createNewChildElement(Presets::patch_tag);
+    patch->setAttribute("index", preset->get_index());
+    patch->setAttribute("name", preset->get_name(false, true));
+    patch->setAttribute("version", set->get_version());
+    preset->store(*patch);
+    save_single_xml(path_or_ext, set->get_patch_name(), default_patch_file_name(*preset), root, ask,
+                    std::move(done));
+}
+
+void FileIO::load_single_xml(const juce::String& ext, const juce::String& set_name, const juce::String& word,
+                             bool messages, std::function<void(juce::XmlElement*)> callback)
+{
+    choose_file_to_load(
+        "Load", ext, true,
+        [set_name, word, messages, callback](juce::InputStream* in, const juce::String& name) {
+            auto answer = [&callback](juce::XmlElement* e) {
+                if (callback)
+                    callback(e);
+            };
+            juce::String text;
+            if (in == nullptr || !read_text(*in, text))
+                return answer(nullptr);
+            juce::XmlDocument document(text);
+            const auto root = document.getDocumentElement();
+            if (root == nullptr)
+            {
+                if (messages)
+                    show_info("Cannot parse XML", name + ": " + document.getLastParseError());
+                return answer(nullptr);
+            }
+            if (!root->getTagName().equalsIgnoreCase(Presets::root_prefix + set_name + "-" + word))
+            {
+                if (messages)
+                    show_info("Invalid Patch File", name + " (" + set_name + ")");
+                return answer(nullptr);
+            }
+            auto* child = const_cast<juce::XmlElement*>(first_child(*root, word));
+            if (child == nullptr && messages)
+                show_info("Invalid XML for " + word, name);
+            answer(child);
+        });
+}
+
+void FileIO::save_single_xml(const juce::String& path_or_ext, const juce::String& what,
+                             const juce::String& default_name, const juce::XmlElement& xml, bool ask,
+                             Completion done)
+{
+    auto copy = std::make_shared<juce::XmlElement>(xml);
+    choose_file_to_save("Save", path_or_ext, ask, default_name, std::move(done),
+                        [copy, ask, what](const juce::File& file) {
+                            const auto result = write_xml(file, *copy);
+                            if (result != WriteResult::written)
+                            {
+                                // The old file, if any, is left as it was.
+                                if (ask)
+                                    show_alert("Cannot open for writing", file.getFullPathName());
+                                return false;
+                            }
+                            if (ask)
+                                show_info("Save " + what, "Saved " + file.getFileName() + " successfully");
+                            return true;
+                        });
+}
+
+void FileIO::load_single_motion(const juce::String& ext, Preset* preset, bool messages, Completion done)
+{
+    auto* set = owner_of(preset);
+    if (set == nullptr)
+        return;
+    load_single_xml(ext, set->get_set_name(), "Motion", messages, [preset, done](juce::XmlElement* e) {
+        const bool ok = e != nullptr && preset->get_motion() != nullptr;
+        if (ok)
+            preset->get_motion()->restore(*e);
+        if (done)
+            done(ok);
+    });
+}
+
+void FileIO::load_single_synth_seq(const juce::String& ext, Preset* preset, bool messages, Completion done)
+{
+    auto* set = owner_of(preset);
+    if (set == nullptr)
+        return;
+    load_single_xml(ext, set->get_set_name(), "Seq", messages, [preset, done](juce::XmlElement* e) {
+        const bool ok = e != nullptr && preset->get_seq() != nullptr;
+        if (ok)
+            preset->get_seq()->restore(*e);
+        if (done)
+            done(ok);
+    });
+}
+
+void FileIO::save_single_motion(const juce::String& path_or_ext, Preset* preset, bool ask, Completion done)
+{
+    auto* set = owner_of(preset);
+    if (set == nullptr || preset->get_motion() == nullptr)
+    {
+        if (done)
+            done(false);
+        return;
+    }
+    juce::XmlElement root(set_root(*set) + "-Motion");
+    preset->get_motion()->store(root);
+    save_single_xml(path_or_ext, "Motion",
+                    juce::String(preset->get_index() + 1) + "-" + preset->get_name(false, true) + "_motion",
+                    root, ask, std::move(done));
+}
+
+void FileIO::save_single_synth_seq(const juce::String& path_or_ext, Preset* preset, bool ask, Completion done)
+{
+    auto* set = owner_of(preset);
+    if (set == nullptr || preset->get_seq() == nullptr)
+    {
+        if (done)
+            done(false);
+        return;
+    }
+    juce::XmlElement root(set_root(*set) + "-Seq");
+    preset->get_seq()->store(root);
+    save_single_xml(path_or_ext, "Seq",
+                    juce::String(preset->get_index() + 1) + "-" + preset->get_name(false, true) + "_seq",
+                    root, ask, std::move(done));
+}
+} // namespace nep_midi

@@ -1,0 +1,356 @@
+#include "midi/params/Parameters.h"
+#include "midi/engine/MIDIProcessor.h"
+
+#include "app/AppState.h"
+
+namespace nep_midi
+{
+std::mutex Parameters::m_mutex;
+
+Parameters::Parameters() : nep_app::Storage_Base("Parameters")
+{
+    macro_dest_map.owner = this;
+}
+
+Parameters::~Parameters()
+{
+    cancelPendingUpdate();
+    params.clear();
+    index_map.clear();
+}
+
+nep_app::AppState* Parameters::get_app_state() const
+{
+    return app_state != nullptr ? app_state : nep_app::AppState::m_p_instance;
+}
+
+bool Parameters::param_show_dirty() const
+{
+    auto* state = get_app_state();
+    return state != nullptr && state->get_setting_bool("param_show_dirty", false);
+}
+
+//==============================================================================
+// Lookup
+
+Parameter* Parameters::get_param_(const juce::String& name, bool by_display_name, bool by_key_name, bool,
+                                  bool) const
+{
+    const auto& map = by_key_name ? key_name_map : (by_display_name ? display_name_map : name_map);
+    auto it = map.find(name);
+    return it != map.end() ? it->second : nullptr;
+}
+
+Parameter* Parameters::get_param(int i) const
+{
+    if (i < 0 || i >= (int) params.size())
+        return nullptr;
+    return params[(size_t) i].get();
+}
+
+juce::String Parameters::get_instance_param_name(const juce::String& name, int instance) const
+{
+    if (instance == -1)
+        return name;
+    return part_path_base + juce::String(instance + 1) + name;
+}
+
+juce::Array<Parameter*> Parameters::get_parameters_for_prefix(const juce::String& prefix) const
+{
+    auto it = prefix_groups.find(prefix);
+    return it != prefix_groups.end() ? it->second : juce::Array<Parameter*>();
+}
+
+void Parameters::set_match_prefix(int n)
+{
+    match_prefix = n == 0 ? juce::String() : part_path_base + juce::String(n);
+}
+
+juce::String Parameters::get_part_name_prefix(int, const juce::String& name) const
+{
+    // This edition has no part name prefix, so the name comes back unchanged.
+    return name;
+}
+
+juce::Colour Parameters::get_colour(int i) const
+{
+    const auto* state = get_app_state();
+    if (state == nullptr || state->get_colours().list.isEmpty())
+        return juce::Colours::white;
+    const auto& list = state->get_colours().list;
+    return list[juce::jlimit(0, list.size() - 1, i)];
+}
+
+//==============================================================================
+// Walks
+
+int Parameters::iterate_parameters(const juce::String&, const Visitor& visitor, bool, bool send,
+                                   bool refresh_ui, juce::NotificationType, int section,
+                                   const juce::String& prefix)
+{
+    if (!visitor)
+        return 0;
+
+    const int part = engine.current_part.load();
+    const int instance = engine.current_instance.load();
+    static const std::vector<bool> no_sections;
+
+    int count = 0;
+    for (auto& owned : params)
+    {
+        auto& p = *owned;
+        if (p.index == -1 || (!p.walk_flag && !p.walk_flag2))
+            continue;
+        if (p.part != part || p.instance != instance)
+            continue;
+        if (!match_section(p, no_sections, section, prefix, true))
+            continue;
+        if (refresh_ui && p.control == nullptr)
+            continue;
+        if (p.def_val == -1 && !p.has_msb_default())
+            continue;
+
+        const auto visit = visitor(p);
+        if (visit.apply)
+        {
+            if (refresh_ui)
+            {
+                p.set_awaiting_update(true, false);
+                if (auto* ci = p.get_control_interface())
+                    ci->ci_update_xy(ci, visit.value);
+            }
+            ++count;
+            if (send)
+                output_control(p, visit.value);
+        }
+        if (!visit.go_on)
+            break;
+    }
+    return count;
+}
+
+void Parameters::output_control(Parameter& p, int value)
+{
+    if (midi_processor == nullptr)
+        return;
+    // A channel slot without a channel sends on the port's default channel.
+    int channel = -1;
+    if (auto* port = midi_processor->get_port(p.port))
+        if (const int c = port->get_channel(p.ch_slot) + 1; c >= 1)
+            channel = c;
+    midi_processor->output_control(p.port, channel, p.index, value, true, false, false, false);
+}
+
+int Parameters::get_curr_cc_val(const Parameter& p) const
+{
+    return midi_processor != nullptr ? midi_processor->get_curr_cc_val(p.port, p) : -1;
+}
+
+void Parameters::clear_curr_cc_val(Parameter& p)
+{
+    if (midi_processor != nullptr)
+        midi_processor->clear_curr_cc_val(p.port, p);
+}
+
+bool Parameters::is_part_specific(const juce::String& name) const
+{
+    // The third character a digit and the fourth a "/", as in "/p1/...": checked first, as
+    // most names fail there.
+    auto c = name.getCharPointer();
+    for (int i = 0; i < 2; ++i)
+        if (c.getAndAdvance() == 0)
+            return false;
+    if (!juce::CharacterFunctions::isDigit(c.getAndAdvance()) || *c != '/')
+        return false;
+    return name.startsWith(part_path_base);
+}
+
+bool Parameters::match_section(const Parameter& p, const std::vector<bool>& sections, int section,
+                               const juce::String& filter, bool) const
+{
+    if (p.ui_section == -1)
+        return section < 0;
+
+    bool m;
+    if (filter.isNotEmpty())
+        m = p.name.contains(filter);
+    else if (section < 0)
+    {
+        const int s = p.ui_section % 100;
+        if (sections.empty())
+            m = true;
+        else if (s < 0 || (size_t) s >= sections.size())
+            m = false;
+        else
+            m = sections[(size_t) s];
+    }
+    else
+        m = p.ui_section == section;
+
+    if (section == -2)
+        return m;
+    if (!m)
+        return false;
+
+    const auto& n = p.name;
+    if (!is_part_specific(n))
+        return true;
+    if (match_prefix.isNotEmpty())
+        return n.startsWith(match_prefix);
+    if (section == -3)
+        return !n.startsWith(part_path_base + "1/") && !n.startsWith(part_path_base + "2/");
+    return true;
+}
+
+//==============================================================================
+// Dirty state
+
+bool Parameters::is_param_dirty(const Parameter& p)
+{
+    if (p.never_dirty)
+        return false;
+    if (p.text_val.isNotEmpty() || p.patch_text_val.isNotEmpty())
+        return p.text_val.get() != p.patch_text_val.get();
+    return p.val.load() != p.patch_val.load();
+}
+
+bool Parameters::update_dirty_state(bool notify, nep_app::Parameter_Interface* changed)
+{
+    if (randomising)
+        return dirty;
+
+    // Controls and listeners live on the message thread: a change made elsewhere recomputes the
+    // state there. One pending task suffices, as it reads the values current when it runs.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        if (dirty_update_pending.test_and_set())
+            return dirty;
+        auto* changed_param = dynamic_cast<Parameter*>(changed);
+        std::weak_ptr<int> changed_watch;
+        if (changed_param != nullptr)
+            changed_watch = changed_param->alive.watch();
+        auto watch = alive.watch();
+        const bool posted =
+            juce::MessageManager::callAsync([this, watch, changed_param, changed_watch, notify] {
+                if (watch.expired())
+                    return;
+                dirty_update_pending.clear();
+                const bool changed_alive = changed_param != nullptr && !changed_watch.expired();
+                update_dirty_state(notify, changed_alive ? changed_param : nullptr);
+            });
+        if (!posted)
+            dirty_update_pending.clear();
+        return dirty;
+    }
+
+    dirty = false;
+    int show = -1; // the setting, read once a bound control needs it
+    iterate_parameters("update_dirty_state",
+                       [this, &show](Parameter& p) {
+                           const bool d = is_param_dirty(p);
+                           if (d)
+                               dirty = true;
+                           if (p.control != nullptr)
+                               if (auto* ci = p.get_control_interface())
+                               {
+                                   if (show < 0)
+                                       show = param_show_dirty() ? 1 : 0;
+                                   if (show == 1)
+                                       ci->ci_set_dirty(d);
+                               }
+                           return Visit{d, 0, !dirty.load()};
+                       },
+                       false, false, false, juce::dontSendNotification, -3, {});
+
+    if (notify)
+    {
+        const bool now = dirty;
+        listeners.call([now, changed](Listener& l) { l.pl_show_dirty(now, changed); });
+    }
+    return dirty;
+}
+
+void Parameters::refresh_dirty()
+{
+    const bool show = param_show_dirty();
+    for (auto& p : params)
+        if (auto* ci = p->get_control_interface())
+            ci->ci_set_dirty(show && is_param_dirty(*p));
+}
+
+void Parameters::param_updated(const Parameter* p)
+{
+    listeners.call([p](Listener& l) { l.pl_parameter_updated(p); });
+}
+
+//==============================================================================
+// Mapping
+
+bool Parameters::control_selected(juce::Component* c, MappingMode mode, int state, int)
+{
+    if (c == nullptr)
+        return false;
+    auto* parent = c->getParentComponent();
+    for (auto& p : params)
+    {
+        if (p->control == nullptr || (p->control != c && p->control != parent))
+            continue;
+        if (mode == mapping_randomise)
+            p->may_randomise = state == 1;
+        else if (mode == mapping_morph)
+            p->may_morph = state == 1;
+        break;
+    }
+    return false;
+}
+
+//==============================================================================
+// Images and rebuild
+
+void Parameters::add_image(int part, int instance)
+{
+    add_sysex_buffer(part, instance);
+}
+
+Sysex_Buffer& Parameters::add_sysex_buffer(int part, int instance)
+{
+    auto& buffers = sysex_buffers.buffers;
+    const int key = get_image_key(part, instance);
+    auto it = buffers.find(key);
+    if (it != buffers.end())
+        return it->second;
+    auto& buffer = buffers[key];
+    buffer.part = part;
+    buffer.instance = instance;
+    return buffer;
+}
+
+Parameters::Image_Maps* Parameters::get_image_maps(int key)
+{
+    auto it = sysex_buffers.buffers.find(key);
+    return it != sysex_buffers.buffers.end() ? &it->second : nullptr;
+}
+
+const Parameters::Image_Maps* Parameters::get_image_maps(int key) const
+{
+    auto it = sysex_buffers.buffers.find(key);
+    return it != sysex_buffers.buffers.end() ? &it->second : nullptr;
+}
+
+void Parameters::clear_parameters()
+{
+    index_map.clear();
+    name_map.clear();
+    display_name_map.clear();
+    key_name_map.clear();
+    prefix_groups.clear();
+    for (auto& image : sysex_buffers.buffers)
+    {
+        image.second.order_map.clear();
+        image.second.offset_map.clear();
+        image.second.name_map.clear();
+    }
+    params.clear();
+    next_index = 0;
+}
+} // namespace nep_midi

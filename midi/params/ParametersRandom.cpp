@@ -1,0 +1,564 @@
+// Randomise: new values for the chosen parameters in four modes, the undo snapshots and the
+// stored exclusions.
+#include "midi/params/Parameters.h"
+
+#include "app/AppState.h"
+#include "midi/engine/MIDIProcessor.h"
+
+#include <cmath>
+#include <set>
+
+namespace nep_midi
+{
+Parameters::Rand_Settings Parameters::last_rand;
+
+namespace
+{
+constexpr const char* exclude_rand_key = "exclude_rand";
+constexpr const char* exclude_morph_key = "exclude_morph";
+constexpr const char* rand_sections_key = "rand_sections";
+constexpr const char* morph_sections_key = "morph_sections";
+
+int draw(juce::Random& random, int n)
+{
+    return n > 0 ? random.nextInt(n) : 0;
+}
+
+int trunc_int(double x)
+{
+    return (int) std::trunc(x);
+}
+
+/** The largest raw number the parameter's output conversion allows. */
+juce::int64 raw_limit(const Parameter& p, bool engine_eight_bit)
+{
+    if (p.fourteen_bit)
+        return 16383;
+    switch (p.value_type)
+    {
+    case 2:
+    case 3:
+    case 13:
+        return 65535;
+    case 4:
+    case 23:
+        return INT_MAX;
+    case 10:
+    case 14:
+        return 255;
+    case 11:
+    case 12:
+        return 16383;
+    case 16:
+    case 17:
+        return 1023;
+    default:
+        if (p.eight_bit && (p.nrpn == -1 || engine_eight_bit))
+            return 255;
+        return (juce::int64) p.midi_bytes * 128 + 127;
+    }
+}
+
+juce::String join_flags(const std::vector<bool>& flags)
+{
+    juce::StringArray parts;
+    for (bool f : flags)
+        parts.add(f ? "1" : "0");
+    return parts.joinIntoString(",");
+}
+
+std::vector<bool> split_flags(const juce::String& text)
+{
+    std::vector<bool> flags;
+    if (text.isEmpty())
+        return flags;
+    for (const auto& part : juce::StringArray::fromTokens(text, ",", {}))
+        flags.push_back(part.trim() == "1");
+    return flags;
+}
+} // namespace
+
+bool Parameters::is_dial(const Parameter& p)
+{
+    switch (p.control_type)
+    {
+    case 1:
+    case 2:
+    case 4:
+    case 6:
+    case 8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Parameters::rand(int mode, int a, int b, int c, int d, bool dials_only, int section,
+                      const juce::String& filter, bool output, bool update_ui, bool keep_undo)
+{
+    const bool was_randomising = randomising;
+    randomising = true;
+
+    auto finish = [this, was_randomising] {
+        if (!was_randomising)
+        {
+            randomising = false;
+            update_dirty_state(true, nullptr);
+        }
+    };
+
+    if (mode == -1)
+    {
+        mode = last_rand.mode;
+        a = last_rand.a;
+        b = last_rand.b;
+        c = last_rand.c;
+        d = last_rand.d;
+        dials_only = last_rand.dials_only;
+    }
+    else
+        last_rand = { mode, a, b, c, d, dials_only };
+
+    Patch_Access* preset_a = nullptr;
+    Patch_Access* preset_b = nullptr;
+    if (mode == 2)
+    {
+        if (patches_in_use != nullptr)
+        {
+            preset_a = patches_in_use->get(a);
+            preset_b = patches_in_use->get(b);
+        }
+        if (preset_a == nullptr || preset_b == nullptr)
+            return finish();
+    }
+
+    const int match = section == -1 ? -2 : section;
+    std::vector<Parameter*> candidates;
+    for (auto& owned : params)
+    {
+        if (owned == nullptr)
+            continue;
+        auto& p = *owned;
+        if (!match_section(p, rand_sections, match, filter, true))
+            continue;
+        if (dials_only && !is_dial(p))
+            continue;
+        if (mode != 3)
+        {
+            const int r = draw(random, 1000);
+            if (r < 50 || r > 950)
+                continue;
+        }
+        if (p.may_vary && p.may_randomise)
+            candidates.push_back(&p);
+    }
+
+    if (keep_undo)
+    {
+        std::map<juce::String, int> snapshot;
+        auto take = [&snapshot](const Parameter& p) { snapshot[p.name] = p.get_current_val(); };
+        if (candidates.empty())
+        {
+            for (auto& owned : params)
+                if (owned != nullptr)
+                    take(*owned);
+        }
+        else
+            for (auto* p : candidates)
+                take(*p);
+        rand_undo.push_back(std::move(snapshot));
+        while (rand_undo.size() > rand_undo_limit)
+            rand_undo.pop_front();
+    }
+
+    if (mode == 3 && section == -1)
+    {
+        std::set<int> sections;
+        for (auto* p : candidates)
+            if (p->ui_section != -1)
+                sections.insert(p->ui_section);
+        for (int s : sections)
+            rand(3, a, b, c, d, dials_only, s, filter, output, update_ui, false);
+        update_host(false, -1);
+        return finish();
+    }
+
+    std::shared_ptr<Patch_Access> database_patch;
+    Patch_Access* source = nullptr;
+    if (mode == 3)
+    {
+        const bool has_database = patch_database != nullptr && patch_database->size() > 0;
+        const bool use_database =
+            (d == 2 && has_database && draw(random, 100) > 50) || (d == 1 && has_database);
+        if (use_database)
+        {
+            database_patch = patch_database->load_random_preset();
+            source = database_patch.get();
+        }
+        else if (patches_in_use != nullptr)
+            source = patches_in_use->get(draw(random, a));
+        if (source == nullptr)
+            return finish();
+    }
+
+    int direction = c; // mode 1: a noise jump turns it to "either" for the rest of the call
+    for (auto* pp : candidates)
+    {
+        auto& p = *pp;
+        int v = 0;
+        bool raw = false;
+        if (!rand_value(p, mode, a, b, c, d, direction, preset_a, preset_b, source, v, raw))
+            continue;
+
+        const int reference = (mode == 1 || mode == 3) ? p.get_current_val() : -1;
+        if (v == reference)
+            continue;
+
+        if (raw && normalise_rand(&p, v) && p.value_type != 8 && p.value_type != 9)
+        {
+            int u = p.get_val_from_midi(v, false);
+            if (u == unset_value)
+                u = p.val;
+            double ratio = 0.0;
+            if (u != p.min && u != unset_value && p.max != p.min)
+            {
+                ratio = ((double) u - p.min) / ((double) p.max - p.min);
+                if (ratio < 0.0 || ratio > 1.0)
+                    ratio = 0.0;
+            }
+            v = p.min + (int) std::nearbyint(ratio * ((double) p.max - p.min));
+        }
+
+        if (output && !bulk_rand_output)
+        {
+            p.set_val(v, true);
+            output_control(p, v);
+        }
+        if (update_ui)
+        {
+            p.set_val(v, true);
+            p.set_awaiting_update(true, false);
+            p.dirty = true;
+        }
+    }
+
+    if (mode != 3)
+        update_host(false, -1);
+    if (output && bulk_rand_output)
+        send_sysex_buf(true);
+    finish();
+}
+
+bool Parameters::rand_value(Parameter& p, int mode, int a, int b, int c, int d, int& direction,
+                            Patch_Access* preset_a, Patch_Access* preset_b, Patch_Access* source, int& v,
+                            bool& raw)
+{
+    int lo, hi;
+    if (p.offset_from_min)
+    {
+        lo = p.min;
+        hi = p.max;
+    }
+    else
+    {
+        lo = p.midi_min != -1 ? p.midi_min : p.min;
+        hi = p.midi_max != -1 ? p.midi_max : p.max;
+    }
+    const int cur = p.get_current_val();
+    int span = hi - lo + 1;
+    if (span == 0)
+        span = 1;
+
+    switch (mode)
+    {
+    case 0:
+        raw = true;
+        if (!p.offset_from_min)
+        {
+            const double x = draw(random, span) * (double) a / 100.0;
+            int t;
+            if (b == 0)
+            {
+                t = trunc_int(x);
+                v = lo + t;
+            }
+            else if (b < 0)
+            {
+                t = trunc_int(x * (70 + b) / 100.0);
+                v = lo + t;
+            }
+            else
+            {
+                t = trunc_int(x * (70 - b) / 100.0);
+                v = lo + hi - t;
+            }
+            const int before = b > 0 ? hi - t : t;
+            if (before < 0)
+                v = c == 1 ? lo : lo - before;
+            if (v > hi)
+                v = c == 1 ? hi : 2 * hi - v;
+        }
+        else
+        {
+            const bool negative = b < 0 || (b == 0 && draw(random, 1000) > 500);
+            const int bound = negative ? std::abs(lo) : hi;
+            const double x = draw(random, bound + 1) * (double) a / 100.0;
+            const bool midi_range = p.midi_min != -1 && p.midi_max != -1;
+            const int base = midi_range ? 0 : p.fixed_offset;
+            if (negative)
+                v = b == 0 ? base - trunc_int(x) : trunc_int(x * (140 - 2 * std::abs(b)) / 100.0);
+            else
+                v = b == 0 ? base + trunc_int(x) : p.fixed_offset + hi - trunc_int(x * (140 - 2 * b) / 100.0);
+            if (midi_range)
+            {
+                if (v < lo || v > hi)
+                    v = 0;
+                else if (hi == lo)
+                    v = p.midi_min;
+                else
+                    v = trunc_int(p.midi_min + ((double) v - lo) / ((double) hi - lo) *
+                                                   ((double) p.midi_max - p.midi_min));
+            }
+        }
+        break;
+
+    case 1: {
+        raw = !p.offset_from_min;
+        double step;
+        bool negative;
+        if (d != 0 && draw(random, 100) < std::abs(d))
+        {
+            step = juce::jmax(1.0, draw(random, span) * (d < 0 ? 0.5 : 1.0));
+            negative = draw(random, 1000) > 500;
+            direction = 2;
+        }
+        else
+        {
+            step = juce::jmax(1.0, draw(random, span) * (double) a / 100.0);
+            if (direction == 2)
+                negative = draw(random, 1000) > 500;
+            else
+                negative = direction == 1;
+        }
+        const int t = trunc_int(step);
+        v = cur + (negative ? -t : t);
+        if (v > hi)
+            v = b == 1 ? hi : 2 * hi - v;
+        else if (v < lo)
+            v = b == 1 ? lo : (p.offset_from_min ? 2 * lo - v : std::abs(v));
+        break;
+    }
+
+    case 2: {
+        raw = false;
+        const int va = preset_a->get_val0(p.name);
+        const int vb = preset_b->get_val0(p.name);
+        const int lowv = juce::jmin(va, vb), highv = juce::jmax(va, vb);
+        int gap = std::abs(va - vb);
+        if (d != 0 && draw(random, 100) < std::abs(d))
+        {
+            int low = lowv;
+            if (d > 0)
+            {
+                low = lo;
+                gap = hi - lo;
+            }
+            if (gap == 0)
+                return false;
+            v = low + draw(random, gap + 1);
+        }
+        else
+        {
+            if (c != 0)
+                gap = trunc_int(gap * (100.0 - std::abs(c)) / 100.0);
+            if (gap == 0)
+                return false;
+            v = c <= 0 ? lowv + draw(random, gap + 1) : highv - draw(random, gap + 1);
+        }
+        break;
+    }
+
+    case 3: {
+        raw = false;
+        if (draw(random, 100) < b)
+        {
+            if (source->get_val(p.name) == unset_value)
+                load_param_from_sysex(*source, p);
+            v = source->get_val0(p.name);
+        }
+        else
+            v = cur;
+        if (c != 0)
+        {
+            const int low = c < 0 ? juce::jmin(v, cur) : lo;
+            const int high = c < 0 ? juce::jmax(v, cur) : hi;
+            if (high > low && draw(random, 100) < std::abs(c))
+                v = low + draw(random, high - low);
+        }
+        break;
+    }
+
+    default:
+        return false;
+    }
+
+    if (raw)
+    {
+        const bool eight_bit = engine.eight_bit.load();
+        if (v < 0 || (juce::int64) v > raw_limit(p, eight_bit))
+            return false;
+        // A raw number stands for the list entry at that position.
+        if (!p.vals.isEmpty())
+            v = v < p.vals.size() ? p.vals.getUnchecked(v) : 0;
+    }
+    else if (v < p.min || v > p.max)
+        return false;
+    return true;
+}
+
+int Parameters::read_image_number(const Patch_Access& patch, const Parameter& p)
+{
+    const int offset = p.sysex_offset;
+    const int first = patch.read_image_byte(offset);
+    if (first < 0)
+        return -1;
+    switch (p.value_type)
+    {
+    case 10:
+    case 11: {
+        const int next = patch.read_image_byte(offset + 1);
+        if (next < 0)
+            return -1;
+        return first * 2 + (next != 0 ? 1 : 0);
+    }
+    case 16:
+    case 17: {
+        const int high = patch.read_image_byte(offset + 1);
+        if (high < 0)
+            return -1;
+        return first | (high << 8);
+    }
+    default:
+        return first;
+    }
+}
+
+void Parameters::load_param_from_sysex(Patch_Access& patch, Parameter& p)
+{
+    if (p.value_type == Value_Type::text)
+    {
+        juce::String text;
+        for (int i = 0; i < juce::jmax(0, p.sysex_len); ++i)
+        {
+            const int ch = patch.read_image_byte(p.sysex_offset + i);
+            if (ch <= 0)
+                break;
+            text += juce::String::charToString((juce::juce_wchar) ch);
+        }
+        patch.set_text(p.name, text);
+        return;
+    }
+    if (p.value_type == Value_Type::patch_name)
+    {
+        patch.set_name(patch.get_image_name());
+        return;
+    }
+
+    int raw_number;
+    if (p.sysex_read_hook)
+    {
+        if (patch.read_image_byte(p.sysex_offset) < 0)
+            return;
+        raw_number = p.sysex_read_hook(p, patch.get_image_data());
+    }
+    else
+        raw_number = read_image_number(patch, p);
+    if (raw_number < 0)
+        return;
+
+    const int value = p.get_val_from_midi(raw_number, true);
+    if (p.sysex_trace && midi_processor != nullptr)
+        midi_processor->add_monitor_message(
+            "load_param_from_sysex: " + p.name + ", raw: " + juce::String(raw_number) +
+                ", val: " + juce::String(value) + ", processed: " + juce::String(value) +
+                ", offset: " + juce::String(p.sysex_offset),
+            false, false);
+    if (value != unset_value)
+        patch.set_val(p.name, value);
+}
+
+bool Parameters::undo_rand()
+{
+    if (rand_undo.empty())
+        return false;
+    const auto snapshot = std::move(rand_undo.back());
+    rand_undo.pop_back();
+
+    const bool was_randomising = randomising;
+    randomising = true;
+    for (const auto& [name, value] : snapshot)
+    {
+        auto* p = get_param_(name);
+        if (p == nullptr)
+            continue;
+        if (!p->set_val(value, true) && p->val.load() != value)
+            p->set_val(value); // a value the range check refuses is put back as it was
+        p->set_awaiting_update(true, false);
+    }
+    randomising = was_randomising;
+    if (!randomising)
+        update_dirty_state(true, nullptr);
+    update_host(false, -1);
+    return true;
+}
+
+void Parameters::store_exclude_maps(bool for_rand)
+{
+    auto* state = get_app_state();
+    if (state == nullptr)
+        return;
+
+    juce::StringArray indices;
+    for (auto& p : params)
+        if (p != nullptr && !(for_rand ? p->may_randomise : p->may_morph))
+            indices.add(juce::String(p->index));
+    if (!indices.isEmpty())
+        state->set_setting(for_rand ? exclude_rand_key : exclude_morph_key, indices.joinIntoString(","),
+                           true);
+
+    state->set_setting(rand_sections_key, join_flags(rand_sections), true);
+    state->set_setting(morph_sections_key, join_flags(morph_sections), true);
+}
+
+void Parameters::restore_exclude_maps()
+{
+    auto* state = get_app_state();
+    if (state == nullptr)
+        return;
+
+    auto apply = [this, state](const char* key, bool Parameter::*flag) {
+        const auto text = state->get_setting(key, juce::String(), false);
+        if (text.isEmpty())
+            return;
+        for (auto& p : params)
+            if (p != nullptr)
+                (*p).*flag = true;
+        for (const auto& token : juce::StringArray::fromTokens(text, ",", {}))
+        {
+            const auto t = token.trim();
+            if (t.containsOnly("0123456789") && t.isNotEmpty())
+                if (auto* p = get_param(t.getIntValue()))
+                    p->*flag = false;
+        }
+    };
+    apply(exclude_rand_key, &Parameter::may_randomise);
+    apply(exclude_morph_key, &Parameter::may_morph);
+
+    const auto rand_text = state->get_setting(rand_sections_key, juce::String(), false);
+    if (rand_text.isNotEmpty())
+        rand_sections = split_flags(rand_text);
+    const auto morph_text = state->get_setting(morph_sections_key, juce::String(), false);
+    if (morph_text.isNotEmpty())
+        morph_sections = split_flags(morph_text);
+}
+} // namespace nep_midi

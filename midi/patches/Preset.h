@@ -1,0 +1,209 @@
+#pragma once
+
+#include "app/Preset_Interface.h"
+#include "app/Storage.h"
+#include "midi/params/CodePointLess.h"
+#include "midi/patches/MotionData.h"
+#include "midi/patches/SynthSeqData.h"
+#include "midi/sysex/SysexBuffer.h"
+
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace nep_midi
+{
+class MIDIProcessor;
+class Parameter;
+class Parameters;
+class Presets;
+
+/** One patch in memory: parameter values by name, its SysEx image, the fixed regions of that
+    image, eight XY slots, the virtual macro names and optional motion and step-sequence data.
+    A set (`Presets`) usually creates and owns it.
+
+    Threads: message thread, except that `load_gui`, `restore` and the conversions may run on
+    the patch loader thread while it fills a set. The details-update queue is guarded by
+    `details_lock`; `handleAsyncUpdate` drains it on the message thread. */
+class Preset : public nep_app::Preset_Interface, public nep_app::Storage_Base, public juce::AsyncUpdater
+{
+public:
+    using Image = Sysex_Buffer;
+
+    static constexpr int no_value = (int) 0x80000001;
+    static constexpr int num_xy_slots = 8;
+    static constexpr int num_vmacro_names = 8;
+    static constexpr const char* empty_name = "<Empty>";
+
+    class Listener : public nep_app::Preset_Interface::Listener
+    {
+    };
+
+    struct XYSlot
+    {
+        juce::int32 id = -1; // parameter index; -1: none
+        juce::int32 min = 0; // percent of the parameter's range
+        juce::int32 max = 100;
+        bool inv = false;
+        bool operator==(const XYSlot& o) const
+        {
+            return id == o.id && min == o.min && max == o.max && inv == o.inv;
+        }
+    };
+
+    struct PresetData
+    {
+        std::map<juce::String, juce::int32, Code_Point_Less> vals; // code-point order, as std::less
+        std::map<juce::String, juce::String> text_vals;
+        std::array<XYSlot, num_xy_slots> xy;
+    };
+
+    struct FixedSysexData
+    {
+        juce::int32 start = 0;
+        std::vector<juce::uint8> data;
+    };
+
+    struct PresetDetailsUpdate
+    {
+        nep_app::Preset_Interface::Listener* listener = nullptr;
+        juce::String name;
+        int index = -1;
+        int category = 0;
+    };
+
+    struct LoadGUIOptions
+    {
+        int part_index = 0;
+        Listener* preset_listener = nullptr;
+        bool force_changed = false;
+        bool update_now = false;
+        bool load_excluded = false;
+        bool reset_preset_val = false;
+    };
+
+    /** `midi` must not be null; its parameter collection becomes the patch's. */
+    Preset(MIDIProcessor* midi, int index, const juce::String& name, const juce::String& buffer_name,
+           bool = false);
+    ~Preset() override;
+
+    // Values.
+    bool has_val(const juce::String& name) const;
+    int get_val(const juce::String& name, int index, juce::String prefix) const override;
+    int get_val0(const juce::String& name, int index, juce::String prefix) const override;
+    int get_val_with_default(const juce::String& name, int def) const override;
+    bool set_val(const juce::String& name, int value, bool check, bool = false);
+    bool set_val(const juce::String& name, const juce::String& value, bool check, bool = false);
+    void dump_vals(const juce::String&, const juce::String&) const override {}
+
+    // Name and labels.
+    juce::String get_name(bool with_prefix = false, bool flag = true) const override;
+    void set_name(const juce::String& name, bool into_image) override;
+    virtual juce::String get_preset_prefix(int index, bool) const;
+    virtual juce::String get_preset_name(int index, bool) const;
+    virtual juce::String get_preset_display_name(int index) const { return get_preset_name(index, true); }
+
+    // SysEx image.
+    int from_sysex(bool take_name, bool flag, int category) override;
+    int to_sysex(bool, bool) override;
+    void set_attribs_from_sysex();
+
+    // Copying.
+    void set(const nep_app::Preset_Interface& other, bool = false) override;
+    void swap(nep_app::Preset_Interface& other) override;
+
+    // Defaults.
+    virtual int set_defaults(juce::String name, bool only_dirty, bool apply, bool check, int instance,
+                             int version);
+    virtual int get_default_val(const Parameter* p, int version) const;
+    virtual int convert_preset_val(const Parameter*, int, int value) const { return value; }
+    virtual bool process_set_default(const Parameter*) const { return true; }
+    virtual juce::String mangle_param_name(const juce::String& name) const { return name; }
+    virtual juce::String massage_param_name(juce::String name, int) const { return name; }
+    virtual void load_sub_preset(const nep_app::Preset_Interface&) {}
+    virtual void save_sub_preset(nep_app::Preset_Interface&) {}
+
+    // Attributes and overrides.
+    void set_category(int value, bool as_param, bool all_same_name, bool save) override;
+    void set_genre(int value, bool as_param, bool all_same_name, bool save) override;
+    void set_rating(int value, bool all_same_name, bool save) override;
+    int get_category(bool from_param) const override;
+    int get_genre(bool from_param) const override;
+    int get_rating() const override;
+    juce::String get_attribute(const juce::String& key, const juce::String& def) const override;
+    bool has_attribute(const juce::String& key) const override;
+
+    // Applying to and capturing from the live parameters.
+    virtual int load_gui(const LoadGUIOptions& options, bool = false);
+    int save_gui(int index, bool dirty_only, bool refresh_dirty_state) override;
+    void load_vmacros();
+
+    // The "Patch" element's content.
+    void restore(const juce::XmlElement& e) override;
+    void store(juce::XmlElement& e) override;
+
+    //==============================================================================
+    nep_app::Presets_Interface* get_owner() const { return m_owner; }
+    void set_owner(nep_app::Presets_Interface* owner) { m_owner = owner; }
+    MIDIProcessor* get_midi_processor() const { return m_midi_proc; }
+    Parameters* get_parameters() const { return m_params; }
+    int get_index() const { return m_index; }
+    void set_index(int index) { m_index = index; }
+    bool is_temp() const { return m_temp; }
+    void set_temp(bool temp) { m_temp = temp; }
+    bool is_loaded() const { return m_loaded.load(); }
+    void set_loaded(bool loaded) { m_loaded = loaded; }
+    /** The SysEx category of the patch kind, carried by its image. */
+    int get_sysex_category() const { return m_sysex_buf.part; }
+
+    Image& get_sysex_buf() { return m_sysex_buf; }
+    const Image& get_sysex_buf() const { return m_sysex_buf; }
+    PresetData& get_data() { return m_data; }
+    const PresetData& get_data() const { return m_data; }
+    juce::StringArray& get_vmacro_names() { return m_vmacro_names; }
+    const juce::StringArray& get_vmacro_names() const { return m_vmacro_names; }
+    std::vector<FixedSysexData>& get_fixed_sysex_data() { return m_fixed_sysex_data; }
+    const std::vector<FixedSysexData>& get_fixed_sysex_data() const { return m_fixed_sysex_data; }
+    MotionData* get_motion() const { return m_motion.get(); }
+    SynthSeqData* get_seq() const { return m_seq.get(); }
+
+protected:
+    /** The category (`genre` false) or genre, as a patch value or as an override of the set. */
+    void set_attribute_value(bool genre, int value, bool as_param, bool all_same_name, bool save);
+    /** The category (`genre` false) or genre, as a patch value (-1: none) or as an override of
+        the set (0: none). */
+    int get_attribute_value(bool genre, bool from_param) const;
+
+    void handleAsyncUpdate() override;
+
+    Presets* owner_set() const;
+    bool get_switch(const juce::String& name, bool def) const;
+    /** True when the image declares a kept fixed region starting at `start`. */
+    bool is_fixed_region(int start) const;
+    /** The image regions whose bytes a patch keeps (fixed runs of mode 1). */
+    std::vector<Sysex_Buffer::FixedSysexData> kept_regions() const;
+    void notify_owner_names_changed() const;
+
+    nep_app::Presets_Interface* m_owner = nullptr; // not owned
+    MIDIProcessor* m_midi_proc = nullptr;          // not owned
+    int m_index = 0;
+    juce::String m_name;
+    bool m_temp = false;
+    Image m_sysex_buf;
+    Parameters* m_params = nullptr; // not owned
+    std::unique_ptr<MotionData> m_motion;
+    std::unique_ptr<SynthSeqData> m_seq;
+    PresetData m_data;
+    juce::StringArray m_vmacro_names;
+    std::vector<PresetDetailsUpdate> m_details_updates; // guarded by details_lock
+    std::vector<FixedSysexData> m_fixed_sysex_data;
+    std::atomic<bool> m_loaded{ false };
+    std::mutex details_lock;
+
+    JUCE_DECLARE_NON_COPYABLE(Preset)
+};
+} // namespace nep_midi

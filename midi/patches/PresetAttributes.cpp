@@ -1,0 +1,99 @@
+#include "midi/patches/PresetAttributes.h"
+
+#include "midi/files/FileIO.h"
+
+namespace nep_midi
+{
+bool Preset_CustomAttributes::has_attrib(const juce::String& patch_name, const juce::String& key) const
+{
+    const auto* a = find(patch_name);
+    return a != nullptr && a->custom.count(key) != 0;
+}
+
+const Preset_CustomAttributes::Attributes* Preset_CustomAttributes::find(const juce::String& patch_name) const
+{
+    const auto it = entries.find(patch_name);
+    return it == entries.end() ? nullptr : &it->second;
+}
+
+std::unique_ptr<juce::XmlElement> Preset_CustomAttributes::to_xml() const
+{
+    auto root = std::make_unique<juce::XmlElement>(root_tag);
+    auto* patches = root->createNewChildElement(patches_tag);
+    for (const auto& [name, a] : entries)
+    {
+        if (a.is_default())
+            continue;
+        auto* e = patches->createNewChildElement(patch_tag);
+        e->setAttribute("name", name);
+        if (a.cat != 0)
+            e->setAttribute("cat", a.cat);
+        if (a.genre != 0)
+            e->setAttribute("genre", a.genre);
+        if (a.rating != -1)
+            e->setAttribute("rating", a.rating);
+        for (const auto& [key, value] : a.custom)
+        {
+            const auto attr = key.replaceCharacter('/', '_');
+            if (juce::XmlElement::isValidXmlName(attr))
+                e->setAttribute(attr, value);
+        }
+    }
+    return root;
+}
+
+bool Preset_CustomAttributes::save() const
+{
+    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
+        return false;
+    const juce::File file(path);
+    if (!file.getParentDirectory().isDirectory())
+        return false;
+    const auto text = to_xml()->toString();
+    const auto utf8 = text.toUTF8();
+    return FileIO::write_file_safely(file, utf8.getAddress(), utf8.sizeInBytes() - 1) ==
+           FileIO::WriteResult::written;
+}
+
+void Preset_CustomAttributes::read_xml_text(const juce::String& text)
+{
+    const auto root = juce::parseXML(text);
+    if (root == nullptr || !root->getTagName().equalsIgnoreCase(root_tag))
+        return;
+    const auto* list = root->getFirstChildElement();
+    if (list == nullptr)
+        return;
+    for (auto* e : list->getChildIterator())
+    {
+        juce::String name;
+        Attributes a;
+        for (int i = 0; i < e->getNumAttributes(); ++i)
+        {
+            const auto key = e->getAttributeName(i);
+            const auto value = e->getAttributeValue(i);
+            if (key == "name")
+                name = value;
+            else if (key == "cat")
+                a.cat = value.getIntValue();
+            else if (key == "genre")
+                a.genre = value.getIntValue();
+            else if (key == "rating")
+                a.rating = value.getIntValue();
+            else
+                a.custom[key.replaceCharacter('_', '/')] = value;
+        }
+        entries[name] = std::move(a);
+    }
+}
+
+void Preset_CustomAttributes::bind(const juce::File& storage_root, const juce::String& set_name)
+{
+    const auto file = storage_root.getChildFile(set_name + file_suffix);
+    path = file.getFullPathName();
+    if (loaded)
+        return;
+    if (file.existsAsFile())
+        read_xml_text(file.loadFileAsString());
+    loaded = true;
+}
+} // namespace nep_midi

@@ -1,0 +1,289 @@
+#pragma once
+
+#include "midi/sysex/SysexBuffer.h"
+#include "midi/sysex/SysexValues.h"
+#include "midi/sysex/TuningData.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace nep_midi
+{
+class MIDIProcessor;
+class Parameter;
+class Parameters;
+class Preset;
+
+/** The generic SysEx layer: holds the registered patch images and moves values between an
+    image and the live parameters at each parameter's SysEx offset and in its value type;
+    receives every incoming SysEx message, keeps and compares patch payloads, reads and writes
+    ".syx" files, and builds and parses MIDI Tuning Standard bulk dumps. The edition derives
+    from it and supplies the device protocol.
+
+    Threads: `handle_incoming_sysex_internal` runs on the MIDI input thread for live input and
+    on the message thread for files; the mapping operations run on their caller's thread. None
+    of them takes a lock of its own: callers serialise work on one image, and the monitor
+    capture locks itself. */
+class Sysex_Processor
+{
+public:
+    using Bytes = std::vector<juce::uint8>;
+    using TuningTable = TuningData::TuningTable;
+
+    static constexpr int unset_value = Sysex_Values::unset;
+
+    /** Largest ".syx" file the file tools accept. */
+    static constexpr int max_file_bytes = 1 << 20;
+    /** File of the last saved incoming payload and default file of the file tools. */
+    static constexpr const char* fetch_file_name = "patch_fetch";
+    /** Size of an outgoing bulk tuning dump. */
+    static constexpr int tuning_dump_size = 408;
+
+    /** Bulk tuning dump request (byte 5: the tuning program). */
+    static const Bytes FETCH_TUNING;
+    /** Prefix that identifies a received bulk tuning dump. */
+    static const Bytes FETCH_TUNING_REPLY;
+    /** Head of an outgoing bulk tuning dump (byte 5: the tuning program). */
+    static const Bytes UPLOAD_TUNING;
+
+    /** What the edition's handler answers for one incoming message. */
+    struct Incoming_Result
+    {
+        bool handled = false; // recognised and processed
+        bool keep = false;    // carried a patch payload worth keeping
+        bool log = false;     // write it to the monitor
+        juce::String text;    // monitor label; empty: "Processed" or "Ignored"
+        int port = 0;
+    };
+
+    /** Implemented by the patch panel. Called on the thread that delivers the message. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void sl_set_preset_name(const juce::String&) {}
+        virtual void sl_handle_incoming_sysex(int, const juce::uint8*, int, juce::WaitableEvent*) {}
+        virtual void sl_tuning_table_received(int) {}
+    };
+
+    explicit Sysex_Processor(MIDIProcessor* midi);
+    virtual ~Sysex_Processor();
+
+    void add_listener(Listener* l) { listeners.add(l); }
+    void remove_listener(Listener* l) { listeners.remove(l); }
+
+    // Files (all names and default paths in the documents folder) -------------------------------
+
+    /** Loads a ".syx" file (empty path: "patch_fetch.syx") as the editor's patch. False, with a
+        monitor line, for a missing or malformed file. */
+    virtual bool load_sysex(const juce::String& path);
+    /** Feeds a ".syx" file to `handle_incoming_sysex_internal` as if the synth had sent it. */
+    virtual bool parse_sysex(const juce::String& path);
+    virtual void send_sysex(const juce::String&) {}
+    /** Sends a file's patch image to the synth's current slot (`upload_sysex_buf`). */
+    virtual bool upload_sysex(const juce::String& path);
+
+    /** Reads and checks a SysEx file: it must exist, hold at most `max_file_bytes`, start with
+        F0, end with F7 and carry only data bytes below 0x80 between them. On failure `error`
+        says why and `bytes` is empty. */
+    static bool read_sysex_file(const juce::File& file, Bytes& bytes, juce::String& error);
+    /** The file a tool works on: `path`, or "patch_fetch.syx" in the documents folder. */
+    static juce::File get_sysex_file(const juce::String& path);
+    /** Reads a .syx file by `read_sysex_file`; a refusal goes to the monitor with its reason. */
+    bool read_sysex_file_logged(const juce::String& path, Bytes& bytes) const;
+    /** Writes `length` bytes to `name` + ".syx" in the documents folder, replacing it. */
+    static bool save_sysex_file(const juce::String& name, const juce::uint8* data, int length, bool = false,
+                                const juce::String& = {}, bool = false);
+
+    // Image mapping ---------------------------------------------------------------------------
+
+    /** Rebuilds the unused-byte map of the image of key 0. */
+    virtual void create_unused_map();
+
+    /** The protocol of the device: pure. */
+    virtual Incoming_Result handle_incoming_sysex(int port, const juce::uint8* data, int length,
+                                                  bool from_file) = 0;
+    virtual void handle_test_fetch(const juce::uint8*, int) {}
+    virtual void tuning_table_received(int) {}
+    virtual int process_sysex_internal(int, int, int, const Bytes&) { return 0; }
+
+    /** Image (`data`, `data_length` bytes, or the image's own data when null) to the live
+        parameters of the current part and instance; the number of parameters changed. */
+    virtual int load_sysex_buffer_to_gui(Parameters* params, int, const juce::uint8* data, bool whole_message,
+                                         bool changed_only, bool notify_all, bool, int data_length = -1);
+    /** Live parameters to the image (`data` of `data_length` bytes, or the image's own data,
+        cleared first); the number of values written. */
+    virtual int store_sysex_buffer_from_gui(Parameters* params, int, juce::uint8* data, bool whole_message,
+                                            bool changed_only, bool, int data_length = -1);
+
+    /** Reads one number from an image of the registered size (null: the image's own data). */
+    virtual int get_sysex_buf(int part, int instance, int offset, int type, const juce::String& name,
+                              const juce::uint8* data, int bit_first, int bit_last,
+                              const juce::Array<int>& values, const juce::Array<int>& sysex_values, int min,
+                              int max, bool raw, bool no_bits);
+    /** Writes one number; false when the image has no data, the field does not fit or the
+        type writes nothing. */
+    virtual bool set_sysex_buf(int part, int instance, int offset, int type, int number,
+                               const juce::String& name, juce::uint8* data, int bit_first, int bit_last,
+                               const juce::Array<int>& values, const juce::Array<int>& sysex_values);
+    /** The two above with a parameter's fields. */
+    virtual int get_sysex_buf(const Parameter& p, const juce::uint8* data, int instance, bool raw,
+                              bool no_bits);
+    virtual bool set_sysex_buf(const Parameter& p, int number, juce::uint8* data);
+
+    virtual bool init_synth() { return true; }
+    /** Sends a whole patch image of `part` (null: the processor's own). */
+    virtual void send_sysex_buf(int part, int, const juce::uint8* image, int) = 0;
+    /** Stores an image into a device slot. */
+    virtual bool upload_sysex_buf(int, int, bool, int, int, const Bytes& image, bool, juce::WaitableEvent*,
+                                  bool, bool) = 0;
+    virtual void upload_sysex_bank_buf(int, int, int, juce::WaitableEvent*) {}
+    /** Sends bytes on port 0 through the engine's SysEx output. */
+    virtual bool send_sysex_msg(const juce::uint8* data, int length);
+    virtual Bytes get_preset_sysex_save_data(const juce::uint8*, int, bool, int& length)
+    {
+        length = -1;
+        return {};
+    }
+    virtual bool send_bootload_msg(const juce::MemoryBlock&, juce::WaitableEvent*) { return false; }
+    virtual void set_fixed_data() {}
+    /** Ops 1, 2 and 3 end the pending device operation. */
+    virtual void operation_completed(int op);
+    virtual void bulk_fetch_completed(bool) {}
+    virtual int process_param_get(const Parameter*, int, int value) { return value; }
+    virtual int process_param_set(const Preset&, const Parameter*, int, int number) { return number; }
+    virtual juce::String get_sysex_log_extra(const Parameter*, int, int) const { return {}; }
+    virtual juce::String get_sysex_out_log_extra(const Preset&, const Parameter*) const { return {}; }
+    /** The edition's header, the command, and F7 with `with_end` unless already there. */
+    virtual Bytes get_sysex_cmd_msg(const Bytes& command, bool with_start, bool with_end) const;
+    virtual Bytes get_sysex_header(bool) const { return {}; }
+
+    /** The image of (part, instance), -1 meaning the current one; null when not registered. */
+    Sysex_Buffer* get_sysex_info(int part, int instance);
+    const Sysex_Buffer* get_sysex_info(int part, int instance) const;
+    /** The image of the engine's current part and instance, null without one or without data. */
+    Sysex_Buffer* current_image();
+
+    /** Copies the collection's registered images (each with a data block of its own) and its
+        index map; the edition calls it after its table is built. */
+    void copy_registration(const Parameters& params);
+    /** Copies only the index map (again after every rebuild of the collection). */
+    void copy_index_map(const Parameters& params);
+
+    /** 7-bit packed SysEx to 8-bit bytes: bytes 0 to 5 as they are, groups of a header byte and
+        up to seven data bytes up to `packed_end`, the rest up to `total` as it is. `data`
+        holds `total` bytes. */
+    Bytes convert_7bit_to_8bit(const juce::uint8* data, int packed_end, int total, int = 0,
+                               bool = false) const;
+
+    // Incoming messages and fetch completion ----------------------------------------------------
+
+    /** Entry of one SysEx message: `data` is the byte after F0 and holds `length` + 1 bytes,
+        the last being F7. */
+    void handle_incoming_sysex_internal(int port, const juce::uint8* data, int length, bool from_file);
+
+    /** End of a patch fetch: the patch takes its filled image (`from_sysex`), `name` when
+        given, and goes to the editor. With `patch` null the registered image of key 0 goes to
+        the live parameters instead. */
+    virtual void fetch_complete(Preset* patch, const juce::String& name);
+
+    /** Control scan: a non-empty path starts a scan of that parameter (value 0, its file
+        emptied); an empty path takes the next step. Each step sends the value as a controller,
+        waits 250 ms and starts a full fetch; the fetch's completion records the value the
+        synth reports. The scan ends after value 127. */
+    void do_control_scan(const juce::String& path);
+    /** The scan's text file: the parameter's key name + ".txt" in the documents folder. */
+    juce::File get_scan_file() const;
+
+    /** Payload comparison: fills `diff_list` with (new, old, position) for differing bytes. */
+    void diff_msg(const Bytes& new_bytes, const Bytes& old_bytes);
+    /** Monitor lines of the last comparison ("No differences" when none). */
+    void log_diff_bytes(bool = false);
+
+    // MIDI Tuning Standard --------------------------------------------------------------------
+
+    /** The 408-byte bulk dump of `table` as tuning program `program` (sent as program + 1). */
+    static Bytes create_tuning_dump(const TuningTable& table, int program);
+    /** Sends a tuning to the synth: the slot's table, or with `live` the live table under the
+        slot's name. `program` -1 means `slot`. False when there is no such table or it could
+        not be sent. */
+    bool upload_tuning(int slot, int program, bool live);
+
+    /** The tuning table of a stored slot; null when the slot does not exist (this edition keeps
+        none). The patch model answers this once tuning slots exist. */
+    virtual TuningTable* find_tuning_table(int slot);
+    /** The table being edited: the engine's live table; null without an engine. */
+    virtual TuningTable* get_live_tuning_table();
+
+    //==============================================================================
+    MIDIProcessor* midi = nullptr;               // owner, not owned
+    juce::WaitableEvent* tuning_event = nullptr; // set by a waiting task, not owned
+    std::mutex lock;                             // used by the edition's protocol code
+    std::function<void()> fetch_callback;
+    std::atomic<int> pending{ 0 };
+    bool edition_flag = false;
+    std::atomic<bool> bulk{ false };
+    std::atomic<bool> save_transfers{ false };
+    int pad_byte = 32;
+    int diff_base = 0;
+    juce::String scan_path;
+    int scan_value = -1;
+    juce::ListenerList<Listener> listeners;
+    std::map<int, Sysex_Buffer> buffers;                         // image key -> image
+    std::unordered_map<juce::int64, Parameter*> params_by_index; // not owned
+    bool eight_bit = true;
+    bool lsb_first = true;
+    Bytes payload;
+    Bytes prev_payload;
+    std::vector<int> diff_list;
+    std::vector<Sysex_Buffer::FixedSysexData> fixed_runs;
+
+    //==============================================================================
+    // Patch image conversion (midi/SysexProcessorPatch.cpp): a patch's values to its image and
+    // back, parameter by parameter in the registered image's order, with the edition's hooks
+    // (`process_param_get`, `process_param_set` and the log extras above). Run on the caller's
+    // thread; the caller serialises work on one patch.
+
+    /** Writes the patch's values of `part` (instance 0) into `image` (the patch's own image
+        record), then the fixed runs of mode 0 (the processor's, the registered image's) and the
+        patch's kept runs. The image is cleared first unless `keep_uncovered_bytes` is set. A
+        value the patch lacks is written as the parameter's default. Returns the values written;
+        0 for part -1, -1 when the image of `part` has no parameters. */
+    virtual int set_sysex_from_preset(const Preset& patch, Sysex_Buffer& image, int part, bool whole_message,
+                                      bool = false, bool = false);
+    /** Reads every parameter of `part` (instance 0) from `image` into the patch (numbers that
+        cannot be read are skipped), the name field into the patch's name, and the bytes of the
+        runs of mode 1 into the patch's kept runs. Returns the values stored; 0 for part -1, -1
+        when the image of `part` has no parameters. */
+    virtual int set_preset_from_sysex(Preset& patch, const Sysex_Buffer& image, int part, bool whole_message,
+                                      bool = false);
+    /** Called by `copy_index_map` once the index map is copied, i.e. after every build of the
+        collection: an edition that keeps pointers to parameters renews them here. */
+    virtual void index_map_copied() {}
+
+    /** Bytes of an image that no parameter or fixed run covers keep what the image held when
+        a patch is written into it (off: the image is cleared first). */
+    bool keep_uncovered_bytes = false;
+
+protected:
+    int get_current_part() const;
+    int get_current_instance() const;
+    Parameters* get_parameters() const;
+    Parameter* find_param_by_index(juce::int64 index) const;
+    void add_monitor_line(const juce::String& text, bool force) const;
+    void handle_tuning_dump(const juce::uint8* data, int length);
+    /** Sends one scan value as the parameter's controller on its port and channel (1 to 16),
+        setting the parameter from it; the engine's controller output answers it. */
+    virtual void output_scan_value(const Parameter& p, int channel, int value);
+    /** Records the finished fetch of a scan step and takes the next step. */
+    void record_scan_step();
+
+private:
+    JUCE_DECLARE_NON_COPYABLE(Sysex_Processor)
+};
+} // namespace nep_midi

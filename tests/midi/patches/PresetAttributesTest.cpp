@@ -1,0 +1,149 @@
+// Category, genre and rating of patches and the set's override file.
+#include "midi/patches/PresetAttributes.h"
+#include "support/PresetFixtures.h"
+
+#include <gtest/gtest.h>
+
+using nep_midi::Preset_CustomAttributes;
+using tonvane_test::Preset_Fixture;
+
+namespace
+{
+juce::File fresh_folder()
+{
+    auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("attrs", "");
+    folder.createDirectory();
+    return folder;
+}
+} // namespace
+
+TEST(PresetAttributes, NoEntryGivesDefaults)
+{
+    Preset_Fixture f;
+    auto set = f.make_set(1, 2);
+    auto* p = set->get(0, false, false, false);
+    EXPECT_EQ(p->get_category(false), 0);
+    EXPECT_EQ(p->get_genre(false), 0);
+    EXPECT_EQ(p->get_rating(), -1);
+    EXPECT_FALSE(p->has_attribute("/patch/text"));
+    EXPECT_EQ(p->get_attribute("/patch/text", "dflt"), "dflt");
+    p->get_data().vals.erase("/patch/category");
+    EXPECT_EQ(p->get_category(true), -1);
+    EXPECT_EQ(p->get_genre(true), -1); // no genre parameter
+    EXPECT_TRUE(set->get_attributes().entries.empty());
+}
+
+TEST(PresetAttributes, OverridesAreSharedByName)
+{
+    Preset_Fixture f;
+    auto set = f.make_set(1, 4);
+    auto* a = set->get(0, false, false, false);
+    auto* b = set->get(1, false, false, false);
+    b->set_name("Init", false);
+    a->set_rating(4, false, false);
+    EXPECT_EQ(b->get_rating(), 4);
+
+    a->set_name("Renamed", false);
+    EXPECT_EQ(a->get_rating(), -1);
+    EXPECT_EQ(b->get_rating(), 4);
+}
+
+TEST(PresetAttributes, CategoryAsParameterOnAllOfTheName)
+{
+    Preset_Fixture f;
+    auto set = f.make_set(1, 3);
+    set->get(1, false, false, false)->set_name("Bass", false);
+    set->get(2, false, false, false)->set_name("Bass", false);
+    auto* t = set->get_temp_preset(0);
+    t->set_name("Bass", false);
+
+    t->set_category(7, true, true, false);
+    EXPECT_EQ(set->get(1, false, false, false)->get_category(true), 7);
+    EXPECT_EQ(set->get(2, false, false, false)->get_category(true), 7);
+    EXPECT_EQ(set->get(0, false, false, false)->get_category(true), 0);
+    EXPECT_NE(t->get_category(true), 7);
+    EXPECT_EQ(f.category->get_current_val(), 7);
+
+    t->set_category(5, false, true, false);
+    EXPECT_EQ(t->get_category(false), 5);
+}
+
+TEST(PresetAttributes, SaveWritesNonDefaultEntries)
+{
+    const auto folder = fresh_folder();
+    Preset_Fixture f;
+    auto set = f.make_set(1, 3);
+    auto& store = set->get_attributes();
+    store.bind(folder, set->get_set_name());
+    EXPECT_EQ(juce::File(store.path).getFileName(), "DeridPatches_custom.xml");
+
+    auto* p = set->get(0, false, false, false);
+    p->set_rating(-3, false, false);
+    p->set_genre(2, false, false, false);
+    store.get_or_create("Gone").rating = 1;
+    store.get_or_create("Gone").rating = -1;
+    store.get_or_create("Pad").custom["/patch/text"] = "soft";
+    ASSERT_TRUE(store.save());
+
+    const auto text = juce::File(store.path).loadFileAsString();
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    const auto root = juce::parseXML(text);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getTagName(), "AttributesDB");
+    const auto* patches = root->getChildByName("Patches");
+    ASSERT_EQ(patches->getNumChildElements(), 2);
+    const auto* init = patches->getChildElement(0);
+    EXPECT_EQ(init->getStringAttribute("name"), "Init");
+    EXPECT_EQ(init->getAttributeName(1), "genre");
+    EXPECT_EQ(init->getStringAttribute("rating"), "-3");
+    EXPECT_FALSE(init->hasAttribute("cat"));
+    EXPECT_EQ(patches->getChildElement(1)->getStringAttribute("_patch_text"), "soft");
+    folder.deleteRecursively();
+}
+
+TEST(PresetAttributes, SetRatingOnAllOfTheNameWritesTheSharedEntry)
+{
+    const auto folder = fresh_folder();
+    Preset_Fixture f;
+    auto set = f.make_set(1, 3);
+    set->get_attributes().bind(folder, set->get_set_name());
+    set->get(0, false, false, false)->set_rating(5, true, true);
+    EXPECT_EQ(set->get(2, false, false, false)->get_rating(), 5);
+    EXPECT_EQ(set->get_attributes().entries.size(), 1u);
+    EXPECT_TRUE(juce::File(set->get_attributes().path).existsAsFile());
+    folder.deleteRecursively();
+}
+
+TEST(PresetAttributes, ReadingTheFile)
+{
+    const auto folder = fresh_folder();
+    folder.getChildFile("Favourites_custom.xml")
+        .replaceWithText("<attributesdb><List>"
+                         "<Patch name='Pad' cat='3' rating='4stars' my_key='v'/>"
+                         "<Other genre='2'/>"
+                         "</List></attributesdb>");
+    Preset_CustomAttributes store;
+    store.entries["Pad"].rating = 1;
+    store.bind(folder, "Favourites");
+    EXPECT_TRUE(store.loaded);
+    ASSERT_NE(store.find("Pad"), nullptr);
+    EXPECT_EQ(store.find("Pad")->cat, 3);
+    EXPECT_EQ(store.find("Pad")->rating, 4);
+    EXPECT_EQ(store.find("Pad")->custom.at("my/key"), "v");
+    EXPECT_TRUE(store.has_attrib("Pad", "my/key"));
+    ASSERT_NE(store.find(""), nullptr);
+    EXPECT_EQ(store.find("")->genre, 2);
+
+    folder.getChildFile("Favourites_custom.xml")
+        .replaceWithText("<AttributesDB><P><Patch name='New'/></P></AttributesDB>");
+    store.bind(folder, "Favourites");
+    EXPECT_EQ(store.find("New"), nullptr); // read once
+
+    Preset_CustomAttributes broken;
+    folder.getChildFile("Broken_custom.xml").replaceWithText("not xml");
+    broken.bind(folder, "Broken");
+    EXPECT_TRUE(broken.loaded);
+    EXPECT_TRUE(broken.entries.empty());
+    folder.deleteRecursively();
+}

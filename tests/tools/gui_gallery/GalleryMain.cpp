@@ -1,0 +1,84 @@
+// Usage: gui_gallery <output folder>. Writes one PNG per view, page, panel and skin case.
+#include "Gallery.h"
+
+#include "support/MessageLoop.h"
+#include "support/TestHome.h"
+
+#include <iostream>
+#include <map>
+
+namespace tonvane_gallery
+{
+namespace
+{
+std::map<juce::String, std::function<void(Gallery&)>>& cases()
+{
+    static std::map<juce::String, std::function<void(Gallery&)>> all;
+    return all;
+}
+} // namespace
+
+Gallery_Case::Gallery_Case(const char* name, std::function<void(Gallery&)> render)
+{
+    cases()[name] = std::move(render);
+}
+
+Gallery::Gallery(const juce::File& folder) : out(folder) {}
+
+tonvane_test::Derid_Table& Gallery::table()
+{
+    if (derid == nullptr)
+        derid = std::make_unique<tonvane_test::Derid_Table>();
+    return *derid;
+}
+
+bool Gallery::save(const juce::String& name, juce::Component& component)
+{
+    tonvane_test::drain_messages();
+    const auto image = component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
+    return save(name, image);
+}
+
+bool Gallery::save(const juce::String& name, const juce::Image& image)
+{
+    const auto file = out.getChildFile(juce::File::createLegalFileName(name) + ".png");
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat png;
+    const bool ok = image.isValid() && stream.openedOk() && png.writeImageToStream(image, stream);
+    ok ? ++count : ++failures;
+    if (!ok)
+        std::cerr << "gui_gallery: cannot write " << file.getFullPathName() << "\n";
+    return ok;
+}
+} // namespace tonvane_gallery
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: " << argv[0] << " <output folder>\n";
+        return 2;
+    }
+    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
+    if (!folder.createDirectory())
+    {
+        std::cerr << "gui_gallery: cannot create " << folder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    // The editor reads and writes its settings; a gallery run never touches the user's own.
+    tonvane_test::TestHome home;
+    int failures = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce_init;
+        tonvane_gallery::Gallery gallery(folder);
+        for (auto& [name, render] : tonvane_gallery::cases())
+            render(gallery);
+        std::cout << "gui_gallery: " << gallery.written() << " pictures in "
+                  << folder.getFullPathName() << "\n";
+        failures = gallery.failed();
+        juce::DeletedAtShutdown::deleteAll();
+    }
+    return failures == 0 ? 0 : 1;
+}
