@@ -13,6 +13,7 @@
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
 #include "midi/params/PatchAccess.h"
+#include "midi/params/UserLayout.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
 #include "midi/sysex/SysexProcessor.h"
@@ -133,6 +134,7 @@ AudioApp_Base::~AudioApp_Base()
     startup_properties.closeFiles();
 
     plugin_state.reset();
+    user_layout.reset();
     preset_loader.stopThread(loader_stop_ms);
     multi_loader.stopThread(loader_stop_ms);
 }
@@ -208,6 +210,10 @@ void AudioApp_Base::init(bool full)
                     get_platform().toUpperCase() + " " + get_platform_version() + " - " + host_text,
                 true, false);
     }
+
+    // Made once: the page panel keeps a reference to it, so a later run leaves it in place.
+    if (user_layout == nullptr)
+        user_layout = std::make_unique<nep_midi::UserLayout>(app_state.get());
 
     if (!full)
     {

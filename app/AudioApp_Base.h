@@ -28,6 +28,7 @@ class Patch_Database_Access;
 class Patch_Set_Access;
 class Preset;
 class Presets;
+class UserLayout;
 } // namespace nep_midi
 
 namespace nep_audio_app
@@ -160,6 +161,10 @@ public:
     BrowserDB* get_multi_browser_db(bool = false) { return multi_browser_db.get(); }
     const BrowserDB* get_multi_browser_db(bool = false) const { return multi_browser_db.get(); }
 
+    /** The user layouts (owned), made by `init` before the settings file is attached; loaded
+        by the page panel. Null before `init`. */
+    nep_midi::UserLayout* get_user_layout() const { return user_layout.get(); }
+
     /** The main window (not owned here: no main window class exists yet); null without one. */
     nep_app::MainGUI_Interface* get_main_gui_interface() { return main_gui; }
     virtual void set_main_gui(nep_app::MainGUI_Interface* gui) { main_gui = gui; }
@@ -288,6 +293,7 @@ protected:
     std::unique_ptr<BrowserDB> multi_browser_db;
     nep_app::MainGUI_Interface* main_gui = nullptr;
     std::unique_ptr<juce::XmlElement> plugin_state;
+    std::unique_ptr<nep_midi::UserLayout> user_layout;
     bool data_initialised = false;
     bool multis_initialised = false;
 

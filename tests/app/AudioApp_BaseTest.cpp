@@ -4,6 +4,7 @@
 #include "midi/engine/MIDIPort.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
+#include "midi/params/UserLayout.h"
 #include "support/DeridAppStart.h"
 #include "support/FakeMIDIDevices.h"
 #include "support/TestHome.h"
@@ -165,4 +166,32 @@ TEST(AudioApp_Base, FavouritesFileIsReadAtStartUp)
     EXPECT_EQ(favourites->get(3, false, false, false)->get_name(false, true), "Lead Three");
     EXPECT_EQ(favourites->get(4, false, false, false)->get_name(false, true), "<Empty>");
     EXPECT_EQ(s.app().get_plugin_favourites()->get(3, false, false, false)->get_name(false, true), "<Empty>");
+}
+
+TEST(AudioApp_Base, OwnsOneUserLayoutOverItsOwnSettings)
+{
+    Started s;
+    write_settings({ { "layout_names", "Drums,Keys" }, { "layout_1", "2,2,12:1:10:90,-1,-1,-1" } });
+    s.start();
+    auto& app = s.app();
+    auto* layout = app.get_user_layout();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->app_state, app.get_app_state());
+    // Empty until the page panel loads it.
+    EXPECT_TRUE(layout->pages.isEmpty());
+
+    // Made before the settings file was attached, it still reads that file's keys.
+    layout->init(false, 12, 8);
+    ASSERT_EQ(layout->pages.size(), 6);
+    EXPECT_EQ(layout->pages[0].name, "Drums");
+    EXPECT_EQ(layout->pages[1].cols, 2);
+    EXPECT_EQ(layout->pages[1].cells[0].param, 12);
+
+    // A later start-up run leaves the loaded store in place, as the page panel refers to it.
+    app.init(false);
+    ASSERT_EQ(app.get_user_layout(), layout);
+    EXPECT_EQ(app.get_user_layout()->pages.size(), 6);
+
+    layout->save_page(2, 3, 2, {});
+    EXPECT_EQ(app.get_main_properties()->getValue("layout_2"), "3,2");
 }
