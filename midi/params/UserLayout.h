@@ -81,7 +81,7 @@ public:
         Page& operator=(Page&&) noexcept = default;
 
         juce::String name;
-        int cols = 1;
+        int cols = 1; // a page built without settings (the panel's paste buffer) is 1 x 1
         int rows = 1;
         /** Row by row: cell i is column i % cols of row i / cols. The count may differ from
             cols x rows (a page read from the settings holds as many cells as its text lists). */
