@@ -155,16 +155,42 @@ TEST_F(Skin_Images_Test, pictures_in_either_place_load_without_an_error_line)
     }
 }
 
-TEST_F(Skin_Images_Test, the_knob_strips_hold_128_frames_one_fifth_taller_than_wide)
+TEST_F(Skin_Images_Test, the_knob_strips_hold_128_frames_one_fifth_taller_than_wide_lit_by_value)
 {
-    for (const auto& picture : nep_gui::draw_moonlight_pictures())
-        if (picture.file.startsWith("knob_big"))
-        {
-            EXPECT_EQ(picture.image.getHeight() % nep_gui::film_strip_frames, 0) << picture.file;
-            const int frame_height = picture.image.getHeight() / nep_gui::film_strip_frames;
-            EXPECT_EQ(frame_height * 5, picture.image.getWidth() * 6) << picture.file;
-        }
-    EXPECT_EQ(nep_gui::draw_moonlight_pictures().size(), 11u);
+    const auto pictures = nep_gui::draw_moonlight_pictures();
+    EXPECT_EQ(pictures.size(), 11u);
+    juce::Image plain, bipolar;
+    for (const auto& picture : pictures)
+    {
+        if (picture.file == "knob_big.png")
+            plain = picture.image;
+        if (picture.file == "knob_big_bipolar.png")
+            bipolar = picture.image;
+    }
+    for (const auto* strip : { &plain, &bipolar })
+    {
+        ASSERT_TRUE(strip->isValid());
+        EXPECT_EQ(strip->getHeight() % nep_gui::film_strip_frames, 0);
+        const int frame_height = strip->getHeight() / nep_gui::film_strip_frames;
+        EXPECT_EQ(frame_height * 5, strip->getWidth() * 6);
+    }
+
+    // The value arc runs on a circle of 0.46 of the width about the top square's centre.
+    const int w = plain.getWidth(), fh = plain.getHeight() / nep_gui::film_strip_frames;
+    auto lit = [&](const juce::Image& strip, int frame, float degrees) {
+        const auto p = juce::Point<float>(w / 2.0f, w / 2.0f)
+                           .getPointOnCircumference(0.46f * (float) w, juce::degreesToRadians(degrees));
+        const auto c = strip.getPixelAt((int) p.x, frame * fh + (int) p.y);
+        return c.getBlue() > 200;
+    };
+    EXPECT_FALSE(lit(plain, 0, 120.0f));
+    EXPECT_TRUE(lit(plain, 127, 120.0f));
+    EXPECT_TRUE(lit(plain, 127, -120.0f));
+    EXPECT_FALSE(lit(bipolar, 64, 10.0f)) << "no arc at exactly 0";
+    EXPECT_FALSE(lit(bipolar, 64, -10.0f));
+    EXPECT_TRUE(lit(bipolar, 127, 100.0f));
+    EXPECT_FALSE(lit(bipolar, 127, -100.0f));
+    EXPECT_TRUE(lit(bipolar, 0, -100.0f));
 }
 
 TEST_F(Skin_Images_Test, a_shared_picture_wins_over_the_one_beside_the_program)
