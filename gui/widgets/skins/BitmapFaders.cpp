@@ -114,8 +114,10 @@ std::optional<juce::Rectangle<int>> bitmap_fill(juce::Rectangle<int> t, const Bi
         return juce::Rectangle<int>(t.getX(), y0, t.getWidth(), std::max(bottom - y0, 0));
 
     const double lo = std::abs(f.min), hi = std::abs(f.max);
-    const int zero = lo == hi ? t.getY() + t.getHeight() / 2 : t.getY() + (int) (t.getHeight() * hi / (lo + hi));
-    return juce::Rectangle<int>::leftTopRightBottom(t.getX(), std::min(zero, y0), t.getRight(), std::max(zero, y0));
+    const int zero =
+        lo == hi ? t.getY() + t.getHeight() / 2 : t.getY() + (int) (t.getHeight() * hi / (lo + hi));
+    return juce::Rectangle<int>::leftTopRightBottom(t.getX(), std::min(zero, y0), t.getRight(),
+                                                    std::max(zero, y0));
 }
 
 std::optional<juce::Rectangle<float>> bitmap_thumb(juce::Rectangle<int> a, const Bitmap_Fader& f)
@@ -183,7 +185,8 @@ bool draw_bitmap_fader_thumb(juce::Graphics& g, juce::Rectangle<int> area, const
     if (fader.horizontal)
     {
         if (!s[Images::horizontal_strip].isValid())
-            stretch(g, fader.enabled ? s[Images::thumb_h] : s[Images::thumb_dimmed_h], bitmap_thumb_h(area, fader));
+            stretch(g, fader.enabled ? s[Images::thumb_h] : s[Images::thumb_dimmed_h],
+                    bitmap_thumb_h(area, fader));
         return true;
     }
     if (s[Images::vertical_strip].isValid())

@@ -13,8 +13,8 @@ struct Bitmap_Fader
     double value = 0.0;
     double min = 0.0;
     double max = 1.0;
-    float pos = 0.0f;      // slider position in pixels along the fader (horizontal faders)
-    int thumb_radius = 8;  // the look-and-feel's slider thumb radius
+    float pos = 0.0f;     // slider position in pixels along the fader (horizontal faders)
+    int thumb_radius = 8; // the look-and-feel's slider thumb radius
     bool horizontal = false;
     bool bipolar = false;
     bool enabled = true;
@@ -54,6 +54,6 @@ bool draw_bitmap_fader_background(juce::Graphics& g, juce::Rectangle<int> area,
                                   const nep_app::Skin_Images& images, const Bitmap_Fader& fader);
 
 /** Draws the thumb; false, drawing nothing, without a slider record or back picture. */
-bool draw_bitmap_fader_thumb(juce::Graphics& g, juce::Rectangle<int> area,
-                             const nep_app::Skin_Images& images, const Bitmap_Fader& fader);
+bool draw_bitmap_fader_thumb(juce::Graphics& g, juce::Rectangle<int> area, const nep_app::Skin_Images& images,
+                             const Bitmap_Fader& fader);
 } // namespace nep_gui

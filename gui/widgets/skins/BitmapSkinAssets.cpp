@@ -22,7 +22,9 @@ void report(const juce::String& line)
 
 juce::File Skin_Images::assets_root()
 {
-    return UserFolders::common_documents().getChildFile(UserFolders::maker_folder_name).getChildFile("assets");
+    return UserFolders::common_documents()
+        .getChildFile(UserFolders::maker_folder_name)
+        .getChildFile("assets");
 }
 
 juce::File Skin_Images::bundled_assets_root()
@@ -50,8 +52,8 @@ juce::Image Skin_Images::load_asset(const juce::String& name) const
         file = bundled_assets_root().getChildFile(folder + name);
     if (!file.existsAsFile())
     {
-        report("*** Cannot load asset: " + name + ", " + folder + ", " + path.getFullPathName()
-               + ", plugin: " + (is_plugin ? "1" : "0"));
+        report("*** Cannot load asset: " + name + ", " + folder + ", " + path.getFullPathName() +
+               ", plugin: " + (is_plugin ? "1" : "0"));
         return {};
     }
 

@@ -41,7 +41,8 @@ bool draw_film_strip_knob(juce::Graphics& g, juce::Rectangle<int> area, nep_app:
         return false;
 
     const auto& strip = knob.bipolar && entry->image_bipolar.isValid() ? entry->image_bipolar : entry->image;
-    const auto source = film_strip_source(strip, film_strip_frame(knob.value, knob.min, knob.max, knob.bipolar));
+    const auto source =
+        film_strip_source(strip, film_strip_frame(knob.value, knob.min, knob.max, knob.bipolar));
     const auto dest = film_strip_knob_bounds(area, entry->scale);
     if (source.isEmpty() || dest.isEmpty())
         return true;

@@ -23,18 +23,19 @@ constexpr float centred = 0.0005f; // a control this close to its zero lights no
 
 juce::Colour lighter(juce::Colour c)
 {
-    auto up = [](juce::uint8 v) { return (juce::uint8) (255 - (255 - v) / 1.3f); };
+    auto up = [](juce::uint8 v) { return (juce::uint8)(255 - (255 - v) / 1.3f); };
     return juce::Colour(up(c.getRed()), up(c.getGreen()), up(c.getBlue()), c.getAlpha());
 }
 
 juce::Colour darker(juce::Colour c)
 {
-    auto down = [](juce::uint8 v) { return (juce::uint8) (v / 1.3f); };
+    auto down = [](juce::uint8 v) { return (juce::uint8)(v / 1.3f); };
     return juce::Colour(down(c.getRed()), down(c.getGreen()), down(c.getBlue()), c.getAlpha());
 }
 
 /** The rim of a pad face: a glow line when lit, then its outline. */
-void draw_pad_rim(juce::Graphics& g, juce::Rectangle<float> p, float corner, float b, bool lit, juce::Colour colour)
+void draw_pad_rim(juce::Graphics& g, juce::Rectangle<float> p, float corner, float b, bool lit,
+                  juce::Colour colour)
 {
     if (lit)
     {
@@ -52,8 +53,8 @@ void draw_pad_face(juce::Graphics& g, Hardware_Model model, juce::Rectangle<floa
     {
         const auto face = p.reduced(b / 2.0f);
         if (lit)
-            g.setGradientFill(juce::ColourGradient(lighter(colour), p.getCentre(), darker(colour),
-                                                   p.getTopLeft(), true));
+            g.setGradientFill(
+                juce::ColourGradient(lighter(colour), p.getCentre(), darker(colour), p.getTopLeft(), true));
         else
             g.setColour(colour.withAlpha((juce::uint8) 0x1a));
         g.fillRoundedRectangle(face, corner);
@@ -109,7 +110,8 @@ Led_Fader_Layout led_fader_layout(float thickness, float length, bool bipolar)
     return { count, d, std::max(length - d, 1.0f) };
 }
 
-void draw_led(juce::Graphics& g, juce::Point<float> centre, float diameter, float intensity, juce::Colour colour)
+void draw_led(juce::Graphics& g, juce::Point<float> centre, float diameter, float intensity,
+              juce::Colour colour)
 {
     if (intensity > 0.0f)
     {
@@ -129,7 +131,8 @@ void draw_led_ring(juce::Graphics& g, juce::Rectangle<int> area, const Hardware_
     for (int i = 0; i < ring_led_count; ++i)
     {
         const float t = (float) i / (float) (ring_led_count - 1);
-        draw_led(g, ring_led_centre(centre, s, i), 0.045f * s, led_intensity(c.pos, z, t, ring_led_step), c.led);
+        draw_led(g, ring_led_centre(centre, s, i), 0.045f * s, led_intensity(c.pos, z, t, ring_led_step),
+                 c.led);
     }
 }
 

@@ -27,24 +27,25 @@ juce::Point<float> ring_led_centre(juce::Point<float> centre, float s, int i);
 /** The LED row of a fader `thickness` across and `length` along. */
 struct Led_Fader_Layout
 {
-    int count;      // LEDs; odd for bipolar faders, so one sits at the centre
+    int count; // LEDs; odd for bipolar faders, so one sits at the centre
     float diameter;
-    float span;     // length over which the LED centres are spread
+    float span; // length over which the LED centres are spread
     /** Distance of LED `i` from the start of the fader (bottom or left edge). */
     float offset(int i) const;
 };
 Led_Fader_Layout led_fader_layout(float thickness, float length, bool bipolar);
 
 /** One LED: a glow when lit, then the dot blended from the unlit colour by `intensity`. */
-void draw_led(juce::Graphics& g, juce::Point<float> centre, float diameter, float intensity, juce::Colour colour);
+void draw_led(juce::Graphics& g, juce::Point<float> centre, float diameter, float intensity,
+              juce::Colour colour);
 
 struct Hardware_Control
 {
-    float pos = 0.0f;    // proportion 0..1
-    float zero = 0.0f;   // zero proportion; 0 for unipolar controls
+    float pos = 0.0f;  // proportion 0..1
+    float zero = 0.0f; // zero proportion; 0 for unipolar controls
     bool bipolar = false;
     bool enabled = true;
-    juce::Colour led;    // see led_colour()
+    juce::Colour led; // see led_colour()
 };
 
 /** The LED ring of a knob in `area`. */

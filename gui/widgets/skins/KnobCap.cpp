@@ -23,7 +23,7 @@ constexpr float pi = juce::MathConstants<float>::pi;
 /** A small hash of the ring a pixel lies on, spread to 0..1: fine concentric grain. */
 float ring_grain(float d)
 {
-    auto k = (std::uint32_t) (int) (1.5f * d);
+    auto k = (std::uint32_t)(int) (1.5f * d);
     k *= 0x9e3779b1u;
     k ^= k >> 13;
     k *= 0x5bd1e995u;
@@ -101,8 +101,8 @@ void draw_knob_body_disc(juce::Graphics& g, juce::Point<float> centre, float s, 
     g.setColour(palette::shadow);
     g.fillEllipse(centre.x - radius - 0.015f * s, centre.y - radius + 0.015f * s, 2.0f * radius + 0.03f * s,
                   2.0f * radius + 0.03f * s);
-    g.setGradientFill(juce::ColourGradient(palette::body_top, centre.x, centre.y - radius, palette::body_bottom,
-                                           centre.x, centre.y + radius, false));
+    g.setGradientFill(juce::ColourGradient(palette::body_top, centre.x, centre.y - radius,
+                                           palette::body_bottom, centre.x, centre.y + radius, false));
     g.fillEllipse(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
 }
 

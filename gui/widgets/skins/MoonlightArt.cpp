@@ -62,7 +62,8 @@ void draw_knob_frame(juce::Graphics& g, float proportion, bool bipolar)
     const float arc_thickness = w * 0.075f;
     juce::Path track;
     track.addCentredArc(c.x, c.y, arc_r, arc_r, 0.0f, sweep_start, sweep_end, true);
-    const juce::PathStrokeType arc_stroke(arc_thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    const juce::PathStrokeType arc_stroke(arc_thickness, juce::PathStrokeType::curved,
+                                          juce::PathStrokeType::rounded);
     g.setColour(palette::groove);
     g.strokePath(track, arc_stroke);
 
@@ -93,7 +94,8 @@ void draw_knob_frame(juce::Graphics& g, float proportion, bool bipolar)
     g.setGradientFill(juce::ColourGradient(palette::face_dark, c.x, c.y - face_r, palette::face_light, c.x,
                                            c.y + face_r, false));
     g.fillEllipse(c.x - face_r, c.y - face_r, 2.0f * face_r, 2.0f * face_r);
-    g.setGradientFill(juce::ColourGradient(palette::body_sheen, c.x, c.y - face_r, palette::clear, c.x, c.y, false));
+    g.setGradientFill(
+        juce::ColourGradient(palette::body_sheen, c.x, c.y - face_r, palette::clear, c.x, c.y, false));
     g.fillEllipse(c.x - face_r, c.y - face_r, 2.0f * face_r, 2.0f * face_r);
 
     // Pointer from near the centre to the rim.
@@ -107,7 +109,8 @@ void draw_knob_frame(juce::Graphics& g, float proportion, bool bipolar)
 
 juce::Image knob_strip(bool bipolar)
 {
-    juce::Image strip(juce::Image::ARGB, moonlight_knob_width, moonlight_knob_height * film_strip_frames, true);
+    juce::Image strip(juce::Image::ARGB, moonlight_knob_width, moonlight_knob_height * film_strip_frames,
+                      true);
     juce::Graphics g(strip);
     for (int frame = 0; frame < film_strip_frames; ++frame)
     {
@@ -141,8 +144,8 @@ void paint_back(juce::Graphics& g, juce::Rectangle<float> r)
     const float corner = body.getWidth() / 2.0f;
     g.setColour(palette::track);
     g.fillRoundedRectangle(body, corner);
-    g.setGradientFill(juce::ColourGradient(palette::shadow, body.getX(), 0.0f, palette::clear, body.getCentreX(),
-                                           0.0f, false));
+    g.setGradientFill(juce::ColourGradient(palette::shadow, body.getX(), 0.0f, palette::clear,
+                                           body.getCentreX(), 0.0f, false));
     g.fillRoundedRectangle(body, corner);
     g.setColour(palette::track_rim);
     g.drawRoundedRectangle(body, corner, 1.0f);
@@ -161,8 +164,8 @@ void paint_slot(juce::Graphics& g, juce::Rectangle<float> r)
 void paint_fill(juce::Graphics& g, juce::Rectangle<float> r)
 {
     const auto body = r.reduced(r.getWidth() * 0.2f, 1.0f);
-    juce::ColourGradient across(palette::fill_edge, body.getX(), 0.0f, palette::fill_edge, body.getRight(), 0.0f,
-                                false);
+    juce::ColourGradient across(palette::fill_edge, body.getX(), 0.0f, palette::fill_edge, body.getRight(),
+                                0.0f, false);
     across.addColour(0.5, palette::fill_core);
     g.setGradientFill(across);
     g.fillRoundedRectangle(body, body.getWidth() / 2.0f);

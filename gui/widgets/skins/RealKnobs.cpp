@@ -13,12 +13,14 @@ const juce::Colour panel{ 0xff202020 };
 const juce::Colour panel_bottom{ 0xff101010 };
 } // namespace palette
 
-constexpr float ring_start_offset = 0.2f;  // the rings begin a little after the slider's start
+constexpr float ring_start_offset = 0.2f; // the rings begin a little after the slider's start
 constexpr float track_end_offset = 0.25f;
 
+// clang-format off
 //                                    fills_bar black_track draws_thumb inner_line text_in_knob panel  thumb colour
 const Real_Traits ring_traits{        true,     false,      true,       false,     false,       false, palette::thumb_grey };
 const Real_Traits black_ring_traits{  true,     true,       false,      false,     true,        true,  std::nullopt };
+// clang-format on
 
 float middle_angle(const Knob_Look& k)
 {
@@ -61,7 +63,7 @@ void draw_ring_face(juce::Graphics& g, const Real_Knob_Geometry& geo, const Knob
     if (k.enabled)
     {
         // Truncated, with a hair of slack so that 48 / 1.2 stays 40 in floating point.
-        auto scaled = [darken](juce::uint8 v) { return (juce::uint8) (v / darken + 1.0e-6); };
+        auto scaled = [darken](juce::uint8 v) { return (juce::uint8)(v / darken + 1.0e-6); };
         pointer_colour = juce::Colour(scaled(k.fill.getRed()), scaled(k.fill.getGreen()),
                                       scaled(k.fill.getBlue()), k.fill.getAlpha());
     }
@@ -74,8 +76,8 @@ void draw_ring_face(juce::Graphics& g, const Real_Knob_Geometry& geo, const Knob
 }
 
 /** The black-ring face: black track and a value arc inside it; the body is not drawn. */
-void draw_black_ring_face(juce::Graphics& g, const Real_Knob_Geometry& geo, const Knob_Look& k,
-                          float angle, Arc_Angles arc)
+void draw_black_ring_face(juce::Graphics& g, const Real_Knob_Geometry& geo, const Knob_Look& k, float angle,
+                          Arc_Angles arc)
 {
     const juce::Rectangle<float> ring{ geo.rx, geo.ry, geo.rw, geo.rw };
     fill_pie(g, ring, k.rotary_start + ring_start_offset, k.rotary_end - track_end_offset, 0.8f,
@@ -135,6 +137,8 @@ bool draw_real_knob(juce::Graphics& g, juce::Rectangle<int> area, const Knob_Loo
     if (body == nullptr)
         return false;
     const auto geo = real_knob_geometry(area, body->getDrawableBounds());
+    if (geo.radius <= 1.0f)
+        return true; // too small for a ring: drawn as nothing, like the vector knobs
     const auto arc = real_angles(face, knob.bipolar);
     const float angle = arc.start + knob.pos * (arc.end - arc.start);
     if (face == Real_Face::ring_and_tip)
@@ -150,8 +154,8 @@ void draw_real_dark_panel(juce::Graphics& g, juce::Rectangle<int> bounds, juce::
     if (is_section)
     {
         const auto cx = (float) bounds.getCentreX();
-        g.setGradientFill(juce::ColourGradient(palette::panel, cx, (float) bounds.getY(), palette::panel_bottom,
-                                               cx, (float) bounds.getBottom(), false));
+        g.setGradientFill(juce::ColourGradient(palette::panel, cx, (float) bounds.getY(),
+                                               palette::panel_bottom, cx, (float) bounds.getBottom(), false));
     }
     else
         g.setColour(palette::panel);

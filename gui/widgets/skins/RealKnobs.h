@@ -43,16 +43,16 @@ const Real_Traits& real_traits(Real_Face face);
 /** Where a Real knob in `area` is drawn. */
 struct Real_Knob_Geometry
 {
-    int side;            // min(w, h)
-    float radius;        // side / 2 - 2, halved in integers
+    int side;     // min(w, h)
+    float radius; // side / 2 - 2, halved in integers
     float centre_x, centre_y;
-    float rx, ry, rw;    // the square of the value ring
+    float rx, ry, rw;                      // the square of the value ring
     juce::AffineTransform image_transform; // the body into the centred square inset by 7
 };
 Real_Knob_Geometry real_knob_geometry(juce::Rectangle<int> area, juce::Rectangle<float> image_bounds);
 
 /** Draws a Real knob; false (drawing nothing) without a knob body, so that the caller falls
-    back to its vector knob. */
+    back to its vector knob. A knob under 6 pixels draws nothing and counts as drawn. */
 bool draw_real_knob(juce::Graphics& g, juce::Rectangle<int> area, const Knob_Look& knob,
                     const juce::Drawable* body, Real_Face face);
 

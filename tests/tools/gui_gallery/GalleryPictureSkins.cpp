@@ -29,7 +29,7 @@ struct Column
     float pos;
     bool bipolar;
 };
-const Column columns[] = { { "0", 0.0f, false },   { "30%", 0.3f, false },   { "75%", 0.75f, false },
+const Column columns[] = { { "0", 0.0f, false },   { "30%", 0.3f, false },  { "75%", 0.75f, false },
                            { "max", 1.0f, false }, { "+/- 0", 0.5f, true }, { "-40", 0.1f, true },
                            { "+40", 0.9f, true } };
 
@@ -93,7 +93,8 @@ void bitmap_skin(tonvane_gallery::Gallery& gallery)
     {
         const auto cell = knob_cell(i);
         const double min = columns[i].bipolar ? -64.0 : 0.0, max = columns[i].bipolar ? 63.0 : 127.0;
-        const double value = columns[i].pos == 0.5f && columns[i].bipolar ? 0.0 : min + columns[i].pos * (max - min);
+        const double value =
+            columns[i].pos == 0.5f && columns[i].bipolar ? 0.0 : min + columns[i].pos * (max - min);
         draw_film_strip_knob(g, cell, set, { value, min, max, columns[i].bipolar, true });
         caption(g, cell, columns[i].text);
     }
@@ -114,8 +115,8 @@ void bitmap_skin(tonvane_gallery::Gallery& gallery)
     }
     for (int i = 0; i < 3; ++i)
     {
-        const juce::Rectangle<int> cell{ 3 * (fader_w + 2 * gap) + gap, top + 10 + i * (h_fader_h + gap), h_fader_w,
-                                         h_fader_h };
+        const juce::Rectangle<int> cell{ 3 * (fader_w + 2 * gap) + gap, top + 10 + i * (h_fader_h + gap),
+                                         h_fader_w, h_fader_h };
         Bitmap_Fader f;
         f.horizontal = true;
         f.bipolar = i == 2;
@@ -123,7 +124,8 @@ void bitmap_skin(tonvane_gallery::Gallery& gallery)
         f.max = 100.0;
         f.thumb_radius = std::min(12, h_fader_h / 2);
         const float inset = (float) f.thumb_radius;
-        f.pos = (float) cell.getX() + inset + (float) (i == 2 ? 0.25 : values[i] / 100.0) * ((float) cell.getWidth() - 2 * inset);
+        f.pos = (float) cell.getX() + inset +
+                (float) (i == 2 ? 0.25 : values[i] / 100.0) * ((float) cell.getWidth() - 2 * inset);
         draw_bitmap_fader_background(g, cell, set, f);
         draw_bitmap_fader_thumb(g, cell, set, f);
     }
@@ -171,7 +173,8 @@ void hardware_skin(tonvane_gallery::Gallery& gallery, Hardware_Model model, cons
         const juce::Rectangle<float> r{ (float) (gap + 170 + i * 70), (float) (top + 40), 60.0f, 60.0f };
         draw_hardware_pad(g, r, i != 1, i == 2, true, pads[i], model);
         // As the look-and-feel asks: a lit pad passes no colour of its own.
-        g.setColour(hardware_button_text_colour(i != 1, true, juce::Colours::transparentBlack, pads[i], model));
+        g.setColour(
+            hardware_button_text_colour(i != 1, true, juce::Colours::transparentBlack, pads[i], model));
         g.setFont(13.0f);
         g.drawText(juce::String("PAD ") + juce::String(i + 1), r, juce::Justification::centred);
     }

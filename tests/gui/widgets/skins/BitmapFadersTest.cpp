@@ -50,8 +50,8 @@ Skin_Images solid_set()
 
 TEST(Bitmap_Faders, thumb_height_is_forty_percent_within_ten_and_forty)
 {
-    const std::pair<int, int> cases[] = { { 0, 10 }, { 24, 10 }, { 25, 10 }, { 27, 10 }, { 50, 20 },
-                                          { 99, 39 }, { 100, 40 }, { 400, 40 } };
+    const std::pair<int, int> cases[] = { { 0, 10 },  { 24, 10 }, { 25, 10 },  { 27, 10 },
+                                          { 50, 20 }, { 99, 39 }, { 100, 40 }, { 400, 40 } };
     for (auto [h, th] : cases)
         EXPECT_EQ(nep_gui::bitmap_thumb_height(h), th) << h;
 }
@@ -80,10 +80,10 @@ TEST(Bitmap_Faders, bipolar_fill_runs_between_the_zero_point_and_the_value)
         int top, bottom;
     };
     const Case cases[] = {
-        { 0, -50, 50, 50, 50 },      // equal magnitudes: the middle, nothing to fill at 0
-        { 25, -50, 50, 25, 50 },     { -25, -50, 50, 50, 75 },
-        { 0, -24, 100, 80, 80 },     // zero 100/124 of the way down
-        { 100, -24, 100, 0, 80 },    { -24, -24, 100, 80, 100 },
+        { 0, -50, 50, 50, 50 }, // equal magnitudes: the middle, nothing to fill at 0
+        { 25, -50, 50, 25, 50 },  { -25, -50, 50, 50, 75 },
+        { 0, -24, 100, 80, 80 }, // zero 100/124 of the way down
+        { 100, -24, 100, 0, 80 }, { -24, -24, 100, 80, 100 },
     };
     for (const auto& c : cases)
     {
@@ -125,8 +125,11 @@ TEST(Bitmap_Faders, vertical_thumb_position_uses_whole_values)
         double value, min, max;
         float top;
     };
-    const Case cases[] = { { 0, 0, 100, 95.0f }, { 100, 0, 100, 20.0f }, { 50, 0, 100, 57.0f },
-                           { 50.9, 0, 100, 57.0f }, { 1, 0, 3, 70.0f } }; // 75 * 2 / 3 = 50
+    const Case cases[] = { { 0, 0, 100, 95.0f },
+                           { 100, 0, 100, 20.0f },
+                           { 50, 0, 100, 57.0f },
+                           { 50.9, 0, 100, 57.0f },
+                           { 1, 0, 3, 70.0f } }; // 75 * 2 / 3 = 50
     for (const auto& c : cases)
     {
         const auto r = nep_gui::bitmap_thumb(a, vertical(c.value, c.min, c.max));

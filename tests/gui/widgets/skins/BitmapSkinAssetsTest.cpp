@@ -45,7 +45,8 @@ protected:
         tonvane_test::TestHome::current()->reset();
         juce::ImageCache::releaseUnusedImages();
         // Nothing beside the test program: only the shared folder counts unless a test says so.
-        Skin_Images::set_bundled_assets_root(tonvane_test::TestHome::current()->folder().getChildFile("no-bundle"));
+        Skin_Images::set_bundled_assets_root(
+            tonvane_test::TestHome::current()->folder().getChildFile("no-bundle"));
     }
     ~Skin_Images_Test() override { Skin_Images::set_bundled_assets_root({}); }
 
@@ -56,8 +57,8 @@ protected:
 
     static juce::String missing_line(const juce::String& name, const char* plugin = "0")
     {
-        return "*** Cannot load asset: " + name + ", Moonlight/, "
-               + shared_folder().getChildFile(name).getFullPathName() + ", plugin: " + plugin;
+        return "*** Cannot load asset: " + name + ", Moonlight/, " +
+               shared_folder().getChildFile(name).getFullPathName() + ", plugin: " + plugin;
     }
 };
 
@@ -74,9 +75,9 @@ TEST_F(Skin_Images_Test, without_the_folder_the_faders_are_reported_at_start_and
     Captured_Errors errors;
     auto set = Skin_Images::make_moonlight(false);
 
-    const juce::StringArray faders{ missing_line("fader_back.png"), missing_line("fader_slot.png"),
-                                    missing_line("fader_fill.png"), missing_line("fader.png"),
-                                    missing_line("vu_scale.png"),   missing_line("fader_back_h.png"),
+    const juce::StringArray faders{ missing_line("fader_back.png"),   missing_line("fader_slot.png"),
+                                    missing_line("fader_fill.png"),   missing_line("fader.png"),
+                                    missing_line("vu_scale.png"),     missing_line("fader_back_h.png"),
                                     missing_line("fader_slot_h.png"), missing_line("fader_fill_h.png"),
                                     missing_line("fader_h.png") };
     EXPECT_EQ(errors.lines(), faders);
@@ -87,7 +88,8 @@ TEST_F(Skin_Images_Test, without_the_folder_the_faders_are_reported_at_start_and
     juce::Image canvas(juce::Image::ARGB, 40, 40, true);
     juce::Graphics g(canvas);
     EXPECT_FALSE(nep_gui::draw_film_strip_knob(g, canvas.getBounds(), set, {}));
-    EXPECT_EQ(errors.lines(), (juce::StringArray{ missing_line("knob_big.png"), missing_line("knob_big_bipolar.png") }));
+    EXPECT_EQ(errors.lines(),
+              (juce::StringArray{ missing_line("knob_big.png"), missing_line("knob_big_bipolar.png") }));
 
     errors.clear();
     EXPECT_FALSE(nep_gui::draw_film_strip_knob(g, canvas.getBounds(), set, {}));
@@ -151,7 +153,8 @@ TEST_F(Skin_Images_Test, pictures_in_either_place_load_without_an_error_line)
             EXPECT_TRUE(set.sliders.at(0)[which].isValid()) << which;
         EXPECT_FALSE(set.sliders[0][Skin_Images::vertical_strip].isValid());
         EXPECT_FALSE(set.sliders[0][Skin_Images::horizontal_strip].isValid());
-        Skin_Images::set_bundled_assets_root(tonvane_test::TestHome::current()->folder().getChildFile("no-bundle"));
+        Skin_Images::set_bundled_assets_root(
+            tonvane_test::TestHome::current()->folder().getChildFile("no-bundle"));
     }
 }
 
@@ -224,8 +227,8 @@ TEST_F(Skin_Images_Test, a_file_that_is_no_picture_is_reported_after_its_loading
     set.folder = "Moonlight/";
     EXPECT_FALSE(set.load_asset("fader.png").isValid());
     EXPECT_EQ(errors.lines(), (juce::StringArray{ "Loading asset: " + file.getFullPathName(),
-                                                  "*** Cannot load asset: fader.png, Moonlight/, "
-                                                      + file.getFullPathName() }));
+                                                  "*** Cannot load asset: fader.png, Moonlight/, " +
+                                                      file.getFullPathName() }));
 }
 
 TEST_F(Skin_Images_Test, a_file_loaded_twice_is_served_from_the_image_cache)
@@ -247,7 +250,8 @@ TEST_F(Skin_Images_Test, dimmed_copies_scale_alpha_and_leave_the_original_alone)
         float factor;
         int alpha;
     };
-    for (const auto& c : { Case{ Skin_Images::fill_dim_factor, 153 }, Case{ Skin_Images::thumb_dim_factor, 204 } })
+    for (const auto& c :
+         { Case{ Skin_Images::fill_dim_factor, 153 }, Case{ Skin_Images::thumb_dim_factor, 204 } })
     {
         const auto original = solid(3, 3, juce::Colour(0xff4080c0));
         const auto dimmed = Skin_Images::dimmed_copy(original, c.factor);

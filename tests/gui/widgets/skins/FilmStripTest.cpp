@@ -14,7 +14,8 @@ juce::Image numbered_strip(int blue)
 {
     juce::Image strip(juce::Image::ARGB, 2, 3 * 128, false);
     for (int frame = 0; frame < 128; ++frame)
-        strip.clear({ 0, frame * 3, 2, 3 }, juce::Colour((juce::uint8) frame, 0, (juce::uint8) blue, (juce::uint8) 255));
+        strip.clear({ 0, frame * 3, 2, 3 },
+                    juce::Colour((juce::uint8) frame, 0, (juce::uint8) blue, (juce::uint8) 255));
     return strip;
 }
 
@@ -42,13 +43,13 @@ TEST(Film_Strip, frame_index_follows_the_value_and_never_divides_by_an_empty_ran
         int frame;
     };
     const Case cases[] = {
-        { 0, 0, 127, false, 0 },        { 127, 0, 127, false, 127 },  { 64, 0, 127, false, 64 },
-        { 63.5, 0, 127, false, 63 },    { 0.5, 0, 1, false, 63 },     // int(0.5 * 127) = 63
-        { -64, -64, 63, true, 0 },      { 63, -64, 63, true, 127 },   { 0, -64, 63, true, 64 },
-        { 0, -24, 100, true, 64 },      { 1, -64, 63, true, 65 },     { -1, -64, 63, true, 63 },
-        { 0, 0, 127, true, 64 },        // a bipolar knob at exactly 0 shows the middle frame
-        { 5, 5, 5, false, 0 },          { 5, 7, 3, false, 0 },        { 0.3, 0, 0.5, false, 76 },
-        { 200, 0, 127, false, 127 },    { -3, 0, 127, false, 0 },     { nan, 0, 127, false, 0 },
+        { 0, 0, 127, false, 0 },     { 127, 0, 127, false, 127 }, { 64, 0, 127, false, 64 },
+        { 63.5, 0, 127, false, 63 }, { 0.5, 0, 1, false, 63 }, // int(0.5 * 127) = 63
+        { -64, -64, 63, true, 0 },   { 63, -64, 63, true, 127 },  { 0, -64, 63, true, 64 },
+        { 0, -24, 100, true, 64 },   { 1, -64, 63, true, 65 },    { -1, -64, 63, true, 63 },
+        { 0, 0, 127, true, 64 }, // a bipolar knob at exactly 0 shows the middle frame
+        { 5, 5, 5, false, 0 },       { 5, 7, 3, false, 0 },       { 0.3, 0, 0.5, false, 76 },
+        { 200, 0, 127, false, 127 }, { -3, 0, 127, false, 0 },    { nan, 0, 127, false, 0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(film_strip_frame(c.v, c.min, c.max, c.bipolar), c.frame)
@@ -111,7 +112,8 @@ TEST(Film_Strip, a_disabled_knob_is_drawn_at_sixty_percent)
     juce::Image canvas(juce::Image::ARGB, 40, 40, true);
     {
         juce::Graphics g(canvas);
-        ASSERT_TRUE(nep_gui::draw_film_strip_knob(g, canvas.getBounds(), set, { 10.0, 0.0, 127.0, false, false }));
+        ASSERT_TRUE(
+            nep_gui::draw_film_strip_knob(g, canvas.getBounds(), set, { 10.0, 0.0, 127.0, false, false }));
     }
     EXPECT_NEAR(canvas.getPixelAt(20, 20).getAlpha(), 153, 2);
 }

@@ -67,12 +67,12 @@ TEST(Hardware_Leds, fader_led_counts_and_sizes)
         float diameter;
     };
     const Case cases[] = {
-        { 6, 30, false, 9, 1.5f },  // E = 8
-        { 6, 30, true, 9, 1.5f },   // E even: E + 1 as for unipolar
-        { 6, 34, false, 10, 1.5f }, // E = 9
-        { 6, 34, true, 9, 1.5f },   // E odd: E, so one LED sits at the centre
+        { 6, 30, false, 9, 1.5f },    // E = 8
+        { 6, 30, true, 9, 1.5f },     // E even: E + 1 as for unipolar
+        { 6, 34, false, 10, 1.5f },   // E = 9
+        { 6, 34, true, 9, 1.5f },     // E odd: E, so one LED sits at the centre
         { 20, 200, false, 26, 3.5f }, // spacing min(7, 8) * 1.1 = 7.7, E = int(196.5 / 7.7) = 25
-        { 6, 4, false, 5, 0.4f },   // at least 4 steps; the LEDs shrink to fit
+        { 6, 4, false, 5, 0.4f },     // at least 4 steps; the LEDs shrink to fit
     };
     for (const auto& c : cases)
     {
@@ -151,9 +151,10 @@ TEST(Hardware_Leds, button_text_colours)
         juce::Colour text;
     };
     const Case cases[] = {
-        { true, true, yellow, yellow, M::vurarazevi, dark },          // bright pad: dark text
+        { true, true, yellow, yellow, M::vurarazevi, dark }, // bright pad: dark text
         { true, true, navy, juce::Colour(0xff0000cc), M::vurarazevi, white },
-        { true, true, yellow.withAlpha((juce::uint8) 0x20), yellow, M::dodazuriri, white }, // faint mix stays dark
+        { true, true, yellow.withAlpha((juce::uint8) 0x20), yellow, M::dodazuriri,
+          white }, // faint mix stays dark
         { true, true, juce::Colours::transparentBlack, white, M::vurarazevi, dark },
         { true, true, juce::Colours::transparentBlack, white, M::dodazuriri, white },
         { false, true, yellow, yellow, M::vurarazevi, pale },

@@ -1,7 +1,7 @@
 // The Real knob faces: their angle scales, the embedded body and where it is drawn, the
 // decline without a body, and probed pixels of ring, pointer and black track.
-#include "gui/widgets/skins/KnobImageSvg.h"
 #include "gui/widgets/skins/RealKnobs.h"
+#include "gui/widgets/skins/KnobImageSvg.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ juce::Image paint(const nep_gui::Knob_Look& k, Real_Face face, const juce::Drawa
 /** Equal but for the edge smoothing of a pixel that a shape covers almost completely. */
 bool close_to(juce::Colour a, juce::Colour b)
 {
-    return std::abs(a.getRed() - b.getRed()) <= 6 && std::abs(a.getGreen() - b.getGreen()) <= 6
-           && std::abs(a.getBlue() - b.getBlue()) <= 6 && std::abs(a.getAlpha() - b.getAlpha()) <= 6;
+    return std::abs(a.getRed() - b.getRed()) <= 6 && std::abs(a.getGreen() - b.getGreen()) <= 6 &&
+           std::abs(a.getBlue() - b.getBlue()) <= 6 && std::abs(a.getAlpha() - b.getAlpha()) <= 6;
 }
 
 bool is_blueish(juce::Colour c)
@@ -70,7 +70,8 @@ TEST(Real_Knobs, angle_scales_per_face_and_polarity)
         EXPECT_FLOAT_EQ(arc.start, c.start);
         EXPECT_FLOAT_EQ(arc.end, c.end);
         EXPECT_NEAR(juce::radiansToDegrees(arc.end - arc.start), c.degrees, 0.01f);
-        EXPECT_NEAR((arc.start + arc.end) / 2.0f, juce::MathConstants<float>::twoPi, 0.0001f) << "centred on the top";
+        EXPECT_NEAR((arc.start + arc.end) / 2.0f, juce::MathConstants<float>::twoPi, 0.0001f)
+            << "centred on the top";
     }
 }
 
@@ -144,12 +145,30 @@ TEST(Real_Knobs, a_20_pixel_knob_draws_its_body_6_pixels_wide)
     juce::Image canvas(juce::Image::ARGB, 20, 20, true);
     {
         juce::Graphics g(canvas);
-        EXPECT_TRUE(nep_gui::draw_real_knob(g, canvas.getBounds(), look(0.0f), body.get(), Real_Face::ring_and_tip));
+        EXPECT_TRUE(
+            nep_gui::draw_real_knob(g, canvas.getBounds(), look(0.0f), body.get(), Real_Face::ring_and_tip));
     }
     const auto centre = canvas.getPixelAt(10, 10);
     EXPECT_EQ(centre.getAlpha(), 255);
     EXPECT_LT(centre.getRed(), 120);
     EXPECT_EQ(canvas.getPixelAt(0, 0).getAlpha(), 0);
+}
+
+TEST(Real_Knobs, a_knob_too_small_for_a_ring_counts_as_drawn_and_draws_nothing)
+{
+    const auto body = nep_gui::load_svg(nep_gui::embedded_knob_svg());
+    for (auto face : { Real_Face::ring_and_tip, Real_Face::black_ring })
+        for (int side : { 0, 3, 5 })
+        {
+            juce::Image canvas(juce::Image::ARGB, 8, 8, true);
+            {
+                juce::Graphics g(canvas);
+                EXPECT_TRUE(nep_gui::draw_real_knob(g, { 1, 1, side, side }, look(1.0f), body.get(), face));
+            }
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    ASSERT_EQ(canvas.getPixelAt(x, y).getAlpha(), 0) << side;
+        }
 }
 
 TEST(Real_Knobs, hovering_darkens_the_pointer_but_not_the_value_ring)
@@ -162,7 +181,8 @@ TEST(Real_Knobs, hovering_darkens_the_pointer_but_not_the_value_ring)
     };
     // At 0.5 the pointer points straight up; its tip shows between the body (radius 43) and
     // the ring's outer edge (48). The ring runs from the slider's start to the pointer.
-    for (const auto& c : { Case{ false, blue }, Case{ true, juce::Colour(0x30 * 10 / 12, 0x80 * 10 / 12, 212) } })
+    for (const auto& c :
+         { Case{ false, blue }, Case{ true, juce::Colour(0x30 * 10 / 12, 0x80 * 10 / 12, 212) } })
     {
         auto k = look(0.5f);
         k.hot = c.hot;
