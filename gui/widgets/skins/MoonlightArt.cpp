@@ -58,8 +58,8 @@ void draw_knob_frame(juce::Graphics& g, float proportion, bool bipolar)
     g.fillEllipse(c.x - w * 0.36f, w * 0.86f, w * 0.72f, w * 0.22f);
 
     // Value track and arc.
-    const float arc_r = w * 0.46f;
-    const float arc_thickness = w * 0.075f;
+    const float arc_r = w * 0.42f; // with its glow, inside the frame
+    const float arc_thickness = w * 0.07f;
     juce::Path track;
     track.addCentredArc(c.x, c.y, arc_r, arc_r, 0.0f, sweep_start, sweep_end, true);
     const juce::PathStrokeType arc_stroke(arc_thickness, juce::PathStrokeType::curved,
@@ -74,14 +74,14 @@ void draw_knob_frame(juce::Graphics& g, float proportion, bool bipolar)
         juce::Path value;
         value.addCentredArc(c.x, c.y, arc_r, arc_r, 0.0f, std::min(from, angle), std::max(from, angle), true);
         g.setColour(palette::arc_glow);
-        g.strokePath(value, juce::PathStrokeType(arc_thickness * 2.0f, juce::PathStrokeType::curved,
+        g.strokePath(value, juce::PathStrokeType(arc_thickness * 1.6f, juce::PathStrokeType::curved,
                                                  juce::PathStrokeType::rounded));
         g.setColour(palette::arc);
         g.strokePath(value, arc_stroke);
     }
 
     // Body: shadow, rim, a sheen from above and a flat face.
-    const float body_r = w * 0.36f;
+    const float body_r = w * 0.34f;
     g.setColour(palette::shadow);
     g.fillEllipse(c.x - body_r, c.y - body_r + w * 0.03f, 2.0f * body_r, 2.0f * body_r);
     g.setGradientFill(juce::ColourGradient(palette::body_light, c.x, c.y - body_r, palette::body_dark, c.x,

@@ -178,11 +178,11 @@ TEST_F(Skin_Images_Test, the_knob_strips_hold_128_frames_one_fifth_taller_than_w
         EXPECT_EQ(frame_height * 5, strip->getWidth() * 6);
     }
 
-    // The value arc runs on a circle of 0.46 of the width about the top square's centre.
+    // The value arc runs on a circle of 0.42 of the width about the top square's centre.
     const int w = plain.getWidth(), fh = plain.getHeight() / nep_gui::film_strip_frames;
     auto lit = [&](const juce::Image& strip, int frame, float degrees) {
         const auto p = juce::Point<float>(w / 2.0f, w / 2.0f)
-                           .getPointOnCircumference(0.46f * (float) w, juce::degreesToRadians(degrees));
+                           .getPointOnCircumference(0.42f * (float) w, juce::degreesToRadians(degrees));
         const auto c = strip.getPixelAt((int) p.x, frame * fh + (int) p.y);
         return c.getBlue() > 200;
     };
