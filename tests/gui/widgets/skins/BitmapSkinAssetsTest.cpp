@@ -96,6 +96,27 @@ TEST_F(Skin_Images_Test, without_the_folder_the_faders_are_reported_at_start_and
     EXPECT_TRUE(errors.lines().isEmpty()) << "a knob asks for its pictures once";
 }
 
+TEST_F(Skin_Images_Test, the_shared_assets_folder_follows_the_home)
+{
+    EXPECT_TRUE(Skin_Images::assets_root().isAChildOf(tonvane_test::TestHome::current()->folder()))
+        << Skin_Images::assets_root().getFullPathName();
+    EXPECT_TRUE(Skin_Images::assets_root().getFullPathName().endsWith("/Osterlit/assets"));
+}
+
+TEST_F(Skin_Images_Test, writing_the_pictures_again_leaves_unchanged_files_alone)
+{
+    const auto folder = tonvane_test::TestHome::current()->folder().getChildFile("pictures");
+    ASSERT_TRUE(nep_gui::write_moonlight_pictures(folder));
+    const auto file = folder.getChildFile("fader.png");
+    const juce::Time old_time(2001, 0, 1, 0, 0);
+    ASSERT_TRUE(file.setLastModificationTime(old_time));
+    ASSERT_TRUE(folder.getChildFile("vu_scale.png").replaceWithText("stale"));
+
+    ASSERT_TRUE(nep_gui::write_moonlight_pictures(folder));
+    EXPECT_EQ(file.getLastModificationTime(), old_time);
+    EXPECT_GT(folder.getChildFile("vu_scale.png").getSize(), 5) << "a changed file is written again";
+}
+
 TEST_F(Skin_Images_Test, a_plugin_says_so_in_its_error_lines)
 {
     Captured_Errors errors;
