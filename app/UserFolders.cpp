@@ -12,6 +12,15 @@ juce::File UserFolders::documents()
     return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
 }
 
+juce::File UserFolders::common_documents()
+{
+#if JUCE_LINUX || JUCE_BSD
+    return documents();
+#else
+    return juce::File::getSpecialLocation(juce::File::commonDocumentsDirectory);
+#endif
+}
+
 juce::File UserFolders::maker_folder()
 {
     return documents().getChildFile(maker_folder_name);

@@ -14,6 +14,10 @@ struct UserFolders
     /** The user's documents folder (XDG documents folder, else ~/Documents). */
     static juce::File documents();
 
+    /** The documents folder shared by all users. Linux has none that a user can write, so it is
+        the user's documents folder there (and follows HOME in tests). */
+    static juce::File common_documents();
+
     /** The maker's folder under the documents: the log and the application's data live there. */
     static juce::File maker_folder();
 

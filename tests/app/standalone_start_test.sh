@@ -66,4 +66,15 @@ if [ ! -f "$home/.config/Tonvane-Derid/Tonvane-Derid.settings" ]; then
     find "$home" -type f >&2
     exit 1
 fi
+# The bitmap skin's pictures are drawn by the build beside the program; a fresh home has no
+# shared copy, so the program finds them there and reports no missing picture.
+if [ ! -f "$(dirname "$program")/assets/Moonlight/knob_big.png" ]; then
+    echo "no skin pictures beside the program" >&2
+    exit 1
+fi
+if grep -q 'Cannot load asset' "$home/stdout.txt"; then
+    echo "the program reported missing skin pictures:" >&2
+    grep 'Cannot load asset' "$home/stdout.txt" >&2
+    exit 1
+fi
 echo "started, showed its window and quit cleanly"
