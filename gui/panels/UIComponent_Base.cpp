@@ -42,6 +42,7 @@ UIComponent_Base::UIComponent_Base(nep_app::AudioApp_Interface* app, juce::Strin
 
 UIComponent_Base::~UIComponent_Base()
 {
+    release_bindings();
     if (m_colour_selector != nullptr)
         m_colour_selector->removeComponentListener(this);
     if (m_main_gui != nullptr)
@@ -49,6 +50,22 @@ UIComponent_Base::~UIComponent_Base()
     m_app = nullptr;
     m_main_gui = nullptr;
     m_midi_proc = nullptr;
+}
+
+void UIComponent_Base::release_bindings()
+{
+    // A parameter must not point at a control that is going. The controls may be gone
+    // already, so pointers are compared, never followed.
+    auto* params = m_midi_proc != nullptr ? m_midi_proc->get_parameters() : nullptr;
+    for (auto& [control, index] : m_controls)
+        if (auto* p = params != nullptr ? params->get_param(index) : nullptr)
+        {
+            const auto bound = m_bound_as.find(control);
+            if (p->control == control || (bound != m_bound_as.end() && p->control == bound->second))
+                p->control = nullptr;
+        }
+    m_controls.clear();
+    m_bound_as.clear();
 }
 
 void UIComponent_Base::init(MainGUI_Base* main_gui, nep_midi::MIDIProcessor* midi_proc)
@@ -150,6 +167,7 @@ bool UIComponent_Base::add_control_component(juce::Component* control, int index
     if (auto* labelled = dynamic_cast<LabeledControl*>(control))
         resolved = labelled->get_control();
     m_controls[resolved] = index;
+    m_bound_as[resolved] = control;
 
     auto* p = param_at(index);
     if (p == nullptr)

@@ -132,6 +132,8 @@ public:
 protected:
     nep_midi::Parameters* get_parameters();
     nep_midi::Parameter* param_at(int index);
+    /** Empties the registry and clears every parameter's pointer to a control of this panel. */
+    void release_bindings();
     enum class Widget_Kind
     {
         slider,
@@ -153,6 +155,9 @@ protected:
     int m_colour_index = -1;
     juce::Colour m_colour{ 0 };
     std::map<juce::Component*, int> m_controls;
+    /** The component handed to the MIDI engine for each registered control (a labelled
+        control for its inner widget); cleared from its parameter when the panel goes. */
+    std::map<juce::Component*, juce::Component*> m_bound_as;
     int m_synth_instance = -1;
     int m_midi_ch = -1;
     int m_default_port = 0;

@@ -108,9 +108,9 @@ int UIComponent_Section::set_parameters(const juce::Array<nep_midi::Parameter*>&
                                         bool with_app_name, bool)
 {
     get_main_gui();
+    release_bindings();
     for (int i = m_section_controls.size(); --i >= 0;)
         m_section_controls.remove(i);
-    m_controls.clear();
     m_params = params;
 
     auto* proc = get_midi_proc();
