@@ -159,7 +159,7 @@ TEST(PanelValueFlow, AHandlerThatTakesTheValueMeansSetOnly)
         Plain_Slider slider("Detune", false);
         r.panel.addAndMakeVisible(slider);
         ASSERT_TRUE(r.panel.add_control_component(&slider, detune.index, 0, 0));
-        r.panel.get_app_state()->set_option_button_val("select_control_all", 1);
+        r.panel.get_app_state()->add_option_button("select_control_all", 1);
 
         slider.setValue(70.0, juce::sendNotificationSync);
         EXPECT_EQ(handled, std::vector<int>{ 70 });
