@@ -119,6 +119,9 @@ void Selector_Base::enable(juce::TextButton* button, bool enabled)
 
 void Selector_Base::buttonClicked(juce::Button* button)
 {
+    // A button of a group that the group switched off was not pressed.
+    if (button->getRadioGroupId() != 0 && !button->getToggleState())
+        return;
     m_last_button = button;
     if (m_listener != nullptr)
         m_listener->selector_pressed(button);
