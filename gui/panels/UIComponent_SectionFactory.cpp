@@ -84,6 +84,21 @@ void set_up_inner_slider(Plain_Slider& s, Control_Kind kind, bool popup, const n
     s.m_display_a = p.display_a;
     s.m_display_b = p.display_b;
 }
+/** A performance copy of a labelled slider: not mappable, named apart, and moving together with
+    the slider the parameter is bound to. */
+void share_with_bound(const nep_midi::Parameter& p, LabelSlider& copy)
+{
+    copy.m_slider.m_can_map = false;
+    copy.m_slider.setName(copy.m_slider.getName() + " (perf)");
+    // Unbound, the copy takes the parameter's range here, or the shared value would be clamped
+    // to the slider's own.
+    copy.m_slider.setRange((double) p.min, (double) p.max, 1.0);
+    if (auto* bound = dynamic_cast<LabelSlider*>(p.control))
+    {
+        copy.m_slider.setValue(bound->m_slider.getValue(), juce::dontSendNotification);
+        copy.m_slider.getValueObject().referTo(bound->m_slider.getValueObject());
+    }
+}
 } // namespace
 
 juce::Array<nep_midi::Parameter*> UIComponent_Section::parameters_for_prefix(nep_midi::Parameters& params,
@@ -191,7 +206,7 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
         c->m_slider.set_param(&p);
         c->m_slider.addListener(this);
         if (perf)
-            c->m_slider.setName(c->m_slider.getName() + " (perf)");
+            share_with_bound(p, *c);
         return c;
     }
     case Control_Kind::rotary_combo:
@@ -206,6 +221,8 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
         c->m_slider.set_param(&p);
         c->m_slider.addListener(this);
         addAndMakeVisible(c);
+        if (perf)
+            share_with_bound(p, *c);
         return c;
     }
     case Control_Kind::multi_combo:
@@ -245,6 +262,11 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
         if (colour.getARGB() == 0)
             c->setColour(juce::TextButton::textColourOnId, juce::Colours::white);
         addAndMakeVisible(c);
+        if (auto* bound = perf ? dynamic_cast<Plain_Button*>(p.control) : nullptr)
+        {
+            c->setToggleState(bound->getToggleState(), juce::dontSendNotification);
+            c->getToggleStateValue().referTo(bound->getToggleStateValue());
+        }
         return c;
     }
     case Control_Kind::radio:
@@ -279,6 +301,8 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
             c->m_caption.setVisible(true);
         }
         addAndMakeVisible(c);
+        if (auto* bound = perf ? dynamic_cast<Plain_Radio*>(p.control) : nullptr)
+            c->m_value_slider.getValueObject().referTo(bound->m_value_slider.getValueObject());
         // The radio binds itself, on its own channel.
         c->set_midi_ch(p.ch_slot);
         if (auto* params = get_parameters())

@@ -218,3 +218,82 @@ TEST(PanelValueFlow, ASectionLeavesNoBindingsBehind)
     tonvane_test::drain_messages();
     EXPECT_EQ(detune.get_current_val(), 20);
 }
+
+TEST(PanelValueFlow, ARadioBindsItselfAndSendsItsChoice)
+{
+    Panel_Rig r;
+    auto& poly = r.param("/voice/poly"); // NRPN 63:19
+    poly.control_type = (int) nep_gui::Control_Kind::radio;
+    nep_gui::UIComponent_Section section(nullptr, "/voice", "Voice", 27, {});
+    section.init(nullptr, r.engine);
+    ASSERT_EQ(section.set_parameters({ &poly }, false, false, false), 1);
+    auto* radio = dynamic_cast<nep_gui::Plain_Radio*>(section.m_section_controls[0]);
+    ASSERT_NE(radio, nullptr);
+    const int buttons = poly.value_texts.size();
+    ASSERT_EQ(radio->m_buttons.size(), buttons);
+    EXPECT_EQ(radio->m_rows, (std::vector<std::vector<float>>{ std::vector<float>((size_t) buttons, 1.0f) }));
+    EXPECT_TRUE(radio->m_buttons[0]->getToggleState());
+    EXPECT_EQ(radio->m_value_slider.getMaximum(), (double) buttons);
+    EXPECT_EQ(poly.control, radio);
+    // The section's registry does not hold it; the radio's own does.
+    EXPECT_EQ(section.num_registered(), 0);
+
+    radio->m_buttons[1]->setToggleState(true, juce::sendNotificationSync);
+    EXPECT_EQ(r.synth->sent_bytes(), nrpn(63, 19, 1));
+    EXPECT_FALSE(radio->m_buttons[0]->getToggleState());
+
+    // Values the group has no button for leave every button as it is.
+    for (int bad : { -1, buttons })
+    {
+        radio->ci_set_value(bad, false);
+        EXPECT_TRUE(radio->m_buttons[1]->getToggleState());
+    }
+}
+
+TEST(PanelValueFlow, TheTracedParameterLeavesALineInTheMonitor)
+{
+    Panel_Rig r;
+    auto& detune = r.param("/voice/detune");
+    Plain_Slider slider("Detune", false);
+    r.panel.addAndMakeVisible(slider);
+    ASSERT_TRUE(r.panel.add_control_component(&slider, detune.index, 0, 0));
+    r.engine->get_monitor_messages().clear();
+    UIComponent_Base::m_monitor_param = detune.name;
+    slider.setValue(40.0, juce::sendNotificationSync);
+    // The value the widget already shows is traced but goes nowhere.
+    r.panel.control_moved(detune.index, 40, false);
+    UIComponent_Base::m_monitor_param = {};
+    const auto texts = r.rig.monitor_texts();
+    const juce::String first = "control_moved: " + juce::String(detune.index) + ", /voice/detune, val: 40, curr: 0, updated: 1";
+    const juce::String second = "control_moved: " + juce::String(detune.index) + ", /voice/detune, val: 40, curr: 40, updated: 0";
+    EXPECT_TRUE(texts.contains(first)) << texts.joinIntoString("\n");
+    EXPECT_TRUE(texts.contains(second)) << texts.joinIntoString("\n");
+    EXPECT_EQ(r.synth->sent_bytes(), nrpn(63, 57, 40));
+}
+
+TEST(PanelValueFlow, APerformanceCopyMovesWithTheBoundSlider)
+{
+    Panel_Rig r;
+    auto& detune = r.param("/voice/detune");
+    nep_gui::UIComponent_Section section(nullptr, "/voice", "Voice", 27, {});
+    section.init(nullptr, r.engine);
+    section.set_parameters({ &detune }, false, false, false);
+    nep_gui::UIComponent_Section perf(nullptr, "/voice", "Perf", 27, {});
+    perf.init(nullptr, r.engine);
+    perf.set_parameters({ &detune }, true, false, false);
+
+    auto* bound = dynamic_cast<nep_gui::LabelSlider*>(section.m_section_controls[0]);
+    auto* copy = dynamic_cast<nep_gui::LabelSlider*>(perf.m_section_controls[0]);
+    ASSERT_NE(bound, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_slider.getName(), detune.display_name + " (perf)");
+    EXPECT_FALSE(copy->ci_can_map());
+    EXPECT_EQ(detune.control, bound); // the copy is not bound
+    copy->m_slider.setValue(77.0, juce::sendNotificationSync);
+    tonvane_test::drain_messages();
+    EXPECT_EQ(bound->m_slider.getValue(), 77.0);
+    // And the other way round.
+    bound->m_slider.setValue(5.0, juce::sendNotificationSync);
+    tonvane_test::drain_messages();
+    EXPECT_EQ(copy->m_slider.getValue(), 5.0);
+}
