@@ -117,8 +117,8 @@ void LabeledControl::paintOverChildren(juce::Graphics& g)
 
 void LabeledControl::resized()
 {
-    const auto layout = panel_rules::caption_layout(m_pos, m_has_label && m_label_visible, getWidth(), getHeight(),
-                                                    m_label_width, (int) m_label_size);
+    const auto layout = panel_rules::caption_layout(m_pos, m_has_label && m_label_visible, getWidth(),
+                                                    getHeight(), m_label_width, (int) m_label_size);
     if (m_has_label && m_label_visible)
         m_label.setBounds(layout.caption);
     if (auto* control = get_control())
@@ -150,7 +150,8 @@ LabelSlider::LabelSlider(const juce::String& name, bool bipolar) : Labeled_Kind(
 void LabelSlider::set_has_label(bool has_label, Pos pos, int label_width, int label_size, int font_height,
                                 int colour_index, const juce::String& short_text)
 {
-    LabeledControl::set_has_label(has_label, pos, label_width, label_size, font_height, colour_index, short_text);
+    LabeledControl::set_has_label(has_label, pos, label_width, label_size, font_height, colour_index,
+                                  short_text);
     if (m_slider.getSliderStyle() == juce::Slider::LinearBarVertical)
         m_vertical_caption = true;
 }
@@ -164,7 +165,8 @@ LabelNoteSlider::LabelNoteSlider(const juce::String& name, int setting)
 void LabelNoteSlider::set_has_label(bool has_label, Pos pos, int label_width, int label_size, int font_height,
                                     int colour_index, const juce::String& short_text)
 {
-    LabeledControl::set_has_label(has_label, pos, label_width, label_size, font_height, colour_index, short_text);
+    LabeledControl::set_has_label(has_label, pos, label_width, label_size, font_height, colour_index,
+                                  short_text);
     if (m_note_slider.getSliderStyle() == juce::Slider::LinearBarVertical)
         m_vertical_caption = true;
 }

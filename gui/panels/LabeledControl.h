@@ -62,7 +62,8 @@ private:
 
 /** The control part shared by the kinds: the `Control_Interface` operations go to the inner
     widget. */
-template <typename Inner> class Labeled_Kind : public LabeledControl, public Plain_Control, public Control_Interface
+template <typename Inner>
+class Labeled_Kind : public LabeledControl, public Plain_Control, public Control_Interface
 {
 public:
     using LabeledControl::LabeledControl;
@@ -75,12 +76,15 @@ public:
     void ci_update_xy(Control_Interface*, int) override {}
     bool ci_can_map() const override { return const_cast<Labeled_Kind*>(this)->inner().m_can_map; }
     void ci_repaint() override { repaint(); }
-    void ci_set_mapping_target(nep_app::Mapping_Interface* target, nep_app::Mapping_Interface::MappingMode mode,
-                               bool selected) override
+    void ci_set_mapping_target(nep_app::Mapping_Interface* target,
+                               nep_app::Mapping_Interface::MappingMode mode, bool selected) override
     {
         inner().ci_set_mapping_target(target, mode, selected);
     }
-    void ci_set_double_click(bool enabled, double value) override { inner().ci_set_double_click(enabled, value); }
+    void ci_set_double_click(bool enabled, double value) override
+    {
+        inner().ci_set_double_click(enabled, value);
+    }
     void ci_update_mapping_status() override { repaint(); }
     void ci_set_dirty(bool dirty) override { show_dirty(dirty); }
     juce::Component* ci_get_real_control() override { return &inner(); }

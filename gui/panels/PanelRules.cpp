@@ -27,9 +27,9 @@ juce::Colour divide_rgb(juce::Colour colour, float divisor)
 {
     if (divisor == 0.0f)
         return colour;
-    return juce::Colour((juce::uint8) (int) ((float) colour.getRed() / divisor),
-                        (juce::uint8) (int) ((float) colour.getGreen() / divisor),
-                        (juce::uint8) (int) ((float) colour.getBlue() / divisor), colour.getAlpha());
+    return juce::Colour((juce::uint8)(int) ((float) colour.getRed() / divisor),
+                        (juce::uint8)(int) ((float) colour.getGreen() / divisor),
+                        (juce::uint8)(int) ((float) colour.getBlue() / divisor), colour.getAlpha());
 }
 
 juce::Colour palette_entry(const juce::Array<juce::Colour>& palette, int index)
@@ -50,7 +50,8 @@ Button_Colours button_colours(juce::Colour colour, float off_factor)
 Button_Colours selector_button_colours(juce::Colour colour, bool app_reachable, juce::Colour theme)
 {
     if (colour.getARGB() == 0 && app_reachable)
-        return button_colours(theme, theme.getARGB() == 0xFFFFFFFF ? white_theme_off_factor : button_off_factor);
+        return button_colours(theme,
+                              theme.getARGB() == 0xFFFFFFFF ? white_theme_off_factor : button_off_factor);
     return button_colours(colour, button_off_factor);
 }
 
@@ -78,7 +79,8 @@ Caption_Layout caption_layout(Caption_Pos pos, bool shown, int width, int height
         return { {}, { 0, 0, width, height } };
 
     juce::FlexBox box;
-    box.flexDirection = pos == Caption_Pos::top ? juce::FlexBox::Direction::column : juce::FlexBox::Direction::row;
+    box.flexDirection =
+        pos == Caption_Pos::top ? juce::FlexBox::Direction::column : juce::FlexBox::Direction::row;
     juce::FlexItem caption;
     caption.flexGrow = 1.0f;
     if (pos == Caption_Pos::top)

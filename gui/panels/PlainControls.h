@@ -22,6 +22,8 @@ public:
     virtual int get_min() const { return -1; }
     virtual int get_max() const { return -1; }
 
+    /** What the control offers on its option press; empty: nothing. */
+    juce::String m_option_text;
     /** The panel that owns the control (not owned). */
     juce::Component* m_owner = nullptr;
     bool m_can_map = true;
@@ -46,7 +48,10 @@ public:
     {
         repaint();
     }
-    void ci_set_double_click(bool enabled, double value) override { setDoubleClickReturnValue(enabled, value); }
+    void ci_set_double_click(bool enabled, double value) override
+    {
+        setDoubleClickReturnValue(enabled, value);
+    }
     void ci_update_mapping_status() override {}
     void ci_set_dirty(bool) override {}
     juce::Component* ci_get_real_control() override { return nullptr; }

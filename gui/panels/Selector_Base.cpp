@@ -5,7 +5,8 @@
 
 namespace nep_gui
 {
-Selector_Base::Selector_Base(juce::Colour background) : UIComponent_Base(nullptr, "Selector_Base"), m_background(background)
+Selector_Base::Selector_Base(juce::Colour background)
+    : UIComponent_Base(nullptr, "Selector_Base"), m_background(background)
 {
     if (nep_app::AppState::m_phone)
     {
@@ -27,8 +28,8 @@ Selector_Base::~Selector_Base()
     m_buttons.clear();
 }
 
-int Selector_Base::add(const juce::FlexItem& item, int radio_group, juce::Colour colour, int, bool add_to_row, bool,
-                       Listener*)
+int Selector_Base::add(const juce::FlexItem& item, int radio_group, juce::Colour colour, int, bool add_to_row,
+                       bool, Listener*)
 {
     int count = 0;
     if (item.associatedFlexBox != nullptr)

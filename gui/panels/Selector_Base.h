@@ -15,8 +15,8 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void selector_pressed(juce::Button* button) = 0;
-        virtual void create_selector(Selector_Base& row, juce::Array<Plain_Button*>, juce::Array<Plain_Button*>,
-                                     juce::Array<Plain_Button*>, bool) = 0;
+        virtual void create_selector(Selector_Base& row, juce::Array<Plain_Button*>,
+                                     juce::Array<Plain_Button*>, juce::Array<Plain_Button*>, bool) = 0;
     };
 
     explicit Selector_Base(juce::Colour background);

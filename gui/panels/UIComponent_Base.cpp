@@ -17,7 +17,8 @@ namespace
 const char* const control_all_option = "select_control_all";
 
 /** Parameters whose controls offer sequencer automation on the tablet form. */
-const char* const seq_auto_prefixes[] = { "/s1", "/s2", "/ss/drum", "/ss/delay", "/ss/reverb", "/ss/sc1", "/ss/sc2" };
+const char* const seq_auto_prefixes[] = { "/s1",        "/s2",     "/ss/drum", "/ss/delay",
+                                          "/ss/reverb", "/ss/sc1", "/ss/sc2" };
 const char* const seq_auto_option = "seq_auto";
 
 nep_audio_app::AudioApp_Base* as_app_base(nep_app::AudioApp_Interface* app)
@@ -188,7 +189,6 @@ bool UIComponent_Base::add_control_component(juce::Component* control, int index
         if (state->get_switch("has_seq") && state->get_switch("seq_has_auto") && nep_app::AppState::m_tablet)
             for (auto* prefix : seq_auto_prefixes)
                 seq_option = seq_option || p->name.startsWith(prefix);
-    juce::ignoreUnused(seq_auto_option, seq_option);
 
     if (auto* radio = dynamic_cast<Plain_Radio*>(resolved))
     {
@@ -200,14 +200,22 @@ bool UIComponent_Base::add_control_component(juce::Component* control, int index
         slider->addListener(this);
         slider->setRange((double) p->min, (double) p->max, 1.0);
         if (auto* plain = dynamic_cast<Plain_Control*>(resolved))
+        {
             plain->set_param(p);
+            if (seq_option)
+                plain->m_option_text = seq_auto_option;
+        }
     }
     else if (auto* combo = dynamic_cast<juce::ComboBox*>(resolved))
     {
         if (auto* listener = dynamic_cast<juce::ComboBox::Listener*>(this))
             combo->addListener(listener);
         if (auto* plain = dynamic_cast<Plain_Control*>(resolved))
+        {
             plain->set_param(p);
+            if (seq_option)
+                plain->m_option_text = seq_auto_option;
+        }
     }
     else if (auto* button = dynamic_cast<juce::Button*>(resolved))
     {
@@ -255,8 +263,8 @@ void UIComponent_Base::label_changed(juce::Label* label)
         p->set_val(label->getText(), true);
 }
 
-void UIComponent_Base::widget_changed(juce::Component* widget, Widget_Kind kind, double slider_value, int selected,
-                                      bool toggle_on)
+void UIComponent_Base::widget_changed(juce::Component* widget, Widget_Kind kind, double slider_value,
+                                      int selected, bool toggle_on)
 {
     const int index = get_registered_index(widget);
     if (index == -1)
@@ -312,8 +320,9 @@ void UIComponent_Base::control_moved(int index, int value, bool)
     int channel = -1;
     if (p->ch_slot == -2)
         channel = m_midi_ch;
-    else if (auto* midi_port = port >= 0 && port < nep_midi::MIDIProcessor::num_ports ? m_midi_proc->get_port(port)
-                                                                                      : nullptr)
+    else if (auto* midi_port = port >= 0 && port < nep_midi::MIDIProcessor::num_ports
+                                   ? m_midi_proc->get_port(port)
+                                   : nullptr)
     {
         const int stored = midi_port->get_channel(p->ch_slot);
         channel = stored >= 0 ? stored + 1 : -1;

@@ -58,7 +58,8 @@ public:
     virtual void ui_post_create() {}
     virtual void set_midi_ch(int channel) { m_midi_ch = channel; }
     /** Binds by parameter name; port -1 is the panel's default port. */
-    virtual bool add_control_component(juce::Component* control, const juce::String& name, int port, int flag);
+    virtual bool add_control_component(juce::Component* control, const juce::String& name, int port,
+                                       int flag);
     /** Binds `control` to parameter `index` for MIDI port `port`. */
     virtual bool add_control_component(juce::Component* control, int index, int flag, int port);
     void sliderValueChanged(juce::Slider* slider) override;

@@ -58,15 +58,17 @@ void UIComponent_Section::set_options(const juce::String& prefix, int section, c
     if (window != nullptr && window->m_num_instances >= 2)
         instance = m_synth_instance;
     auto* params = get_parameters();
-    const auto names = panel_rules::section_names(
-        prefix, m_display_name, section, options, window != nullptr ? window->m_num_instances : 1, instance,
-        params != nullptr ? params->part_path_base : juce::String(), window != nullptr ? window->m_first_instance : 0);
+    const auto names = panel_rules::section_names(prefix, m_display_name, section, options,
+                                                  window != nullptr ? window->m_num_instances : 1, instance,
+                                                  params != nullptr ? params->part_path_base : juce::String(),
+                                                  window != nullptr ? window->m_first_instance : 0);
     m_section_key = names.section_key;
     m_section = names.section;
     m_display_name = names.display_name;
     if (names.numbered)
     {
-        m_title_label.setText((is_dirty(true) ? "*" : "") + (m_show_title_text ? m_display_name : juce::String()),
+        m_title_label.setText((is_dirty(true) ? "*" : "") +
+                                  (m_show_title_text ? m_display_name : juce::String()),
                               juce::dontSendNotification);
         setName(m_display_name);
     }
@@ -204,6 +206,20 @@ void UIComponent_Section::update_control_colours(int index)
     }
 }
 
+void UIComponent_Section::set_combo_contents(const juce::StringArray& items, int, int, bool redraw,
+                                             int combo_width)
+{
+    m_combo_width = combo_width;
+    if (!items.isEmpty())
+    {
+        m_title_combo.clear(juce::dontSendNotification);
+        m_title_combo.addItemList(items, 1);
+    }
+    m_title_combo.setVisible(!items.isEmpty());
+    if (redraw)
+        draw_label();
+}
+
 nep_midi::Parameter* UIComponent_Section::get_param(const juce::String& name) const
 {
     auto* self = const_cast<UIComponent_Section*>(this);
@@ -228,7 +244,8 @@ int UIComponent_Section::get_button_font_size() const
 
 int UIComponent_Section::get_button_width() const
 {
-    return panel_rules::section_button_width(nep_app::AppState::m_tablet, m_vertical_label, get_button_font_size());
+    return panel_rules::section_button_width(nep_app::AppState::m_tablet, m_vertical_label,
+                                             get_button_font_size());
 }
 
 int UIComponent_Section::title_strip_size() const
@@ -281,18 +298,20 @@ void UIComponent_Section::paint(juce::Graphics& g)
     const int oy = m_show_label && !m_vertical_label ? size : 0;
     if (h - oy <= 0)
         return;
-    const juce::Rectangle<int> body(m_border_x + ox, m_border_y + oy, w - ox - 2 * m_border_x, h - oy - 2 * m_border_y);
-    g.setGradientFill(juce::ColourGradient(body_light, (float) w, (float) (h / 2), body_dark, 0.0f, (float) (h / 2),
-                                           false));
+    const juce::Rectangle<int> body(m_border_x + ox, m_border_y + oy, w - ox - 2 * m_border_x,
+                                    h - oy - 2 * m_border_y);
+    g.setGradientFill(juce::ColourGradient(body_light, (float) w, (float) (h / 2), body_dark, 0.0f,
+                                           (float) (h / 2), false));
     g.fillRect(body);
 
     auto* state = get_app() != nullptr ? get_app_state() : nullptr;
     if (m_draw_frame && state != nullptr && m_palette_index != -1)
     {
-        const auto frame = desktop() ? panel_rules::divide_rgb(
-                                           panel_rules::palette_entry(state->get_colours().list, m_palette_index),
-                                           1.0f + m_frame_dim)
-                                     : mobile_frame;
+        const auto frame = desktop()
+                               ? panel_rules::divide_rgb(
+                                     panel_rules::palette_entry(state->get_colours().list, m_palette_index),
+                                     1.0f + m_frame_dim)
+                               : mobile_frame;
         g.setColour(frame);
         if (m_vertical_label)
             g.drawRect(ox + 2, 0, w - ox - 2, h, 1);

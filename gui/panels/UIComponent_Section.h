@@ -53,8 +53,8 @@ public:
         bool flag = false;
     };
 
-    UIComponent_Section(nep_app::AudioApp_Interface* app, const juce::String& prefix, const juce::String& name,
-                        int section, const Options& options);
+    UIComponent_Section(nep_app::AudioApp_Interface* app, const juce::String& prefix,
+                        const juce::String& name, int section, const Options& options);
     ~UIComponent_Section() override;
 
     void set_options(const juce::String& prefix, int section, const Options& options);
@@ -62,6 +62,12 @@ public:
     void set_label_colour(juce::Colour colour, float = 0.0f);
     void set_label_colour(int palette_index, float dim);
     void update_control_colours(int palette_index);
+
+    /** Fills the title combo; it is shown exactly when `items` is not empty. */
+    void set_combo_contents(const juce::StringArray& items, int columns, int rows, bool redraw,
+                            int combo_width);
+    /** A diagnostic walk over the controls; writes nothing. */
+    void dump() const {}
 
     nep_midi::Parameter* get_param(const juce::String& name) const;
     bool has_param(const juce::String& name) const { return get_param(name) != nullptr; }
@@ -86,8 +92,9 @@ public:
     /** Lays the title strip out; returns the body area. */
     virtual juce::Rectangle<int> draw_label();
     void simple_layout(juce::FlexBox::Direction direction, std::vector<std::vector<float>> rows,
-                       std::vector<float> row_sizes, std::vector<int> index_list, std::vector<int> bottom_margins,
-                       juce::Rectangle<int> area, bool = false, bool = false);
+                       std::vector<float> row_sizes, std::vector<int> index_list,
+                       std::vector<int> bottom_margins, juce::Rectangle<int> area, bool = false,
+                       bool = false);
     void simple_named_layout(juce::FlexBox::Direction direction, std::vector<std::vector<float>> rows,
                              juce::StringArray names, std::vector<float> row_sizes,
                              std::vector<int> bottom_margins, juce::Rectangle<int> area, bool = false,

@@ -166,7 +166,8 @@ int UIComponent_Section::set_parameters(const juce::Array<nep_midi::Parameter*>&
 }
 
 // Every control the factory makes is created here, by kind.
-juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool perf, bool with_app_name, bool popup)
+juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool perf, bool with_app_name,
+                                                   bool popup)
 {
     auto* state = get_app_state();
     auto* window = get_main_gui();
@@ -195,8 +196,7 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
     {
     case Control_Kind::rotary:
     case Control_Kind::vertical_slider:
-    case Control_Kind::horizontal_slider:
-    {
+    case Control_Kind::horizontal_slider: {
         auto* c = new LabelSlider(name, bipolar(p));
         set_up_inner_slider(c->m_slider, kind, popup, p);
         addAndMakeVisible(c);
@@ -210,8 +210,7 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
         return c;
     }
     case Control_Kind::rotary_combo:
-    case Control_Kind::horizontal_combo:
-    {
+    case Control_Kind::horizontal_combo: {
         auto* c = new LabelSlider(name, bipolar(p));
         set_up_inner_slider(c->m_slider, kind, false, p);
         caption(*c, -1, colour_index);
@@ -225,13 +224,12 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
             share_with_bound(p, *c);
         return c;
     }
-    case Control_Kind::multi_combo:
-    {
+    case Control_Kind::multi_combo: {
         auto* c = new LabelMultiCombo(name);
         c->m_combo.set_param(&p);
         const int columns = grid_columns(p) == -1 ? 1 : grid_columns(p);
-        const int rows = grid_rows_of(p) == -1 ? panel_rules::grid_rows(value_names(p).size(), columns)
-                                               : grid_rows_of(p);
+        const int rows =
+            grid_rows_of(p) == -1 ? panel_rules::grid_rows(value_names(p).size(), columns) : grid_rows_of(p);
         juce::ignoreUnused(rows);
         int font_height = combo_font_height(p) == -1 ? default_combo_font_height : combo_font_height(p);
         if (window != nullptr && window->get_global_combo_font_size() != -1)
@@ -248,8 +246,7 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
         addAndMakeVisible(c);
         return c;
     }
-    case Control_Kind::toggle:
-    {
+    case Control_Kind::toggle: {
         auto* c = new Plain_Button(name);
         c->set_toggle(p.extra_texts);
         c->set_param(&p);
@@ -269,8 +266,7 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
         }
         return c;
     }
-    case Control_Kind::radio:
-    {
+    case Control_Kind::radio: {
         auto* c = new Plain_Radio(name);
         const auto names = value_names(p);
         if (!p.radio.positions.isEmpty())
@@ -311,16 +307,14 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
                     c->set_param(q);
         return c;
     }
-    case Control_Kind::text_label:
-    {
+    case Control_Kind::text_label: {
         auto* c = new Plain_Label(name);
         c->setEditable(true, false, false);
         c->addListener(this);
         addAndMakeVisible(c);
         return c;
     }
-    case Control_Kind::note_slider:
-    {
+    case Control_Kind::note_slider: {
         auto* c = new LabelNoteSlider(name, 0);
         set_up_inner_slider(c->m_note_slider, kind, popup, p);
         caption(*c, -1, colour_index);

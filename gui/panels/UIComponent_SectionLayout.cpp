@@ -68,7 +68,8 @@ bool UIComponent_Section::add_cell(juce::FlexBox& row, juce::Component* control,
         auto* p = slider->get_param();
         if (!takes_cell(p))
             return false;
-        row.items.add(p != nullptr ? item(*slider).withMargin({ 0.0f, mc, (float) bottom, mc }) : item(*slider));
+        row.items.add(p != nullptr ? item(*slider).withMargin({ 0.0f, mc, (float) bottom, mc })
+                                   : item(*slider));
         return true;
     }
     if (auto* combo = dynamic_cast<Plain_Combo*>(control))
@@ -96,9 +97,10 @@ bool UIComponent_Section::add_cell(juce::FlexBox& row, juce::Component* control,
     return false;
 }
 
-void UIComponent_Section::simple_layout(juce::FlexBox::Direction direction, std::vector<std::vector<float>> rows,
-                                        std::vector<float> row_sizes, std::vector<int> index_list,
-                                        std::vector<int> bottom_margins, juce::Rectangle<int> area, bool, bool)
+void UIComponent_Section::simple_layout(juce::FlexBox::Direction direction,
+                                        std::vector<std::vector<float>> rows, std::vector<float> row_sizes,
+                                        std::vector<int> index_list, std::vector<int> bottom_margins,
+                                        juce::Rectangle<int> area, bool, bool)
 {
     const auto body = draw_label();
     if (body.getWidth() == 0 || body.getHeight() == 0)
@@ -106,15 +108,16 @@ void UIComponent_Section::simple_layout(juce::FlexBox::Direction direction, std:
     place_grid(direction, rows, row_sizes, index_list, bottom_margins, area.getWidth() != 0 ? area : body);
 }
 
-void UIComponent_Section::place_grid(juce::FlexBox::Direction direction, const std::vector<std::vector<float>>& rows,
+void UIComponent_Section::place_grid(juce::FlexBox::Direction direction,
+                                     const std::vector<std::vector<float>>& rows,
                                      const std::vector<float>& row_sizes, const std::vector<int>& index_list,
                                      const std::vector<int>& bottom_margins, juce::Rectangle<int> area)
 {
     const auto cells = panel_rules::grid_cells(rows, m_section_controls.size(), index_list);
     std::vector<std::unique_ptr<juce::FlexBox>> boxes;
     juce::FlexBox outer;
-    outer.flexDirection =
-        direction == juce::FlexBox::Direction::row ? juce::FlexBox::Direction::column : juce::FlexBox::Direction::row;
+    outer.flexDirection = direction == juce::FlexBox::Direction::row ? juce::FlexBox::Direction::column
+                                                                     : juce::FlexBox::Direction::row;
 
     for (size_t i = 0; i < cells.size(); ++i)
     {
@@ -125,14 +128,16 @@ void UIComponent_Section::place_grid(juce::FlexBox::Direction direction, const s
             boxes.back()->flexDirection = direction;
         }
         auto& row = *boxes.back();
-        const int b = cell.position < (int) bottom_margins.size() ? bottom_margins[(size_t) cell.position] : 0;
+        const int b =
+            cell.position < (int) bottom_margins.size() ? bottom_margins[(size_t) cell.position] : 0;
         auto* control = cell.control >= 0 ? m_section_controls[cell.control] : nullptr;
         if (cell.spacer || control == nullptr || !add_cell(row, control, cell.grow, b))
         {
             if (cell.spacer || control == nullptr)
-                row.items.add(juce::FlexItem()
-                                  .withFlex(std::abs(cell.grow), 1.0f, 0.0f)
-                                  .withMargin({ 0.0f, (float) m_control_margin, (float) b, (float) m_control_margin }));
+                row.items.add(
+                    juce::FlexItem()
+                        .withFlex(std::abs(cell.grow), 1.0f, 0.0f)
+                        .withMargin({ 0.0f, (float) m_control_margin, (float) b, (float) m_control_margin }));
         }
 
         const bool row_ends = i + 1 == cells.size() || cells[i + 1].row != cell.row;
@@ -140,8 +145,9 @@ void UIComponent_Section::place_grid(juce::FlexBox::Direction direction, const s
         {
             const float grow = cell.row < (int) row_sizes.size() ? row_sizes[(size_t) cell.row] : 1.0f;
             const bool gap = direction == juce::FlexBox::Direction::row && cell.row != (int) rows.size() - 1;
-            outer.items.add(juce::FlexItem(row).withFlex(grow, 1.0f, 0.0f).withMargin(
-                { 0.0f, 0.0f, gap ? row_gap : 0.0f, 0.0f }));
+            outer.items.add(juce::FlexItem(row)
+                                .withFlex(grow, 1.0f, 0.0f)
+                                .withMargin({ 0.0f, 0.0f, gap ? row_gap : 0.0f, 0.0f }));
         }
     }
     outer.performLayout(area.toFloat());
@@ -149,8 +155,8 @@ void UIComponent_Section::place_grid(juce::FlexBox::Direction direction, const s
 
 void UIComponent_Section::simple_named_layout(juce::FlexBox::Direction, std::vector<std::vector<float>> rows,
                                               juce::StringArray names, std::vector<float>,
-                                              std::vector<int> bottom_margins, juce::Rectangle<int> area, bool,
-                                              bool)
+                                              std::vector<int> bottom_margins, juce::Rectangle<int> area,
+                                              bool, bool)
 {
     std::vector<int> index_list;
     for (auto& name : names)

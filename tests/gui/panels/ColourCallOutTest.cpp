@@ -12,7 +12,10 @@ namespace
 class Panel : public nep_gui::UIComponent_Base
 {
 public:
-    explicit Panel(nep_app::AudioApp_Interface* app) : UIComponent_Base(app, "Panel") { setBounds(0, 0, 300, 200); }
+    explicit Panel(nep_app::AudioApp_Interface* app) : UIComponent_Base(app, "Panel")
+    {
+        setBounds(0, 0, 300, 200);
+    }
     void lookAndFeelChanged() override { ++look_changes; }
     int look_changes = 0;
 };
@@ -41,7 +44,8 @@ void close_call_out(Panel& panel)
     auto* box = find_child<juce::CallOutBox>(panel);
     ASSERT_NE(box, nullptr);
     box->dismiss();
-    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return find_child<juce::CallOutBox>(panel) == nullptr; }));
+    ASSERT_TRUE(
+        tonvane_test::run_messages_until([&] { return find_child<juce::CallOutBox>(panel) == nullptr; }));
 }
 } // namespace
 

@@ -13,7 +13,7 @@ TEST(PanelRules, SectionNamesAndOffsets)
         const char* what;
         Section_Options options;
         int num_instances, instance;
-        const char* display, *key;
+        const char *display, *key;
         int section, values_index, palette;
     };
     Section_Options none;
@@ -84,7 +84,8 @@ TEST(PanelRules, ColoursOfTitlesAndButtons)
     }
 
     // Section toggles: 5/7 of 0xFF is 182 (0xB6); a palette index outside the list is white.
-    EXPECT_EQ(scale_rgb(palette_entry({ juce::Colour(0xFF00FF70) }, 0), control_colour_factor).getARGB(), 0xFF00B650u);
+    EXPECT_EQ(scale_rgb(palette_entry({ juce::Colour(0xFF00FF70) }, 0), control_colour_factor).getARGB(),
+              0xFF00B650u);
     EXPECT_EQ(palette_entry({ juce::Colour(0xFF00FF70) }, 3), juce::Colours::white);
     EXPECT_EQ(palette_entry({}, 0), juce::Colours::white);
 }
@@ -135,7 +136,8 @@ TEST(PanelRules, GridRowsAndCells)
     EXPECT_EQ(controls_of(grid_cells({ { 1, 0, 1 } }, 3, {})), (std::vector<int>{ 0, -2, 1 }));
     // The walk stops at the first row that starts after the last control; cells after the last
     // control inside a started row are empty.
-    EXPECT_EQ(controls_of(grid_cells({ { 1, 1 }, { 1, 1 }, { 1 } }, 3, {})), (std::vector<int>{ 0, 1, 2, -1 }));
+    EXPECT_EQ(controls_of(grid_cells({ { 1, 1 }, { 1, 1 }, { 1 } }, 3, {})),
+              (std::vector<int>{ 0, 1, 2, -1 }));
     // The index list picks controls; -1 places none; a list shorter than the cells is never
     // read past.
     EXPECT_EQ(controls_of(grid_cells({ { 1, 1, 1, 1 } }, 4, { 3, -1 })), (std::vector<int>{ 3, -1, -1, -1 }));
@@ -154,11 +156,42 @@ TEST(PanelRules, CaptionRectanglesForEveryPosition)
         juce::Rectangle<int> caption, control;
     };
     const Case cases[] = {
-        { "top, small caption", Caption_Pos::top, true, 100, 60, 100, 20, { 0, 0, 100, 20 }, { 0, 20, 100, 40 } },
-        { "top, caption at half", Caption_Pos::top, true, 100, 60, 100, 40, { 0, 0, 100, 30 }, { 0, 30, 100, 30 } },
+        { "top, small caption",
+          Caption_Pos::top,
+          true,
+          100,
+          60,
+          100,
+          20,
+          { 0, 0, 100, 20 },
+          { 0, 20, 100, 40 } },
+        { "top, caption at half",
+          Caption_Pos::top,
+          true,
+          100,
+          60,
+          100,
+          40,
+          { 0, 0, 100, 30 },
+          { 0, 30, 100, 30 } },
         { "left, half", Caption_Pos::left, true, 160, 50, 100, 20, { 0, 0, 80, 50 }, { 80, 0, 80, 50 } },
-        { "left, at most its width", Caption_Pos::left, true, 300, 50, 100, 20, { 0, 0, 100, 50 }, { 100, 0, 200, 50 } },
-        { "left vertical uses the size", Caption_Pos::left_vertical, true, 300, 50, 100, 20, { 0, 0, 20, 50 },
+        { "left, at most its width",
+          Caption_Pos::left,
+          true,
+          300,
+          50,
+          100,
+          20,
+          { 0, 0, 100, 50 },
+          { 100, 0, 200, 50 } },
+        { "left vertical uses the size",
+          Caption_Pos::left_vertical,
+          true,
+          300,
+          50,
+          100,
+          20,
+          { 0, 0, 20, 50 },
           { 20, 0, 280, 50 } },
         { "hidden caption", Caption_Pos::top, false, 100, 60, 100, 20, {}, { 0, 0, 100, 60 } },
     };

@@ -18,7 +18,9 @@ using Bytes = std::vector<std::vector<juce::uint8>>;
 namespace
 {
 /** A panel that records what the value flow tells it. */
-class Recording_Panel : public UIComponent_Base, public juce::ComboBox::Listener, public juce::Button::Listener
+class Recording_Panel : public UIComponent_Base,
+                        public juce::ComboBox::Listener,
+                        public juce::Button::Listener
 {
 public:
     Recording_Panel() : UIComponent_Base(nullptr, "Panel") {}
@@ -75,8 +77,8 @@ Bytes nrpn(int msb, int lsb, int value)
 {
     return { { 0xB0, 99, (juce::uint8) msb },
              { 0xB0, 98, (juce::uint8) lsb },
-             { 0xB0, 6, (juce::uint8) (value >> 7) },
-             { 0xB0, 38, (juce::uint8) (value & 127) } };
+             { 0xB0, 6, (juce::uint8)(value >> 7) },
+             { 0xB0, 38, (juce::uint8)(value & 127) } };
 }
 } // namespace
 
@@ -264,8 +266,10 @@ TEST(PanelValueFlow, TheTracedParameterLeavesALineInTheMonitor)
     r.panel.control_moved(detune.index, 40, false);
     UIComponent_Base::m_monitor_param = {};
     const auto texts = r.rig.monitor_texts();
-    const juce::String first = "control_moved: " + juce::String(detune.index) + ", /voice/detune, val: 40, curr: 0, updated: 1";
-    const juce::String second = "control_moved: " + juce::String(detune.index) + ", /voice/detune, val: 40, curr: 40, updated: 0";
+    const juce::String first =
+        "control_moved: " + juce::String(detune.index) + ", /voice/detune, val: 40, curr: 0, updated: 1";
+    const juce::String second =
+        "control_moved: " + juce::String(detune.index) + ", /voice/detune, val: 40, curr: 40, updated: 0";
     EXPECT_TRUE(texts.contains(first)) << texts.joinIntoString("\n");
     EXPECT_TRUE(texts.contains(second)) << texts.joinIntoString("\n");
     EXPECT_EQ(r.synth->sent_bytes(), nrpn(63, 57, 40));

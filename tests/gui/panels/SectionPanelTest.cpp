@@ -38,7 +38,8 @@ TEST(SectionPanel, ControlsStayAlignedWithTheirParameters)
     unknown_kind.control_type = 11;
 
     UIComponent_Section section(nullptr, "/voice", "Voice", 27, {});
-    const int count = section.set_parameters({ density, nullptr, &unknown_kind, detune }, false, false, false);
+    const int count =
+        section.set_parameters({ density, nullptr, &unknown_kind, detune }, false, false, false);
     EXPECT_EQ(count, 2);
     ASSERT_EQ(section.m_section_controls.size(), 4);
     EXPECT_NE(dynamic_cast<LabelSlider*>(section.m_section_controls[0]), nullptr);
@@ -70,7 +71,8 @@ TEST(SectionPanel, TheGridPlacesLabelledSlidersWithTheirMargins)
 {
     Section_Rig r;
     juce::Array<nep_midi::Parameter*> list;
-    for (auto* name : { "/voice/density", "/voice/detune", "/voice/stwidth", "/voice/analogfeel", "/voice/vibamount" })
+    for (auto* name :
+         { "/voice/density", "/voice/detune", "/voice/stwidth", "/voice/analogfeel", "/voice/vibamount" })
     {
         auto* p = r.get(name);
         p->control_type = 1;
@@ -125,4 +127,33 @@ TEST(SectionPanel, ASectionJoinsAndLeavesTheWindowsLists)
     EXPECT_TRUE(window.m_sections.isEmpty());
     EXPECT_TRUE(window.m_section_labels.isEmpty());
     app->set_main_gui(nullptr);
+}
+
+TEST(SectionPanel, DestinationUpdatesStopWithTheSection)
+{
+    Section_Rig r;
+    auto* detune = r.get("/voice/detune");
+    struct Following : UIComponent_Section
+    {
+        Following(std::vector<int>& heard)
+            : UIComponent_Section(nullptr, "/voice", "Voice", 27, {}), values(heard)
+        {
+        }
+        void parameter_updated(int id, const nep_midi::Parameter&, int value) override
+        {
+            EXPECT_EQ(id, 1);
+            values.push_back(value);
+        }
+        std::vector<int>& values;
+    };
+    std::vector<int> heard;
+    {
+        Following section(heard);
+        section.set_dest_params({ { detune, -1, false }, { nullptr, -1, false } });
+        detune->set_val(9, false);
+        // The current value at once, then each change.
+        EXPECT_EQ(heard, (std::vector<int>{ 0, 9 }));
+    }
+    detune->set_val(10, false);
+    EXPECT_EQ(heard.size(), 2u);
 }

@@ -16,8 +16,8 @@ public:
 
     void resized() override
     {
-        simple_layout(juce::FlexBox::Direction::row, { { 1, 1, 1, 1, 1, 1 }, { 1.5f, 1, 1, 1, 1.5f } }, {}, {}, {},
-                      {});
+        simple_layout(juce::FlexBox::Direction::row, { { 1, 1, 1, 1, 1, 1 }, { 1.5f, 1, 1, 1, 1.5f } }, {},
+                      {}, {}, {});
         for (auto* c : m_section_controls)
             if (auto* text = dynamic_cast<nep_gui::Plain_Label*>(c))
                 text->setBounds(getWidth() - 170, 2, 160, title_strip_size() - 4);
@@ -30,9 +30,9 @@ void render_sections(tonvane_gallery::Gallery& gallery)
     // One parameter per kind; kinds the table does not use are given to a parameter of a
     // fitting range.
     const std::pair<const char*, int> rows[] = {
-        { "/voice/density", 1 },   { "/voice/detune", 2 },     { "/voice/scale", 3 },
-        { "/voice/poly", 4 },      { "/voice/warmmode", 5 },   { "/voice/stmode", 6 },
-        { "/voice/keylock", 7 },   { "/voice/stwidth", 8 },    { "/voice/glidelegato", 9 },
+        { "/voice/density", 1 },    { "/voice/detune", 2 },     { "/voice/scale", 3 },
+        { "/voice/poly", 4 },       { "/voice/warmmode", 5 },   { "/voice/stmode", 6 },
+        { "/voice/keylock", 7 },    { "/voice/stwidth", 8 },    { "/voice/glidelegato", 9 },
         { "/voice/vibamount", 10 }, { "/voice/analogfeel", 0 },
     };
     juce::Array<nep_midi::Parameter*> list;
@@ -50,8 +50,9 @@ void render_sections(tonvane_gallery::Gallery& gallery)
         section.set_parameters(list, false, false, false);
         section.set_label_colour(juce::Colour(0xFF3A6EA5));
         section.setBounds(size);
-        gallery.save("section_every_kind_" + juce::String(size.getWidth()) + "x" + juce::String(size.getHeight()),
-                      section);
+        gallery.save("section_every_kind_" + juce::String(size.getWidth()) + "x" +
+                         juce::String(size.getHeight()),
+                     section);
     }
 }
 
