@@ -157,3 +157,41 @@ TEST(SectionPanel, DestinationUpdatesStopWithTheSection)
     detune->set_val(10, false);
     EXPECT_EQ(heard.size(), 2u);
 }
+
+TEST(SectionPanel, TheWindowsOverridesReachTogglesAndCombos)
+{
+    Section_Rig r;
+    auto app = tonvane_test::start_without_processor(true);
+    app->get_app_state()->edit_colours().list = { juce::Colour(0xFF0070FF) };
+    nep_gui::MainGUI_Base window(app.get());
+    app->set_main_gui(&window);
+    window.m_global_toggle_colour = juce::Colour(0xFF00FF00);
+    window.m_global_toggle_font_size = 13;
+    window.m_global_combo_font_size = 18;
+    {
+        UIComponent_Section section(app.get(), "/voice", "Voice", 27, {});
+        section.set_parameters({ r.get("/voice/warmmode"), r.get("/voice/scale") }, false, false, false);
+        auto* toggle = dynamic_cast<nep_gui::Plain_Button*>(section.m_section_controls[0]);
+        auto* combo = dynamic_cast<nep_gui::LabelMultiCombo*>(section.m_section_controls[1]);
+        ASSERT_NE(toggle, nullptr);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(toggle->m_font_size, 13);
+        EXPECT_EQ(toggle->findColour(juce::TextButton::buttonOnColourId).getARGB(), 0xFF00FF00u);
+        EXPECT_EQ(toggle->findColour(juce::TextButton::textColourOnId), juce::Colours::black);
+        EXPECT_EQ((int) combo->m_combo.getProperties()["font_size"], 18);
+
+        // The palette colouring leaves toggles alone while the window has a toggle colour.
+        section.ui_post_create();
+        EXPECT_EQ(section.m_palette_index, 0);
+        EXPECT_EQ(toggle->findColour(juce::TextButton::buttonOnColourId).getARGB(), 0xFF00FF00u);
+        // The title takes palette entry 0, halved, at alpha 0xBF.
+        EXPECT_EQ(section.m_title_label.findColour(juce::Label::backgroundColourId).getARGB(), 0xBF00387Fu);
+
+        // Combo cell: font 18 + caption 20 + 4; its box 18 + 4.
+        section.setBounds(0, 0, 200, 121);
+        section.simple_layout(juce::FlexBox::Direction::row, { { 1, 1 } }, {}, {}, {}, {});
+        EXPECT_EQ(combo->getHeight(), 42);
+        EXPECT_EQ(combo->m_combo.m_box_height, 22);
+    }
+    app->set_main_gui(nullptr);
+}
