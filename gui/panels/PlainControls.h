@@ -1,8 +1,8 @@
 #pragma once
 
 // Parameter-bound controls built on JUCE's own widgets. The section factory creates every
-// control through one function (`make_section_control`), so the widget classes can take their
-// place there.
+// control in one function (`UIComponent_Section::make_control`), so the widget classes can
+// take their place there.
 #include "gui/panels/UIComponent_Base.h"
 #include "midi/params/Parameter.h"
 
