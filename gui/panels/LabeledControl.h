@@ -1,0 +1,126 @@
+#pragma once
+
+// A parameter widget with an optional caption. The labelled control is what the MIDI engine
+// binds to the parameter (the model pushes into it); the panel's registry records its inner
+// widget, whose change callbacks reach the panel directly.
+#include "gui/panels/PanelRules.h"
+#include "gui/panels/PlainControls.h"
+
+namespace nep_gui
+{
+/** Message thread, except `ci_set_dirty`, which posts from other threads. */
+class LabeledControl : public UIComponent_Base, public juce::Timer
+{
+public:
+    using Pos = panel_rules::Caption_Pos;
+
+    explicit LabeledControl(const juce::String& name);
+    ~LabeledControl() override;
+
+    virtual void set_has_label(bool has_label, Pos pos, int label_width, int label_size, int font_height,
+                               int colour_index, const juce::String& short_text);
+    virtual juce::Component* get_control() = 0;
+
+    void set_label_visible(bool visible);
+    /** A white frame flashes and fades out over one second. */
+    void ping();
+    void set_label_colour(juce::Colour colour);
+
+    void timerCallback() override;
+    void lookAndFeelChanged() override;
+    void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    void resized() override;
+    void handleCommandMessage(int id) override;
+
+    /** The dirty mark; posted as a command message when called off the message thread. */
+    void show_dirty(bool dirty);
+
+    static constexpr int command_clean = 0;
+    static constexpr int command_dirty = 1;
+    static constexpr int ping_interval_ms = 100;
+
+    juce::Label m_label{ "Label" };
+    int m_label_width = 100;
+    juce::var m_label_size{ 20 };
+    int m_font_height = 15;
+    int m_colour_index = 0;
+    float m_ping_level = 0.0f;
+    Pos m_pos = Pos::top;
+    bool m_has_label = false;
+    bool m_label_visible = false;
+    bool m_show_frame = false;
+    bool m_notify_main_gui = false;
+    juce::Colour m_frame_colour{ 0xFFFFFFFF };
+    juce::Justification m_justification{ 12 };
+    juce::String m_short_text;
+    bool m_vertical_caption = false;
+
+private:
+    void apply_caption_colour();
+};
+
+/** The control part shared by the kinds: the `Control_Interface` operations go to the inner
+    widget. */
+template <typename Inner>
+class Labeled_Kind : public LabeledControl, public Plain_Control, public Control_Interface
+{
+public:
+    using LabeledControl::LabeledControl;
+
+    juce::Component* get_control() override { return &inner(); }
+    virtual Inner& inner() = 0;
+
+    void ci_show_step_auto(bool) override {}
+    void ci_set_value(int value, bool notify) override { inner().ci_set_value(value, notify); }
+    void ci_update_xy(Control_Interface*, int) override {}
+    bool ci_can_map() const override { return const_cast<Labeled_Kind*>(this)->inner().m_can_map; }
+    void ci_repaint() override { repaint(); }
+    void ci_set_mapping_target(nep_app::Mapping_Interface* target,
+                               nep_app::Mapping_Interface::MappingMode mode, bool selected) override
+    {
+        inner().ci_set_mapping_target(target, mode, selected);
+    }
+    void ci_set_double_click(bool enabled, double value) override
+    {
+        inner().ci_set_double_click(enabled, value);
+    }
+    void ci_update_mapping_status() override { repaint(); }
+    void ci_set_dirty(bool dirty) override { show_dirty(dirty); }
+    juce::Component* ci_get_real_control() override { return &inner(); }
+
+    int get_min() const override { return const_cast<Labeled_Kind*>(this)->inner().get_min(); }
+    int get_max() const override { return const_cast<Labeled_Kind*>(this)->inner().get_max(); }
+};
+
+class LabelSlider : public Labeled_Kind<Plain_Slider>
+{
+public:
+    LabelSlider(const juce::String& name, bool bipolar);
+    Plain_Slider& inner() override { return m_slider; }
+    void set_has_label(bool has_label, Pos pos, int label_width, int label_size, int font_height,
+                       int colour_index, const juce::String& short_text) override;
+
+    Plain_Slider m_slider;
+};
+
+class LabelNoteSlider : public Labeled_Kind<Plain_Note_Slider>
+{
+public:
+    LabelNoteSlider(const juce::String& name, int setting);
+    Plain_Note_Slider& inner() override { return m_note_slider; }
+    void set_has_label(bool has_label, Pos pos, int label_width, int label_size, int font_height,
+                       int colour_index, const juce::String& short_text) override;
+
+    Plain_Note_Slider m_note_slider;
+};
+
+class LabelMultiCombo : public Labeled_Kind<Plain_Combo>
+{
+public:
+    explicit LabelMultiCombo(const juce::String& name);
+    Plain_Combo& inner() override { return m_combo; }
+
+    Plain_Combo m_combo;
+};
+} // namespace nep_gui

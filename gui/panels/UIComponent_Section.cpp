@@ -1,0 +1,370 @@
+#include "gui/panels/UIComponent_Section.h"
+
+#include "app/AppState.h"
+#include "app/AudioApp_Base.h"
+#include "gui/main/MainGUI_Base.h"
+#include "midi/engine/MIDIProcessor.h"
+#include "midi/params/Parameters.h"
+
+namespace nep_gui
+{
+namespace
+{
+const juce::Colour header_button_colour{ 0xFF303030 };
+const juce::Colour default_section_colour{ 0xFF303030 };
+const juce::Colour body_light{ 0xFF181818 };
+const juce::Colour body_dark{ 0xFF101010 };
+const juce::Colour dimmed_title{ 0xFF808080 };
+const juce::Colour mobile_frame{ 0xFF404040 };
+constexpr int default_label_font_size = 20;
+} // namespace
+
+float UIComponent_Section::m_ui_dim = 1.0f;
+
+UIComponent_Section::UIComponent_Section(nep_app::AudioApp_Interface* app, const juce::String& prefix,
+                                         const juce::String& name, int section, const Options& options)
+    : UIComponent_Base(app, name), m_display_name(name), m_title_label("Section:" + name, name)
+{
+    m_title_label.setEditable(false);
+    set_options(prefix, section, options);
+}
+
+UIComponent_Section::~UIComponent_Section()
+{
+    // The section leaves the window's lists; its destination callbacks go with its listener token.
+    if (m_main_gui != nullptr)
+    {
+        m_main_gui->m_sections.removeFirstMatchingValue(this);
+        m_main_gui->m_section_labels.removeFirstMatchingValue(&m_title_label);
+    }
+    m_title_label.removeListener(this);
+    for (int i = m_section_controls.size(); --i >= 0;)
+        m_section_controls.remove(i);
+}
+
+bool UIComponent_Section::desktop() const
+{
+    return !nep_app::AppState::m_phone && !nep_app::AppState::m_tablet;
+}
+
+void UIComponent_Section::set_options(const juce::String& prefix, int section, const Options& options)
+{
+    m_options = options;
+    m_plain_prefix = prefix;
+    set_synth_instance(options.instance);
+
+    auto* window = get_main_gui();
+    int instance = -1;
+    if (window != nullptr && window->m_num_instances >= 2)
+        instance = m_synth_instance;
+    auto* params = get_parameters();
+    const auto names = panel_rules::section_names(prefix, m_display_name, section, options,
+                                                  window != nullptr ? window->m_num_instances : 1, instance,
+                                                  params != nullptr ? params->part_path_base : juce::String(),
+                                                  window != nullptr ? window->m_first_instance : 0);
+    m_section_key = names.section_key;
+    m_section = names.section;
+    m_display_name = names.display_name;
+    if (names.numbered)
+    {
+        m_title_label.setText((is_dirty(true) ? "*" : "") +
+                                  (m_show_title_text ? m_display_name : juce::String()),
+                              juce::dontSendNotification);
+        setName(m_display_name);
+    }
+    if (options.has_load_save)
+        m_values_index = names.values_index;
+    if (names.instance != -1)
+    {
+        m_instance = names.instance;
+        m_palette_index = names.palette_index;
+    }
+
+    addChildComponent(m_title_label);
+    addChildComponent(m_ab_button);
+    addChildComponent(m_title_combo);
+    addChildComponent(m_opt_button);
+    m_title_combo.setColour(juce::ComboBox::backgroundColourId, juce::Colours::transparentBlack);
+    m_show_label = true;
+    m_title_label.setVisible(true);
+    m_title_label.addListener(this);
+    m_title_combo.addListener(this);
+
+    if (!desktop())
+        for (auto* b : { &m_rand_button, &m_init_button, &m_reset_button })
+        {
+            addAndMakeVisible(b);
+            b->addListener(this);
+            b->setColour(juce::TextButton::buttonColourId, juce::Colours::grey);
+        }
+    if (nep_app::AppState::m_phone)
+        m_small_opt_button = true;
+    if (options.has_ab)
+    {
+        m_ab_button.setVisible(true);
+        m_ab_button.setClickingTogglesState(true);
+        m_ab_button.addListener(this);
+    }
+
+    if (options.label_font_size != -1)
+        m_label_font_size = options.label_font_size;
+    else if (window != nullptr && window->get_global_label_font_size() != -1)
+        m_label_font_size = window->get_global_label_font_size();
+
+    if (window != nullptr)
+    {
+        int height = get_section_label_font_size();
+        if (height == -1)
+            height = default_label_font_size;
+        m_title_label.setFont(juce::Font(panel_rules::limited_font_height((float) height)));
+        window->m_section_labels.addIfNotAlreadyThere(&m_title_label);
+        window->m_sections.addIfNotAlreadyThere(this);
+    }
+
+    const auto button_colour = !desktop() && !m_title_buttons ? juce::Colours::grey : header_button_colour;
+    m_ab_button.setColour(juce::TextButton::buttonColourId, button_colour);
+    m_opt_button.setColour(juce::TextButton::buttonColourId, button_colour);
+    set_label_colour(default_section_colour);
+}
+
+void UIComponent_Section::set_dest_params(const std::vector<DestParam>& params)
+{
+    m_dest_params = params;
+    for (auto& d : m_dest_params)
+        if (d.param != nullptr)
+            d.param->set_value_updated_callback(this, 1, true);
+}
+
+void UIComponent_Section::set_label_colour(juce::Colour colour, float)
+{
+    m_title_colour = panel_rules::title_background(colour, m_ui_dim);
+    m_section_colour = colour;
+    m_title_label.setColour(juce::Label::backgroundColourId, m_title_colour);
+    m_title_label.setColour(juce::Label::textColourId, panel_rules::contrast_colour(m_title_colour));
+    if (desktop())
+    {
+        m_ab_button.setColour(juce::TextButton::textColourOffId, juce::Colours::lightgrey);
+        m_opt_button.setColour(juce::TextButton::textColourOffId, juce::Colours::lightgrey);
+        m_ab_button.setColour(juce::TextButton::textColourOnId, juce::Colours::black);
+    }
+    else
+    {
+        if (m_title_buttons && m_ab_in_title)
+        {
+            m_ab_button.setColour(juce::TextButton::textColourOffId, colour);
+            m_ab_button.setColour(juce::TextButton::textColourOnId, juce::Colours::black);
+        }
+        else
+            m_ab_button.set_colour(colour, panel_rules::button_off_factor);
+        if (m_title_buttons)
+            m_opt_button.setColour(juce::TextButton::textColourOffId, colour);
+        if (m_title_buttons && !m_ab_in_title)
+            m_ab_button.setColour(juce::TextButton::textColourOnId, juce::Colours::black);
+        for (auto* b : { &m_rand_button, &m_init_button, &m_reset_button })
+            b->set_colour(colour, panel_rules::button_off_factor);
+    }
+    label_colour_changed();
+}
+
+void UIComponent_Section::set_label_colour(int index, float dim)
+{
+    if (index == -1)
+    {
+        index = m_palette_index;
+        dim = m_colour_dim;
+        if (index == -1)
+        {
+            if (m_no_palette_colour)
+                return;
+            index = 0;
+        }
+    }
+    m_palette_index = index;
+    m_colour_dim = dim;
+    if (auto* state = get_app() != nullptr ? get_app_state() : nullptr)
+    {
+        set_label_colour(panel_rules::palette_entry(state->get_colours().list, index));
+        update_control_colours(index);
+    }
+}
+
+void UIComponent_Section::update_control_colours(int index)
+{
+    auto* state = get_app() != nullptr ? get_app_state() : nullptr;
+    auto* window = get_main_gui();
+    if (state == nullptr || (window != nullptr && window->get_global_toggle_colour().getARGB() != 0))
+        return;
+    const auto d = panel_rules::scale_rgb(panel_rules::palette_entry(state->get_colours().list, index),
+                                          panel_rules::control_colour_factor);
+    for (auto* c : m_section_controls)
+    {
+        if (auto* b = dynamic_cast<Plain_Button*>(c))
+            b->set_on_colour(d);
+        else if (auto* radio = dynamic_cast<Plain_Radio*>(c))
+            for (auto* rb : radio->m_buttons)
+                rb->set_on_colour(d);
+    }
+}
+
+void UIComponent_Section::set_combo_contents(const juce::StringArray& items, int, int, bool redraw,
+                                             int combo_width)
+{
+    m_combo_width = combo_width;
+    if (!items.isEmpty())
+    {
+        m_title_combo.clear(juce::dontSendNotification);
+        m_title_combo.addItemList(items, 1);
+    }
+    m_title_combo.setVisible(!items.isEmpty());
+    if (redraw)
+        draw_label();
+}
+
+nep_midi::Parameter* UIComponent_Section::get_param(const juce::String& name) const
+{
+    auto* self = const_cast<UIComponent_Section*>(this);
+    auto* params = self->get_parameters();
+    return params != nullptr ? params->get_param_(m_section_key + name) : nullptr;
+}
+
+int UIComponent_Section::get_section_label_font_size() const
+{
+    return panel_rules::section_label_font_size(nep_app::AppState::m_tablet);
+}
+
+int UIComponent_Section::get_section_label_height_adjust() const
+{
+    return panel_rules::section_label_height_adjust();
+}
+
+int UIComponent_Section::get_button_font_size() const
+{
+    return panel_rules::section_button_font_size(nep_app::AppState::m_tablet, get_section_label_font_size());
+}
+
+int UIComponent_Section::get_button_width() const
+{
+    return panel_rules::section_button_width(nep_app::AppState::m_tablet, m_vertical_label,
+                                             get_button_font_size());
+}
+
+int UIComponent_Section::title_strip_size() const
+{
+    return get_section_label_font_size() +
+           (m_label_height_adjust != -1 ? m_label_height_adjust : get_section_label_height_adjust());
+}
+
+juce::Rectangle<int> UIComponent_Section::draw_label()
+{
+    const int size = title_strip_size();
+    const int w = getWidth();
+    const int h = getHeight();
+    int ox = 0, oy = 0;
+    if (m_show_label)
+    {
+        if (m_vertical_label)
+        {
+            ox = size;
+            m_title_label.setBounds(0, 0, size, h);
+        }
+        else
+        {
+            oy = size;
+            const auto strip = juce::Rectangle<int>(m_flex_margin_x + 2, m_flex_margin_y,
+                                                    w - 2 * m_flex_margin_x - 4, size - 2 * m_flex_margin_y);
+            m_title_label.setBounds(strip);
+        }
+    }
+    if (h - oy <= 0)
+        return {};
+    return { m_border_x + ox, m_border_y + oy, juce::jmax(0, w - ox - 2 * m_border_x),
+             juce::jmax(0, h - oy - 2 * m_border_y) };
+}
+
+void UIComponent_Section::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::black);
+    const int w = getWidth();
+    const int h = getHeight();
+    const int size = title_strip_size();
+    if (m_show_label && !m_vertical_label)
+    {
+        const juce::Rectangle<int> header(m_flex_margin_x + 2, m_flex_margin_y, w - 2 * m_flex_margin_x - 4,
+                                          size - 2 * m_flex_margin_y);
+        g.setColour(m_dimmed ? dimmed_title.withMultipliedAlpha(0.6f) : m_title_colour);
+        g.fillRect(header);
+    }
+    const int ox = m_show_label && m_vertical_label ? size : 0;
+    const int oy = m_show_label && !m_vertical_label ? size : 0;
+    if (h - oy <= 0)
+        return;
+    const juce::Rectangle<int> body(m_border_x + ox, m_border_y + oy, w - ox - 2 * m_border_x,
+                                    h - oy - 2 * m_border_y);
+    g.setGradientFill(juce::ColourGradient(body_light, (float) w, (float) (h / 2), body_dark, 0.0f,
+                                           (float) (h / 2), false));
+    g.fillRect(body);
+
+    auto* state = get_app() != nullptr ? get_app_state() : nullptr;
+    if (m_draw_frame && state != nullptr && m_palette_index != -1)
+    {
+        const auto frame = desktop()
+                               ? panel_rules::divide_rgb(
+                                     panel_rules::palette_entry(state->get_colours().list, m_palette_index),
+                                     1.0f + m_frame_dim)
+                               : mobile_frame;
+        g.setColour(frame);
+        if (m_vertical_label)
+            g.drawRect(ox + 2, 0, w - ox - 2, h, 1);
+        else
+            g.drawRect(0, oy, w, h - oy, 1);
+    }
+}
+
+void UIComponent_Section::lookAndFeelChanged()
+{
+    if (m_palette_index != -1)
+    {
+        set_label_colour(m_palette_index, m_colour_dim);
+        update_control_colours(m_palette_index);
+    }
+}
+
+void UIComponent_Section::ui_post_create()
+{
+    int index = m_palette_index;
+    if (index == -1)
+    {
+        if (m_no_palette_colour)
+            return;
+        index = 0;
+    }
+    m_palette_index = index;
+    if (dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()) != nullptr)
+    {
+        set_label_colour(index, m_colour_dim);
+        update_control_colours(index);
+    }
+}
+
+void UIComponent_Section::comboBoxChanged(juce::ComboBox* combo)
+{
+    if (combo == &m_title_combo)
+        combo_changed(combo->getSelectedItemIndex());
+    else
+        combo_box_changed(combo);
+}
+
+void UIComponent_Section::buttonClicked(juce::Button* button)
+{
+    for (auto* header : { &m_ab_button, &m_rand_button, &m_init_button, &m_reset_button, &m_opt_button })
+        if (button == header)
+            return;
+    button_clicked(button);
+}
+
+void UIComponent_Section::labelTextChanged(juce::Label* label)
+{
+    if (label != &m_title_label)
+        label_changed(label);
+}
+} // namespace nep_gui

@@ -1,0 +1,177 @@
+#pragma once
+
+// The panel every synth section derives from: a title strip, header buttons and a body of one
+// control per parameter. `set_parameters` creates the controls (one per parameter, index-
+// aligned: control i belongs to parameter i), `simple_layout` lays them out on a two-level grid.
+// A section joins the main window's lists and follows destination parameters while it lives;
+// its destructor leaves the lists, and the callbacks go with its listener token.
+#include "gui/panels/LabeledControl.h"
+#include "gui/panels/PanelRules.h"
+
+#include <map>
+#include <vector>
+
+namespace nep_midi
+{
+class Parameters;
+}
+
+namespace nep_gui
+{
+/** The control a parameter's control type asks for. */
+enum class Control_Kind : int
+{
+    plain_slider = 0,
+    rotary = 1,
+    vertical_slider = 2,
+    multi_combo = 3,
+    rotary_combo = 4,
+    toggle = 5,
+    horizontal_combo = 6,
+    radio = 7,
+    horizontal_slider = 8,
+    text_label = 9,
+    note_slider = 10
+};
+constexpr int num_control_kinds = 11;
+
+class SynthMain_Interface;
+
+/** Message thread only, except the destination callbacks, which arrive through the update queue. */
+class UIComponent_Section : public UIComponent_Base,
+                            public juce::ComboBox::Listener,
+                            public juce::Button::Listener,
+                            public juce::Label::Listener
+{
+public:
+    using Options = Section_Options;
+
+    struct DestParam
+    {
+        nep_midi::Parameter* param = nullptr;
+        int extra = -1;
+        bool flag = false;
+    };
+
+    UIComponent_Section(nep_app::AudioApp_Interface* app, const juce::String& prefix,
+                        const juce::String& name, int section, const Options& options);
+    ~UIComponent_Section() override;
+
+    void set_options(const juce::String& prefix, int section, const Options& options);
+    void set_dest_params(const std::vector<DestParam>& params);
+    void set_label_colour(juce::Colour colour, float = 0.0f);
+    void set_label_colour(int palette_index, float dim);
+    void update_control_colours(int palette_index);
+
+    /** Fills the title combo; it is shown exactly when `items` is not empty. */
+    void set_combo_contents(const juce::StringArray& items, int columns, int rows, bool redraw,
+                            int combo_width);
+    /** A diagnostic walk over the controls; writes nothing. */
+    void dump() const {}
+
+    nep_midi::Parameter* get_param(const juce::String& name) const;
+    bool has_param(const juce::String& name) const { return get_param(name) != nullptr; }
+
+    // Hooks and metrics.
+    virtual bool is_dirty(bool) const { return false; }
+    virtual void combo_changed(int) {}
+    virtual void label_colour_changed() {}
+    virtual int get_section_label_font_size() const;
+    virtual int get_section_label_height_adjust() const;
+    virtual int get_button_font_size() const;
+    virtual int get_button_width() const;
+
+    /** Creates one control per parameter; returns how many it created. */
+    int set_parameters(const juce::Array<nep_midi::Parameter*>& params, bool perf = false,
+                       bool with_app_name = false, bool = false);
+    /** The parameters under `prefix` ("/osc1/", else "/osc1", else every name starting with it). */
+    int set_parameters(nep_midi::Parameters& params, const juce::String& prefix, bool = false, bool = false);
+    static juce::Array<nep_midi::Parameter*> parameters_for_prefix(nep_midi::Parameters& params,
+                                                                   const juce::String& prefix);
+
+    /** Lays the title strip out; returns the body area. */
+    virtual juce::Rectangle<int> draw_label();
+    void simple_layout(juce::FlexBox::Direction direction, std::vector<std::vector<float>> rows,
+                       std::vector<float> row_sizes, std::vector<int> index_list,
+                       std::vector<int> bottom_margins, juce::Rectangle<int> area, bool = false,
+                       bool = false);
+    void simple_named_layout(juce::FlexBox::Direction direction, std::vector<std::vector<float>> rows,
+                             juce::StringArray names, std::vector<float> row_sizes,
+                             std::vector<int> bottom_margins, juce::Rectangle<int> area, bool = false,
+                             bool = false);
+
+    void comboBoxChanged(juce::ComboBox* combo) override;
+    void buttonClicked(juce::Button* button) override;
+    void labelTextChanged(juce::Label* label) override;
+    void lookAndFeelChanged() override;
+    void paint(juce::Graphics& g) override;
+    void resized() override { draw_label(); }
+    void ui_post_create() override;
+
+    /** Title strip height: the label font size plus the height adjust. */
+    int title_strip_size() const;
+
+    static float m_ui_dim;
+
+    juce::OwnedArray<juce::Component> m_section_controls; // null entries for null parameters
+    juce::Array<nep_midi::Parameter*> m_params;
+    std::vector<DestParam> m_dest_params;
+    SynthMain_Interface* m_synth_main = nullptr;
+    std::vector<bool> m_saved_enabled;
+    std::map<juce::String, int> m_ab_values;
+    juce::String m_display_name;
+    juce::String m_param_filter;
+    juce::String m_section_key;
+    juce::String m_plain_prefix;
+    int m_section = -1;
+    int m_values_index = -1;
+    int m_label_font_size = 20;
+    int m_label_height_adjust = -1;
+    int m_combo_width = -1;
+    int m_button_width = -1;
+    int m_control_margin = 2;
+    int m_button_margin = 2;
+    int m_label_left = 0;
+    int m_label_right = 0;
+    bool m_load_mode = false;
+    bool m_ab_active = false;
+    bool m_colour_labels = false;
+    bool m_no_palette_colour = false;
+    juce::Label m_title_label;
+    Plain_Button m_ab_button{ "A/B" };
+    Plain_Button m_rand_button{ "Rand" };
+    Plain_Button m_init_button{ "Init" };
+    Plain_Button m_reset_button{ "Reset" };
+    Plain_Button m_opt_button{ "Opt" };
+    Plain_Combo m_title_combo{ "Combo" };
+    int m_mobile_layout = 0;
+    Options m_options;
+    bool m_show_label = false;
+    bool m_vertical_label = false;
+    bool m_small_opt_button = false;
+    bool m_label_top_left = false;
+    bool m_global_mobile_options = true;
+    bool m_custom_in_title = false;
+    bool m_ab_in_title = true;
+    bool m_title_buttons = true;
+    bool m_show_title_text = true;
+    bool m_shown_dirty = false;
+    bool m_dimmed = false;
+    int m_palette_index = -1;
+    int m_instance = -1;
+    float m_colour_dim = 0.1f;
+    juce::Colour m_section_colour{ 0 };
+    juce::Colour m_title_colour{ 0 }; // the title background (colour slot 0)
+    bool m_is_envelope = false;
+    bool m_draw_frame = false;
+    float m_frame_dim = 0.0f;
+
+private:
+    bool desktop() const;
+    juce::Component* make_control(nep_midi::Parameter& p, bool perf, bool with_app_name, bool popup);
+    void place_grid(juce::FlexBox::Direction direction, const std::vector<std::vector<float>>& rows,
+                    const std::vector<float>& row_sizes, const std::vector<int>& index_list,
+                    const std::vector<int>& bottom_margins, juce::Rectangle<int> area);
+    bool add_cell(juce::FlexBox& row, juce::Component* control, float grow, int bottom);
+};
+} // namespace nep_gui

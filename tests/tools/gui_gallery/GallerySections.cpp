@@ -1,0 +1,60 @@
+// A demo section holding one control of every factory kind, built from the edition's
+// parameters, at two sizes.
+#include "Gallery.h"
+
+#include "gui/panels/UIComponent_Section.h"
+#include "midi/params/Parameters.h"
+
+namespace
+{
+/** A section that lays its controls out in two rows. The layout gives an editable text no
+    cell, so the demo places it in the title strip itself. */
+class Demo_Section : public nep_gui::UIComponent_Section
+{
+public:
+    using UIComponent_Section::UIComponent_Section;
+
+    void resized() override
+    {
+        simple_layout(juce::FlexBox::Direction::row, { { 1, 1, 1, 1, 1, 1 }, { 1.5f, 1, 1, 1, 1.5f } }, {},
+                      {}, {}, {});
+        for (auto* c : m_section_controls)
+            if (auto* text = dynamic_cast<nep_gui::Plain_Label*>(c))
+                text->setBounds(getWidth() - 170, 2, 160, title_strip_size() - 4);
+    }
+};
+
+void render_sections(tonvane_gallery::Gallery& gallery)
+{
+    auto& params = gallery.table().params;
+    // One parameter per kind; kinds the table does not use are given to a parameter of a
+    // fitting range.
+    const std::pair<const char*, int> rows[] = {
+        { "/voice/density", 1 },    { "/voice/detune", 2 },     { "/voice/scale", 3 },
+        { "/voice/poly", 4 },       { "/voice/warmmode", 5 },   { "/voice/stmode", 6 },
+        { "/voice/keylock", 7 },    { "/voice/stwidth", 8 },    { "/voice/glidelegato", 9 },
+        { "/voice/vibamount", 10 }, { "/voice/analogfeel", 0 },
+    };
+    juce::Array<nep_midi::Parameter*> list;
+    for (auto& [name, kind] : rows)
+        if (auto* p = params.get_param_(name))
+        {
+            p->control_type = kind;
+            p->hidden = false;
+            list.add(p);
+        }
+
+    for (auto size : { juce::Rectangle<int>(0, 0, 640, 260), juce::Rectangle<int>(0, 0, 960, 400) })
+    {
+        Demo_Section section(nullptr, "/voice", "Voice", 27, {});
+        section.set_parameters(list, false, false, false);
+        section.set_label_colour(juce::Colour(0xFF3A6EA5));
+        section.setBounds(size);
+        gallery.save("section_every_kind_" + juce::String(size.getWidth()) + "x" +
+                         juce::String(size.getHeight()),
+                     section);
+    }
+}
+
+tonvane_gallery::Gallery_Case sections_case{ "sections", render_sections };
+} // namespace
