@@ -11,7 +11,6 @@ namespace
 {
 constexpr int msb_steps = 128;
 constexpr int button_kind_control = 4; // control kind whose value is never shown as MSB
-constexpr int two_data_bytes = 1;      // `midi_bytes` of a parameter sending its data as two bytes
 constexpr int label_row_pad = 2;
 constexpr int combo_row_pad = 5;
 
@@ -66,7 +65,7 @@ juce::String MySlider::tenths_text(double x)
 
 bool MySlider::automatic_msb() const
 {
-    return param != nullptr && param->nrpn != -1 && param->midi_bytes == two_data_bytes &&
+    return param != nullptr && param->nrpn != -1 && param->fourteen_bit &&
            param->control_type != button_kind_control && param->has_msb_default();
 }
 
@@ -102,7 +101,7 @@ juce::String MySlider::getTextFromValue(double v)
         case Display_Kind::automatic:
             if (msb_display)
                 t = msb_text(iv);
-            else if (param != nullptr && param->nrpn != -1 && param->midi_bytes == two_data_bytes &&
+            else if (param != nullptr && param->nrpn != -1 && param->fourteen_bit &&
                      param->control_type != button_kind_control)
                 t = param->has_msb_default() ? msb_text(iv) : juce::String(iv);
             break;
