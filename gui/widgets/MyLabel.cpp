@@ -205,9 +205,7 @@ void MyLabel::mouseDrag(const juce::MouseEvent& e)
     auto* container = juce::DragAndDropContainer::findParentDragContainerFor(this);
     if (container == nullptr || container->isDragAndDropActive())
         return;
-    const int dx = std::abs((int) (e.position.x - press_position.x));
-    const int dy = std::abs((int) (e.position.y - press_position.y));
-    if (dx > drag_threshold || dy > drag_threshold)
+    if (drag_exceeds(press_position, e.position))
         container->startDragging(drag_description, this, juce::ScaledImage(), false);
 }
 

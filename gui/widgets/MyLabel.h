@@ -51,6 +51,13 @@ public:
 
     bool has_modifier_texts() const;
 
+    /** True when a drag from `press` to `now` has gone more than the threshold, in whole pixels,
+        horizontally or vertically. */
+    static bool drag_exceeds(juce::Point<float> press, juce::Point<float> now)
+    {
+        return std::abs((int) (now.x - press.x)) > drag_threshold || std::abs((int) (now.y - press.y)) > drag_threshold;
+    }
+
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
     void mouseDown(const juce::MouseEvent& e) override;

@@ -1,13 +1,13 @@
 #include "gui/widgets/MyTextButton.h"
 
 #include "app/AppState.h"
+#include "gui/widgets/MyLabel.h"
 #include "gui/widgets/WidgetColours.h"
 
 namespace nep_gui
 {
 namespace
 {
-constexpr int drag_threshold = 10;
 constexpr float assignment_corner = 5.0f;
 const juce::Colour purple_text = juce::Colour(0x80800080u);
 } // namespace
@@ -355,9 +355,7 @@ void MyTextButton::mouseDrag(const juce::MouseEvent& e)
         if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor(this))
             if (!container->isDragAndDropActive())
             {
-                const int dx = std::abs((int) (e.position.x - press_position.x));
-                const int dy = std::abs((int) (e.position.y - press_position.y));
-                if (dx > drag_threshold || dy > drag_threshold)
+                if (MyLabel::drag_exceeds(press_position, e.position))
                     container->startDragging(drag_description, this, juce::ScaledImage(), false);
             }
     juce::TextButton::mouseDrag(e);
