@@ -75,7 +75,7 @@ void TonvaneDynamicAlertWindow::pre_launch(bool)
     if (focus_editor != nullptr)
         focus_editor->setExplicitFocusOrder(order++);
     for (auto* child : getChildren())
-        if (child != focus_editor && child->getWantsKeyboardFocus() && child->isEnabled())
-            child->setExplicitFocusOrder(order++);
+        if (child != focus_editor)
+            child->setExplicitFocusOrder(child->getWantsKeyboardFocus() && child->isEnabled() ? order++ : 0);
 }
 } // namespace nep_app
