@@ -1,9 +1,10 @@
 // The radio group's layout, its one-change-per-press rule and assignment mode; the XY source
-// setting each kind of control.
+// setting each kind of control; where the touch select button opens its grid.
 #include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/MySlider.h"
 #include "gui/widgets/MyTextButton.h"
 #include "gui/widgets/Radio.h"
+#include "gui/widgets/TouchSelectButton.h"
 
 #include <gtest/gtest.h>
 
@@ -119,4 +120,25 @@ TEST(XYSource, SetsEachKindOfControlWithNotification)
     radio.set_buttons({ "A", "B" });
     radio.set_value(1);
     EXPECT_TRUE(radio.buttons[1]->getToggleState());
+}
+
+TEST(TouchSelectButton, OpensRightAlignedOrAboveNearTheEdges)
+{
+    using nep_gui::TouchSelectButton;
+    struct Case
+    {
+        juce::Rectangle<int> button;
+        juce::Rectangle<int> grid;
+    };
+    const Case cases[] = {
+        { { 10, 10, 80, 20 }, { 10, 30, 200, 100 } },   // room below and right
+        { { 350, 10, 40, 20 }, { 190, 30, 200, 100 } }, // right-aligned with the button
+        { { 10, 250, 80, 20 }, { 10, 150, 200, 100 } }, // above the button
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TouchSelectButton::popup_bounds(c.button, { 200, 100 }, { 400, 300 }, {}), c.grid)
+            << c.button.toString();
+    // A grid larger than the parent shrinks to what is left.
+    EXPECT_EQ(TouchSelectButton::popup_bounds({ 0, 0, 50, 20 }, { 500, 100 }, { 400, 300 }, {}),
+              juce::Rectangle<int>(0, 20, 400, 100));
 }
