@@ -69,7 +69,8 @@ void MultiCombo::init(int columns, int rows, const SelectionComponent::Options& 
     }
 }
 
-void MultiCombo::init(int columns, int rows, const juce::StringArray& items, const SelectionComponent::Options& o)
+void MultiCombo::init(int columns, int rows, const juce::StringArray& items,
+                      const SelectionComponent::Options& o)
 {
     options = adjusted_options(o, *this);
     options.columns = columns;
@@ -130,8 +131,9 @@ juce::PopupMenu MultiCombo::build_grouped_menu(const nep_midi::ParameterMap& map
                 matching.add(name);
         if (matching.isEmpty())
             continue;
-        std::sort(matching.begin(), matching.end(),
-                  [](const juce::String& x, const juce::String& y) { return x.compareNatural(y, false) < 0; });
+        std::sort(matching.begin(), matching.end(), [](const juce::String& x, const juce::String& y) {
+            return x.compareNatural(y, false) < 0;
+        });
         juce::PopupMenu nested;
         for (const auto& name : matching)
         {
@@ -305,7 +307,8 @@ void MultiCombo::place_grid()
     {
         const int candidate = y - drop - h;
         const int test = candidate - (has_label() && !is_label_left() ? get_label_h() : 0);
-        y = test >= 0 ? candidate : y - h - getHeight() + (has_label() && !is_label_left() ? get_label_h() : 0);
+        y = test >= 0 ? candidate
+                      : y - h - getHeight() + (has_label() && !is_label_left() ? get_label_h() : 0);
     }
     y = juce::jmax(0, y);
     x += popup_offset_x;
@@ -343,7 +346,8 @@ void MultiCombo::comboBoxChanged(juce::ComboBox*)
     {
         const auto c = grid.selected_cell_colour;
         setColour(juce::ComboBox::backgroundColourId, c);
-        setColour(juce::ComboBox::textColourId, colour_luma(c) <= 0.5f ? juce::Colours::white : juce::Colours::black);
+        setColour(juce::ComboBox::textColourId,
+                  colour_luma(c) <= 0.5f ? juce::Colours::white : juce::Colours::black);
     }
 }
 

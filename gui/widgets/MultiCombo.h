@@ -32,7 +32,8 @@ public:
     ~MultiCombo() override;
 
     void init(int columns, int rows, const SelectionComponent::Options& options, int count = -1);
-    void init(int columns, int rows, const juce::StringArray& items, const SelectionComponent::Options& options);
+    void init(int columns, int rows, const juce::StringArray& items,
+              const SelectionComponent::Options& options);
     void set_items(const juce::StringArray& items, bool, const juce::String& selected_text);
     void set_colour_map_callback(SelectionComponent::Colour_Map_Callback callback);
 
@@ -57,7 +58,8 @@ public:
 
     void mouseDown(const juce::MouseEvent& e) override;
     void resized() override;
-    void selection_clicked(juce::Component* grid, int index, const juce::String& text, int modifiers) override;
+    void selection_clicked(juce::Component* grid, int index, const juce::String& text,
+                           int modifiers) override;
     void selection_released(juce::Component*, int, const juce::String&) override {}
     juce::Array<juce::Colour> get_selection_colour_map(juce::Component*) override { return {}; }
     void comboBoxChanged(juce::ComboBox* c) override;

@@ -53,8 +53,8 @@ void MyCombo::set_has_label_top(bool, int width, int font_size, int)
     resized();
 }
 
-void MyCombo::set_mapping_target(nep_app::Mapping_Interface* target, nep_app::Mapping_Interface::MappingMode mode,
-                                 bool selected)
+void MyCombo::set_mapping_target(nep_app::Mapping_Interface* target,
+                                 nep_app::Mapping_Interface::MappingMode mode, bool selected)
 {
     UIControl::set_mapping_target(target, mode, selected);
     set_combo_colour();

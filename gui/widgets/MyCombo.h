@@ -13,7 +13,7 @@ namespace nep_gui
 class MyCombo : public juce::ComboBox, public UIControl, public XYSource_Interface
 {
 public:
-    static const juce::Colour box_colour;      // ARGB ff 20 20 20
+    static const juce::Colour box_colour; // ARGB ff 20 20 20
     static constexpr float label_span = 0.94f;
 
     explicit MyCombo(const juce::String& name = {});

@@ -8,7 +8,9 @@ namespace nep_gui
 class MyImageButton : public juce::ImageButton, public Touch_Base
 {
 public:
-    explicit MyImageButton(const juce::String& name = {}) : juce::ImageButton(name), Touch_Base(nullptr, true) {}
+    explicit MyImageButton(const juce::String& name = {}) : juce::ImageButton(name), Touch_Base(nullptr, true)
+    {
+    }
 
     void mouseDown(const juce::MouseEvent& e) override
     {

@@ -7,22 +7,30 @@ namespace nep_gui
 namespace
 {
 /** Rule order of the modifier texts, first match wins. */
-constexpr std::array<int, MyLabel::modifier_slot_count> rule_order{ MyLabel::shift_alt_command, MyLabel::shift_command,
-                                                                    MyLabel::shift,             MyLabel::alt_command,
-                                                                    MyLabel::command,           MyLabel::alt };
+constexpr std::array<int, MyLabel::modifier_slot_count> rule_order{
+    MyLabel::shift_alt_command, MyLabel::shift_command, MyLabel::shift,
+    MyLabel::alt_command,       MyLabel::command,       MyLabel::alt
+};
 
 bool slot_held(int slot, const juce::ModifierKeys& m)
 {
     const bool s = m.isShiftDown(), c = m.isCommandDown(), a = m.isAltDown();
     switch (slot)
     {
-    case MyLabel::shift: return s;
-    case MyLabel::command: return c;
-    case MyLabel::shift_command: return s && c;
-    case MyLabel::alt: return a;
-    case MyLabel::alt_command: return a && c;
-    case MyLabel::shift_alt_command: return s && a && c;
-    default: return false;
+    case MyLabel::shift:
+        return s;
+    case MyLabel::command:
+        return c;
+    case MyLabel::shift_command:
+        return s && c;
+    case MyLabel::alt:
+        return a;
+    case MyLabel::alt_command:
+        return a && c;
+    case MyLabel::shift_alt_command:
+        return s && a && c;
+    default:
+        return false;
     }
 }
 } // namespace
@@ -44,7 +52,8 @@ MyLabel::~MyLabel()
     unbind();
 }
 
-int MyLabel::modifier_slot_for(const juce::ModifierKeys& mods, const std::array<juce::String, modifier_slot_count>& texts)
+int MyLabel::modifier_slot_for(const juce::ModifierKeys& mods,
+                               const std::array<juce::String, modifier_slot_count>& texts)
 {
     for (int slot : rule_order)
         if (slot_held(slot, mods) && texts[(size_t) slot].isNotEmpty())

@@ -15,7 +15,8 @@ public:
     {
     public:
         virtual ~Listener() = default;
-        virtual void label_clicked(MyLabel* label, const juce::String& text, int modifiers, bool double_click) = 0;
+        virtual void label_clicked(MyLabel* label, const juce::String& text, int modifiers,
+                                   bool double_click) = 0;
         virtual void label_released(MyLabel* label, const juce::String& text, bool long_pressed) = 0;
     };
 
@@ -44,7 +45,8 @@ public:
     juce::String get_text(const juce::ModifierKeys& mods, bool apply_colours);
 
     /** The same rule as data: which slot's text `mods` shows (-1: the base text). */
-    static int modifier_slot_for(const juce::ModifierKeys& mods, const std::array<juce::String, modifier_slot_count>& texts);
+    static int modifier_slot_for(const juce::ModifierKeys& mods,
+                                 const std::array<juce::String, modifier_slot_count>& texts);
 
     /** Background and the contrasting text colour. */
     void set_background(juce::Colour c);
@@ -55,7 +57,8 @@ public:
         horizontally or vertically. */
     static bool drag_exceeds(juce::Point<float> press, juce::Point<float> now)
     {
-        return std::abs((int) (now.x - press.x)) > drag_threshold || std::abs((int) (now.y - press.y)) > drag_threshold;
+        return std::abs((int) (now.x - press.x)) > drag_threshold ||
+               std::abs((int) (now.y - press.y)) > drag_threshold;
     }
 
     void mouseEnter(const juce::MouseEvent& e) override;
@@ -94,8 +97,8 @@ public:
     juce::Component* forward_target = nullptr; // not owned
 
     // Drawing only.
-    bool frame = false;   // a thin rounded frame inside the label
-    int orientation = 0;  // 0 horizontal, 1 vertical reading downwards
+    bool frame = false;  // a thin rounded frame inside the label
+    int orientation = 0; // 0 horizontal, 1 vertical reading downwards
 
 private:
     void show_text(const juce::String& t);

@@ -105,13 +105,26 @@ juce::String MySlider::getTextFromValue(double v)
                      param->control_type != button_kind_control)
                 t = param->has_msb_default() ? msb_text(iv) : juce::String(iv);
             break;
-        case Display_Kind::msb: t = msb_text(iv); break;
-        case Display_Kind::tenths: t = tenths_text(display_value(v)); break;
-        case Display_Kind::split: t = juce::String(iv) + " : " + whole(maximum - iv); break;
-        case Display_Kind::split_rev: t = whole(maximum - iv) + " : " + juce::String(iv); break;
-        case Display_Kind::reversed: t = whole(maximum - iv); break;
-        case Display_Kind::hundredths: t = juce::String(display_value(v) / 100.0, 2); break;
-        default: break;
+        case Display_Kind::msb:
+            t = msb_text(iv);
+            break;
+        case Display_Kind::tenths:
+            t = tenths_text(display_value(v));
+            break;
+        case Display_Kind::split:
+            t = juce::String(iv) + " : " + whole(maximum - iv);
+            break;
+        case Display_Kind::split_rev:
+            t = whole(maximum - iv) + " : " + juce::String(iv);
+            break;
+        case Display_Kind::reversed:
+            t = whole(maximum - iv);
+            break;
+        case Display_Kind::hundredths:
+            t = juce::String(display_value(v) / 100.0, 2);
+            break;
+        default:
+            break;
         }
     }
     if (param != nullptr)
@@ -131,12 +144,18 @@ double MySlider::getValueFromText(const juce::String& text)
     const double w = juce::Slider::getValueFromText(text);
     switch (display_kind)
     {
-    case Display_Kind::automatic: return msb_display || automatic_msb() ? w * msb_steps : w;
-    case Display_Kind::msb: return w * msb_steps;
-    case Display_Kind::tenths: return inverse_display(w * 10.0);
-    case Display_Kind::reversed: return getMaximum() - w;
-    case Display_Kind::hundredths: return inverse_display(w * 100.0);
-    default: return w;
+    case Display_Kind::automatic:
+        return msb_display || automatic_msb() ? w * msb_steps : w;
+    case Display_Kind::msb:
+        return w * msb_steps;
+    case Display_Kind::tenths:
+        return inverse_display(w * 10.0);
+    case Display_Kind::reversed:
+        return getMaximum() - w;
+    case Display_Kind::hundredths:
+        return inverse_display(w * 100.0);
+    default:
+        return w;
     }
 }
 
@@ -243,8 +262,8 @@ void MySlider::set_has_combo(juce::Component* parent, const juce::StringArray& i
     resized();
 }
 
-void MySlider::set_mapping_target(nep_app::Mapping_Interface* target, nep_app::Mapping_Interface::MappingMode mode,
-                                  bool selected)
+void MySlider::set_mapping_target(nep_app::Mapping_Interface* target,
+                                  nep_app::Mapping_Interface::MappingMode mode, bool selected)
 {
     UIControl::set_mapping_target(target, mode, selected);
     repaint();
@@ -286,8 +305,9 @@ void MySlider::paint(juce::Graphics& g)
     auto highlight = frame_colours[0];
     auto text_colour = juce::Colours::white;
     const int mode = mapping_mode;
-    if ((mode == nep_app::Mapping_Interface::mapping_randomise || mode == nep_app::Mapping_Interface::mapping_morph ||
-         mode == mode_select_3 || mode == mode_select_9) &&
+    if ((mode == nep_app::Mapping_Interface::mapping_randomise ||
+         mode == nep_app::Mapping_Interface::mapping_morph || mode == mode_select_3 ||
+         mode == mode_select_9) &&
         !mapping_target_selected)
     {
         highlight = frame_colours[1];
@@ -338,8 +358,8 @@ void MySlider::resized()
             label->setBounds((int) (W * label_inset), 0, (int) (W * label_span), H + label_row_pad);
     }
     if (combo != nullptr && has_combo)
-        combo->setBounds((int) (W * label_inset), label != nullptr ? hL + label_row_pad : 0, (int) (W * label_span),
-                         H + combo_row_pad);
+        combo->setBounds((int) (W * label_inset), label != nullptr ? hL + label_row_pad : 0,
+                         (int) (W * label_span), H + combo_row_pad);
 }
 
 //==============================================================================
@@ -397,8 +417,8 @@ void MySlider::mouseDown(const juce::MouseEvent& e)
                 if (m_p_last_selected != this)
                 {
                     m_p_last_selected = this;
-                    mapping_target->control_selected(this, (nep_app::Mapping_Interface::MappingMode) mode_pick_slider,
-                                                      0, 0);
+                    mapping_target->control_selected(
+                        this, (nep_app::Mapping_Interface::MappingMode) mode_pick_slider, 0, 0);
                 }
             }
             else if (mapping_mode == nep_app::Mapping_Interface::mapping_assign)
@@ -415,7 +435,8 @@ void MySlider::mouseDown(const juce::MouseEvent& e)
     }
     arm_long_press();
     juce::Slider::mouseDown(e);
-    if (!nep_app::AppState::m_tablet && reset_on_release && juce::ModifierKeys::getCurrentModifiers().isShiftDown())
+    if (!nep_app::AppState::m_tablet && reset_on_release &&
+        juce::ModifierKeys::getCurrentModifiers().isShiftDown())
         reset_value = (int) getValue();
 }
 

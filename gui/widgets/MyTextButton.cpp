@@ -129,7 +129,8 @@ juce::uint8 MyTextButton::pulse_alpha(float level, float value)
 
 void MyTextButton::apply_pulse_colour()
 {
-    setColour(juce::TextButton::buttonColourId, pulse_colour.withAlpha(pulse_alpha(pulse_level, m_pulse_val)));
+    setColour(juce::TextButton::buttonColourId,
+              pulse_colour.withAlpha(pulse_alpha(pulse_level, m_pulse_val)));
 }
 
 void MyTextButton::pulse(bool on, juce::Colour colour, float level, float)
@@ -366,9 +367,10 @@ void MyTextButton::paint(juce::Graphics& g)
     juce::TextButton::paint(g);
     if (!in_assignment_mode())
         return;
-    const bool dim = (mapping_mode == nep_app::Mapping_Interface::mapping_randomise ||
-                      mapping_mode == nep_app::Mapping_Interface::mapping_morph || mapping_mode == mode_select_9) &&
-                     !mapping_target_selected;
+    const bool dim =
+        (mapping_mode == nep_app::Mapping_Interface::mapping_randomise ||
+         mapping_mode == nep_app::Mapping_Interface::mapping_morph || mapping_mode == mode_select_9) &&
+        !mapping_target_selected;
     g.setColour(dim ? frame_colours[1] : frame_colours[0]);
     g.fillRoundedRectangle(getLocalBounds().toFloat(), assignment_corner);
 }

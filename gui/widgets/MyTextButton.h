@@ -32,8 +32,8 @@ public:
     void set_colour(const juce::Colour& colour, bool = false, bool = false, float = 0.0f);
 
     /** Turns the button into an option cycler. */
-    void set_options(const juce::StringArray& new_options, std::function<void(int)> callback, bool use_saved_colour,
-                     std::function<bool(bool)> enable_test);
+    void set_options(const juce::StringArray& new_options, std::function<void(int)> callback,
+                     bool use_saved_colour, std::function<bool(bool)> enable_test);
 
     /** A two-text toggle: the text follows the toggle state. */
     void set_toggle(bool toggles, const juce::StringArray& texts);

@@ -8,7 +8,8 @@ const char* const note_names[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", 
 constexpr int notes_per_octave = 12;
 } // namespace
 
-NoteSlider::NoteSlider(const juce::String& name, int offset) : MySlider(name, false, nullptr), octave_offset(offset)
+NoteSlider::NoteSlider(const juce::String& name, int offset)
+    : MySlider(name, false, nullptr), octave_offset(offset)
 {
 }
 

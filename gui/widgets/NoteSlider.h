@@ -19,7 +19,10 @@ public:
     static juce::String note_text(int note, int octave_offset);
 
     juce::String getTextFromValue(double value) override;
-    double getValueFromText(const juce::String& text) override { return juce::Slider::getValueFromText(text); }
+    double getValueFromText(const juce::String& text) override
+    {
+        return juce::Slider::getValueFromText(text);
+    }
 
     int octave_offset = 0;
 };

@@ -12,10 +12,14 @@ juce::FlexBox::Direction direction_of(int d)
 {
     switch (d)
     {
-    case 1: return juce::FlexBox::Direction::rowReverse;
-    case 2: return juce::FlexBox::Direction::column;
-    case 3: return juce::FlexBox::Direction::columnReverse;
-    default: return juce::FlexBox::Direction::row;
+    case 1:
+        return juce::FlexBox::Direction::rowReverse;
+    case 2:
+        return juce::FlexBox::Direction::column;
+    case 3:
+        return juce::FlexBox::Direction::columnReverse;
+    default:
+        return juce::FlexBox::Direction::row;
     }
 }
 } // namespace
@@ -85,8 +89,8 @@ void Radio::buttonClicked(juce::Button* b)
         on_change(control_id, i);
 }
 
-void Radio::set_mapping_target(nep_app::Mapping_Interface* target, nep_app::Mapping_Interface::MappingMode mode,
-                               bool selected)
+void Radio::set_mapping_target(nep_app::Mapping_Interface* target,
+                               nep_app::Mapping_Interface::MappingMode mode, bool selected)
 {
     UIControl::set_mapping_target(target, mode, selected);
     mapping_proxy.set_mapping_target(target, mode, selected);
@@ -138,7 +142,8 @@ void Radio::layout()
     }
     else
     {
-        outer.flexDirection = row_direction == 0 ? juce::FlexBox::Direction::column : juce::FlexBox::Direction::row;
+        outer.flexDirection =
+            row_direction == 0 ? juce::FlexBox::Direction::column : juce::FlexBox::Direction::row;
         int next = 0;
         for (size_t k = 0; k < rows.size() && k < (size_t) max_rows; ++k)
         {
@@ -172,7 +177,9 @@ void Radio::layout()
         outer.performLayout(juce::Rectangle<int>(0, 0, w, h));
 }
 
-void Radio::paint(juce::Graphics&) {}
+void Radio::paint(juce::Graphics&)
+{
+}
 
 void Radio::paintOverChildren(juce::Graphics& g)
 {

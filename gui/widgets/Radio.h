@@ -9,7 +9,10 @@ namespace nep_gui
 {
 /** The buttons are children of the group; the group's value lives in `value`. A press on a
     button reports the index to the binding (or to `on_change`). Message thread. */
-class Radio : public juce::Component, public UIControl, public XYSource_Interface, private juce::Button::Listener
+class Radio : public juce::Component,
+              public UIControl,
+              public XYSource_Interface,
+              private juce::Button::Listener
 {
 public:
     static constexpr int radio_group_id = 1;

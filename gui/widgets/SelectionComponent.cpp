@@ -133,10 +133,11 @@ juce::String SelectionComponent::wrap_text(const juce::String& t, int w)
 
 //==============================================================================
 void SelectionComponent::init(int hm, int vm, int iw, int ih, int hg, int vg, int cols, int rws,
-                              const juce::StringArray& new_items, const juce::String& font_name, int font_size,
-                              Options::Direction dir, juce::Justification just, bool show_empty, bool is_compact,
-                              bool disable_empty, bool multi, bool initial_flag, bool list, Touch_Base::Listener* lp,
-                              bool state, bool notify_initial, bool ignore_mouse, bool right_click)
+                              const juce::StringArray& new_items, const juce::String& font_name,
+                              int font_size, Options::Direction dir, juce::Justification just,
+                              bool show_empty, bool is_compact, bool disable_empty, bool multi,
+                              bool initial_flag, bool list, Touch_Base::Listener* lp, bool state,
+                              bool notify_initial, bool ignore_mouse, bool right_click)
 {
     h_margin = hm;
     v_margin = vm;
@@ -220,9 +221,9 @@ void SelectionComponent::init(const juce::StringArray& new_items, const Options&
     options = o;
     auto_size = o.auto_width ? true : o.auto_height;
     init(o.h_margin, o.v_margin, o.item_width, o.item_height, o.h_gap, o.v_gap, o.columns, o.rows, new_items,
-         o.font_name, o.font_size, o.direction, o.justification, o.show_empty_cells, o.compact, o.disable_empty_cells,
-         o.multi_select, o.initial_flag, o.list_style, o.long_press_listener, o.has_state, o.notify_initial,
-         o.cells_ignore_mouse, o.right_click);
+         o.font_name, o.font_size, o.direction, o.justification, o.show_empty_cells, o.compact,
+         o.disable_empty_cells, o.multi_select, o.initial_flag, o.list_style, o.long_press_listener,
+         o.has_state, o.notify_initial, o.cells_ignore_mouse, o.right_click);
 }
 
 //==============================================================================
@@ -258,7 +259,8 @@ bool SelectionComponent::set_items(const juce::StringArray& new_items, bool noti
             item_flags.add(false);
     }
     if (n > 0 && has_state)
-        set_selected_item_index(selected_text.isNotEmpty() ? items.indexOf(selected_text) : selected_index, notify);
+        set_selected_item_index(selected_text.isNotEmpty() ? items.indexOf(selected_text) : selected_index,
+                                notify);
     return update_items(remeasure);
 }
 
@@ -330,7 +332,8 @@ bool SelectionComponent::update_items(bool remeasure)
         colour_map = colour_map_callback(shown_texts, first, count);
     }
 
-    if (auto_size && (options.auto_width || options.auto_height) && (width == -1 || width != measured_at_width))
+    if (auto_size && (options.auto_width || options.auto_height) &&
+        (width == -1 || width != measured_at_width))
     {
         const int old_w = item_width, old_h = item_height;
         if (remeasure)
@@ -365,7 +368,8 @@ void SelectionComponent::measure()
             item_width = widest;
             measured_width = widest;
         }
-        if (options.fit_width && options.bounds_reference != nullptr && options.bounds_reference->getWidth() > widest)
+        if (options.fit_width && options.bounds_reference != nullptr &&
+            options.bounds_reference->getWidth() > widest)
             item_width = options.bounds_reference->getWidth();
     }
     if (options.auto_height)
@@ -473,7 +477,8 @@ void SelectionComponent::show_selection(bool notify, bool plain)
             if (mapped)
             {
                 base = darken_by(map_entry, options.darken_amount);
-                sel = options.selected_colour_override.isTransparent() ? map_entry : options.selected_colour_override;
+                sel = options.selected_colour_override.isTransparent() ? map_entry
+                                                                       : options.selected_colour_override;
             }
             selected = !plain && selected_text.isNotEmpty() && shown_texts[i] == selected_text &&
                        page_first + i == selected_index;
@@ -706,11 +711,12 @@ int SelectionComponent::cell_index_of(const juce::Component* c) const
     return -1;
 }
 
-void SelectionComponent::label_clicked(MyLabel* label, const juce::String& t, int modifiers, bool double_click)
+void SelectionComponent::label_clicked(MyLabel* label, const juce::String& t, int modifiers,
+                                       bool double_click)
 {
     const juce::ModifierKeys mods(modifiers);
-    const bool page_cell = t.startsWith(prev_page_text) || t.startsWith(next_page_text) || t == first_page_text ||
-                           t == last_page_text;
+    const bool page_cell = t.startsWith(prev_page_text) || t.startsWith(next_page_text) ||
+                           t == first_page_text || t == last_page_text;
     if (page_cell && pages > 0)
     {
         if (t.startsWith(prev_page_text))

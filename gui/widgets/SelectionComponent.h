@@ -67,13 +67,16 @@ public:
     public:
         virtual ~Listener() = default;
         /** Index -1: the grid was dismissed. */
-        virtual void selection_clicked(juce::Component* grid, int index, const juce::String& text, int modifiers) = 0;
+        virtual void selection_clicked(juce::Component* grid, int index, const juce::String& text,
+                                       int modifiers) = 0;
         virtual void selection_released(juce::Component*, int, const juce::String&) {}
         virtual juce::Array<juce::Colour> get_selection_colour_map(juce::Component*) { return {}; }
     };
 
-    using Colour_Map_Callback = std::function<juce::Array<juce::Colour>(const juce::StringArray&, int first, int count)>;
-    using Click_Callback = std::function<void(MyLabel*, const juce::String&, int modifiers, bool double_click)>;
+    using Colour_Map_Callback =
+        std::function<juce::Array<juce::Colour>(const juce::StringArray&, int first, int count)>;
+    using Click_Callback =
+        std::function<void(MyLabel*, const juce::String&, int modifiers, bool double_click)>;
 
     static const juce::String prev_page_text;  // "<<"
     static const juce::String next_page_text;  // ">>"
@@ -84,16 +87,18 @@ public:
     SelectionComponent();
     ~SelectionComponent() override;
 
-    void init(int h_margin, int v_margin, int item_width, int item_height, int h_gap, int v_gap, int columns, int rows,
-              const juce::StringArray& items, const juce::String& font_name, int font_size, Options::Direction direction,
-              juce::Justification justification, bool show_empty_cells, bool compact, bool disable_empty_cells,
-              bool multi_select, bool initial_flag, bool list_style, Touch_Base::Listener* long_press_listener,
-              bool has_state, bool notify_initial, bool cells_ignore_mouse, bool right_click);
+    void init(int h_margin, int v_margin, int item_width, int item_height, int h_gap, int v_gap, int columns,
+              int rows, const juce::StringArray& items, const juce::String& font_name, int font_size,
+              Options::Direction direction, juce::Justification justification, bool show_empty_cells,
+              bool compact, bool disable_empty_cells, bool multi_select, bool initial_flag, bool list_style,
+              Touch_Base::Listener* long_press_listener, bool has_state, bool notify_initial,
+              bool cells_ignore_mouse, bool right_click);
     void init(int columns, int rows, const Options& options, int count = -1);
     /** Builds from `options` (its columns and rows) over `items`. */
     void init(const juce::StringArray& items, const Options& options);
 
-    bool set_items(const juce::StringArray& items, bool notify, bool remeasure, const juce::String& selected_text);
+    bool set_items(const juce::StringArray& items, bool notify, bool remeasure,
+                   const juce::String& selected_text);
     void set_selected_item_index(int index, bool notify);
     bool update_items(bool remeasure);
     juce::String update_item(int cell, bool is_cell, bool has_prev, bool has_next);

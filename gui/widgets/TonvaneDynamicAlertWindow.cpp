@@ -45,8 +45,8 @@ void TonvaneDynamicAlertWindow::add_text_editor(const juce::String& name, const 
         focus_editor = editor;
 }
 
-void TonvaneDynamicAlertWindow::add_button(const juce::String& name, int return_value, const juce::KeyPress& key1,
-                                           const juce::KeyPress& key2)
+void TonvaneDynamicAlertWindow::add_button(const juce::String& name, int return_value,
+                                           const juce::KeyPress& key1, const juce::KeyPress& key2)
 {
     addButton(name, return_value, key1, key2);
     for (auto* child : getChildren())
@@ -55,7 +55,8 @@ void TonvaneDynamicAlertWindow::add_button(const juce::String& name, int return_
                 b->setColour(juce::TextButton::buttonColourId, button_colour);
 }
 
-juce::Point<int> TonvaneDynamicAlertWindow::placement(juce::Rectangle<int> area, juce::Point<int> size, bool tablet)
+juce::Point<int> TonvaneDynamicAlertWindow::placement(juce::Rectangle<int> area, juce::Point<int> size,
+                                                      bool tablet)
 {
     const int x = area.getX() + area.getWidth() / 2 - size.x / 2;
     const int centred_y = area.getY() + area.getHeight() / 2 - size.y / 2;

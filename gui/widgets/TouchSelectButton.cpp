@@ -44,9 +44,9 @@ void TouchSelectButton::clicked()
         }
     }
     auto pos = popup_parent->getLocalPoint(this, juce::Point<int>());
-    const auto bounds = popup_bounds(juce::Rectangle<int>(pos.x, pos.y, getWidth(), getHeight()),
-                                     { grid.get_width(), grid.get_height() },
-                                     { popup_parent->getWidth(), popup_parent->getHeight() }, { offset_x, offset_y });
+    const auto bounds = popup_bounds(
+        juce::Rectangle<int>(pos.x, pos.y, getWidth(), getHeight()), { grid.get_width(), grid.get_height() },
+        { popup_parent->getWidth(), popup_parent->getHeight() }, { offset_x, offset_y });
     if (grid.getParentComponent() != popup_parent)
         popup_parent->addChildComponent(grid);
     grid.setBounds(bounds);
@@ -57,7 +57,8 @@ void TouchSelectButton::clicked()
     grid.enterModalState(true);
 }
 
-void TouchSelectButton::selection_clicked(juce::Component* g, int index, const juce::String& text, int modifiers)
+void TouchSelectButton::selection_clicked(juce::Component* g, int index, const juce::String& text,
+                                          int modifiers)
 {
     const auto picked = grid.get_items()[grid.get_selected_index()];
     if (picked != getButtonText())

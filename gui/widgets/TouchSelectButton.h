@@ -19,7 +19,8 @@ public:
                                              juce::Point<int> parent_size, juce::Point<int> offset);
 
     void clicked() override;
-    void selection_clicked(juce::Component* grid, int index, const juce::String& text, int modifiers) override;
+    void selection_clicked(juce::Component* grid, int index, const juce::String& text,
+                           int modifiers) override;
 
     SelectionComponent grid;
     juce::Component* reference = nullptr;    // not owned

@@ -52,7 +52,9 @@ bool is_touch_form()
 }
 
 //==============================================================================
-Touch_Base::Touch_Base(Listener* l, bool enabled) : long_press_listener(l), long_press_enabled(enabled) {}
+Touch_Base::Touch_Base(Listener* l, bool enabled) : long_press_listener(l), long_press_enabled(enabled)
+{
+}
 
 void Touch_Base::timerCallback(int id)
 {
@@ -121,8 +123,8 @@ nep_app::AudioApp_Interface* UIControl::get_app(bool)
     return nullptr;
 }
 
-void UIControl::set_mapping_target(nep_app::Mapping_Interface* target, nep_app::Mapping_Interface::MappingMode mode,
-                                   bool selected)
+void UIControl::set_mapping_target(nep_app::Mapping_Interface* target,
+                                   nep_app::Mapping_Interface::MappingMode mode, bool selected)
 {
     mapping_target = target;
     mapping_mode = mode;
@@ -163,7 +165,8 @@ bool UIControl::is_in_mod_indicator(const juce::Point<int>& p) const
     if (param == nullptr || param->owner == nullptr)
         return false;
     auto* c = as_component();
-    for (auto* a = c != nullptr ? c->getParentComponent() : nullptr; a != nullptr; a = a->getParentComponent())
+    for (auto* a = c != nullptr ? c->getParentComponent() : nullptr; a != nullptr;
+         a = a->getParentComponent())
         if (dynamic_cast<const User_Layout_Marker*>(a) != nullptr)
             return false;
     const auto& params = *param->owner;
@@ -203,7 +206,8 @@ void UIControl::toggle_mapping_selection(int modifiers)
 {
     mapping_target_selected = !mapping_target_selected;
     if (mapping_target != nullptr)
-        mapping_target->control_selected(as_component(), mapping_mode, mapping_target_selected ? 1 : 0, modifiers);
+        mapping_target->control_selected(as_component(), mapping_mode, mapping_target_selected ? 1 : 0,
+                                         modifiers);
     if (auto* c = as_component())
         c->repaint();
 }
@@ -252,8 +256,9 @@ Mapping_Menu build_mapping_menu(const nep_midi::Parameter& p, const UIControl::M
 
     // Macro and modulation slots: one "Map to" item per slot, "Unmap from" where it is this one.
     auto add_slots = [&](const juce::StringArray& names, const juce::StringArray& texts,
-                         const std::vector<const nep_midi::Parameter*>& params, const std::vector<bool>& ticks,
-                         int map_id, int unmap_id, std::vector<int>& mapped, const juce::String& title) {
+                         const std::vector<const nep_midi::Parameter*>& params,
+                         const std::vector<bool>& ticks, int map_id, int unmap_id, std::vector<int>& mapped,
+                         const juce::String& title) {
         juce::PopupMenu slots;
         for (int i = 0; i < names.size(); ++i)
         {
@@ -280,8 +285,8 @@ Mapping_Menu build_mapping_menu(const nep_midi::Parameter& p, const UIControl::M
 
     if (p.xy_mappable)
     {
-        auto add_xy = [&](const std::vector<const nep_midi::Parameter*>& list, const juce::String& word, int map_id,
-                          int unmap_id, const juce::String& title) {
+        auto add_xy = [&](const std::vector<const nep_midi::Parameter*>& list, const juce::String& word,
+                          int map_id, int unmap_id, const juce::String& title) {
             juce::PopupMenu pads;
             for (int k = 0; k < xy_entries; ++k)
             {
@@ -293,7 +298,8 @@ Mapping_Menu build_mapping_menu(const nep_midi::Parameter& p, const UIControl::M
             menu.addSubMenu(title, pads);
             menu.addSeparator();
         };
-        add_xy(info.global_xy, "global XY ", Map_Menu_Id::global_xy, Map_Menu_Id::unmap_global_xy, "Map to global XY");
+        add_xy(info.global_xy, "global XY ", Map_Menu_Id::global_xy, Map_Menu_Id::unmap_global_xy,
+               "Map to global XY");
         add_xy(info.patch_xy, "XY ", Map_Menu_Id::patch_xy, Map_Menu_Id::unmap_patch_xy, "Map to XY");
 
         juce::PopupMenu customs;
@@ -345,8 +351,8 @@ void handle_mapping_result(int id, const Mapping_Result_Context& c)
     }
     if (id == Map_Menu_Id::learn)
     {
-        if (engine != nullptr && engine->arm_learn(p->index, c.control.getComponent(),
-                                                   [save_settings](int) { save_settings(); }))
+        if (engine != nullptr &&
+            engine->arm_learn(p->index, c.control.getComponent(), [save_settings](int) { save_settings(); }))
             if (auto* control = dynamic_cast<UIControl*>(c.control.getComponent()))
             {
                 control->learn_engine = engine;

@@ -81,7 +81,10 @@ public:
 protected:
     /** Arms timer 0 on the touch forms when long press is enabled and a listener is set. */
     bool arm_long_press();
-    bool long_press_armed() const { return is_touch_form() && long_press_enabled && long_press_listener != nullptr; }
+    bool long_press_armed() const
+    {
+        return is_touch_form() && long_press_enabled && long_press_listener != nullptr;
+    }
 };
 
 /** The control mix-in: the bound parameter, the mapping state, the mapping target of the
@@ -113,7 +116,8 @@ public:
     {
     public:
         virtual ~Listener() = default;
-        virtual void uic_map_xy(const nep_midi::Parameter* p, bool global, int pad, bool y_axis, bool save) = 0;
+        virtual void uic_map_xy(const nep_midi::Parameter* p, bool global, int pad, bool y_axis,
+                                bool save) = 0;
         virtual void uic_map_custom(nep_midi::Parameter* p, int index, bool save) = 0;
         virtual void uic_reset(nep_midi::Parameter*, bool) {}
         virtual void uic_map_macro(nep_midi::Parameter* p, int slot, bool unmap) = 0;
@@ -143,8 +147,8 @@ public:
 
     nep_app::AudioApp_Interface* get_app(bool = false);
 
-    virtual void set_mapping_target(nep_app::Mapping_Interface* target, nep_app::Mapping_Interface::MappingMode mode,
-                                    bool selected);
+    virtual void set_mapping_target(nep_app::Mapping_Interface* target,
+                                    nep_app::Mapping_Interface::MappingMode mode, bool selected);
     virtual void set_mapping_target_selected(bool selected);
     virtual void set_param(nep_midi::Parameter* p);
     virtual int get_min() const { return -1; }
@@ -171,8 +175,8 @@ public:
     void ci_update_xy(nep_midi::Parameter::Control_Interface* source, int value) override;
     bool ci_can_map() const override { return can_map; }
     void ci_repaint() override;
-    void ci_set_mapping_target(nep_app::Mapping_Interface* target, nep_app::Mapping_Interface::MappingMode mode,
-                               bool selected) override
+    void ci_set_mapping_target(nep_app::Mapping_Interface* target,
+                               nep_app::Mapping_Interface::MappingMode mode, bool selected) override
     {
         set_mapping_target(target, mode, selected);
     }

@@ -21,16 +21,16 @@ inline juce::Colour contrasting_text_colour(juce::Colour background)
 /** Red, green and blue each multiplied by num / den and truncated; alpha kept. */
 inline juce::Colour scale_rgb(juce::Colour c, int num, int den)
 {
-    return juce::Colour((juce::uint8) (c.getRed() * num / den), (juce::uint8) (c.getGreen() * num / den),
-                        (juce::uint8) (c.getBlue() * num / den), c.getAlpha());
+    return juce::Colour((juce::uint8)(c.getRed() * num / den), (juce::uint8)(c.getGreen() * num / den),
+                        (juce::uint8)(c.getBlue() * num / den), c.getAlpha());
 }
 
 /** Each channel multiplied by 1 / (1 + amount) and truncated; alpha kept. */
 inline juce::Colour darken_by(juce::Colour c, float amount)
 {
     const float f = 1.0f / (1.0f + amount);
-    return juce::Colour((juce::uint8) (c.getRed() * f), (juce::uint8) (c.getGreen() * f),
-                        (juce::uint8) (c.getBlue() * f), c.getAlpha());
+    return juce::Colour((juce::uint8)(c.getRed() * f), (juce::uint8)(c.getGreen() * f),
+                        (juce::uint8)(c.getBlue() * f), c.getAlpha());
 }
 
 /** Hover brightening of labels and cells. */

@@ -8,7 +8,8 @@
 
 namespace tonvane_test
 {
-inline void flatten_menu(const juce::PopupMenu& menu, const juce::String& path, std::vector<juce::String>& out)
+inline void flatten_menu(const juce::PopupMenu& menu, const juce::String& path,
+                         std::vector<juce::String>& out)
 {
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
     {

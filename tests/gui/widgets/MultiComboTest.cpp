@@ -39,15 +39,15 @@ struct Target : nep_app::Mapping_Interface
 
 juce::MouseEvent press(juce::Component& c, juce::ModifierKeys mods)
 {
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), { 2, 2 }, mods, 1.0f, 0, 0, 0, 0, &c, &c,
-                            juce::Time(), { 2, 2 }, juce::Time(), 1, false);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), { 2, 2 }, mods, 1.0f, 0, 0, 0,
+                            0, &c, &c, juce::Time(), { 2, 2 }, juce::Time(), 1, false);
 }
 } // namespace
 
 TEST(GroupedMenu, SlashTextsBecomeSubmenusWithNumberPlusOneIds)
 {
-    const auto lines = menu_lines(MultiCombo::build_grouped_menu(map_of({ { "Sine", 0 }, { "Osc/Saw", 1 },
-                                                                          { "Osc/Square", 2 }, { "", 3 } })));
+    const auto lines = menu_lines(MultiCombo::build_grouped_menu(
+        map_of({ { "Sine", 0 }, { "Osc/Saw", 1 }, { "Osc/Square", 2 }, { "", 3 } })));
     const std::vector<juce::String> expected{ "Sine=1", "Osc>", "Osc/Saw=2", "Osc/Square=3" };
     EXPECT_EQ(lines, expected);
 }
@@ -69,8 +69,9 @@ TEST(GroupedMenu, HeaderNamesNestMatchingGroups)
     // Natural order without regard to case; a header of three tokens matches nothing.
     const auto natural = menu_lines(MultiCombo::build_grouped_menu(
         map_of({ { "Env 10/Attack", 1 }, { "Env 2/Attack", 2 }, { "ENV 3/Attack", 3 } }, { "a:b:c", "E" })));
-    const std::vector<juce::String> sorted{ "E>",          "E/Env 2>",  "E/Env 2/Attack=3",  "E/ENV 3>",
-                                            "E/ENV 3/Attack=4", "E/Env 10>", "E/Env 10/Attack=2" };
+    const std::vector<juce::String> sorted{
+        "E>", "E/Env 2>", "E/Env 2/Attack=3", "E/ENV 3>", "E/ENV 3/Attack=4", "E/Env 10>", "E/Env 10/Attack=2"
+    };
     EXPECT_EQ(natural, sorted);
 }
 
@@ -120,7 +121,7 @@ TEST(ComboGrid, OpensRightAlignedAndAboveNearTheEdgesAndOneAtATime)
     const int w = ga.getWidth(), h = ga.getHeight();
     EXPECT_EQ(w, 100 * 2 + 2 + 10);
     EXPECT_EQ(ga.getRight(), a.getRight()); // right edges aligned
-    EXPECT_EQ(ga.getBottom(), a.getY());     // above the combo
+    EXPECT_EQ(ga.getBottom(), a.getY());    // above the combo
     EXPECT_TRUE(MultiCombo::m_visible);
     EXPECT_EQ(MultiCombo::m_p_instance, &a);
 

@@ -12,15 +12,19 @@ const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier);
 const juce::ModifierKeys alt(juce::ModifierKeys::altModifier);
 const juce::ModifierKeys cmd(juce::ModifierKeys::commandModifier);
 
-juce::MouseEvent mouse_at(juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods, juce::Point<float> down)
+juce::MouseEvent mouse_at(juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods,
+                          juce::Point<float> down)
 {
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0, 0, 0, 0, &c, &c,
-                            juce::Time(), down, juce::Time(), 1, false);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0, 0, 0, 0, &c,
+                            &c, juce::Time(), down, juce::Time(), 1, false);
 }
 
 struct Recording : MyLabel::Listener
 {
-    void label_clicked(MyLabel*, const juce::String& t, int, bool dbl) override { clicks.add(t + (dbl ? "*2" : "")); }
+    void label_clicked(MyLabel*, const juce::String& t, int, bool dbl) override
+    {
+        clicks.add(t + (dbl ? "*2" : ""));
+    }
     void label_released(MyLabel*, const juce::String& t, bool) override { releases.add(t); }
     juce::StringArray clicks, releases;
 };
@@ -135,8 +139,8 @@ TEST(LabelPress, DragAndDropStartsBeyondTenPixels)
         bool starts;
     };
     const Case cases[] = {
-        { { 15, 5 }, false },   { { 16, 5 }, true },   { { 5, -5 }, false },
-        { { 5, -6 }, true },    { { 15.9f, 5 }, false }, // whole pixels only
+        { { 15, 5 }, false }, { { 16, 5 }, true },     { { 5, -5 }, false },
+        { { 5, -6 }, true },  { { 15.9f, 5 }, false }, // whole pixels only
     };
     for (const auto& c : cases)
         EXPECT_EQ(MyLabel::drag_exceeds({ 5, 5 }, c.to), c.starts) << c.to.toString();

@@ -49,13 +49,13 @@ TEST(MySliderText, EveryDisplayKindWritesTheWorkedValues)
     }
 
     const Text_Case unbound[] = {
-        { Kind::tenths, -1, -1, -5, "-0.5" },  { Kind::tenths, -1, -1, -15, "-1.5" },
-        { Kind::tenths, -1, -1, 7, "0.7" },    { Kind::tenths, -1, -1, 125, "12.5" },
-        { Kind::tenths, -1, -1, -125, "-12.5" }, { Kind::split_rev, -1, -1, 30, "70 : 30" },
-        { Kind::split, -1, -1, 30, "30 : 70" }, { Kind::reversed, -1, -1, 30, "70" },
+        { Kind::tenths, -1, -1, -5, "-0.5" },      { Kind::tenths, -1, -1, -15, "-1.5" },
+        { Kind::tenths, -1, -1, 7, "0.7" },        { Kind::tenths, -1, -1, 125, "12.5" },
+        { Kind::tenths, -1, -1, -125, "-12.5" },   { Kind::split_rev, -1, -1, 30, "70 : 30" },
+        { Kind::split, -1, -1, 30, "30 : 70" },    { Kind::reversed, -1, -1, 30, "70" },
         { Kind::hundredths, -1, -1, 125, "1.25" }, { Kind::msb, -1, -1, 8256, "64.50" },
-        { Kind::msb, -1, -1, 8201, "64.07" },  { Kind::msb, -1, -1, 8192, "64.00" },
-        { Kind::msb, -1, -1, 8200, "64.06" },  { Kind::msb, -1, -1, 129, "1.00" },
+        { Kind::msb, -1, -1, 8201, "64.07" },      { Kind::msb, -1, -1, 8192, "64.00" },
+        { Kind::msb, -1, -1, 8200, "64.06" },      { Kind::msb, -1, -1, 129, "1.00" },
     };
     for (const auto& c : unbound)
     {
@@ -116,8 +116,8 @@ TEST(MySliderText, TypedTextGoesBackThroughEachKind)
         double value;
     };
     const Case cases[] = {
-        { Kind::msb, -1, "64", 8192 },      { Kind::tenths, -1, "12.5", 125 },
-        { Kind::tenths, 1000, "50", 512 },  { Kind::tenths, 1000, "150", 0 }, // outside the display range
+        { Kind::msb, -1, "64", 8192 },         { Kind::tenths, -1, "12.5", 125 },
+        { Kind::tenths, 1000, "50", 512 },     { Kind::tenths, 1000, "150", 0 }, // outside the display range
         { Kind::hundredths, -1, "1.25", 125 }, { Kind::reversed, -1, "30", 70 },
         { Kind::split, -1, "30", 30 },
     };
@@ -148,8 +148,8 @@ TEST(MySlider, ResetOnReleaseSpringsBackAndKeepsTheReleasedValue)
     s.onValueChange = [&] { ++heard; };
 
     s.setValue(90, juce::dontSendNotification); // where a drag ended
-    const juce::MouseEvent up(juce::Desktop::getInstance().getMainMouseSource(), { 90, 10 }, {}, 1.0f, 0, 0, 0, 0,
-                              &s, &s, juce::Time(), { 90, 10 }, juce::Time(), 1, false);
+    const juce::MouseEvent up(juce::Desktop::getInstance().getMainMouseSource(), { 90, 10 }, {}, 1.0f, 0, 0,
+                              0, 0, &s, &s, juce::Time(), { 90, 10 }, juce::Time(), 1, false);
     s.mouseUp(up);
     EXPECT_EQ(s.released_value, 90);
     EXPECT_EQ((int) s.getValue(), 0);
@@ -164,8 +164,8 @@ TEST(NoteSlider, NotesReadAsNameAndOctave)
         const char* text;
     };
     const Case cases[] = {
-        { -1, 0, "" },     { 0, 0, "C-2" },  { 60, 0, "C3" },   { 127, 0, "G8" },
-        { 60, 1, "C4" },   { 61, 0, "C#3" }, { -2, 0, "A#-3" }, { -13, 0, "B-4" },
+        { -1, 0, "" },   { 0, 0, "C-2" },  { 60, 0, "C3" },   { 127, 0, "G8" },
+        { 60, 1, "C4" }, { 61, 0, "C#3" }, { -2, 0, "A#-3" }, { -13, 0, "B-4" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(nep_gui::NoteSlider::note_text(c.note, c.offset), c.text) << c.note;

@@ -1,6 +1,6 @@
 // Text button colours, option cycling, modifier texts and the shared pulse; the indicator.
-#include "gui/widgets/Indicator.h"
 #include "gui/widgets/MyTextButton.h"
+#include "gui/widgets/Indicator.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,8 @@ TEST(TextButtonOptions, ClicksCycleAndReportTheNewIndex)
     std::vector<int> reported;
     bool enabled = true;
     const juce::StringArray three{ "Low", "Mid", "High" };
-    b.set_options(three, [&](int i) { reported.push_back(i); }, false, [&](bool) { return enabled; });
+    b.set_options(
+        three, [&](int i) { reported.push_back(i); }, false, [&](bool) { return enabled; });
     EXPECT_EQ(b.getButtonText(), "Low");
 
     juce::StringArray shown;
@@ -79,7 +80,8 @@ TEST(TextButtonModifiers, CommandTextStandsInForShiftCommand)
 {
     MyTextButton b("b", nullptr);
     b.command_text = "Cmd";
-    const juce::ModifierKeys shift_cmd(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier);
+    const juce::ModifierKeys shift_cmd(juce::ModifierKeys::shiftModifier |
+                                       juce::ModifierKeys::commandModifier);
     EXPECT_EQ(b.modifier_text(shift_cmd), "Cmd");
     EXPECT_EQ(b.modifier_text(juce::ModifierKeys(juce::ModifierKeys::shiftModifier)), "");
     b.shift_text = "Shift";

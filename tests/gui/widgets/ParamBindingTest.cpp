@@ -1,9 +1,9 @@
 // Widgets bound to real parameters of a wired engine: model values reach the widget once from
 // any thread, user edits reach the parameter and the synth once per change, learn binds the
 // next surface controller, and a destroyed widget is out of every model path.
+#include "gui/widgets/ParamBinding.h"
 #include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/MySlider.h"
-#include "gui/widgets/ParamBinding.h"
 #include "support/MessageLoop.h"
 #include "support/WiredEngine.h"
 
@@ -65,8 +65,8 @@ TEST(ParamBinding, UserEditsReachTheParameterAndTheSynthOncePerChange)
     for (int v : { 10, 20, 20, 30 }) // what a drag does to the value
         r.slider->setValue(v, juce::sendNotificationSync);
     EXPECT_EQ(r.p->val.load(), 30);
-    EXPECT_EQ(r.sent(), (std::vector<juce::uint8>{ cc_status, cc_cutoff, 10, cc_status, cc_cutoff, 20, cc_status,
-                                                   cc_cutoff, 30 }));
+    EXPECT_EQ(r.sent(), (std::vector<juce::uint8>{ cc_status, cc_cutoff, 10, cc_status, cc_cutoff, 20,
+                                                   cc_status, cc_cutoff, 30 }));
 }
 
 TEST(ParamBinding, AChosenDestinationReachesTheParameterAndTheSynth)
@@ -92,7 +92,8 @@ TEST(ParamBinding, LearnBindsTheNextSurfaceController)
     r.learn(*r.slider);
     EXPECT_EQ(r.engine->get_learn_control(), r.slider.get());
     r.inject(surface, { 0xb1, 21, 5 });
-    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return r.rig.port(2).get_bound_id(r.slider.get()) != -1; }));
+    ASSERT_TRUE(
+        tonvane_test::run_messages_until([&] { return r.rig.port(2).get_bound_id(r.slider.get()) != -1; }));
     EXPECT_FALSE(r.rig.port(2).has_learn_callback());
     EXPECT_EQ(r.engine->get_learn_control(), nullptr);
 

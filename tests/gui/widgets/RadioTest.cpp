@@ -1,9 +1,9 @@
 // The radio group's layout, its one-change-per-press rule and assignment mode; the XY source
 // setting each kind of control; where the touch select button opens its grid.
+#include "gui/widgets/Radio.h"
 #include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/MySlider.h"
 #include "gui/widgets/MyTextButton.h"
-#include "gui/widgets/Radio.h"
 #include "gui/widgets/TouchSelectButton.h"
 
 #include <gtest/gtest.h>

@@ -50,8 +50,9 @@ TEST(SelectionGridPaging, PagesShowPrevAndNextCells)
     {
         int n, m, pages;
     };
-    for (const auto& c : { Case{ 9, 10, 0 }, Case{ 10, 10, 0 }, Case{ 12, 10, 2 }, Case{ 16, 10, 3 },
-                           Case{ 3, 2, 3 }, Case{ 5, 1, 5 }, Case{ 4, 3, 5 }, Case{ 0, 0, 0 }, Case{ 3, 0, 0 } })
+    for (const auto& c :
+         { Case{ 9, 10, 0 }, Case{ 10, 10, 0 }, Case{ 12, 10, 2 }, Case{ 16, 10, 3 }, Case{ 3, 2, 3 },
+           Case{ 5, 1, 5 }, Case{ 4, 3, 5 }, Case{ 0, 0, 0 }, Case{ 3, 0, 0 } })
         EXPECT_EQ(SelectionComponent::page_count(c.n, c.m), c.pages) << c.n << " items on " << c.m;
 
     SelectionComponent g;
@@ -181,8 +182,9 @@ TEST(SelectionGridColours, MappedAndEmptyCellsFollowTheColourRules)
     auto* empty = g.get_cell(2);
     EXPECT_FALSE(empty->isEnabled());
     const auto base = g.normal_colour;
-    const auto expected = juce::Colour((juce::uint8) (base.getRed() / 1.4f), (juce::uint8) (base.getGreen() / 1.4f),
-                                       (juce::uint8) (base.getBlue() / 1.4f), base.getAlpha());
+    const auto expected =
+        juce::Colour((juce::uint8)(base.getRed() / 1.4f), (juce::uint8)(base.getGreen() / 1.4f),
+                     (juce::uint8)(base.getBlue() / 1.4f), base.getAlpha());
     EXPECT_EQ(empty->findColour(juce::Label::backgroundColourId), expected);
 }
 

@@ -1,14 +1,14 @@
 // The mapping menu's ids and texts, its result handling, the mod-indicator hit box, the
 // application lookup through the parent chain and the long press.
-#include "gui/widgets/MyTextButton.h"
 #include "gui/widgets/UIControl.h"
+#include "gui/widgets/MyTextButton.h"
 #include "support/MenuItems.h"
 #include "support/ParameterFixtures.h"
 
 #include <gtest/gtest.h>
 
-using nep_gui::Map_Menu_Id::custom;
 using nep_gui::UIControl;
+using nep_gui::Map_Menu_Id::custom;
 using nep_midi::Parameter;
 using tonvane_test::menu_line_with_id;
 using tonvane_test::menu_lines;
@@ -138,7 +138,8 @@ TEST(MappingMenu, XYAndCustomEntriesNameTheirPadAxisAndMappedLabel)
 
     // "Unmap all" closes the unmap menu, after a separator.
     const auto lines = menu_lines(m);
-    auto last_unmap = std::find_if(lines.rbegin(), lines.rend(), [](auto& l) { return l.startsWith("Unmap/"); });
+    auto last_unmap =
+        std::find_if(lines.rbegin(), lines.rend(), [](auto& l) { return l.startsWith("Unmap/"); });
     ASSERT_NE(last_unmap, lines.rend());
     EXPECT_EQ(*last_unmap, "Unmap/Unmap all=10002");
     EXPECT_EQ(*(last_unmap + 1), "Unmap/-");
@@ -168,9 +169,9 @@ TEST(MappingMenu, ResultIdsReachTheListenerAndUnmapAllLeavesXYAlone)
         const char* call;
     };
     const Case cases[] = {
-        { 0x13, "xy p global 1 Y" },   { 0x26, "xy p patch 3 X" },    { 0x3F, "custom p 15" },
+        { 0x13, "xy p global 1 Y" },    { 0x26, "xy p patch 3 X" },    { 0x3F, "custom p 15" },
         { 0x83, "xy null global 1 Y" }, { 0x90, "xy null patch 0 X" }, { 0xAF, "custom null 15" },
-        { 0x405, "macro 5 map" },      { 0x805, "macro 5 unmap" },    { 0xC07, "mod 7 map" },
+        { 0x405, "macro 5 map" },       { 0x805, "macro 5 unmap" },    { 0xC07, "mod 7 map" },
         { 0x1007, "mod 7 unmap" },
     };
     for (const auto& k : cases)
@@ -208,8 +209,8 @@ TEST(MappingMenu, ModIndicatorHitBoxFollowsTheMacroRow)
         int x, y;
         bool inside;
     };
-    for (const auto& c : { Case{ 9, 7, true }, Case{ 10, 7, false }, Case{ 9, 13, false }, Case{ 0, 12, true },
-                           Case{ 0, 6, false } })
+    for (const auto& c : { Case{ 9, 7, true }, Case{ 10, 7, false }, Case{ 9, 13, false },
+                           Case{ 0, 12, true }, Case{ 0, 6, false } })
         EXPECT_EQ(b.is_in_mod_indicator({ c.x, c.y }), c.inside) << c.x << "," << c.y;
 
     f.params.macro_dest_map.entries.clear(); // the modulation block moves up to y 1

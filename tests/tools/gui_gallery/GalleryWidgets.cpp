@@ -26,8 +26,7 @@ struct Panel : juce::Component
 {
     void paint(juce::Graphics& g) override { g.fillAll(panel_colour); }
 
-    template <typename T>
-    T& own(std::unique_ptr<T> c, juce::Rectangle<int> bounds)
+    template <typename T> T& own(std::unique_ptr<T> c, juce::Rectangle<int> bounds)
     {
         auto& ref = *c;
         addAndMakeVisible(ref);
@@ -144,7 +143,8 @@ void combos(Gallery& gallery)
     }
 
     // A grid popup of the filter types, opened and turned to its second page.
-    auto& gridded = panel.own(std::make_unique<nep_gui::MultiCombo>("Filter Type Grid"), { 390, gap, 160, 24 });
+    auto& gridded =
+        panel.own(std::make_unique<nep_gui::MultiCombo>("Filter Type Grid"), { 390, gap, 160, 24 });
     nep_gui::SelectionComponent::Options o;
     o.auto_width = false;
     o.item_width = 120;
@@ -157,8 +157,8 @@ void combos(Gallery& gallery)
     gridded.show_popup();
     auto& grid = gridded.get_grid();
     if (grid.get_page() == 0 && grid.get_pages() > 1)
-        grid.label_clicked(grid.get_cell(grid.get_cell_count() - 1), grid.get_cell(grid.get_cell_count() - 1)->getText(),
-                           0, false);
+        grid.label_clicked(grid.get_cell(grid.get_cell_count() - 1),
+                           grid.get_cell(grid.get_cell_count() - 1)->getText(), 0, false);
     gallery.save("widgets_combos_and_grid_page_2", panel);
     if (grid.isCurrentlyModal())
         grid.exitModalState(0);
@@ -193,23 +193,27 @@ void buttons(Gallery& gallery)
     auto& on = panel.own(std::make_unique<nep_gui::MyTextButton>("On", nullptr), { 120, gap, 100, 28 });
     on.set_colour(juce::Colour(0xff3070c0u));
     on.setToggleState(true, juce::dontSendNotification);
-    auto& pulsing = panel.own(std::make_unique<nep_gui::MyTextButton>("Pulsing", nullptr), { 230, gap, 100, 28 });
+    auto& pulsing =
+        panel.own(std::make_unique<nep_gui::MyTextButton>("Pulsing", nullptr), { 230, gap, 100, 28 });
     pulsing.set_colour(juce::Colour(0xff3070c0u));
     pulsing.pulse(true, juce::Colours::orange, 0.8f);
     for (int i = 0; i < 10; ++i)
         nep_gui::MyTextButton::pulse_step();
-    auto& options = panel.own(std::make_unique<nep_gui::MyTextButton>("Options", nullptr), { 340, gap, 100, 28 });
+    auto& options =
+        panel.own(std::make_unique<nep_gui::MyTextButton>("Options", nullptr), { 340, gap, 100, 28 });
     options.set_colour(juce::Colour(0xff508050u));
     options.set_options({ "Low", "Mid", "High" }, {}, false, {});
     auto& toggle = panel.own(std::make_unique<nep_gui::MyToggleButton>("Solo"), { 450, gap, 100, 28 });
     toggle.setToggleState(true, juce::dontSendNotification);
 
-    auto& label = panel.own(std::make_unique<nep_gui::MyLabel>("Shift", "Copy", true, nullptr), { gap, 50, 100, 24 });
+    auto& label =
+        panel.own(std::make_unique<nep_gui::MyLabel>("Shift", "Copy", true, nullptr), { gap, 50, 100, 24 });
     label.modifier_texts[nep_gui::MyLabel::shift] = "Paste";
     label.modifier_colours[nep_gui::MyLabel::shift] = juce::Colour(0xffe0c040u);
     label.setText(label.get_text(juce::ModifierKeys(juce::ModifierKeys::shiftModifier), true),
                   juce::dontSendNotification);
-    auto& plain = panel.own(std::make_unique<nep_gui::MyLabel>("Plain", "Copy", true, nullptr), { 120, 50, 100, 24 });
+    auto& plain =
+        panel.own(std::make_unique<nep_gui::MyLabel>("Plain", "Copy", true, nullptr), { 120, 50, 100, 24 });
     plain.set_background(juce::Colour(0xff404850u));
 
     auto& radio = panel.own(std::make_unique<nep_gui::Radio>("Mode"), { 230, 50, 320, 60 });
