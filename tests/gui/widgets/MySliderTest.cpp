@@ -176,3 +176,66 @@ TEST(NoteSlider, NotesReadAsNameAndOctave)
     EXPECT_DOUBLE_EQ(s.getValueFromText("64"), 64.0);
     EXPECT_DOUBLE_EQ(s.getValueFromText("E3"), 0.0);
 }
+
+namespace
+{
+struct Picks : nep_app::Mapping_Interface
+{
+    bool control_selected(juce::Component*, MappingMode mode, int state, int) override
+    {
+        calls.add(juce::String((int) mode) + "/" + juce::String(state));
+        return true;
+    }
+    juce::StringArray calls;
+};
+
+juce::MouseEvent left_press(juce::Component& c, juce::Point<float> at)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
+                            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 1.0f, 0, 0, 0, 0, &c, &c,
+                            juce::Time(), at, juce::Time(), 1, false);
+}
+} // namespace
+
+TEST(MySliderAssignment, ModeZeroCancelsAndModeSixPicksOnce)
+{
+    Picks t;
+    MySlider s("s");
+    s.setRange(0, 100, 1);
+    s.setSliderStyle(juce::Slider::LinearHorizontal);
+    s.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+    s.setBounds(0, 0, 100, 20);
+    s.setValue(10, juce::dontSendNotification);
+
+    s.set_mapping_target(&t, nep_app::Mapping_Interface::mapping_assign, false);
+    s.mouseDown(left_press(s, { 80, 10 }));
+    EXPECT_EQ(t.calls.joinIntoString(","), "-1/0");
+    EXPECT_EQ((int) s.getValue(), 10); // the press did not move it
+
+    t.calls.clear();
+    s.set_mapping_target(&t, (nep_app::Mapping_Interface::MappingMode) MySlider::mode_pick_slider, false);
+    s.mouseDown(left_press(s, { 80, 10 }));
+    s.mouseUp(left_press(s, { 80, 10 }));
+    s.mouseDown(left_press(s, { 80, 10 }));
+    s.mouseUp(left_press(s, { 80, 10 }));
+    EXPECT_EQ(t.calls.joinIntoString(","), "6/0"); // reported once
+    EXPECT_EQ(MySlider::m_p_last_selected, &s);
+}
+
+TEST(MySliderAssignment, AComboIsDisabledWhileAMappingTargetIsSet)
+{
+    Picks t;
+    juce::Component host;
+    MySlider s("s");
+    s.setRange(0, 2, 1);
+    s.set_has_combo(&host, { "A", "B", "C" }, {}, true, -1, -1, -1);
+    ASSERT_NE(s.get_combo(), nullptr);
+    s.set_mapping_target(&t, nep_app::Mapping_Interface::mapping_morph, false);
+    EXPECT_FALSE(s.get_combo()->isEnabled());
+    s.set_mapping_target(nullptr, nep_app::Mapping_Interface::mapping_morph, false);
+    EXPECT_TRUE(s.get_combo()->isEnabled());
+
+    // The value box text keeps the combo in step.
+    s.getTextFromValue(2);
+    EXPECT_EQ(s.get_combo()->getSelectedItemIndex(), 2);
+}

@@ -192,3 +192,34 @@ TEST(Indicator, LightsFromAnyThreadAndGoesDarkWhenItsTimerRuns)
     EXPECT_FALSE(light.is_on());
     parent.removeChildComponent(&light);
 }
+
+TEST(TextButtonAssignment, ModeZeroReportsCancelAndTheButtonDoesNotClick)
+{
+    struct Target : nep_app::Mapping_Interface
+    {
+        bool control_selected(juce::Component*, MappingMode mode, int state, int) override
+        {
+            calls.add(juce::String((int) mode) + "/" + juce::String(state));
+            return true;
+        }
+        juce::StringArray calls;
+    } t;
+    MyTextButton b("b", nullptr);
+    b.setBounds(0, 0, 60, 20);
+    int clicks = 0;
+    b.onClick = [&] { ++clicks; };
+    b.set_mapping_target(&t, nep_app::Mapping_Interface::mapping_assign, false);
+    const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), { 5, 5 },
+                             juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 1.0f, 0, 0, 0, 0, &b, &b,
+                             juce::Time(), { 5, 5 }, juce::Time(), 1, false);
+    b.mouseDown(e);
+    b.mouseUp(e.withNewPosition(juce::Point<float>(5, 5)));
+    tonvane_test::drain_messages();
+    EXPECT_EQ(t.calls.joinIntoString(","), "-1/0");
+    EXPECT_EQ(clicks, 0);
+
+    b.set_mapping_target(&t, nep_app::Mapping_Interface::mapping_randomise, false);
+    b.mouseDown(e);
+    EXPECT_EQ(t.calls.joinIntoString(","), "-1/0,1/1");
+    EXPECT_TRUE(b.mapping_target_selected);
+}

@@ -206,3 +206,34 @@ TEST(SelectionGridSelect, EscapeReportsADismissal)
     g.label_clicked(g.get_cell(3), "Item 3", 0, false);
     EXPECT_EQ(r.clicks.joinIntoString(","), "3:Item 3");
 }
+
+TEST(SelectionGridSelect, DraggingPaintsTheInverseOfTheFirstCell)
+{
+    auto o = grid_options(4, 1);
+    o.multi_select = true;
+    o.cells_ignore_mouse = true;
+    SelectionComponent g;
+    g.init(numbered(4), o);
+    g.setBounds(0, 0, 400, 40);
+    g.do_flex_layout(true);
+    auto at_cell = [&](int i, bool start) {
+        const auto p = g.get_cell(i)->getBounds().getCentre().toFloat();
+        const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0, 0, 0, 0, &g, &g,
+                                 juce::Time(), p, juce::Time(), 1, false);
+        g.process_drag(e, start);
+    };
+    at_cell(1, true); // flag 1 is off: the drag paints "on"
+    at_cell(2, false);
+    at_cell(3, false);
+    juce::String flags;
+    for (bool f : g.get_item_flags())
+        flags << (f ? "1" : "0");
+    EXPECT_EQ(flags, "0111");
+
+    at_cell(2, true); // now on: the drag paints "off"
+    at_cell(3, false);
+    flags.clear();
+    for (bool f : g.get_item_flags())
+        flags << (f ? "1" : "0");
+    EXPECT_EQ(flags, "0100");
+}
