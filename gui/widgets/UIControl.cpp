@@ -12,7 +12,27 @@ namespace nep_gui
 {
 namespace
 {
-const juce::String empty_mapping_text = "<Empty>";
+// The mapping menu's texts.
+namespace Map_Text
+{
+const juce::String empty = "<Empty>";
+const juce::String reset_default = "Reset to default: ";
+const juce::String reset_patch = "Reset to patch: ";
+const juce::String map_to = "Map to ";
+const juce::String unmap_from = "Unmap from ";
+const juce::String macro_menu = "Map to Macro";
+const juce::String mod_menu = "Map to Mod";
+const juce::String global_xy = "global XY ";
+const juce::String patch_xy = "XY ";
+const juce::String global_xy_menu = "Map to global XY";
+const juce::String patch_xy_menu = "Map to XY";
+const juce::String custom = "custom ";
+const juce::String custom_menu = "Map to custom";
+const juce::String unmap_all = "Unmap all";
+const juce::String unmap_menu = "Unmap";
+const juce::String unlearn = "Unmap ";
+const juce::String learn = "MIDI Learn";
+} // namespace Map_Text
 constexpr int xy_entries = 8;
 constexpr int custom_entries = 16;
 constexpr int indicator_width = 10;
@@ -31,7 +51,7 @@ bool has_mod_destinations(const nep_midi::Parameters& params)
 juce::String mapping_label(const nep_midi::Parameter* p)
 {
     if (p == nullptr)
-        return empty_mapping_text;
+        return Map_Text::empty;
     return p->label.isNotEmpty() ? p->label : p->display_name;
 }
 
@@ -250,8 +270,8 @@ Mapping_Menu build_mapping_menu(const nep_midi::Parameter& p, const UIControl::M
     Mapping_Menu out;
     auto& menu = out.menu;
     juce::PopupMenu unmap;
-    menu.addItem(Map_Menu_Id::reset_default, "Reset to default: " + juce::String(p.get_default()));
-    menu.addItem(Map_Menu_Id::reset_patch, "Reset to patch: " + juce::String(p.patch_val.load()));
+    menu.addItem(Map_Menu_Id::reset_default, Map_Text::reset_default + juce::String(p.get_default()));
+    menu.addItem(Map_Menu_Id::reset_patch, Map_Text::reset_patch + juce::String(p.patch_val.load()));
     menu.addSeparator();
 
     // Macro and modulation slots: one "Map to" item per slot, "Unmap from" where it is this one.
@@ -264,13 +284,13 @@ Mapping_Menu build_mapping_menu(const nep_midi::Parameter& p, const UIControl::M
         {
             if (entry_at(params, i) == &p)
             {
-                unmap.addItem(unmap_id + i, "Unmap from " + names[i]);
+                unmap.addItem(unmap_id + i, Map_Text::unmap_from + names[i]);
                 mapped.push_back(i);
             }
             else
             {
                 const bool tick = i < (int) ticks.size() && ticks[(size_t) i];
-                slots.addItem(map_id + i, "Map to " + names[i] + ": " + texts[i], true, tick);
+                slots.addItem(map_id + i, Map_Text::map_to + names[i] + ": " + texts[i], true, tick);
             }
         }
         menu.addSubMenu(title, slots);
@@ -278,10 +298,10 @@ Mapping_Menu build_mapping_menu(const nep_midi::Parameter& p, const UIControl::M
     };
     if (p.macro_dest_index != -1)
         add_slots(info.macro_slot_names, info.macro_slot_texts, info.macro_slot_params, info.macro_slot_ticks,
-                  Map_Menu_Id::macro, Map_Menu_Id::unmap_macro, out.mapped_macro_slots, "Map to Macro");
+                  Map_Menu_Id::macro, Map_Menu_Id::unmap_macro, out.mapped_macro_slots, Map_Text::macro_menu);
     if (p.mod_dest_index != -1)
         add_slots(info.mod_slot_names, info.mod_slot_texts, info.mod_slot_params, info.mod_slot_ticks,
-                  Map_Menu_Id::mod, Map_Menu_Id::unmap_mod, out.mapped_mod_slots, "Map to Mod");
+                  Map_Menu_Id::mod, Map_Menu_Id::unmap_mod, out.mapped_mod_slots, Map_Text::mod_menu);
 
     if (p.xy_mappable)
     {
@@ -291,42 +311,44 @@ Mapping_Menu build_mapping_menu(const nep_midi::Parameter& p, const UIControl::M
             for (int k = 0; k < xy_entries; ++k)
             {
                 const auto* mapped = entry_at(list, k);
-                pads.addItem(map_id | k, "Map to " + word + xy_name(k) + ": " + mapping_label(mapped));
+                pads.addItem(map_id | k, Map_Text::map_to + word + xy_name(k) + ": " + mapping_label(mapped));
                 if (mapped == &p)
-                    unmap.addItem(unmap_id | k, "Unmap from " + word + xy_name(k));
+                    unmap.addItem(unmap_id | k, Map_Text::unmap_from + word + xy_name(k));
             }
             menu.addSubMenu(title, pads);
             menu.addSeparator();
         };
-        add_xy(info.global_xy, "global XY ", Map_Menu_Id::global_xy, Map_Menu_Id::unmap_global_xy,
-               "Map to global XY");
-        add_xy(info.patch_xy, "XY ", Map_Menu_Id::patch_xy, Map_Menu_Id::unmap_patch_xy, "Map to XY");
+        add_xy(info.global_xy, Map_Text::global_xy, Map_Menu_Id::global_xy, Map_Menu_Id::unmap_global_xy,
+               Map_Text::global_xy_menu);
+        add_xy(info.patch_xy, Map_Text::patch_xy, Map_Menu_Id::patch_xy, Map_Menu_Id::unmap_patch_xy,
+               Map_Text::patch_xy_menu);
 
         juce::PopupMenu customs;
         for (int j = 0; j < custom_entries; ++j)
         {
             const auto* mapped = entry_at(info.custom, j);
-            customs.addItem(Map_Menu_Id::custom | j,
-                            "Map to custom " + juce::String(j + 1) + ": " + mapping_label(mapped));
+            customs.addItem(Map_Menu_Id::custom | j, Map_Text::map_to + Map_Text::custom +
+                                                         juce::String(j + 1) + ": " + mapping_label(mapped));
             if (mapped == &p)
-                unmap.addItem(Map_Menu_Id::unmap_custom | j, "Unmap from custom " + juce::String(j + 1));
+                unmap.addItem(Map_Menu_Id::unmap_custom | j,
+                              Map_Text::unmap_from + Map_Text::custom + juce::String(j + 1));
         }
-        menu.addSubMenu("Map to custom", customs);
+        menu.addSubMenu(Map_Text::custom_menu, customs);
 
         if (unmap.getNumItems() > 0)
         {
             unmap.addSeparator();
-            unmap.addItem(Map_Menu_Id::unmap_all, "Unmap all");
+            unmap.addItem(Map_Menu_Id::unmap_all, Map_Text::unmap_all);
             menu.addSeparator();
-            menu.addSubMenu("Unmap", unmap);
+            menu.addSubMenu(Map_Text::unmap_menu, unmap);
         }
     }
 
     menu.addSeparator();
     if (learned_text.isNotEmpty())
-        menu.addItem(Map_Menu_Id::unlearn, "Unmap " + learned_text);
+        menu.addItem(Map_Menu_Id::unlearn, Map_Text::unlearn + learned_text);
     else
-        menu.addItem(Map_Menu_Id::learn, "MIDI Learn");
+        menu.addItem(Map_Menu_Id::learn, Map_Text::learn);
     return out;
 }
 
