@@ -186,14 +186,19 @@ bool MIDIProcessor::arm_learn(int index, juce::Component* control, std::function
     // checked again on the message thread when the controller has arrived.
     juce::Component::SafePointer<juce::Component> safe(control);
     auto watch = engine_alive.watch();
-    port->set_learn_callback([this, watch, index, safe, learnt = std::move(learnt)](int, int id) {
-        if (id < 0)
+    const int table_size = port->get_table_size();
+    learn_control = control;
+    port->set_learn_callback([this, watch, index, safe, table_size, learnt = std::move(learnt)](int, int id) {
+        // An id outside the port's tables (NRPN numbers reach 16383 per channel) is not learnt.
+        if (id < 0 || id >= table_size)
             return false;
         juce::MessageManager::callAsync([this, watch, index, safe, learnt, id] {
             if (watch.expired())
                 return;
             auto* p = parameters != nullptr ? parameters->get_param(index) : nullptr;
             auto* port = get_port(control_port);
+            if (safe != nullptr && learn_control == safe.getComponent())
+                learn_control = nullptr;
             if (p == nullptr || port == nullptr || safe == nullptr)
                 return;
             port->set_ch_callback(id, safe.getComponent());
@@ -208,7 +213,14 @@ bool MIDIProcessor::arm_learn(int index, juce::Component* control, std::function
 
 void MIDIProcessor::cancel_learn()
 {
+    learn_control = nullptr;
     if (auto* port = get_port(control_port))
         port->set_learn_callback(nullptr);
+}
+
+void MIDIProcessor::cancel_learn_of(const juce::Component* control)
+{
+    if (control != nullptr && control == learn_control)
+        cancel_learn();
 }
 } // namespace nep_midi

@@ -375,6 +375,14 @@ public:
         by then. Message thread. */
     bool arm_learn(int index, juce::Component* control, std::function<void(int id)> learnt = {});
     void cancel_learn();
+    /** Ends an armed learn when `control` armed it (a control going away ends its learn).
+        Message thread. */
+    void cancel_learn_of(const juce::Component* control);
+    /** The control that armed the learn, compared by address only; null when none is armed. */
+    const juce::Component* get_learn_control() const { return learn_control; }
+
+    /** Expires when the engine is destroyed; posted work and widgets hold it. */
+    std::weak_ptr<int> get_alive_watch() const { return engine_alive.watch(); }
 
     /** CC, CC pair or (through `output_nrpn`) NRPN of a parameter, with the value cache; with
         `store` the value is also handed to the parameter. */
@@ -472,6 +480,7 @@ protected:
     std::atomic<int> sysex_resend_count { 0 };
     juce::CriticalSection stored_sysex_lock;
     Alive_Token engine_alive; // posted work of the engine holds a weak reference to it
+    const juce::Component* learn_control = nullptr; // address only, never dereferenced; message thread
 
     // MIDI input: controller decoding, controller input, dispatch, identity handshake and
     // message-thread work (MIDIProcessorInput.cpp, ControllerDecoder.cpp) --------------------

@@ -1,0 +1,112 @@
+#pragma once
+
+// The slider of every editor panel: bound to a parameter, value-box texts by display kind,
+// optional caption label and combo box above it, assignment mode, mapping menu, long press and
+// spring-back.
+#include "gui/widgets/MultiCombo.h"
+#include "gui/widgets/MyLabel.h"
+#include "gui/widgets/UIControl.h"
+#include "gui/widgets/XYSource.h"
+
+#include <memory>
+
+namespace nep_gui
+{
+/** How the value box writes a value (`display_kind`). */
+namespace Display_Kind
+{
+constexpr int automatic = 0;  // MSB form for 14-bit NRPN parameters, else the number
+constexpr int msb = 1;        // value / 128 with hundredths: 64.50
+constexpr int tenths = 2;     // 12.5
+constexpr int split = 3;      // 30 : 70
+constexpr int split_rev = 4;  // 70 : 30
+constexpr int reversed = 5;   // maximum - value
+constexpr int hundredths = 6; // 1.25
+} // namespace Display_Kind
+
+class MySlider : public juce::Slider,
+                 public UIControl,
+                 public XYSource_Interface,
+                 public juce::ComboBox::Listener,
+                 public Touch_Base
+{
+public:
+    static constexpr int default_text_size = 15;
+    static constexpr float label_inset = 0.03f;
+    static constexpr float label_span = 0.94f;
+    static const juce::String not_available_text; // "N/A"
+
+    MySlider(const juce::String& name, bool centred_bar = false, nep_midi::Parameter* = nullptr);
+    ~MySlider() override;
+
+    /** "64.07": value / 128, then hundredths of the remainder. */
+    static juce::String msb_text(int iv);
+    /** Tenths with the sign kept for -0.9 .. -0.1. */
+    static juce::String tenths_text(double x);
+
+    void set_param(nep_midi::Parameter* p) override;
+    void set_has_label(bool has, int text_size, const juce::String& label_text);
+    void set_has_combo(juce::Component* parent, const juce::StringArray& items,
+                       const SelectionComponent::Options& options, bool has, int label_width, int text_size,
+                       int label_height);
+    void set_mapping_target(nep_app::Mapping_Interface* target, nep_app::Mapping_Interface::MappingMode mode,
+                            bool selected) override;
+    void set_mapping_target_selected(bool selected) override;
+    int get_min() const override { return (int) getMinimum(); }
+    int get_max() const override { return (int) getMaximum(); }
+
+    juce::String getTextFromValue(double v) override;
+    double getValueFromText(const juce::String& t) override;
+    void comboBoxChanged(juce::ComboBox* c) override;
+    void valueChanged() override;
+    void lookAndFeelChanged() override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+    void timerCallback(int id) override { Touch_Base::timerCallback(id); }
+
+    void ci_show_step_auto(bool show) override { show_step_auto = show; }
+    void ci_set_value(int value, bool notify) override;
+    void ci_set_double_click(bool enable, double value) override;
+    juce::Component* ci_get_real_control() override { return nullptr; }
+
+    MyLabel* get_label() const { return label.get(); }
+    MultiCombo* get_combo() const { return combo.get(); }
+
+    bool centred_bar = false;
+    bool show_step_auto = false;
+    bool has_label = false;
+    bool has_combo = false;
+    bool reset_on_release = false;
+    int label_width = -1;
+    juce::var label_text_size{ default_text_size };
+    int label_colour_index = -1;
+    int base_text_size = default_text_size;
+    int reset_value = 0;
+    int released_value = 0;
+    bool msb_display = false;
+    bool label_shown = true;
+    bool body_visible = true;
+    int display_kind = Display_Kind::automatic;
+    int display_min = -1;
+    int display_max = -1;
+    juce::StringArray value_names;
+    juce::StringArray combo_item_names;
+    juce::String shift_option;
+
+    static MySlider* m_p_last_selected;
+
+private:
+    bool automatic_msb() const;
+    double display_value(double v) const;
+    double inverse_display(double u) const;
+    int label_row_height() const;
+    void select_combo_index(int index);
+
+    std::unique_ptr<MyLabel> label;
+    std::unique_ptr<MultiCombo> combo;
+};
+} // namespace nep_gui

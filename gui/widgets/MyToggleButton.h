@@ -1,0 +1,22 @@
+#pragma once
+
+// A toggle button bound to a parameter that takes part in the assignment mode.
+#include "gui/widgets/UIControl.h"
+#include "gui/widgets/XYSource.h"
+
+namespace nep_gui
+{
+class MyToggleButton : public juce::ToggleButton, public UIControl, public XYSource_Interface
+{
+public:
+    explicit MyToggleButton(const juce::String& name = {});
+    ~MyToggleButton() override;
+
+    void paint(juce::Graphics& g) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void ci_set_value(int value, bool notify) override;
+
+    bool press_consumed = false;
+};
+} // namespace nep_gui

@@ -1,0 +1,42 @@
+#pragma once
+
+// The part of a parameter-bound control through which an XY pad axis sets the control's value.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace nep_gui
+{
+class XYPad;
+class Radio;
+
+/** Filled by each control's constructor; exactly one control pointer is set. Message thread. */
+class XYSource_Interface
+{
+public:
+    enum Kind
+    {
+        kind_none = 0,
+        kind_slider = 1,
+        kind_combo = 2,
+        kind_toggle_button = 3,
+        kind_text_button = 4,
+        kind_radio = 5
+    };
+
+    virtual ~XYSource_Interface() = default;
+
+    /** Sets the control's value; its listeners hear of it before this returns. */
+    void set_value(int value);
+
+    int kind = kind_none;
+    juce::Slider* slider = nullptr;
+    juce::Slider* labelled_slider = nullptr; // inner slider of a labelled wrapper
+    juce::ComboBox* combo = nullptr;
+    juce::ComboBox* labelled_combo = nullptr;
+    juce::ComboBox* labelled_multi_combo = nullptr; // selected by item index
+    juce::Button* toggle_button = nullptr;
+    juce::Button* text_button = nullptr;
+    Radio* radio = nullptr;
+    Radio* labelled_radio = nullptr;
+    XYPad* xy_pad = nullptr; // the pad this source feeds, set by the pad
+};
+} // namespace nep_gui
