@@ -37,7 +37,12 @@ void AudioApp_Base::init_presets(bool set_defaults)
                 set->add(patch, set_defaults);
 
         if (storage_root.isNotEmpty() && !root.getChildFile(set->folder_word).isDirectory())
-            save_presets(set);
+        {
+            if (set->slot_files)
+                create_missing_slot_files(*set);
+            else
+                save_presets(set);
+        }
     }
 
     if (auto* set = multis.get())
@@ -117,8 +122,10 @@ void AudioApp_Base::data_init_completed()
         const auto folder = root.getChildFile(presets->folder_word);
         if (presets->slot_files)
         {
-            // Each slot is read from its own file when first fetched.
+            // Each slot is read from its own file when first fetched; a start that was ended
+            // early may have left slots without one.
             presets->set_slot_folder(folder);
+            create_missing_slot_files(*presets);
         }
         else
         {

@@ -2,6 +2,7 @@
 #include "midi/files/FileIO.h"
 
 #include "app/Dialogs.h"
+#include "midi/patches/Presets.h"
 
 #include <juce_events/juce_events.h>
 
@@ -42,7 +43,32 @@ bool FileIO::read_text(juce::InputStream& in, juce::String& text)
     juce::MemoryBlock bytes;
     if (!read_stream(in, bytes))
         return false;
-    text = bytes.toString();
+    return xml_input::text_from_utf8(bytes.getData(), bytes.getSize(), text);
+}
+
+bool FileIO::keep_aside_if_unreadable(const juce::File& file,
+                                      const std::function<void(const juce::String&)>& log)
+{
+    if (!file.existsAsFile())
+        return false;
+    const auto parsed = xml_input::parse(file);
+    if (parsed.root != nullptr)
+        return false;
+    const auto bad = file.getSiblingFile(file.getFileName() + Presets::bad_suffix);
+    bad.deleteFile();
+    const bool kept = file.moveFileTo(bad);
+    if (log)
+        log("Cannot read " + file.getFullPathName() + " (" + parsed.error + ")" +
+            (kept ? ", kept as " + bad.getFileName() : ", left in place"));
+    return kept;
+}
+
+bool FileIO::read_xml(juce::InputStream& in, xml_input::Parsed& parsed, xml_input::Limits limits)
+{
+    juce::MemoryBlock bytes;
+    if (!read_stream(in, bytes))
+        return false;
+    parsed = xml_input::parse(bytes, limits);
     return true;
 }
 
