@@ -154,10 +154,12 @@ void AudioApp_Base::data_init_completed()
             }
         nep_midi::FileIO::load_all(auto_save.getFullPathName(), this, false, false, [](bool) {});
     }
-    else
+    else if (!storage_read_only)
     {
         init_presets(true);
     }
+    // Storage that cannot be written has no slot folder at any start: the init patches made a
+    // moment ago stay, as on a first start, instead of a second set being built.
 
     if (auto* engine = get_midi_processor())
         engine->route_midi_clock_out = app_state->get_setting_bool("route_midi_clock_out", false);

@@ -17,7 +17,7 @@ for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_S
     xprop -root -f "$atom" 8s -set "$atom" "" > /dev/null 2>&1
 done
 
-# Waits (at most 60 s) for the program to end; prints its status.
+# Waits (at most 60 s) for the program to end; sets `status` (a number, or "timeout").
 wait_for_end() {
     for _ in $(seq 1 600); do
         kill -0 "$1" 2>/dev/null || break
@@ -25,11 +25,11 @@ wait_for_end() {
     done
     if kill -0 "$1" 2>/dev/null; then
         kill -KILL "$1"
-        echo "timeout"
+        status=timeout
         return
     fi
     wait "$1"
-    echo $?
+    status=$?
 }
 
 # First start: the log's first line is written while the model is being built, after the quit
@@ -42,7 +42,7 @@ for _ in $(seq 1 3000); do
     sleep 0.01
 done
 kill -TERM "$pid"
-status=$(wait_for_end "$pid")
+wait_for_end "$pid"
 if [ "$status" != "0" ]; then
     echo "quit during the first start: status $status" >&2
     cat "$home/stdout1.txt" >&2
@@ -69,7 +69,7 @@ if ! timeout 60 xdotool search --sync --onlyvisible --name '^Tonvane-Derid$' > /
     exit 1
 fi
 kill -TERM "$pid"
-status=$(wait_for_end "$pid")
+wait_for_end "$pid"
 if [ "$status" != "0" ]; then
     echo "second start: status $status" >&2
     cat "$home/stdout2.txt" >&2
