@@ -51,7 +51,22 @@ bool FileIO::keep_aside_if_unreadable(const juce::File& file,
 {
     if (!file.existsAsFile())
         return false;
-    const auto parsed = xml_input::parse(file);
+    auto parsed = xml_input::parse(file);
+    // A settings file keeps XML values as text that the library parses when they are asked for:
+    // they are checked the same way.
+    if (parsed.root != nullptr && parsed.root->hasTagName("PROPERTIES"))
+        for (const auto* value : parsed.root->getChildIterator())
+        {
+            const auto text = value->getStringAttribute("val");
+            if (!text.trimStart().startsWithChar('<'))
+                continue;
+            if (auto inner = xml_input::parse(text); inner.root == nullptr)
+            {
+                parsed.error = "the value " + value->getStringAttribute("name") + ": " + inner.error;
+                parsed.root.reset();
+                break;
+            }
+        }
     if (parsed.root != nullptr)
         return false;
     const auto bad = file.getSiblingFile(file.getFileName() + Presets::bad_suffix);

@@ -102,3 +102,36 @@ TEST(HostileFiles, PatchAndBankFilesEndInTheParseMessage)
         EXPECT_EQ(contents(file), before);
     }
 }
+
+TEST(HostileFiles, SettingsFileIsKeptAsideWhenItOrAnXmlValueInItCannotBeRead)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        bool kept;
+    } cases[] = {
+        { "readable", "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"a\" val=\"&lt;P x=&quot;1&quot;/&gt;\"/>"
+                      "<VALUE name=\"b\" val=\"2\"/></PROPERTIES>\n", false },
+        { "instruction inside an XML value",
+          "<PROPERTIES><VALUE name=\"audioSetup\" val=\"&lt;P&gt;&lt;?x?&gt;a&lt;/P&gt;\"/></PROPERTIES>", true },
+        { "unfinished reference", "<PROPERTIES><VALUE name=\"a\" val=\"&#x4142", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto file = write_raw("Tonvane-Derid.settings", c.bytes);
+        const auto bad = file.getSiblingFile("Tonvane-Derid.settings.bad");
+        bad.deleteFile();
+        juce::StringArray log;
+        EXPECT_EQ(FileIO::keep_aside_if_unreadable(file, [&log](const juce::String& l) { log.add(l); }), c.kept);
+        EXPECT_EQ(file.existsAsFile(), !c.kept);
+        EXPECT_EQ(bad.existsAsFile(), c.kept);
+        if (!c.kept)
+            continue;
+        EXPECT_EQ(contents(bad), juce::MemoryBlock(c.bytes.data(), c.bytes.size()));
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].startsWith("Cannot read " + file.getFullPathName() + " (")) << log[0];
+        EXPECT_TRUE(log[0].endsWith(", kept as Tonvane-Derid.settings.bad")) << log[0];
+    }
+}
