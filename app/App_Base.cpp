@@ -4,6 +4,7 @@
 #include "app/TextValues.h"
 #include "app/UserFolders.h"
 
+#include <cstdio>
 #include <sys/utsname.h>
 
 namespace nep_app
@@ -80,18 +81,30 @@ juce::String App_Base::format_log_line(const juce::Time& t, const juce::String& 
 
 void App_Base::log_msg(const juce::String& message, bool, bool new_log)
 {
-    auto file = get_log_file();
     if (new_log)
-        file.deleteFile();
+        get_log_file().deleteFile();
+    append_log(message);
+}
 
-    // The first line of a new install would be lost without its folder.
+void App_Base::append_log(const juce::String& message)
+{
+    auto file = get_log_file();
+    // The first line of a new install would be lost without its folder. A log that cannot be
+    // written (a read-only home) goes to the standard error instead.
+    const auto line = format_log_line(Clock::get().now_time(), message);
     if (!file.getParentDirectory().isDirectory() && !file.getParentDirectory().createDirectory())
+    {
+        std::fprintf(stderr, "%s\n", line.toRawUTF8());
         return;
+    }
 
     juce::FileOutputStream out(file, 16384);
     if (!out.openedOk())
+    {
+        std::fprintf(stderr, "%s\n", line.toRawUTF8());
         return;
-    out.writeText(format_log_line(Clock::get().now_time(), message) + "\n", false, false, nullptr);
+    }
+    out.writeText(line + "\n", false, false, nullptr);
     out.flush();
 }
 

@@ -22,6 +22,10 @@ public:
 
     juce::File get_mac_ios_asset_path(const juce::String& name) override;
 
+    /** Appends one line to the log (the standard error when the log cannot be written). Any
+        thread. */
+    static void append_log(const juce::String& message);
+
     /** The log file: "tonvane.txt" in the maker's folder under the documents. */
     static juce::File get_log_file();
 

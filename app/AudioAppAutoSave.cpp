@@ -15,22 +15,24 @@ namespace
 constexpr const char* auto_save_file = "auto_save.xml";
 constexpr const char* write_error_title = "Cannot open for writing";
 
-void report_write_error(nep_midi::MIDIProcessor* engine, const juce::File& file)
+// `quiet`: the user was told at start that nothing can be saved; the failure is only logged.
+void report_write_error(nep_midi::MIDIProcessor* engine, const juce::File& file, bool quiet)
 {
     if (engine != nullptr)
         engine->add_monitor_message(juce::String(write_error_title) + ": " + file.getFullPathName(), false,
                                     true);
-    nep_midi::FileIO::show_alert(write_error_title, file.getFullPathName());
+    if (!quiet)
+        nep_midi::FileIO::show_alert(write_error_title, file.getFullPathName());
 }
 
 /** The folder, created when missing; false (reported) when it cannot be. */
-bool make_folder(nep_midi::MIDIProcessor* engine, const juce::File& folder)
+bool make_folder(nep_midi::MIDIProcessor* engine, const juce::File& folder, bool quiet)
 {
     if (folder.isDirectory())
         return true;
     if (folder.createDirectory().wasOk() && folder.isDirectory())
         return true;
-    report_write_error(engine, folder);
+    report_write_error(engine, folder, quiet);
     return false;
 }
 } // namespace
@@ -49,8 +51,43 @@ void AudioApp_Base::write_slot_files(nep_midi::Presets& set, const juce::File& f
         if (lazy && !patch->is_loaded() && file.existsAsFile())
             continue;
         if (!set.write_slot_file(file, *patch))
-            report_write_error(get_midi_processor(), file);
+            report_write_error(get_midi_processor(), file, storage_read_only);
     }
+}
+
+void AudioApp_Base::create_missing_slot_files(nep_midi::Presets& set)
+{
+    if (storage_root.isEmpty())
+        return;
+    const auto folder = juce::File(storage_root).getChildFile(set.folder_word);
+    if (!make_folder(get_midi_processor(), folder, storage_read_only))
+        return;
+    const auto prefix = set.get_patch_name() + "_";
+    nep_midi::FileIO::remove_stale_temporary_files(folder, prefix + "*.xml");
+
+    int written = 0;
+    for (int i = 0; i < set.size(); ++i)
+    {
+        const auto file = folder.getChildFile(prefix + juce::String(i) + ".xml");
+        if (file.exists())
+            continue;
+        auto* patch = set.get(i, false, false, false);
+        if (patch == nullptr)
+            continue;
+        if (!set.write_slot_file(file, *patch, false))
+        {
+            report_write_error(get_midi_processor(), file, storage_read_only);
+            break; // one report: the folder refuses writes
+        }
+        // The file now holds what the slot holds.
+        patch->set_loaded(true);
+        ++written;
+    }
+    if (written == 0)
+        return;
+    if (slot_file_barrier.joinable())
+        slot_file_barrier.join();
+    slot_file_barrier = std::thread([folder] { nep_midi::FileIO::sync_to_disk(folder); });
 }
 
 void AudioApp_Base::save_presets(nep_midi::Presets* set, int, int)
@@ -58,7 +95,7 @@ void AudioApp_Base::save_presets(nep_midi::Presets* set, int, int)
     if (set == nullptr || storage_root.isEmpty())
         return;
     const auto folder = juce::File(storage_root).getChildFile(set->folder_word);
-    if (make_folder(get_midi_processor(), folder))
+    if (make_folder(get_midi_processor(), folder, storage_read_only))
         write_slot_files(*set, folder, 0, set->size() - 1);
 }
 
@@ -87,7 +124,7 @@ bool AudioApp_Base::do_auto_save_new(int slot, bool settings_only, bool whole_fi
     const auto folder = juce::File(storage_root).getChildFile(set->folder_word);
     // A new folder gets every slot, so that it is never left partial.
     const bool all = slot == -1 || !folder.isDirectory();
-    if (!make_folder(engine, folder))
+    if (!make_folder(engine, folder, storage_read_only))
         return true;
     if (all)
         write_slot_files(*set, folder, 0, set->size() - 1);
@@ -111,7 +148,7 @@ bool AudioApp_Base::do_auto_save(bool settings_only, bool, bool)
             engine->store(*props);
         // The main window stores its properties here once it exists.
         if (props->needsToBeSaved() && !props->save())
-            report_write_error(engine, props->getFile());
+            report_write_error(engine, props->getFile(), storage_read_only);
         return true;
     }
 
@@ -120,7 +157,7 @@ bool AudioApp_Base::do_auto_save(bool settings_only, bool, bool)
     if (storage_root.isEmpty())
         return true;
     const auto root = juce::File(storage_root);
-    if (!make_folder(engine, root))
+    if (!make_folder(engine, root, storage_read_only))
         return true;
     // The settings stay out of the auto-save file; a failed write is reported by the writer.
     nep_midi::FileIO::save_all(root.getChildFile(auto_save_file).getFullPathName(), this, false, false, false,
@@ -140,7 +177,7 @@ bool AudioApp_Base::do_seq_auto_save(bool only_with_patch_files)
     if ((seq == nullptr && pseq == nullptr) || storage_root.isEmpty())
         return true;
     const auto root = juce::File(storage_root);
-    if (!make_folder(get_midi_processor(), root))
+    if (!make_folder(get_midi_processor(), root, storage_read_only))
         return true;
     nep_midi::FileIO::choose_file_to_save(
         "Save Seq", root.getChildFile(nep_midi::FileIO::seq_auto_save_name).getFullPathName(), false, {}, {},

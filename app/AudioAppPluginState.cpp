@@ -13,6 +13,7 @@
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
 #include "midi/sysex/SysexProcessor.h"
+#include "midi/files/XmlInput.h"
 
 namespace nep_audio_app
 {
@@ -384,7 +385,7 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
     int length = 0;
     while (length < size && bytes[length] != 0)
         ++length;
-    const auto root = juce::XmlDocument::parse(juce::String::fromUTF8(bytes, length));
+    const auto root = nep_midi::xml_input::parse(bytes, (size_t) length).root;
     if (root == nullptr || !root->getTagName().equalsIgnoreCase(app->get_app_state()->get_app_name()))
         return;
 

@@ -31,6 +31,8 @@ constexpr const char* favourites_name = "Favourites";
 constexpr const char* favourite_word = "Favourite";
 constexpr int favourite_slots = 16;
 constexpr const char* favourites_file = "favourites.xml";
+constexpr const char* storage_write_error_title = "Cannot open for writing";
+constexpr const char* storage_not_saved_text = "Settings and patches cannot be saved in this session.";
 
 const struct
 {
@@ -105,6 +107,8 @@ AudioApp_Base::~AudioApp_Base()
     for (auto* loader : { &preset_loader, &multi_loader })
         if (!loader->waitForThreadToExit(loader_stop_ms))
             loader->waitForThreadToExit(-1);
+    if (slot_file_barrier.joinable())
+        slot_file_barrier.join();
 
     // A scan of the patch databases decodes into the main set's temporary patch, so the
     // databases go before the patch stores.
@@ -209,6 +213,7 @@ void AudioApp_Base::init(bool full)
                     nep_app::Clock::get().now_time().toString(true, true, true, false) + " - " +
                     get_platform().toUpperCase() + " " + get_platform_version() + " - " + host_text,
                 true, false);
+        keep_aside_if_unreadable(startup_properties.getStorageParameters().getDefaultFile());
     }
 
     // Made once: the page panel keeps a reference to it, so a later run leaves it in place.
@@ -242,6 +247,7 @@ void AudioApp_Base::init(bool full)
     main_properties.setStorageParameters(properties_options(
         ext_app ? "Tonvane-ext-" + juce::String(ext_app_number) : get_properties_file_name(false),
         properties_suffix));
+    keep_aside_if_unreadable(main_properties.getStorageParameters().getDefaultFile());
     app_state->load_settings(main_properties.getUserSettings());
 
     init_app(true);
@@ -268,9 +274,12 @@ void AudioApp_Base::complete_synth_setup(bool force)
     data_init_completed();
 
     if (favourites != nullptr && storage_root.isNotEmpty())
-        nep_midi::FileIO::load_presets(
-            juce::File(storage_root).getChildFile(favourites_file).getFullPathName(), favourites_name,
-            favourites.get(), false);
+    {
+        const auto file = juce::File(storage_root).getChildFile(favourites_file);
+        keep_aside_if_unreadable(file);
+        if (file.existsAsFile())
+            nep_midi::FileIO::load_presets(file.getFullPathName(), favourites_name, favourites.get(), false);
+    }
 
     refresh_patch_sources();
 
@@ -381,6 +390,22 @@ void AudioApp_Base::apply_exclusions()
     sections("morph_sections", collection->morph_sections);
 }
 
+void AudioApp_Base::keep_aside_if_unreadable(const juce::File& file)
+{
+    nep_midi::FileIO::keep_aside_if_unreadable(file, [this](const juce::String& line) { log_msg(line); });
+}
+
+void AudioApp_Base::check_storage_writable()
+{
+    const juce::File root(storage_root);
+    if ((root.isDirectory() || root.createDirectory().wasOk()) && root.isDirectory() && root.hasWriteAccess())
+        return;
+    storage_read_only = true;
+    log_msg("Cannot write to " + storage_root + ": settings and patches are not saved in this session");
+    nep_midi::FileIO::show_alert(storage_write_error_title,
+                                 storage_root + "\n\n" + storage_not_saved_text);
+}
+
 void AudioApp_Base::setup_data_access()
 {
     if (data_access_set_up)
@@ -388,6 +413,7 @@ void AudioApp_Base::setup_data_access()
 
     auto root = nep_app::UserFolders::maker_folder().getChildFile(get_properties_file_name(false));
     storage_root = root.getFullPathName();
+    check_storage_writable();
     storage_root_set();
 
     if (auto* state = dynamic_cast<AppState*>(app_state.get()))

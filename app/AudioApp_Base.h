@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace nep_app
 {
@@ -305,6 +306,21 @@ protected:
     /** Writes the slots `first` .. `last` of a set to their files in `folder`; a slot not read
         from its existing file yet is skipped, since the file already holds it. */
     void write_slot_files(nep_midi::Presets& set, const juce::File& folder, int first, int last);
+    /** Makes the set's folder complete at any start: removes temporary files an interrupted
+        write left and writes the file of every slot that has none (never over an existing one)
+        from the slot's patch in memory. These are init placeholders: they are not forced to the
+        disk one by one; one barrier for the folder follows on `slot_file_barrier`. */
+    void create_missing_slot_files(nep_midi::Presets& set);
+    /** The storage folder cannot be written: the user was told once at start, later write
+        failures are only logged. */
+    bool storage_read_only = false;
+    /** A settings or patch file read at start that cannot be read is kept aside (".bad") and
+        logged; the start goes on with defaults. */
+    void keep_aside_if_unreadable(const juce::File& file);
+    /** Checks that the storage folder can be written; tells the user once when it cannot. */
+    void check_storage_writable();
+    /** Forces the placeholders to the disk without making start-up wait; joined on destruction. */
+    std::thread slot_file_barrier;
 
     /** Controls bound before a forced set-up, by parameter name, bound again after it. */
     std::map<juce::String, juce::Component*> bound_controls;

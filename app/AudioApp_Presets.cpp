@@ -37,7 +37,12 @@ void AudioApp_Base::init_presets(bool set_defaults)
                 set->add(patch, set_defaults);
 
         if (storage_root.isNotEmpty() && !root.getChildFile(set->folder_word).isDirectory())
-            save_presets(set);
+        {
+            if (set->slot_files)
+                create_missing_slot_files(*set);
+            else
+                save_presets(set);
+        }
     }
 
     if (auto* set = multis.get())
@@ -117,8 +122,10 @@ void AudioApp_Base::data_init_completed()
         const auto folder = root.getChildFile(presets->folder_word);
         if (presets->slot_files)
         {
-            // Each slot is read from its own file when first fetched.
+            // Each slot is read from its own file when first fetched; a start that was ended
+            // early may have left slots without one.
             presets->set_slot_folder(folder);
+            create_missing_slot_files(*presets);
         }
         else
         {
@@ -147,10 +154,12 @@ void AudioApp_Base::data_init_completed()
             }
         nep_midi::FileIO::load_all(auto_save.getFullPathName(), this, false, false, [](bool) {});
     }
-    else
+    else if (!storage_read_only)
     {
         init_presets(true);
     }
+    // Storage that cannot be written has no slot folder at any start: the init patches made a
+    // moment ago stay, as on a first start, instead of a second set being built.
 
     if (auto* engine = get_midi_processor())
         engine->route_midi_clock_out = app_state->get_setting_bool("route_midi_clock_out", false);

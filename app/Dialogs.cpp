@@ -113,6 +113,8 @@ public:
              const juce::StringArray& buttons, std::function<void(int)> done) override
     {
         auto* window = new juce::AlertWindow(title, message, to_juce(icon));
+        // Above the main window even when it opens while that window is still being shown.
+        window->setAlwaysOnTop(true);
         add_buttons(*window, buttons);
         window->enterModalState(true, juce::ModalCallbackFunction::create([done](int result) {
                                     if (done)

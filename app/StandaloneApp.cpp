@@ -1,6 +1,8 @@
 #include "app/StandaloneApp.h"
 
+#include "app/App_Base.h"
 #include "app/UserFolders.h"
+#include "midi/files/FileIO.h"
 
 #include <atomic>
 #include <csignal>
@@ -20,6 +22,12 @@ constexpr int signal_poll_ms = 100;
 
 nep_StandaloneFilterApp::nep_StandaloneFilterApp()
 {
+    // First of all: a quit asked for while the window and the model are still being built is
+    // taken up by the timer as soon as the message loop runs, so it ends cleanly.
+    std::signal(SIGTERM, on_termination_signal);
+    std::signal(SIGINT, on_termination_signal);
+    startTimer(signal_poll_ms);
+
     juce::PropertiesFile::Options options;
     options.applicationName = getApplicationName();
     options.filenameSuffix = ".settings";
@@ -43,14 +51,17 @@ juce::StandaloneFilterWindow* nep_StandaloneFilterApp::createWindow()
 
 void nep_StandaloneFilterApp::initialise(const juce::String&)
 {
+    // Settings that cannot be read are kept aside before the window reads them; the line is
+    // logged once the model has started the log of this run.
+    juce::String kept_aside;
+    nep_midi::FileIO::keep_aside_if_unreadable(app_properties.getStorageParameters().getDefaultFile(),
+                                               [&kept_aside](const juce::String& line) { kept_aside = line; });
     main_window.reset(createWindow());
+    if (kept_aside.isNotEmpty())
+        nep_app::App_Base::append_log(kept_aside);
     main_window->setResizable(false, false);
     main_window->setUsingNativeTitleBar(true);
     main_window->setVisible(false);
-
-    std::signal(SIGTERM, on_termination_signal);
-    std::signal(SIGINT, on_termination_signal);
-    startTimer(signal_poll_ms);
 }
 
 void nep_StandaloneFilterApp::shutdown()

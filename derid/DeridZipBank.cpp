@@ -69,6 +69,90 @@ bool read_bounded(juce::InputStream& in, juce::int64 limit, juce::MemoryBlock& o
     return total <= limit;
 }
 
+// The archive reader turns entry names into text as UTF-8 without checking them, so the raw
+// names are looked at first, found the way the reader finds them: the last end-of-directory
+// record within the file's final megabyte, then the directory's headers one after the other.
+constexpr juce::uint32 end_of_directory_signature = 0x06054b50;
+constexpr juce::uint32 directory_header_signature = 0x02014b50;
+constexpr juce::int64 directory_search_bytes = 1048576;
+constexpr size_t end_record_bytes = 22;
+constexpr size_t directory_header_bytes = 46;
+
+juce::uint32 le32(const juce::uint8* p)
+{
+    return (juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) |
+           ((juce::uint32) p[3] << 24);
+}
+
+int le16(const juce::uint8* p)
+{
+    return (int) p[0] | ((int) p[1] << 8);
+}
+
+// Where the reader takes the directory to start (0 when it finds no record) and its entry count.
+juce::int64 directory_start(const juce::uint8* data, juce::int64 total, int& entries)
+{
+    // Reads as a buffered stream does: a short read keeps the buffer's older bytes.
+    auto read_at = [&](juce::int64 at, juce::uint8* into, size_t want) {
+        const auto n = (size_t) juce::jlimit((juce::int64) 0, (juce::int64) want, total - at);
+        if (at >= 0 && n > 0)
+            std::memcpy(into, data + at, n);
+        return n;
+    };
+    juce::uint8 buffer[32] = {};
+    juce::int64 pos = total;
+    const auto lowest = juce::jmax((juce::int64) 0, pos - directory_search_bytes);
+    while (pos > lowest)
+    {
+        pos = juce::jmax((juce::int64) 0, pos - (juce::int64) end_record_bytes);
+        std::memmove(buffer + end_record_bytes, buffer, 4);
+        if (read_at(pos, buffer, end_record_bytes) != end_record_bytes)
+            return 0;
+        for (int i = 0; i < (int) end_record_bytes; ++i)
+        {
+            if (le32(buffer + i) != end_of_directory_signature)
+                continue;
+            read_at(pos + i, buffer, end_record_bytes);
+            entries = le16(buffer + 10);
+            auto offset = (juce::int64) le32(buffer + 16);
+            auto header_at = [&](juce::int64 at) {
+                return at >= 0 && at + 4 <= total && le32(data + at) == directory_header_signature;
+            };
+            if (offset >= 4 && !header_at(offset) && header_at(offset - 4))
+                offset -= 4;
+            return offset;
+        }
+    }
+    return 0;
+}
+
+bool entry_names_are_ascii(const juce::MemoryBlock& whole)
+{
+    const auto* data = static_cast<const juce::uint8*>(whole.getData());
+    const auto total = (juce::int64) whole.getSize();
+    int entries = 0;
+    const auto start = directory_start(data, total, entries);
+    if (start < 0 || start >= total)
+        return true; // the reader finds no entries
+    const auto size = (size_t) (total - start);
+    const auto* dir = data + start;
+    size_t pos = 0;
+    for (int i = 0; i < entries; ++i)
+    {
+        if (pos + directory_header_bytes > size)
+            break;
+        const auto* header = dir + pos;
+        const auto name_len = (size_t) le16(header + 28);
+        if (pos + directory_header_bytes + name_len > size)
+            break;
+        for (size_t k = 0; k < name_len; ++k)
+            if (header[directory_header_bytes + k] >= 0x80)
+                return false;
+        pos += directory_header_bytes + name_len + (size_t) le16(header + 30) + (size_t) le16(header + 32);
+    }
+    return true;
+}
+
 void alert(const juce::String& title, const juce::String& message)
 {
     nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, title, message);
@@ -140,6 +224,9 @@ Contents read(juce::InputStream& in)
     juce::MemoryBlock whole;
     if (!read_bounded(in, max_file_bytes, whole))
         return refused(too_large_text);
+
+    if (!entry_names_are_ascii(whole))
+        return refused(bad_name_text);
 
     juce::MemoryInputStream source(whole, false);
     juce::ZipFile zip(source);

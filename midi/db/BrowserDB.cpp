@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "midi/files/FileIO.h"
+#include "midi/files/XmlInput.h"
 
 namespace nep_audio_app
 {
@@ -126,7 +127,7 @@ void BrowserDB::save() const
 void BrowserDB::load()
 {
     if (auto* state = application.get_app_state())
-        if (auto doc = juce::parseXML(state->get_setting(paths_key).toString()))
+        if (auto doc = nep_midi::xml_input::parse_root(state->get_setting(paths_key).toString()))
             for (auto* inner : doc->getChildIterator())
             {
                 if (!browser_db::has_tag(*inner, paths_tag))
@@ -146,7 +147,12 @@ void BrowserDB::load()
     const juce::File file(get_db_file());
     if (!file.existsAsFile())
         return;
-    auto root = juce::parseXML(file);
+    auto root = nep_midi::xml_input::parse_root(file);
+    // An index that cannot be read is kept aside: the database starts empty, and its next save
+    // cannot overwrite the copy.
+    if (root == nullptr)
+        nep_midi::FileIO::keep_aside_if_unreadable(file,
+                                                   [this](const juce::String& line) { application.log_msg(line); });
     if (root == nullptr || !browser_db::has_tag(*root, index_root_tag) ||
         root->getFirstChildElement() == nullptr)
         return;

@@ -1,4 +1,5 @@
 #include "midi/db/BrowserDBPatchXml.h"
+#include "midi/files/XmlInput.h"
 
 #include <cstring>
 #include <string>
@@ -44,7 +45,8 @@ bool valid_text(std::string_view v)
         if (c == '&' && entity_length(v.substr(i + 1)) == 0)
             return false;
     }
-    return juce::CharPointer_UTF8::isValidString(v.data(), (int) v.size());
+    // Strict: the library's own check lets overlong forms through.
+    return nep_midi::xml_input::is_valid_utf8(v.data(), v.size());
 }
 
 struct Cursor

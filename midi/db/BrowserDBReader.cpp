@@ -5,6 +5,7 @@
 #include "midi/params/Parameters.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
+#include "midi/files/XmlInput.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -225,8 +226,7 @@ void Patch_Reader::restore_plain(const Patch_Xml::Patch& e, const juce::String& 
 
 std::unique_ptr<juce::XmlElement> Patch_Reader::parse(const juce::MemoryBlock& bytes)
 {
-    return juce::parseXML(
-        juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), (int) bytes.getSize()));
+    return nep_midi::xml_input::parse_root(bytes);
 }
 
 ScannedPatch Patch_Reader::describe(const juce::String& name, int offset) const
@@ -280,13 +280,14 @@ ReadResult Patch_Reader::read_sysex(const juce::MemoryBlock& bytes)
     const int H = layout.header, L = layout.length, R = layout.whole_size();
     const auto* data = static_cast<const uint8_t*>(bytes.getData());
     const auto size = (juce::int64) bytes.getSize();
-    if (L <= 0 || patch.get_sysex_buf().get_data() == nullptr)
+    // Without a header pattern nothing tells a patch from any other bytes of the right length.
+    if (L <= 0 || patch.get_sysex_buf().get_data() == nullptr || layout.pattern.empty())
         return result;
 
     if (size == R)
     {
         // One patch: the single-patch reader's checks, without a decoder.
-        if (!layout.pattern.empty() && !header_matches(data, bytes.getSize(), layout.pattern))
+        if (!header_matches(data, bytes.getSize(), layout.pattern))
             return result;
         result.status = ReadResult::Status::read;
         result.patches.push_back(from_image(data + H, -1));

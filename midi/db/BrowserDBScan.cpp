@@ -349,17 +349,17 @@ bool BrowserDB::read_entry(const Entry& entry, nep_midi::Preset& patch, bool& fr
         if (entry.offset == -1)
             return FileIO::load_single(file, &patch, true);
 
-        juce::String text;
+        nep_midi::xml_input::Parsed parsed;
         {
             juce::FileInputStream in(file);
-            if (!in.openedOk() || !FileIO::read_text(in, text))
+            if (!in.openedOk() || !FileIO::read_xml(in, parsed))
             {
                 FileIO::show_alert(cannot_open_title, file.getFullPathName());
                 return false;
             }
         }
         const auto* set = dynamic_cast<const nep_midi::Presets*>(patch.get_owner());
-        const auto root = juce::parseXML(text);
+        const auto& root = parsed.root;
         const auto* element =
             root != nullptr && set != nullptr && entry.offset >= 0 &&
                     browser_db::has_tag(*root, nep_midi::Presets::root_prefix + set->get_set_name())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "midi/files/XmlInput.h"
 #include "midi/sysex/SysexBuffer.h"
 
 #include <atomic>
@@ -39,9 +40,17 @@ public:
 
     /** Writes `size` bytes to `target` without ever leaving a half-written file: the bytes go to
         a temporary file in the target's folder, which is checked and then moved into place.
-        `buffer_bytes` is the output stream's buffer size. */
+        `buffer_bytes` is the output stream's buffer size. With `durable` false the bytes are not
+        forced to the disk before the move (the caller makes one barrier for many files:
+        `sync_to_disk`). */
     static WriteResult write_file_safely(const juce::File& target, const void* data, size_t size,
-                                         size_t buffer_bytes = 16384);
+                                         size_t buffer_bytes = 16384, bool durable = true);
+    /** Forces everything written to the file system holding `folder` to the disk; false when it
+        cannot. Blocks until done. */
+    static bool sync_to_disk(const juce::File& folder);
+    /** Deletes the hidden temporary files that an interrupted safe write left in `folder` (those
+        of targets matching `target_pattern`); returns how many. */
+    static int remove_stale_temporary_files(const juce::File& folder, const juce::String& target_pattern);
 
     // ---- choosers ---------------------------------------------------------------------------
 
@@ -71,8 +80,17 @@ public:
     static constexpr juce::int64 max_read_bytes = 64 * 1024 * 1024;
     /** Reads a whole stream when it is not larger than `max_read_bytes`. */
     static bool read_stream(juce::InputStream& in, juce::MemoryBlock& bytes);
-    /** The text of a stream, or false when it is too large. */
+    /** When `file` exists and cannot be read as XML, moves it aside to its name + ".bad"
+        (replacing an older copy) and calls `log` with one line saying so; true when it did.
+        The caller then starts from defaults, and its next save cannot overwrite the copy. */
+    static bool keep_aside_if_unreadable(const juce::File& file,
+                                         const std::function<void(const juce::String&)>& log);
+    /** The text of a stream, or false when it is too large or not valid UTF-8. */
     static bool read_text(juce::InputStream& in, juce::String& text);
+    /** Reads a whole stream and parses it (`xml_input::parse`); false, with nothing parsed, when
+        the stream is too large. */
+    static bool read_xml(juce::InputStream& in, xml_input::Parsed& parsed,
+                         xml_input::Limits limits = {});
 
     // ---- single-patch XML files ---------------------------------------------------------------
 

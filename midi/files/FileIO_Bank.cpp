@@ -105,18 +105,17 @@ void FileIO::load_bank(const juce::String& path_or_ext, nep_app::AudioApp_Interf
     choose_file_to_load(
         "Load " + word, ask ? pattern + ";*.xml" : path_or_ext, ask,
         [set, bank, done, confirm, word](juce::InputStream* in, const juce::String& name) {
-            auto text = std::make_shared<juce::String>();
-            if (in == nullptr || !read_text(*in, *text))
+            auto parsed = std::make_shared<xml_input::Parsed>();
+            if (in == nullptr || !read_xml(*in, *parsed))
                 return call(done, false);
 
-            auto apply = [set, bank, done, confirm, word, text, name](int button) {
+            auto apply = [set, bank, done, confirm, word, parsed, name](int button) {
                 if (button != 0)
                     return call(done, false);
-                juce::XmlDocument document(*text);
-                const auto root = document.getDocumentElement();
+                const auto& root = parsed->root;
                 if (root == nullptr)
                 {
-                    show_info("Cannot parse XML", name + ": " + document.getLastParseError());
+                    show_info("Cannot parse XML", name + ": " + parsed->error);
                     return;
                 }
                 if (!root->getTagName().equalsIgnoreCase(Presets::root_prefix + set->get_set_name()))
@@ -229,14 +228,13 @@ void FileIO::load_all(const juce::String& path_or_ext, nep_app::AudioApp_Interfa
 {
     choose_file_to_load("Load All", path_or_ext, ask,
                         [app, with_settings, done](juce::InputStream* in, const juce::String& name) {
-                            juce::String text;
-                            if (in == nullptr || app == nullptr || !read_text(*in, text))
+                            xml_input::Parsed parsed;
+                            if (in == nullptr || app == nullptr || !read_xml(*in, parsed))
                                 return call(done, false);
-                            juce::XmlDocument document(text);
-                            const auto root = document.getDocumentElement();
+                            const auto& root = parsed.root;
                             if (root == nullptr)
                             {
-                                show_info("Cannot parse XML", name + ": " + document.getLastParseError());
+                                show_info("Cannot parse XML", name + ": " + parsed.error);
                                 show_info("Cannot Load", name);
                                 return call(done, false);
                             }
@@ -270,14 +268,13 @@ void FileIO::load_presets(const juce::String& path, const juce::String& name, Pr
 {
     choose_file_to_load(
         "Load " + name, path, false, [name, set, done](juce::InputStream* in, const juce::String& file_name) {
-            juce::String text;
-            if (in == nullptr || set == nullptr || !read_text(*in, text))
+            xml_input::Parsed parsed;
+            if (in == nullptr || set == nullptr || !read_xml(*in, parsed))
                 return call(done, false);
-            juce::XmlDocument document(text);
-            const auto root = document.getDocumentElement();
+            const auto& root = parsed.root;
             if (root == nullptr)
             {
-                show_info("Cannot parse XML", file_name + ": " + document.getLastParseError());
+                show_info("Cannot parse XML", file_name + ": " + parsed.error);
                 show_info("Cannot Load", file_name);
                 return call(done, false);
             }

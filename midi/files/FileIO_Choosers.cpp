@@ -2,6 +2,7 @@
 #include "midi/files/FileIO.h"
 
 #include "app/Dialogs.h"
+#include "midi/patches/Presets.h"
 
 #include <juce_events/juce_events.h>
 
@@ -42,7 +43,47 @@ bool FileIO::read_text(juce::InputStream& in, juce::String& text)
     juce::MemoryBlock bytes;
     if (!read_stream(in, bytes))
         return false;
-    text = bytes.toString();
+    return xml_input::text_from_utf8(bytes.getData(), bytes.getSize(), text);
+}
+
+bool FileIO::keep_aside_if_unreadable(const juce::File& file,
+                                      const std::function<void(const juce::String&)>& log)
+{
+    if (!file.existsAsFile())
+        return false;
+    auto parsed = xml_input::parse(file);
+    // A settings file keeps XML values as text that the library parses when they are asked for:
+    // they are checked the same way.
+    if (parsed.root != nullptr && parsed.root->hasTagName("PROPERTIES"))
+        for (const auto* value : parsed.root->getChildIterator())
+        {
+            const auto text = value->getStringAttribute("val");
+            if (!text.trimStart().startsWithChar('<'))
+                continue;
+            if (auto inner = xml_input::parse(text); inner.root == nullptr)
+            {
+                parsed.error = "the value " + value->getStringAttribute("name") + ": " + inner.error;
+                parsed.root.reset();
+                break;
+            }
+        }
+    if (parsed.root != nullptr)
+        return false;
+    const auto bad = file.getSiblingFile(file.getFileName() + Presets::bad_suffix);
+    bad.deleteFile();
+    const bool kept = file.moveFileTo(bad);
+    if (log)
+        log("Cannot read " + file.getFullPathName() + " (" + parsed.error + ")" +
+            (kept ? ", kept as " + bad.getFileName() : ", left in place"));
+    return kept;
+}
+
+bool FileIO::read_xml(juce::InputStream& in, xml_input::Parsed& parsed, xml_input::Limits limits)
+{
+    juce::MemoryBlock bytes;
+    if (!read_stream(in, bytes))
+        return false;
+    parsed = xml_input::parse(bytes, limits);
     return true;
 }
 

@@ -49,11 +49,13 @@ void FileIO::read_seq(juce::InputStream* stream, const juce::String& name, nep_a
         return;
     }
 
-    juce::XmlDocument document(stream->readEntireStreamAsString());
-    const auto root = document.getDocumentElement();
+    xml_input::Parsed parsed;
+    if (!read_xml(*stream, parsed))
+        parsed.error = "the file is too large";
+    const auto& root = parsed.root;
     if (root == nullptr)
     {
-        show_info(parse_error_title, name + ": " + document.getLastParseError());
+        show_info(parse_error_title, name + ": " + parsed.error);
         return;
     }
     if (!root->getTagName().equalsIgnoreCase(root_tag))

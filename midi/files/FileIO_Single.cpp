@@ -63,7 +63,7 @@ bool FileIO::load_single(const juce::File& file, Preset* preset, bool alert)
     if (set == nullptr)
         return false;
 
-    juce::String text;
+    xml_input::Parsed parsed;
     {
         juce::FileInputStream in(file);
         if (!in.openedOk())
@@ -72,11 +72,11 @@ bool FileIO::load_single(const juce::File& file, Preset* preset, bool alert)
                 show_alert("Cannot open for reading", file.getFullPathName());
             return false;
         }
-        if (!read_text(in, text))
+        if (!read_xml(in, parsed))
             return false;
     }
 
-    const auto root = juce::parseXML(text);
+    const auto& root = parsed.root;
     if (root == nullptr || !root_matches(*root, *set) || root->getNumChildElements() != 1)
         return false;
     const auto* patch = root->getChildByName(Presets::patch_tag);
@@ -94,19 +94,18 @@ void FileIO::load_single(const juce::String& ext, Preset* preset, bool messages,
         "Load", make_pattern(ext), true,
         [preset, messages, done](juce::InputStream* in, const juce::String& name) {
             auto* set = owner_of(preset);
-            juce::String text;
-            if (in == nullptr || set == nullptr || !read_text(*in, text))
+            xml_input::Parsed parsed;
+            if (in == nullptr || set == nullptr || !read_xml(*in, parsed))
             {
                 if (done)
                     done(false);
                 return;
             }
-            juce::XmlDocument document(text);
-            const auto root = document.getDocumentElement();
+            const auto& root = parsed.root;
             if (root == nullptr)
             {
                 if (messages)
-                    show_info("Cannot parse XML", name + ": " + document.getLastParseError());
+                    show_info("Cannot parse XML", name + ": " + parsed.error);
                 return;
             }
             if (!root_matches(*root, *set))
@@ -163,15 +162,14 @@ void FileIO::load_single_xml(const juce::String& ext, const juce::String& set_na
                 if (callback)
                     callback(e);
             };
-            juce::String text;
-            if (in == nullptr || !read_text(*in, text))
+            xml_input::Parsed parsed;
+            if (in == nullptr || !read_xml(*in, parsed))
                 return answer(nullptr);
-            juce::XmlDocument document(text);
-            const auto root = document.getDocumentElement();
+            const auto& root = parsed.root;
             if (root == nullptr)
             {
                 if (messages)
-                    show_info("Cannot parse XML", name + ": " + document.getLastParseError());
+                    show_info("Cannot parse XML", name + ": " + parsed.error);
                 return answer(nullptr);
             }
             if (!root->getTagName().equalsIgnoreCase(Presets::root_prefix + set_name + "-" + word))

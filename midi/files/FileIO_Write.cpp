@@ -1,9 +1,12 @@
 #include "midi/files/FileIO.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace nep_midi
 {
 FileIO::WriteResult FileIO::write_file_safely(const juce::File& target, const void* data, size_t size,
-                                              size_t buffer_bytes)
+                                              size_t buffer_bytes, bool durable)
 {
     target.getParentDirectory().createDirectory();
 
@@ -15,7 +18,9 @@ FileIO::WriteResult FileIO::write_file_safely(const juce::File& target, const vo
         if (!out.openedOk())
             return WriteResult::cannot_open;
         const bool wrote = size == 0 || out.write(data, size);
-        out.flush();
+        // The stream's flush also forces the bytes to the disk; its destructor only hands them on.
+        if (durable)
+            out.flush();
         if (!wrote || out.getStatus().failed())
             return WriteResult::failed;
     }
@@ -24,5 +29,28 @@ FileIO::WriteResult FileIO::write_file_safely(const juce::File& target, const vo
         return WriteResult::failed;
     // One rename: the temporary file's own retry loop would stall the message thread.
     return temp.getFile().replaceFileIn(target) ? WriteResult::written : WriteResult::failed;
+}
+
+bool FileIO::sync_to_disk(const juce::File& folder)
+{
+    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+int FileIO::remove_stale_temporary_files(const juce::File& folder, const juce::String& target_pattern)
+{
+    // A safe write's temporary file: "." + the target's name + "_temp" + a hex number, with the
+    // target's extension.
+    const auto stem = target_pattern.upToLastOccurrenceOf(".", false, false);
+    const auto ext = target_pattern.fromLastOccurrenceOf(".", true, false);
+    int removed = 0;
+    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "." + stem + "_temp*" + ext))
+        if (f.deleteFile())
+            ++removed;
+    return removed;
 }
 } // namespace nep_midi

@@ -1,6 +1,7 @@
 #include "midi/patches/PresetAttributes.h"
 
 #include "midi/files/FileIO.h"
+#include "midi/files/XmlInput.h"
 
 namespace nep_midi
 {
@@ -57,7 +58,11 @@ bool Preset_CustomAttributes::save() const
 
 void Preset_CustomAttributes::read_xml_text(const juce::String& text)
 {
-    const auto root = juce::parseXML(text);
+    read_xml(xml_input::parse_root(text));
+}
+
+void Preset_CustomAttributes::read_xml(std::unique_ptr<juce::XmlElement> root)
+{
     if (root == nullptr || !root->getTagName().equalsIgnoreCase(root_tag))
         return;
     const auto* list = root->getFirstChildElement();
@@ -93,7 +98,7 @@ void Preset_CustomAttributes::bind(const juce::File& storage_root, const juce::S
     if (loaded)
         return;
     if (file.existsAsFile())
-        read_xml_text(file.loadFileAsString());
+        read_xml(xml_input::parse_root(file));
     loaded = true;
 }
 } // namespace nep_midi

@@ -42,6 +42,7 @@ public:
     void bind(const juce::File& storage_root, const juce::String& set_name);
     /** Reads entries from a document; an unparsable document or another root leaves them. */
     void read_xml_text(const juce::String& text);
+    void read_xml(std::unique_ptr<juce::XmlElement> root);
 
     juce::String path;
     std::map<juce::String, Attributes> entries;

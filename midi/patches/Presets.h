@@ -98,8 +98,9 @@ public:
     /** Reads a slot file into `p`: root "Tonvane-" + set name (or + "-" + patch word), one Patch
         element. False when missing, unreadable or of another form. */
     bool read_slot_file(const juce::File& file, Preset& p, bool alert) const;
-    /** Writes `p` as a slot file through a checked temporary file. */
-    bool write_slot_file(const juce::File& file, Preset& p) const;
+    /** Writes `p` as a slot file through a checked temporary file (not forced to the disk
+        without `durable`: see `FileIO::write_file_safely`). */
+    bool write_slot_file(const juce::File& file, Preset& p, bool durable = true) const;
     /** The single-patch document of `p`. */
     std::unique_ptr<juce::XmlElement> to_single_xml(Preset& p) const;
 

@@ -5,6 +5,7 @@
 #include "midi/files/FileIO.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Presets.h"
+#include "midi/files/XmlInput.h"
 
 namespace nep_midi
 {
@@ -120,13 +121,13 @@ std::unique_ptr<juce::XmlElement> Presets::to_single_xml(Preset& p) const
     return root;
 }
 
-bool Presets::write_slot_file(const juce::File& file, Preset& p) const
+bool Presets::write_slot_file(const juce::File& file, Preset& p, bool durable) const
 {
     if (!file.getParentDirectory().isDirectory() && !file.getParentDirectory().createDirectory())
         return false;
     const auto text = to_single_xml(p)->toString();
     const auto utf8 = text.toUTF8();
-    return FileIO::write_file_safely(file, utf8.getAddress(), utf8.sizeInBytes() - 1) ==
+    return FileIO::write_file_safely(file, utf8.getAddress(), utf8.sizeInBytes() - 1, 16384, durable) ==
            FileIO::WriteResult::written;
 }
 
@@ -135,17 +136,7 @@ bool Presets::read_slot_file(const juce::File& file, Preset& p, bool alert) cons
     if (!file.existsAsFile())
         return false;
 
-    juce::String text;
-    bool readable = false;
-    {
-        juce::FileInputStream in(file);
-        if (in.openedOk())
-        {
-            text = in.readEntireStreamAsString();
-            readable = true;
-        }
-    }
-    const auto root = readable ? juce::parseXML(text) : nullptr;
+    const auto root = xml_input::parse_root(file, { xml_input::slot_file_max_bytes });
     const auto root_name = root_prefix + set_name;
     const juce::XmlElement* patch = nullptr;
     if (root != nullptr && (root->getTagName().equalsIgnoreCase(root_name) ||

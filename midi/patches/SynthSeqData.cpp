@@ -1,6 +1,7 @@
 #include "midi/patches/SynthSeqData.h"
 
 #include "midi/patches/StepRows.h"
+#include "midi/files/XmlInput.h"
 
 #include <cmath>
 #include <limits>
@@ -33,7 +34,7 @@ int read_int(const juce::XmlElement& xml, const juce::Identifier& name)
 // text that is not a number reads as 0.
 float read_tempo(const juce::XmlElement& xml)
 {
-    const double v = xml.getStringAttribute(bpm_attr).getDoubleValue();
+    const double v = xml_input::read_real(xml.getStringAttribute(bpm_attr));
     if (std::isnan(v))
         return 0.0f;
     constexpr double limit = std::numeric_limits<float>::max();

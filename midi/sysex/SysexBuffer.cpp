@@ -15,6 +15,11 @@ std::unique_ptr<juce::uint8[]> copy_block(const std::unique_ptr<juce::uint8[]>& 
     std::memcpy(copy.get(), block.get(), (size_t) size);
     return copy;
 }
+
+bool is_printable_name_byte(unsigned char c)
+{
+    return c >= 0x20 && c < 0x7f;
+}
 } // namespace
 
 Sysex_Buffer::Sysex_Buffer(const Sysex_Buffer& other)
@@ -116,7 +121,14 @@ juce::String Sysex_Buffer::get_name(const juce::uint8* image) const
         work[(size_t) i] = 0;
     }
 
-    const auto text = juce::String::fromUTF8(work.data());
+    // Image bytes are read one by one, never decoded as UTF-8: a name field is whatever a device
+    // or a file says it is, and an overlong sequence must not size the string.
+    juce::String text;
+    for (int i = 0; i < name_len && work[(size_t) i] != 0; ++i)
+    {
+        const auto c = (unsigned char) work[(size_t) i];
+        text += is_printable_name_byte(c) ? (juce::juce_wchar) c : name_replacement_char;
+    }
     return text.isEmpty() ? default_name : text;
 }
 

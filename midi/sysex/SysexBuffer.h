@@ -51,6 +51,9 @@ public:
     /** Transformation of the name field: decode true after reading, false before writing. */
     using Name_Codec = std::function<void(char* block, int length, bool decode)>;
 
+    /** What a name byte outside printable ASCII reads as. */
+    static constexpr juce::juce_wchar name_replacement_char = '?';
+
     Sysex_Buffer() = default;
     Sysex_Buffer(const Sysex_Buffer& other);
     Sysex_Buffer& operator=(const Sysex_Buffer& other);
@@ -64,7 +67,7 @@ public:
 
     /** The patch name in `image` (null: the own data), trimmed from the end; `default_name`
         when the field is empty or the image has no name field. `image` must hold `size`
-        bytes. */
+        bytes. Printable ASCII bytes are kept; every other byte reads as `name_replacement_char`. */
     juce::String get_name(const juce::uint8* image = nullptr) const;
 
     /** Writes `name` (or `default_name` when empty) into the name field of `image` (null: the

@@ -1,8 +1,13 @@
 #include "app/AudioAppState.h"
 #include "app/AudioApp_Base.h"
 #include "app/UserFolders.h"
+#include "midi/db/BrowserDB.h"
+#include "midi/patches/Preset.h"
+#include "midi/patches/Presets.h"
 #include "derid/DeridAudioProcessor.h"
+#include "support/MessageLoop.h"
 #include "support/ProcessorAs.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
 
 #include "support/Printers.h"
@@ -107,4 +112,77 @@ TEST(ApplicationStart, QueuedHostOutputIsDeliveredOnceInOrder)
     juce::MidiBuffer again;
     processor->processBlock(audio, again);
     EXPECT_TRUE(again.isEmpty());
+}
+
+TEST(ApplicationStart, UnreadableFilesAreKeptAsideLoggedAndReplacedByDefaults)
+{
+    tonvane_test::TestHome::current()->reset();
+    const auto storage = nep_app::UserFolders::documents().getChildFile("Osterlit/Tonvane-Derid");
+    const juce::File files[] = {
+        nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties"),
+        nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.startup"),
+        storage.getChildFile("favourites.xml"),
+        storage.getChildFile("browserdb.xml"),
+    };
+    // 2,048 bytes of noise, the same in every run.
+    juce::Random noise(24);
+    juce::MemoryBlock bytes(2048);
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+        bytes[i] = (char) noise.nextInt(256);
+    for (const auto& f : files)
+    {
+        f.getParentDirectory().createDirectory();
+        ASSERT_TRUE(f.replaceWithData(bytes.getData(), bytes.getSize()));
+    }
+
+    {
+        auto processor = make_processor();
+        auto* app = processor->get_app();
+        app->get_app_state()->set_setting("zoom_", 1.5, true);
+        EXPECT_EQ(app->get_favourites()->get(0, false, false, false)->get_name(false, true), "<Empty>");
+        EXPECT_EQ(app->get_browser_db()->size(), 0);
+    }
+
+    juce::StringArray log;
+    nep_app::App_Base::get_log_file().readLines(log);
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE(f.getFileName());
+        juce::MemoryBlock kept;
+        ASSERT_TRUE(f.getSiblingFile(f.getFileName() + ".bad").loadFileAsData(kept));
+        EXPECT_EQ(kept, bytes);
+        int lines = 0;
+        for (const auto& l : log)
+            lines += l.contains("Cannot read " + f.getFullPathName()) && l.endsWith("kept as " + f.getFileName() + ".bad");
+        EXPECT_EQ(lines, 1);
+    }
+    // The settings written in this run are in a new file beside the kept copy.
+    EXPECT_NE(juce::parseXML(files[0]), nullptr);
+    auto processor = make_processor();
+    EXPECT_EQ(processor->get_app()->get_setting("zoom_", juce::String(), false), "1.5");
+}
+
+TEST(ApplicationStart, StorageThatCannotBeWrittenIsSaidOnceAtStart)
+{
+    tonvane_test::TestHome::current()->reset();
+    tonvane_test::ScriptedDialogs dialogs;
+    // A plain file where the storage folder belongs: nothing can be created inside it.
+    const auto storage = nep_app::UserFolders::documents().getChildFile("Osterlit/Tonvane-Derid");
+    storage.getParentDirectory().createDirectory();
+    ASSERT_TRUE(storage.replaceWithText("in the way"));
+
+    auto processor = make_processor();
+    auto* app = processor->get_app();
+    tonvane_test::drain_messages();
+    ASSERT_EQ(dialogs.count(tonvane_test::ScriptedDialogs::Kind::message), 1);
+    EXPECT_EQ(dialogs.last()->title, "Cannot open for writing");
+    EXPECT_EQ(dialogs.last()->message,
+              storage.getFullPathName() + "\n\nSettings and patches cannot be saved in this session.");
+
+    // Later failures are logged, not shown again.
+    dialogs.answer_pending({});
+    app->save_presets(app->get_presets());
+    tonvane_test::drain_messages();
+    EXPECT_EQ(dialogs.count(tonvane_test::ScriptedDialogs::Kind::message), 1);
+    EXPECT_EQ(storage.loadFileAsString(), "in the way");
 }

@@ -4,6 +4,7 @@
 #include "midi/files/FileIO.h"
 #include "midi/engine/MIDIPort.h"
 #include "midi/engine/MIDIProcessor.h"
+#include "support/HostileXml.h"
 #include "support/ManualClock.h"
 #include "support/PlugStateFixtures.h"
 #include "support/ScriptedDialogs.h"
@@ -239,6 +240,29 @@ TEST(PluginState, HostStateRoundTripsPatchSlotAndFavourites)
                             "load_plugin_state: Not sending MIDI as output port not open"));
     EXPECT_EQ(restored.results, std::vector<bool>{ false });
     EXPECT_FALSE(app.has_plugin_loaded_state(false));
+    processor->remove_state_listener(&restored);
+}
+
+TEST(PluginState, HostileHostStateIsRefusedAndChangesNothing)
+{
+    TestHome::current()->reset();
+    ScriptedDialogs dialogs;
+    ManualClock clock;
+    auto processor = make_derid_processor_as(vst3);
+    auto& app = *processor->get_app();
+    auto* temp = app.get_presets()->get_temp_preset(0);
+    temp->set_name("Kept", false);
+    app.get_app_state()->set_setting("plugin_load_at_startup", true, true);
+    Restored restored;
+    processor->add_state_listener(&restored);
+
+    for (const auto& h : hostile_xml("Tonvane-Derid"))
+    {
+        SCOPED_TRACE(h.what);
+        processor->setStateInformation(h.bytes.data(), (int) h.bytes.size());
+        EXPECT_EQ(temp->get_name(false, true), "Kept");
+        EXPECT_TRUE(restored.results.empty());
+    }
     processor->remove_state_listener(&restored);
 }
 

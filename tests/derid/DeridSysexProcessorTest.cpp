@@ -571,6 +571,26 @@ TEST(DeridSysexProcessorStore, FetchedImagesBecomeThePatchesValues)
     EXPECT_EQ(s.store->get(2, false, false, false)->get_name(), "Init");
 }
 
+TEST(DeridSysexProcessorStore, FetchedNameFieldIsReadByteByByte)
+{
+    // Overlong UTF-8 in the name field: decoded as UTF-8 it would size the name wrongly.
+    const Bytes hostile { 0xF0, 0x80, 0x80, 0xBB, 0xF0, 0x80, 0x80, 0xBB, 0xF0, 0x80, 0x80, 0xBB,
+                          0xF0, 0x80, 0x80, 0xBB, 0x5A };
+    Store_Rig s;
+    for (int slot : { 200, 4 })
+    {
+        auto image = s.image_of("Plain", 3);
+        std::copy(hostile.begin(), hostile.end(), image.begin() + 5);
+        s.rig.synth->set_image(slot, image);
+    }
+
+    ASSERT_TRUE(s.rig.sysex().fetch_and_wait(200, false));
+    EXPECT_EQ(s.store->get_temp_preset(0)->get_name(), "????????????????Z");
+    ASSERT_TRUE(s.rig.sysex().fetch_and_wait(4, true));
+    EXPECT_EQ(s.store->get(4, false, false, false)->get_name(), "????????????????Z");
+    EXPECT_EQ(s.store->get(4, false, false, false)->get_val("/patch/category", -1, {}), 3);
+}
+
 TEST(DeridSysexProcessorStore, UploadWithoutAnImageSendsTheSlotsPatch)
 {
     Store_Rig s;

@@ -12,6 +12,8 @@
 #include "support/TestSysexProcessor.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
 #include <juce_cryptography/juce_cryptography.h>
 
 namespace zip_bank = nep_tv::Derid::zip_bank;
@@ -151,6 +153,26 @@ void write_zip(const juce::File& file, const std::vector<Hostile_Entry>& entries
     file.deleteFile();
     juce::FileOutputStream out(file);
     ASSERT_TRUE(builder.writeToStream(out, nullptr));
+}
+
+// Replaces every run of '~' in the archive (its names, in the local and the directory headers)
+// with `bytes` of the same length: the archive writer itself only writes valid UTF-8.
+void replace_name_run(const juce::File& file, const char* bytes)
+{
+    juce::MemoryBlock data;
+    ASSERT_TRUE(file.loadFileAsData(data));
+    auto* d = static_cast<char*>(data.getData());
+    const auto n = std::strlen(bytes);
+    int replaced = 0;
+    for (size_t i = 0; i + n <= data.getSize(); ++i)
+        if (std::all_of(d + i, d + i + n, [](char c) { return c == '~'; }))
+        {
+            std::memcpy(d + i, bytes, n);
+            ++replaced;
+            i += n - 1;
+        }
+    ASSERT_EQ(replaced, 2);
+    ASSERT_TRUE(file.replaceWithData(data.getData(), data.getSize()));
 }
 } // namespace
 
@@ -301,6 +323,7 @@ TEST(DeridZipBank, HostileFilesAreRefusedWithAMessageAndChangeNothing)
         const char* what;
         std::vector<Hostile_Entry> entries; // empty: not an archive
         const char* reason;
+        const char* raw_name_bytes = nullptr; // replace the run of '~' in the names, byte for byte
     } cases[] = {
         { "path in an entry name",
           { { "00Good.patch", 2786 }, { "../01Evil.patch", 2786 } },
@@ -315,6 +338,15 @@ TEST(DeridZipBank, HostileFilesAreRefusedWithAMessageAndChangeNothing)
           zip_bank::entry_too_large_text },
         { "no patch entries", { { "list.xml", 10 } }, zip_bank::not_a_bank_text },
         { "not an archive", {}, zip_bank::not_a_bank_text },
+        // Overlong UTF-8 in a name, also in an entry that is not a patch.
+        { "overlong UTF-8 in a slot name",
+          { { "00~~~~~~~~~~~~~~~~Z.patch", 2786 } },
+          zip_bank::bad_name_text,
+          "\xF0\x80\x80\xBB\xF0\x80\x80\xBB\xF0\x80\x80\xBB\xF0\x80\x80\xBB" },
+        { "name ending inside a sequence",
+          { { "00Good.patch", 2786 }, { "li~~~~", 10 } },
+          zip_bank::bad_name_text,
+          "st\xE2\x82" },
     };
 
     for (const auto& c : cases)
@@ -328,6 +360,8 @@ TEST(DeridZipBank, HostileFilesAreRefusedWithAMessageAndChangeNothing)
             file.replaceWithText("plain text, not an archive");
         else
             write_zip(file, c.entries);
+        if (c.raw_name_bytes != nullptr)
+            replace_name_run(file, c.raw_name_bytes);
 
         rig.load(file, *store, 0);
         ASSERT_EQ(rig.dialogs.requests().size(), 1u);

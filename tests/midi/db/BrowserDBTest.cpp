@@ -3,6 +3,8 @@
 
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
+#include "app/App_Base.h"
+#include "support/HostileXml.h"
 #include "support/MessageLoop.h"
 #include "support/PresetFixtures.h"
 #include "support/ScriptedDialogs.h"
@@ -724,4 +726,71 @@ TEST(BrowserDB, LoadFileReadsBankRecordsAndRefusesPositionsPastTheEnd)
     ASSERT_EQ(rig.dialogs.count(ScriptedDialogs::Kind::message), 2);
     EXPECT_EQ(rig.dialogs.last()->title, "Cannot open for reading");
     EXPECT_EQ(rig.dialogs.last()->message, file.getFullPathName());
+}
+
+TEST(BrowserDB, HostileFilesAreNotIndexedAndTheScanEnds)
+{
+    Rig rig;
+    auto a = rig.folder("A");
+    int k = 0;
+    for (const auto& h : tonvane_test::hostile_xml("Tonvane-DeridPatches"))
+        a.getChildFile("h" + juce::String(k++) + ".xml").replaceWithData(h.bytes.data(), h.bytes.size());
+    a.getChildFile("ok.xml").replaceWithText(single_patch("Pad", 8));
+    // A name field of overlong UTF-8 reads byte by byte.
+    write_bytes(a.getChildFile("named.syx"),
+                record(image(3, 7, "\xF0\x80\x80\xBB\xF0\x80\x80\xBB\xF0\x80\x80\xBB\xF0\x80\x80\xBBZ", ' ', 1, 2)));
+
+    rig.db->add_path(a.getFullPathName());
+    ASSERT_TRUE(rig.scan());
+    EXPECT_EQ(rig.db->get_counts(), juce::Array<int>({ 2 }));
+    ASSERT_NE(rig.db->get_entry("A", id_pad), nullptr);
+    // SHA-256 of the 24 image bytes, worked out apart from the code.
+    const auto* named = rig.db->get_entry("A", "b4147763fe39bf1c0dad10b71eeea95db05a479b747b469a118be6e8680594a2");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->name, "????????????????Z");
+    ASSERT_EQ(rig.dialogs.count(ScriptedDialogs::Kind::message), 1);
+    auto listed = juce::StringArray::fromTokens(
+        rig.dialogs.last()->message.fromFirstOccurrenceOf("synth:\n", false, false), ",", {});
+    listed.trim();
+    EXPECT_EQ(listed.size(), k);
+    for (int i = 0; i < k; ++i)
+        EXPECT_TRUE(listed.contains("h" + juce::String(i) + ".xml")) << i;
+}
+
+TEST(BrowserDB, SysexFilesNeedTheImagesHeaderPattern)
+{
+    Rig rig;
+    // The same image layout without a header pattern: nothing tells a patch from other bytes.
+    rig.scratch->get_sysex_buf().set_payload(0, 1, 0, 1, image_size, 5, 17, -1, {}, {}, "Init", {}, {});
+    rig.make_db();
+    auto a = rig.folder("A");
+    write_bytes(a.getChildFile("f0.syx"), std::vector<uint8_t>(4096, 0xF0));
+    write_bytes(a.getChildFile("one.syx"), std::vector<uint8_t>(record_size, 0xF0));
+    write_bytes(a.getChildFile("bass.syx"), record(image_bass));
+    rig.db->add_path(a.getFullPathName());
+    ASSERT_TRUE(rig.scan());
+    EXPECT_EQ(rig.db->get_counts(), juce::Array<int>({ 0 }));
+    EXPECT_EQ(rig.db->size(), 0);
+}
+
+TEST(BrowserDB, UnreadableIndexIsKeptAsideAndLogged)
+{
+    for (const auto& h : tonvane_test::hostile_xml("BrowserDB"))
+    {
+        SCOPED_TRACE(h.what);
+        Rig rig;
+        const juce::File index(rig.db->get_db_file());
+        index.getParentDirectory().createDirectory();
+        ASSERT_TRUE(index.replaceWithData(h.bytes.data(), h.bytes.size()));
+
+        rig.db->load();
+        EXPECT_EQ(rig.db->size(), 0);
+        EXPECT_FALSE(index.exists());
+        juce::MemoryBlock kept;
+        ASSERT_TRUE(index.getSiblingFile("browserdb.xml.bad").loadFileAsData(kept));
+        EXPECT_EQ(kept, juce::MemoryBlock(h.bytes.data(), h.bytes.size()));
+        EXPECT_TRUE(nep_app::App_Base::get_log_file().loadFileAsString().contains(
+            "Cannot read " + index.getFullPathName()));
+        EXPECT_TRUE(nep_app::App_Base::get_log_file().loadFileAsString().contains("kept as browserdb.xml.bad"));
+    }
 }

@@ -1,5 +1,7 @@
 // The set's XML form and its slot files.
 #include "midi/patches/Presets.h"
+#include "midi/files/XmlInput.h"
+#include "support/HostileXml.h"
 #include "support/PresetFixtures.h"
 
 #include <gtest/gtest.h>
@@ -154,4 +156,31 @@ TEST(PresetsXml, StoreReadsUnloadedSlots)
     set->store(e, 1, 1);
     ASSERT_EQ(e.getNumChildElements(), 1);
     EXPECT_EQ(e.getChildElement(0)->getStringAttribute("name"), "Disk");
+}
+
+TEST(PresetsXml, HostileOrOversizedSlotFileIsKeptAsBad)
+{
+    const std::string oversized = "<Tonvane-DeridPatches><Patch index='4' name='Big' pad='" +
+                                  std::string(nep_midi::xml_input::slot_file_max_bytes, 'x') +
+                                  "'/></Tonvane-DeridPatches>";
+    auto cases = tonvane_test::hostile_xml("Tonvane-DeridPatches");
+    cases.push_back({ "larger than a slot file may be", oversized });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Slot_Folder dir;
+        Preset_Fixture f;
+        auto set = f.make_set(8, 2);
+        set->set_slot_folder(dir.folder);
+        const auto file = dir.folder.getChildFile("Patch_4.xml");
+        ASSERT_TRUE(file.replaceWithData(c.bytes.data(), c.bytes.size()));
+
+        auto* slot = set->get(4, false, true, false);
+        EXPECT_EQ(slot->get_name(), "Init");
+        EXPECT_EQ(slot->get_val("/osc1/wave", -1, {}), 3);
+        juce::MemoryBlock kept;
+        ASSERT_TRUE(dir.folder.getChildFile("Patch_4.xml.bad").loadFileAsData(kept));
+        EXPECT_EQ(kept, juce::MemoryBlock(c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ(nep_midi::xml_input::parse_root(file)->getChildElement(0)->getStringAttribute("name"), "Init");
+    }
 }

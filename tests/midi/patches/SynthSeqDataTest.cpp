@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using nep_midi::SynthSeqData;
 
 namespace
@@ -198,6 +200,10 @@ TEST(SynthSeqData, AbsentAttributesReadAsOffAndZero)
         // A patch element without a "Seq" child is read itself: everything off and 0.
         { "<Patch name=\"Bass\" on=\"1\"><Motion/></Patch>", "1000000000000000", all_off, 0.0f, 0 },
         { "<Patch><SEQ on=\"0111\" bpm=\"33.5\"/></Patch>", "0111000000000000", all_off, 33.5f, 0 },
+        // An exponent too long for any counter: the largest tempo a float holds.
+        { "<Seq bpm=\"1e9999999999\"/>", all_off, all_off, std::numeric_limits<float>::max(), 0 },
+        { "<Seq bpm=\"-1e99999999999999999999\"/>", all_off, all_off, -std::numeric_limits<float>::max(), 0 },
+        { "<Seq bpm=\"1e-9999999999\"/>", all_off, all_off, 0.0f, 0 },
     };
     for (auto& c : cases)
     {

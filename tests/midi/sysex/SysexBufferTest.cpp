@@ -73,6 +73,13 @@ TEST(SysexBuffer, ReadingTheNameTrimsFromTheEnd)
         { text_bytes("Seventeen Letters"), "Seventeen Letters" },
         { text_bytes("", 17), "" }, // only blanks
         { Bytes(17, 0), "" },       // only zero bytes
+        // Inner bytes outside printable ASCII read as one replacement each, never as UTF-8.
+        { text_bytes("Ab\xe9Z", 17), "Ab?Z" },
+        { text_bytes("A\x01\x7f" "B", 17), "A??B" },
+        { Bytes { 0xF0, 0x80, 0x80, 0xBB, 0xF0, 0x80, 0x80, 0xBB, 0xF0, 0x80, 0x80, 0xBB, 0xF0, 0x80, 0x80,
+                  0xBB, 0x5A },
+          "????????????????Z" }, // overlong sequences
+        { text_bytes("\xc3\xa9t\xc3\xa9", 17), "??t" }, // valid UTF-8 is bytes too
     };
     for (auto& c : cases)
     {
