@@ -3,6 +3,7 @@
 
 #include "support/MessageLoop.h"
 #include "support/TestHome.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <iostream>
 #include <map>
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
 
     // The editor reads and writes its settings; a gallery run never touches the user's own.
     tonvane_test::TestHome home;
+    tonvane_test::intern_window_manager_atoms(); // windows such as alerts on a bare X server
     int failures = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce_init;
