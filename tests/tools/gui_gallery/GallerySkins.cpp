@@ -136,13 +136,13 @@ private:
     {
         auto* s = sliders.add(new juce::Slider(style, juce::Slider::TextBoxBelow));
         s->setRange(min, max, 1);
-        if (style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueVertical)
-        {
-            // The middle value is kept between the outer two: set those first.
+        // A three-value slider keeps min <= value <= max: raise the max, set the value, then the min.
+        const bool ranged = style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueVertical;
+        if (ranged)
             s->setMaxValue(min + (max - min) * 0.8, juce::dontSendNotification);
-            s->setMinValue(min + (max - min) * 0.2, juce::dontSendNotification);
-        }
         s->setValue(value, juce::dontSendNotification);
+        if (ranged)
+            s->setMinValue(min + (max - min) * 0.2, juce::dontSendNotification);
         s->setColour(juce::Slider::rotarySliderFillColourId, knob_colour);
         s->setColour(juce::Slider::thumbColourId, knob_colour);
         s->getProperties().set(keys::bipolar, bipolar);
