@@ -29,7 +29,7 @@ constexpr juce::uint32 grey = 0xff808080;
 const std::vector<LookAndFeel_Colour>& laf_colour_table()
 {
     using namespace juce;
-    static const auto table = Colour_Rows {}
+    static const auto table = Colour_Rows{}
                                   .row(Slider::rotarySliderOutlineColourId, 0xff800080)
                                   .row(Slider::textBoxTextColourId, white)
                                   .row(Slider::textBoxBackgroundColourId, black)

@@ -2,23 +2,22 @@
 
 namespace nep_app
 {
-bool Skin_Renderer::draw_linear_slider(juce::Slider::LookAndFeelMethods&, juce::Graphics&, int, int,
-                                       int, int, float, float, float, juce::Slider::SliderStyle,
-                                       juce::Slider&)
+bool Skin_Renderer::draw_linear_slider(juce::Slider::LookAndFeelMethods&, juce::Graphics&, int, int, int, int,
+                                       float, float, float, juce::Slider::SliderStyle, juce::Slider&)
 {
     return false;
 }
 
-bool Skin_Renderer::draw_linear_slider_background(juce::Slider::LookAndFeelMethods&, juce::Graphics&,
-                                                  int, int, int, int, float, float, float,
+bool Skin_Renderer::draw_linear_slider_background(juce::Slider::LookAndFeelMethods&, juce::Graphics&, int,
+                                                  int, int, int, float, float, float,
                                                   juce::Slider::SliderStyle, juce::Slider&)
 {
     return false;
 }
 
-bool Skin_Renderer::draw_linear_slider_thumb(juce::Slider::LookAndFeelMethods&, juce::Graphics&, int,
-                                             int, int, int, float, float, float,
-                                             juce::Slider::SliderStyle, juce::Slider&)
+bool Skin_Renderer::draw_linear_slider_thumb(juce::Slider::LookAndFeelMethods&, juce::Graphics&, int, int,
+                                             int, int, float, float, float, juce::Slider::SliderStyle,
+                                             juce::Slider&)
 {
     return false;
 }

@@ -35,20 +35,19 @@ public:
     virtual const Skin_Images* get_images() const { return nullptr; }
 
     /** `pos`, `min_pos`, `max_pos` are pixel positions along the slider. */
-    virtual bool draw_linear_slider(juce::Slider::LookAndFeelMethods& laf, juce::Graphics& g, int x,
-                                    int y, int w, int h, float pos, float min_pos, float max_pos,
+    virtual bool draw_linear_slider(juce::Slider::LookAndFeelMethods& laf, juce::Graphics& g, int x, int y,
+                                    int w, int h, float pos, float min_pos, float max_pos,
                                     juce::Slider::SliderStyle style, juce::Slider& slider);
     /** `pos` is a proportion 0..1; the angles are in radians. */
     virtual bool draw_rotary_slider(juce::Graphics& g, int x, int y, int w, int h, float pos,
                                     float start_angle, float end_angle, juce::Slider& slider) = 0;
-    virtual bool draw_linear_slider_background(juce::Slider::LookAndFeelMethods& laf,
-                                               juce::Graphics& g, int x, int y, int w, int h,
-                                               float pos, float min_pos, float max_pos,
-                                               juce::Slider::SliderStyle style, juce::Slider& slider);
-    virtual bool draw_linear_slider_thumb(juce::Slider::LookAndFeelMethods& laf, juce::Graphics& g,
-                                          int x, int y, int w, int h, float pos, float min_pos,
-                                          float max_pos, juce::Slider::SliderStyle style,
-                                          juce::Slider& slider);
+    virtual bool draw_linear_slider_background(juce::Slider::LookAndFeelMethods& laf, juce::Graphics& g,
+                                               int x, int y, int w, int h, float pos, float min_pos,
+                                               float max_pos, juce::Slider::SliderStyle style,
+                                               juce::Slider& slider);
+    virtual bool draw_linear_slider_thumb(juce::Slider::LookAndFeelMethods& laf, juce::Graphics& g, int x,
+                                          int y, int w, int h, float pos, float min_pos, float max_pos,
+                                          juce::Slider::SliderStyle style, juce::Slider& slider);
     virtual bool draw_text_button(juce::Graphics& g, juce::Button& button, bool highlighted, bool down);
     /** `has_led`: a page button; `trim_bottom`: the button sits in a section's title strip;
         `accent`: the section or button colour, transparent for none. */

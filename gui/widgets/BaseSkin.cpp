@@ -5,19 +5,19 @@ namespace nep_gui
 namespace
 {
 // The palette of the shared bodies.
-const juce::Colour body_top { 0xff3c3d40 };
-const juce::Colour body_bottom { 0xff151618 };
-const juce::Colour shadow { 0x99000000 };
-const juce::Colour hover_veil { 0x0fffffff };
-const juce::Colour edge_light { 0x24ffffff };
-const juce::Colour outline_off { 0xff050505 };
-const juce::Colour header_top { 0xff1c1d1f };
-const juce::Colour header_bottom { 0xff111213 };
-const juce::Colour header_line { 0x0fffffff };
-const juce::Colour dot_off { 0xff2a2c2e };
-const juce::Colour dot_hole { 0xff111213 };
-const juce::Colour text_on { 0xffffffff };
-const juce::Colour text_off { 0xffe8e8e8 };
+const juce::Colour body_top{ 0xff3c3d40 };
+const juce::Colour body_bottom{ 0xff151618 };
+const juce::Colour shadow{ 0x99000000 };
+const juce::Colour hover_veil{ 0x0fffffff };
+const juce::Colour edge_light{ 0x24ffffff };
+const juce::Colour outline_off{ 0xff050505 };
+const juce::Colour header_top{ 0xff1c1d1f };
+const juce::Colour header_bottom{ 0xff111213 };
+const juce::Colour header_line{ 0x0fffffff };
+const juce::Colour dot_off{ 0xff2a2c2e };
+const juce::Colour dot_hole{ 0xff111213 };
+const juce::Colour text_on{ 0xffffffff };
+const juce::Colour text_off{ 0xffe8e8e8 };
 constexpr juce::uint8 glow_alpha = 0x40;
 constexpr juce::uint8 header_strip_alpha = 0xcc;
 constexpr float disabled_opacity = 0.45f;
@@ -60,13 +60,11 @@ float Base_Skin::led_diameter(float height)
 juce::Point<float> Base_Skin::led_centre(juce::Rectangle<float> r, bool down)
 {
     const float d = led_diameter(r.getHeight());
-    return { r.getX() + r.getWidth() / 2,
-             r.getBottom() - 1.5f - 1.1f * d + (down ? 1.0f : 0.0f) };
+    return { r.getX() + r.getWidth() / 2, r.getBottom() - 1.5f - 1.1f * d + (down ? 1.0f : 0.0f) };
 }
 
-bool Base_Skin::draw_button(juce::Graphics& g, juce::Rectangle<float> r, bool on, bool highlighted,
-                            bool down, bool is_pad, bool enabled, bool has_led, bool trim_bottom,
-                            juce::Colour colour)
+bool Base_Skin::draw_button(juce::Graphics& g, juce::Rectangle<float> r, bool on, bool highlighted, bool down,
+                            bool is_pad, bool enabled, bool has_led, bool trim_bottom, juce::Colour colour)
 {
     if (is_pad)
         return false;
@@ -104,9 +102,9 @@ bool Base_Skin::draw_button(juce::Graphics& g, juce::Rectangle<float> r, bool on
     g.setColour(edge_light);
     g.drawLine(body.getX() + c, body.getY() + 1, body.getRight() - c, body.getY() + 1, 1.0f);
 
-    const juce::Rectangle<float> outline { body.getX() + 0.5f, body.getY() + 0.5f,
-                                           juce::jmax(body.getWidth() - 1, 0.0f),
-                                           juce::jmax(body.getHeight() - 1, 0.0f) };
+    const juce::Rectangle<float> outline{ body.getX() + 0.5f, body.getY() + 0.5f,
+                                          juce::jmax(body.getWidth() - 1, 0.0f),
+                                          juce::jmax(body.getHeight() - 1, 0.0f) };
     g.setColour(on ? base.withAlpha(lit) : outline_off);
     g.drawRoundedRectangle(outline, c, on ? 1.5f : 1.0f);
 
@@ -200,8 +198,8 @@ juce::Rectangle<float> Base_Skin::get_section_ab_area(juce::Rectangle<float> r, 
                                                       juce::Justification justification) const
 {
     const auto d = get_title_layout(r, text, font, justification).dot;
-    return { d.getX() - d.getWidth(), d.getY() + (d.getHeight() - r.getHeight()) / 2,
-             3 * d.getWidth(), r.getHeight() };
+    return { d.getX() - d.getWidth(), d.getY() + (d.getHeight() - r.getHeight()) / 2, 3 * d.getWidth(),
+             r.getHeight() };
 }
 
 std::optional<juce::Colour> Base_Skin::get_button_text_colour(bool on, bool is_pad, juce::Colour) const

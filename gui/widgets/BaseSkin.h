@@ -19,20 +19,19 @@ public:
 
     /** Declines drum pads (the look-and-feel draws those itself). */
     bool draw_button(juce::Graphics& g, juce::Rectangle<float> r, bool on, bool highlighted, bool down,
-                     bool is_pad, bool enabled, bool has_led, bool trim_bottom,
-                     juce::Colour colour) override;
+                     bool is_pad, bool enabled, bool has_led, bool trim_bottom, juce::Colour colour) override;
     bool draw_section_header(juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour) override;
     bool draw_section_title(juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text,
-                            const juce::Font& font, juce::Justification justification,
-                            juce::Colour colour, bool dirty, bool ab_active) override;
+                            const juce::Font& font, juce::Justification justification, juce::Colour colour,
+                            bool dirty, bool ab_active) override;
     juce::Rectangle<float> get_section_ab_area(juce::Rectangle<float> r, const juce::String& text,
                                                const juce::Font& font,
                                                juce::Justification justification) const override;
     std::optional<juce::Colour> get_button_text_colour(bool on, bool is_pad,
                                                        juce::Colour colour) const override;
 
-    TitleLayout get_title_layout(juce::Rectangle<float> r, const juce::String& text,
-                                 const juce::Font& font, juce::Justification justification) const;
+    TitleLayout get_title_layout(juce::Rectangle<float> r, const juce::String& text, const juce::Font& font,
+                                 juce::Justification justification) const;
 
     // The geometry and colour rules, for the drawing above and its tests.
 

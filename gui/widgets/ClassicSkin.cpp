@@ -6,10 +6,10 @@ namespace nep_gui
 {
 namespace
 {
-const juce::Colour value_disabled { 0x80808080 };
-const juce::Colour value_step_auto { 0xffff0000 };
-const juce::Colour ring_disabled { 0x80606060 };
-const juce::Colour knob_track { 0x80505050 };
+const juce::Colour value_disabled{ 0x80808080 };
+const juce::Colour value_step_auto{ 0xffff0000 };
+const juce::Colour ring_disabled{ 0x80606060 };
+const juce::Colour knob_track{ 0x80505050 };
 constexpr juce::uint8 alpha_hot = 0xff;
 constexpr juce::uint8 alpha_rest = 0xe5;
 constexpr juce::uint8 pointer_rest = 0x80;
@@ -74,7 +74,7 @@ juce::Colour Classic_Skin::ring_colour(const juce::Slider& slider)
 bool Classic_Skin::draw_rotary_slider(juce::Graphics& g, int x, int y, int w, int h, float pos,
                                       float start_angle, float end_angle, juce::Slider& slider)
 {
-    Rotary knob { g, slider };
+    Rotary knob{ g, slider };
     knob.radius = knob_radius(w, h);
     knob.centre_x = (float) x + (float) w / 2;
     knob.centre_y = (float) y + (float) h / 2;

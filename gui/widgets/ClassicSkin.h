@@ -32,8 +32,8 @@ public:
     bool mapping_highlight_on_top() const override { return true; }
     bool draw_rotary_slider(juce::Graphics& g, int x, int y, int w, int h, float pos, float start_angle,
                             float end_angle, juce::Slider& slider) override;
-    bool draw_linear_slider_background(juce::Slider::LookAndFeelMethods& laf, juce::Graphics& g, int x,
-                                       int y, int w, int h, float pos, float min_pos, float max_pos,
+    bool draw_linear_slider_background(juce::Slider::LookAndFeelMethods& laf, juce::Graphics& g, int x, int y,
+                                       int w, int h, float pos, float min_pos, float max_pos,
                                        juce::Slider::SliderStyle style, juce::Slider& slider) override;
     bool draw_linear_slider_thumb(juce::Slider::LookAndFeelMethods& laf, juce::Graphics& g, int x, int y,
                                   int w, int h, float pos, float min_pos, float max_pos,
@@ -56,8 +56,8 @@ public:
     {
         float from, to;
     };
-    static Bar_Span bar_span(bool horizontal, bool bipolar, int origin, int length, float pos,
-                             double start, double end);
+    static Bar_Span bar_span(bool horizontal, bool bipolar, int origin, int length, float pos, double start,
+                             double end);
     /** A vertical bipolar fader's zero point, in pixels from the top of the window. */
     static int fader_zero(int y, int h, double start, double end);
     /** The level line's length for a vertical fader of height h with track thickness tw. */

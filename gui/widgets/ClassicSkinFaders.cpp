@@ -7,11 +7,11 @@ namespace nep_gui
 {
 namespace
 {
-const juce::Colour thumb_disabled { 0x80606060 };
-const juce::Colour inner_line { 0xffe0e0e0 };
-const juce::Colour inner_line_disabled { 0xff808080 };
-const juce::Colour level_confirmed { 0xffff0000 };
-const juce::Colour level_waiting { 0xffffffff };
+const juce::Colour thumb_disabled{ 0x80606060 };
+const juce::Colour inner_line{ 0xffe0e0e0 };
+const juce::Colour inner_line_disabled{ 0xff808080 };
+const juce::Colour level_confirmed{ 0xffff0000 };
+const juce::Colour level_waiting{ 0xffffffff };
 constexpr juce::uint8 shade_alpha = 0x13;
 constexpr juce::uint8 shade_alpha_disabled = 0x09;
 constexpr juce::uint8 light_alpha = 0x06;
@@ -49,8 +49,8 @@ bool is_two_value(juce::Slider::SliderStyle s)
 
 bool Classic_Skin::is_horizontal(juce::Slider::SliderStyle s)
 {
-    return s == juce::Slider::LinearHorizontal || s == juce::Slider::LinearBar
-           || s == juce::Slider::TwoValueHorizontal || s == juce::Slider::ThreeValueHorizontal;
+    return s == juce::Slider::LinearHorizontal || s == juce::Slider::LinearBar ||
+           s == juce::Slider::TwoValueHorizontal || s == juce::Slider::ThreeValueHorizontal;
 }
 
 int Classic_Skin::fader_zero(int y, int h, double start, double end)
@@ -64,14 +64,14 @@ Classic_Skin::Bar_Span Classic_Skin::bar_span(bool horizontal, bool bipolar, int
                                               float pos, double start, double end)
 {
     const bool equal = equal_magnitudes(start, end);
-    Bar_Span span {};
+    Bar_Span span{};
     if (horizontal && !bipolar)
         span = { (float) origin + 1, pos + 1 };
     else if (horizontal)
     {
         const float centre = (float) (origin + length / 2);
         if (pos < centre)
-            span = equal ? Bar_Span { pos + 1, centre + 1 } : Bar_Span { pos, centre };
+            span = equal ? Bar_Span{ pos + 1, centre + 1 } : Bar_Span{ pos, centre };
         else
             span = { centre, length % 2 != 0 ? pos - 1 : pos };
     }
@@ -122,9 +122,10 @@ bool Classic_Skin::draw_linear_slider_background(juce::Slider::LookAndFeelMethod
     const int tw = laf.getSliderThumbRadius(slider) - 2;
     const float half = (float) tw / 2;
     const bool horizontal = is_horizontal(style);
-    const auto track = horizontal
-                           ? juce::Rectangle<float>((float) x, (float) y + (float) h / 2 - half, (float) w, (float) tw)
-                           : juce::Rectangle<float>((float) x + (float) w / 2 - half, (float) y, (float) tw, (float) h);
+    const auto track =
+        horizontal
+            ? juce::Rectangle<float>((float) x, (float) y + (float) h / 2 - half, (float) w, (float) tw)
+            : juce::Rectangle<float>((float) x + (float) w / 2 - half, (float) y, (float) tw, (float) h);
     const auto colour = slider.findColour(juce::Slider::trackColourId);
     if (black_track())
     {
@@ -135,8 +136,9 @@ bool Classic_Skin::draw_linear_slider_background(juce::Slider::LookAndFeelMethod
     {
         const auto c1 = track_shade(colour, slider.isEnabled());
         const auto c2 = track_light(colour);
-        g.setGradientFill(horizontal ? juce::ColourGradient::vertical(c1, track.getY(), c2, track.getBottom())
-                                     : juce::ColourGradient::horizontal(c1, track.getX(), c2, track.getRight()));
+        g.setGradientFill(horizontal
+                              ? juce::ColourGradient::vertical(c1, track.getY(), c2, track.getBottom())
+                              : juce::ColourGradient::horizontal(c1, track.getX(), c2, track.getRight()));
         g.fillRect(track);
         g.setColour(colour.contrasting(0.5f));
         g.drawRect(track, 0.5f);
@@ -145,8 +147,8 @@ bool Classic_Skin::draw_linear_slider_background(juce::Slider::LookAndFeelMethod
     if (fills_bar())
     {
         const double start = slider.getMinimum(), end = slider.getMaximum();
-        const auto span = bar_span(horizontal, is_bipolar(slider), horizontal ? x : y, horizontal ? w : h,
-                                   pos, start, end);
+        const auto span =
+            bar_span(horizontal, is_bipolar(slider), horizontal ? x : y, horizontal ? w : h, pos, start, end);
         const float thick = juce::jmax(0.0f, (float) tw - 4);
         g.setColour(knob_colour(slider));
         if (horizontal)
@@ -159,7 +161,8 @@ bool Classic_Skin::draw_linear_slider_background(juce::Slider::LookAndFeelMethod
     {
         const float centre = track.getCentreX();
         const float bottom = (float) (y + h) + half;
-        const int length = level_line_length(h, tw, juce::jlimit(0, level_top, laf_keys::get_int(slider, laf_keys::level, 0)));
+        const int length = level_line_length(
+            h, tw, juce::jlimit(0, level_top, laf_keys::get_int(slider, laf_keys::level, 0)));
         g.setColour(level_line_colour(laf_keys::get_flag(slider, laf_keys::level_pending)));
         g.drawLine(centre, bottom, centre, bottom - (float) length, 1.0f);
     }
@@ -182,10 +185,11 @@ bool Classic_Skin::draw_linear_slider_thumb(juce::Slider::LookAndFeelMethods& la
         {
             const bool vertical = style == juce::Slider::LinearVertical;
             const juce::Rectangle<float> cap =
-                vertical ? juce::Rectangle<float>((float) x + (float) w / 2 - 1.5f * tw + 0.5f, pos - 1,
-                                                  juce::jmax(0.0f, 3 * tw), juce::jmin(0.1f * (float) h, 4.0f))
-                         : juce::Rectangle<float>(pos - 0.25f * tw, (float) y + (float) h / 2 - tw + 0.5f,
-                                                  juce::jmax(0.0f, 0.5f * tw), juce::jmax(0.0f, 2 * tw));
+                vertical
+                    ? juce::Rectangle<float>((float) x + (float) w / 2 - 1.5f * tw + 0.5f, pos - 1,
+                                             juce::jmax(0.0f, 3 * tw), juce::jmin(0.1f * (float) h, 4.0f))
+                    : juce::Rectangle<float>(pos - 0.25f * tw, (float) y + (float) h / 2 - tw + 0.5f,
+                                             juce::jmax(0.0f, 0.5f * tw), juce::jmax(0.0f, 2 * tw));
             g.setColour(get_thumb_colour(colour.withMultipliedAlpha(alpha)));
             g.fillRect(cap);
             if (thumb_has_inner_line())
@@ -204,11 +208,14 @@ bool Classic_Skin::draw_linear_slider_thumb(juce::Slider::LookAndFeelMethods& la
     if (is_three_value(style))
     {
         if (horizontal)
-            juce::LookAndFeel_V2::drawGlassSphere(g, pos - tw, (float) y + (float) h / 2 - tw, 2 * tw, colour, glass);
+            juce::LookAndFeel_V2::drawGlassSphere(g, pos - tw, (float) y + (float) h / 2 - tw, 2 * tw, colour,
+                                                  glass);
         else
-            juce::LookAndFeel_V2::drawGlassSphere(g, (float) x + (float) w / 2 - tw, pos - tw, 2 * tw, colour, glass);
+            juce::LookAndFeel_V2::drawGlassSphere(g, (float) x + (float) w / 2 - tw, pos - tw, 2 * tw, colour,
+                                                  glass);
     }
-    if ((is_two_value(style) || is_three_value(style)) && dynamic_cast<juce::LookAndFeel_V2*>(&laf) != nullptr)
+    if ((is_two_value(style) || is_three_value(style)) &&
+        dynamic_cast<juce::LookAndFeel_V2*>(&laf) != nullptr)
     {
         if (horizontal)
         {
@@ -216,17 +223,18 @@ bool Classic_Skin::draw_linear_slider_thumb(juce::Slider::LookAndFeelMethods& la
             juce::LookAndFeel_V2::drawGlassPointer(g, min_pos - sr,
                                                    juce::jmax(0.0f, (float) y + (float) h * 0.5f - tw * 2),
                                                    tw * 2, colour, glass, 2);
-            juce::LookAndFeel_V2::drawGlassPointer(g, max_pos - tw,
-                                                   juce::jmin((float) (y + h) - tw * 2, (float) y + (float) h * 0.5f),
-                                                   tw * 2, colour, glass, 4);
+            juce::LookAndFeel_V2::drawGlassPointer(
+                g, max_pos - tw, juce::jmin((float) (y + h) - tw * 2, (float) y + (float) h * 0.5f), tw * 2,
+                colour, glass, 4);
         }
         else
         {
             const float sr = juce::jmin(tw, (float) w * 0.4f);
             juce::LookAndFeel_V2::drawGlassPointer(g, juce::jmax(0.0f, (float) x + (float) w * 0.5f - tw * 2),
                                                    min_pos - tw, tw * 2, colour, glass, 1);
-            juce::LookAndFeel_V2::drawGlassPointer(g, juce::jmin((float) (x + w) - tw * 2, (float) x + (float) w * 0.5f),
-                                                   max_pos - sr, tw * 2, colour, glass, 3);
+            juce::LookAndFeel_V2::drawGlassPointer(
+                g, juce::jmin((float) (x + w) - tw * 2, (float) x + (float) w * 0.5f), max_pos - sr, tw * 2,
+                colour, glass, 3);
         }
     }
     return true;

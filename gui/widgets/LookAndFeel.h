@@ -61,17 +61,18 @@ public:
     void drawLinearSliderBackground(juce::Graphics&, int x, int y, int width, int height, float pos,
                                     float min_pos, float max_pos, juce::Slider::SliderStyle,
                                     juce::Slider&) override;
-    void drawLinearSliderThumb(juce::Graphics&, int x, int y, int width, int height, float pos,
-                               float min_pos, float max_pos, juce::Slider::SliderStyle, juce::Slider&) override;
-    void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float pos,
-                          float start_angle, float end_angle, juce::Slider&) override;
+    void drawLinearSliderThumb(juce::Graphics&, int x, int y, int width, int height, float pos, float min_pos,
+                               float max_pos, juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float pos, float start_angle,
+                          float end_angle, juce::Slider&) override;
     int getSliderThumbRadius(juce::Slider&) override;
     juce::Label* createSliderTextBox(juce::Slider&) override;
     int getSliderPopupPlacement(juce::Slider&) override;
     juce::Slider::SliderLayout getSliderLayout(juce::Slider&) override;
 
     /** Colours an option button from the application's option-button colour (white without one). */
-    static void set_option_button_laf(nep_app::AudioApp_Interface* app, juce::TextButton* button, bool = false);
+    static void set_option_button_laf(nep_app::AudioApp_Interface* app, juce::TextButton* button,
+                                      bool = false);
 
     /** The embedded sans-serif face, made on first use and kept for the process. */
     static juce::Typeface::Ptr embedded_typeface();
@@ -82,8 +83,7 @@ public:
     /** The one road of every skin drawing: asks the current renderer; when it declines (or
         there is none) and `fallback` is set, the fallback renderer draws instead. Returns
         whether a renderer drew; false leaves the drawing to the caller. */
-    template <typename Draw>
-    static bool skin_chain(bool fallback, Draw&& draw)
+    template <typename Draw> static bool skin_chain(bool fallback, Draw&& draw)
     {
         auto* current = current_renderer();
         if (current != nullptr && draw(*current))
@@ -99,5 +99,6 @@ public:
 };
 
 /** The look-and-feel's two-layer button shape: flat fill, light inner edge, dark outline (left set). */
-void drawButtonShape(juce::Graphics& g, const juce::Path& outline, juce::Colour base, float height, bool = false);
+void drawButtonShape(juce::Graphics& g, const juce::Path& outline, juce::Colour base, float height,
+                     bool = false);
 } // namespace nep_gui

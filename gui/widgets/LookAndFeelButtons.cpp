@@ -9,10 +9,10 @@ namespace nep_gui
 {
 namespace
 {
-const juce::Colour shape_outline { 0xff202020 };
-const juce::Colour arrow_colour { 0xffd4e4ff };
-const juce::Colour tick_box_disabled { 0xff181818 };
-const juce::Colour tick_disabled { 0xff808080 };
+const juce::Colour shape_outline{ 0xff202020 };
+const juce::Colour arrow_colour{ 0xffd4e4ff };
+const juce::Colour tick_box_disabled{ 0xff181818 };
+const juce::Colour tick_disabled{ 0xff808080 };
 constexpr int arrow_size = 14;
 constexpr int arrow_x = 10;
 constexpr int pad_kind = 1;
@@ -61,7 +61,8 @@ bool in_title_row(const juce::Button& b, const juce::Component* section)
 {
     if (section == nullptr || b.getParentComponent() != section)
         return false;
-    if (!laf_keys::get_flag(*section, laf_keys::title_options) || laf_keys::get_flag(*section, laf_keys::own_title_row))
+    if (!laf_keys::get_flag(*section, laf_keys::title_options) ||
+        laf_keys::get_flag(*section, laf_keys::own_title_row))
         return false;
     const auto* title = title_label_of(*section);
     if (title == nullptr)
@@ -145,23 +146,26 @@ void TonvaneLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& b
     const bool cl = button.isConnectedOnLeft(), cr = button.isConnectedOnRight();
     const bool ct = button.isConnectedOnTop(), cb = button.isConnectedOnBottom();
     juce::Path outer, inner;
-    outer.addRoundedRectangle(0.5f, 0.5f, w, h, corner, corner, !(cl || ct), !(cr || ct), !(cl || cb), !(cr || cb));
+    outer.addRoundedRectangle(0.5f, 0.5f, w, h, corner, corner, !(cl || ct), !(cr || ct), !(cl || cb),
+                              !(cr || cb));
     inner.addRoundedRectangle(1.5f, 1.5f, w - 2, h - 2, corner, corner, !(cl || ct), !(cr || ct), !(cl || cb),
                               !(cr || cb));
     drawButtonShape(g, outer, shape_outline, h);
     drawButtonShape(g, inner, base, h - 2);
-    if (laf_keys::get_flag(button, laf_keys::selector) && button.getRadioGroupId() != 0 && button.getToggleState())
+    if (laf_keys::get_flag(button, laf_keys::selector) && button.getRadioGroupId() != 0 &&
+        button.getToggleState())
     {
         juce::Path ring;
         ring.addRoundedRectangle(3.5f, 3.5f, w - 6, h - 6, corner);
-        g.strokePath(ring, juce::PathStrokeType(2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        g.strokePath(ring,
+                     juce::PathStrokeType(2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 }
 
 juce::Font TonvaneLookAndFeel::getTextButtonFont(juce::TextButton& button, int button_height)
 {
-    return juce::Font(laf_rules::text_button_font_height(button_height,
-                                                         laf_keys::get_int(button, laf_keys::button_font_size, -1)));
+    return juce::Font(laf_rules::text_button_font_height(
+        button_height, laf_keys::get_int(button, laf_keys::button_font_size, -1)));
 }
 
 void TonvaneLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool, bool)
@@ -169,13 +173,15 @@ void TonvaneLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& but
     const auto font = getTextButtonFont(button, button.getHeight());
     g.setFont(font);
     const bool on = button.getToggleState();
-    auto colour = button.findColour(on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
+    auto colour =
+        button.findColour(on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
 
     if (auto* renderer = current_renderer())
     {
         const bool pad = is_pad(button);
         const int kind = laf_keys::get_int(button, laf_keys::button_kind, 0);
-        if (auto* images = renderer->get_images(); images != nullptr && on && juce::isPositiveAndBelow(kind, images->buttons.size()))
+        if (auto* images = renderer->get_images();
+            images != nullptr && on && juce::isPositiveAndBelow(kind, images->buttons.size()))
             if (images->buttons.getReference(kind).off.isValid())
                 colour = images->buttons.getReference(kind).on_text_colour;
         const bool dimmed = pad && !on && laf_keys::get_flag(button, laf_keys::in_use);
@@ -189,10 +195,9 @@ void TonvaneLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& but
     }
     g.setColour(laf_rules::with_alpha_times(colour, button.isEnabled() ? 1.0f : 0.5f));
 
-    const auto t = laf_rules::button_text_area(button.getWidth(), button.getHeight(), font.getHeight(),
-                                               button.isConnectedOnLeft(),
-                                               laf_keys::get_int(button, laf_keys::indent_x, -1),
-                                               laf_keys::get_int(button, laf_keys::indent_y, -1));
+    const auto t = laf_rules::button_text_area(
+        button.getWidth(), button.getHeight(), font.getHeight(), button.isConnectedOnLeft(),
+        laf_keys::get_int(button, laf_keys::indent_x, -1), laf_keys::get_int(button, laf_keys::indent_y, -1));
     if (t.area.getWidth() <= 0)
         return;
     auto text = button.getButtonText();
@@ -202,7 +207,8 @@ void TonvaneLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& but
     g.drawFittedText(text, t.area, juce::Justification::centred, 2);
 }
 
-void TonvaneLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
+void TonvaneLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted,
+                                          bool down)
 {
     if (button.hasKeyboardFocus(true))
     {
@@ -210,24 +216,26 @@ void TonvaneLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton&
         g.drawRect(0, 0, button.getWidth(), button.getHeight());
     }
     const auto* prop = button.getProperties().getVarPointer(laf_keys::font_size);
-    const float font_size = laf_rules::toggle_font_size(button.getHeight(), prop != nullptr ? (float) *prop : -1.0f);
+    const float font_size =
+        laf_rules::toggle_font_size(button.getHeight(), prop != nullptr ? (float) *prop : -1.0f);
     const bool has_text = button.getButtonText().isNotEmpty();
     const auto box = laf_rules::tick_box_size(button.getWidth(), button.getHeight(), font_size, has_text,
                                               laf_keys::get_flag(button, laf_keys::square, true));
     const bool enabled = button.isEnabled();
-    drawTickBox(g, button, 4, ((float) button.getHeight() - box.y) * 0.5f, box.x, box.y, button.getToggleState(),
-                enabled, highlighted, down);
+    drawTickBox(g, button, 4, ((float) button.getHeight() - box.y) * 0.5f, box.x, box.y,
+                button.getToggleState(), enabled, highlighted, down);
     if (!has_text)
         return;
-    g.setColour(button.findColour(juce::ToggleButton::textColourId).withMultipliedAlpha(enabled ? 1.0f : 0.5f));
+    g.setColour(
+        button.findColour(juce::ToggleButton::textColourId).withMultipliedAlpha(enabled ? 1.0f : 0.5f));
     g.setFont(font_size);
     const int t = (int) box.x;
     g.drawFittedText(button.getButtonText(), t + 5, 0, button.getWidth() - t - 7, button.getHeight(),
                      juce::Justification::centredLeft, 10);
 }
 
-void TonvaneLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& c, float x, float y, float w, float h,
-                                     bool ticked, bool enabled, bool, bool)
+void TonvaneLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& c, float x, float y, float w,
+                                     float h, bool ticked, bool enabled, bool, bool)
 {
     const float side = w * 0.9f;
     const float top = y + (h - side) * 0.5f;
@@ -236,7 +244,8 @@ void TonvaneLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& c, floa
         for (auto& source : juce::Desktop::getInstance().getMouseSources())
             if (source.getComponentUnderMouse() == &c && (source.isDragging() || !source.isTouch()))
                 hot = true;
-    g.setColour(enabled ? c.findColour(juce::TextButton::buttonColourId).withAlpha(hot ? (juce::uint8) 255 : laf_rules::alpha_byte(0.4f))
+    g.setColour(enabled ? c.findColour(juce::TextButton::buttonColourId)
+                              .withAlpha(hot ? (juce::uint8) 255 : laf_rules::alpha_byte(0.4f))
                         : tick_box_disabled);
     g.fillRect(x, top, side, side);
     if (ticked)

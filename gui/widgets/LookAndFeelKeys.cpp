@@ -17,7 +17,7 @@ int get_int(const juce::Component& c, const juce::Identifier& key, int def)
 juce::Colour get_colour(const juce::Component& c, const juce::Identifier& key, juce::Colour def)
 {
     const auto* v = c.getProperties().getVarPointer(key);
-    return v != nullptr ? juce::Colour((juce::uint32) (juce::int64) *v) : def;
+    return v != nullptr ? juce::Colour((juce::uint32)(juce::int64) *v) : def;
 }
 
 void set_colour(juce::Component& c, const juce::Identifier& key, juce::Colour colour)

@@ -4,7 +4,7 @@ namespace nep_gui::laf_rules
 {
 namespace
 {
-const juce::Colour option_off_for_white { 0xff202020 };
+const juce::Colour option_off_for_white{ 0xff202020 };
 constexpr float option_off_factor = 0.526316f; // 1 / 1.9
 constexpr int max_thumb = 7;
 constexpr int button_font_default = 20;
@@ -16,20 +16,20 @@ int clamp0(int v)
 
 bool is_rotary(juce::Slider::SliderStyle s)
 {
-    return s == juce::Slider::Rotary || s == juce::Slider::RotaryHorizontalDrag
-           || s == juce::Slider::RotaryVerticalDrag || s == juce::Slider::RotaryHorizontalVerticalDrag;
+    return s == juce::Slider::Rotary || s == juce::Slider::RotaryHorizontalDrag ||
+           s == juce::Slider::RotaryVerticalDrag || s == juce::Slider::RotaryHorizontalVerticalDrag;
 }
 
 bool is_horizontal_linear(juce::Slider::SliderStyle s)
 {
-    return s == juce::Slider::LinearHorizontal || s == juce::Slider::TwoValueHorizontal
-           || s == juce::Slider::ThreeValueHorizontal;
+    return s == juce::Slider::LinearHorizontal || s == juce::Slider::TwoValueHorizontal ||
+           s == juce::Slider::ThreeValueHorizontal;
 }
 
 bool is_vertical_linear(juce::Slider::SliderStyle s)
 {
-    return s == juce::Slider::LinearVertical || s == juce::Slider::TwoValueVertical
-           || s == juce::Slider::ThreeValueVertical;
+    return s == juce::Slider::LinearVertical || s == juce::Slider::TwoValueVertical ||
+           s == juce::Slider::ThreeValueVertical;
 }
 
 void shrink_top(juce::Rectangle<int>& r, int by)
@@ -56,13 +56,15 @@ juce::Colour with_alpha_times(juce::Colour c, float factor)
 
 juce::Colour brightened(juce::Colour c, float amount)
 {
-    auto up = [amount](juce::uint8 v) { return (juce::uint8) (255 - (int) ((float) (255 - v) / (1 + amount))); };
+    auto up = [amount](juce::uint8 v) {
+        return (juce::uint8)(255 - (int) ((float) (255 - v) / (1 + amount)));
+    };
     return juce::Colour(up(c.getRed()), up(c.getGreen()), up(c.getBlue()), c.getAlpha());
 }
 
 juce::Colour darkened(juce::Colour c, float amount)
 {
-    auto down = [amount](juce::uint8 v) { return (juce::uint8) (int) ((float) v / (1 + amount)); };
+    auto down = [amount](juce::uint8 v) { return (juce::uint8)(int) ((float) v / (1 + amount)); };
     return juce::Colour(down(c.getRed()), down(c.getGreen()), down(c.getBlue()), c.getAlpha());
 }
 
@@ -147,7 +149,8 @@ juce::Slider::SliderLayout slider_layout(juce::Slider::SliderLayout layout, cons
                 knob.setY(knob.getY() - 5);
                 knob.setHeight(knob.getHeight() - juce::jmin(3, knob.getHeight()));
             }
-            knob.setHeight(knob.getHeight() + juce::jmax(0, juce::jmin(in.component_height - 15, in.text_box_height)));
+            knob.setHeight(knob.getHeight() +
+                           juce::jmax(0, juce::jmin(in.component_height - 15, in.text_box_height)));
         }
         knob = knob.reduced(1);
         return layout;
@@ -184,15 +187,15 @@ float text_button_font_height(int button_height, int own_size)
     return juce::jlimit(0.1f, 10000.0f, juce::jmin((float) button_height * 0.7f, (float) size));
 }
 
-Button_Text_Area button_text_area(int width, int height, float font_height, bool connected_left,
-                                  int own_side, int own_vertical)
+Button_Text_Area button_text_area(int width, int height, float font_height, bool connected_left, int own_side,
+                                  int own_vertical)
 {
     Button_Text_Area t;
     t.vertical = own_vertical != -1 ? own_vertical : juce::jmin(4, juce::roundToInt((float) height * 0.3f));
     const int corner = juce::jmin(width, height) / 2;
     const int font_part = juce::roundToInt(font_height * 0.6f);
-    t.side = own_side != -1 ? own_side
-                            : juce::jmin(font_part, connected_left ? 2 + corner / 4 : 2 + corner / 2);
+    t.side =
+        own_side != -1 ? own_side : juce::jmin(font_part, connected_left ? 2 + corner / 4 : 2 + corner / 2);
     const int text_width = width - 2 * t.side;
     if (text_width > 0)
         t.area = { t.side, t.vertical, text_width, height - 2 * t.vertical };
@@ -270,7 +273,7 @@ Option_Colours option_button_colours(juce::Colour k)
         c.off = option_off_for_white;
     else
     {
-        auto part = [](juce::uint8 v) { return (juce::uint8) (int) ((float) v * option_off_factor); };
+        auto part = [](juce::uint8 v) { return (juce::uint8)(int) ((float) v * option_off_factor); };
         c.off = juce::Colour(part(k.getRed()), part(k.getGreen()), part(k.getBlue()), k.getAlpha());
     }
     c.text_on = brightness(k) <= 0.5f ? juce::Colours::white : juce::Colours::black;
@@ -296,7 +299,8 @@ juce::Colour button_accent(const Button_Colour_Input& in)
 
 juce::Colour button_base(juce::Colour background, bool focused, bool enabled, bool highlighted, bool down)
 {
-    auto base = with_alpha_times(background.withMultipliedSaturation(focused ? 1.3f : 0.9f), enabled ? 0.9f : 0.5f);
+    auto base =
+        with_alpha_times(background.withMultipliedSaturation(focused ? 1.3f : 0.9f), enabled ? 0.9f : 0.5f);
     if (down)
         return base.contrasting(0.2f);
     if (highlighted)

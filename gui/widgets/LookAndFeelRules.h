@@ -42,12 +42,12 @@ float text_button_font_height(int button_height, int own_size);
 
 struct Button_Text_Area
 {
-    int side = 0;     // indent at left and right
-    int vertical = 0; // indent at top and bottom
+    int side = 0;              // indent at left and right
+    int vertical = 0;          // indent at top and bottom
     juce::Rectangle<int> area; // empty: no text is drawn
 };
-Button_Text_Area button_text_area(int width, int height, float font_height, bool connected_left,
-                                  int own_side, int own_vertical);
+Button_Text_Area button_text_area(int width, int height, float font_height, bool connected_left, int own_side,
+                                  int own_vertical);
 
 /** The tick box of a toggle button: size only (its x is 4, its y centres it). */
 juce::Point<float> tick_box_size(int width, int height, float font_size, bool has_text, bool square);

@@ -10,7 +10,7 @@ namespace nep_gui
 {
 namespace
 {
-const juce::Colour bar_edge_disabled { 0x80606060 };
+const juce::Colour bar_edge_disabled{ 0x80606060 };
 constexpr int value_box_font = 14;
 constexpr juce::uint8 bar_box_alpha = 0xb2;
 
@@ -72,7 +72,8 @@ void TonvaneLookAndFeel::drawLinearSliderBackground(juce::Graphics& g, int x, in
                                                     juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     skin_chain(true, [&](nep_app::Skin_Renderer& r) {
-        return r.draw_linear_slider_background(*this, g, x, y, width, height, pos, min_pos, max_pos, style, slider);
+        return r.draw_linear_slider_background(*this, g, x, y, width, height, pos, min_pos, max_pos, style,
+                                               slider);
     });
 }
 
@@ -81,7 +82,8 @@ void TonvaneLookAndFeel::drawLinearSliderThumb(juce::Graphics& g, int x, int y, 
                                                juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     skin_chain(true, [&](nep_app::Skin_Renderer& r) {
-        return r.draw_linear_slider_thumb(*this, g, x, y, width, height, pos, min_pos, max_pos, style, slider);
+        return r.draw_linear_slider_thumb(*this, g, x, y, width, height, pos, min_pos, max_pos, style,
+                                          slider);
     });
 }
 
@@ -130,8 +132,10 @@ juce::Label* TonvaneLookAndFeel::createSliderTextBox(juce::Slider& slider)
     label->setColour(juce::TextEditor::backgroundColourId,
                      slider.findColour(juce::Slider::textBoxBackgroundColourId)
                          .withAlpha(bar ? bar_box_alpha : (juce::uint8) 0xff));
-    label->setColour(juce::TextEditor::outlineColourId, slider.findColour(juce::Slider::textBoxOutlineColourId));
-    label->setColour(juce::TextEditor::highlightColourId, slider.findColour(juce::Slider::textBoxHighlightColourId));
+    label->setColour(juce::TextEditor::outlineColourId,
+                     slider.findColour(juce::Slider::textBoxOutlineColourId));
+    label->setColour(juce::TextEditor::highlightColourId,
+                     slider.findColour(juce::Slider::textBoxHighlightColourId));
     label->setBorderSize(juce::BorderSize<int>(1));
     label->setFont(label->getFont().withHeight((float) value_box_font).boldened());
     if (!bar)

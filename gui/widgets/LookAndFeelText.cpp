@@ -11,8 +11,8 @@ namespace nep_gui
 {
 namespace
 {
-const juce::Colour dimmed_title { 0xff808080 };
-const juce::Colour alert_button { 0xff505050 };
+const juce::Colour dimmed_title{ 0xff808080 };
+const juce::Colour alert_button{ 0xff505050 };
 constexpr float dimmed_title_opacity = 0.6f;
 constexpr float dimmed_title_alpha = 0.4f;
 constexpr float quarter_turn = 1.5708f;
@@ -51,8 +51,8 @@ laf_rules::Combo_Input combo_input(const juce::ComboBox& box)
 juce::Component* titled_section(const juce::Label& label)
 {
     auto* parent = label.getParentComponent();
-    if (parent == nullptr || !laf_keys::get_flag(*parent, laf_keys::section)
-        || !laf_keys::get_flag(label, laf_keys::section_title))
+    if (parent == nullptr || !laf_keys::get_flag(*parent, laf_keys::section) ||
+        !laf_keys::get_flag(label, laf_keys::section_title))
         return nullptr;
     return parent;
 }
@@ -71,12 +71,13 @@ void TonvaneLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
             if (starred)
                 text = text.substring(1);
             const bool dimmed = laf_keys::get_flag(*section, laf_keys::dimmed);
-            const auto colour = dimmed ? dimmed_title : laf_keys::get_colour(*section, laf_keys::section_colour);
+            const auto colour =
+                dimmed ? dimmed_title : laf_keys::get_colour(*section, laf_keys::section_colour);
             if (dimmed)
                 g.beginTransparencyLayer(dimmed_title_opacity);
             const bool drawn = renderer->draw_section_title(
-                g, label.getLocalBounds().toFloat(), text, label.getFont(), label.getJustificationType(), colour,
-                starred, laf_keys::get_flag(*section, laf_keys::ab_active));
+                g, label.getLocalBounds().toFloat(), text, label.getFont(), label.getJustificationType(),
+                colour, starred, laf_keys::get_flag(*section, laf_keys::ab_active));
             if (dimmed)
                 g.endTransparencyLayer();
             if (drawn)
@@ -88,7 +89,8 @@ void TonvaneLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
     if (laf_keys::get_flag(label, laf_keys::frame))
     {
         juce::Path frame;
-        frame.addRoundedRectangle(5.5f, 2.5f, (float) label.getWidth() - 11, (float) label.getHeight() - 5, 2.0f);
+        frame.addRoundedRectangle(5.5f, 2.5f, (float) label.getWidth() - 11, (float) label.getHeight() - 5,
+                                  2.0f);
         g.strokePath(frame, juce::PathStrokeType(1.0f));
     }
 
@@ -115,8 +117,8 @@ void TonvaneLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
             const auto area = label.getBorderSize().subtractedFrom(label.getLocalBounds());
             auto text = label.getText();
             const auto short_text = label.getProperties()[laf_keys::short_text].toString();
-            if (current_form() != laf_rules::Form::desktop && short_text.isNotEmpty()
-                && (int) std::ceil(font.getStringWidthFloat(text)) > area.getWidth())
+            if (current_form() != laf_rules::Form::desktop && short_text.isNotEmpty() &&
+                (int) std::ceil(font.getStringWidthFloat(text)) > area.getWidth())
                 text = short_text;
             g.drawFittedText(text, area, label.getJustificationType(),
                              juce::jmax(1, (int) ((float) area.getHeight() / font.getHeight())),
@@ -127,13 +129,15 @@ void TonvaneLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
     g.drawRect(0, 0, label.getWidth(), label.getHeight());
 }
 
-void TonvaneLookAndFeel::drawComboBox(juce::Graphics& g, int, int, bool, int, int, int, int, juce::ComboBox& box)
+void TonvaneLookAndFeel::drawComboBox(juce::Graphics& g, int, int, bool, int, int, int, int,
+                                      juce::ComboBox& box)
 {
     const auto c = laf_rules::combo_geometry(combo_input(box));
     g.setColour(box.findColour(juce::ComboBox::backgroundColourId));
     g.fillRect(c.box);
     const bool focused = box.isEnabled() && box.hasKeyboardFocus(false);
-    const auto frame = box.findColour(focused ? juce::ComboBox::buttonColourId : juce::ComboBox::outlineColourId);
+    const auto frame =
+        box.findColour(focused ? juce::ComboBox::buttonColourId : juce::ComboBox::outlineColourId);
     g.setColour(frame);
     g.drawRect(c.box, focused ? 2 : 1);
     if (c.arrow_area.getWidth() <= 0 && c.arrow_area.getHeight() <= 0)
@@ -142,9 +146,12 @@ void TonvaneLookAndFeel::drawComboBox(juce::Graphics& g, int, int, bool, int, in
     const auto a = c.arrow_area.toFloat();
     const float x0 = a.getX(), y0 = a.getY(), w = a.getWidth(), h = a.getHeight();
     juce::Path arrows;
-    arrows.addTriangle(x0 + 0.5f * w, y0 + 0.25f * h, x0 + 0.2f * w, y0 + 0.45f * h, x0 + 0.8f * w, y0 + 0.45f * h);
-    arrows.addTriangle(x0 + 0.5f * w, y0 + 0.75f * h, x0 + 0.2f * w, y0 + 0.55f * h, x0 + 0.8f * w, y0 + 0.55f * h);
-    g.setColour(laf_rules::with_alpha_times(box.findColour(juce::ComboBox::arrowColourId), box.isEnabled() ? 1.0f : 0.3f));
+    arrows.addTriangle(x0 + 0.5f * w, y0 + 0.25f * h, x0 + 0.2f * w, y0 + 0.45f * h, x0 + 0.8f * w,
+                       y0 + 0.45f * h);
+    arrows.addTriangle(x0 + 0.5f * w, y0 + 0.75f * h, x0 + 0.2f * w, y0 + 0.55f * h, x0 + 0.8f * w,
+                       y0 + 0.55f * h);
+    g.setColour(laf_rules::with_alpha_times(box.findColour(juce::ComboBox::arrowColourId),
+                                            box.isEnabled() ? 1.0f : 0.3f));
     g.fillPath(arrows);
 }
 
@@ -161,13 +168,14 @@ void TonvaneLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& 
     label.setFont(getComboBoxFont(box));
 }
 
-juce::AlertWindow* TonvaneLookAndFeel::createAlertWindow(const juce::String& title, const juce::String& message,
-                                                         const juce::String& button1, const juce::String& button2,
-                                                         const juce::String& button3, juce::MessageBoxIconType,
-                                                         int buttons, juce::Component* associated)
+juce::AlertWindow*
+TonvaneLookAndFeel::createAlertWindow(const juce::String& title, const juce::String& message,
+                                      const juce::String& button1, const juce::String& button2,
+                                      const juce::String& button3, juce::MessageBoxIconType, int buttons,
+                                      juce::Component* associated)
 {
-    auto* window = juce::LookAndFeel_V2::createAlertWindow(title, message, button1, button2, button3,
-                                                           juce::MessageBoxIconType::NoIcon, buttons, associated);
+    auto* window = juce::LookAndFeel_V2::createAlertWindow(
+        title, message, button1, button2, button3, juce::MessageBoxIconType::NoIcon, buttons, associated);
     for (auto* child : window->getChildren())
         if (auto* button = dynamic_cast<juce::Button*>(child))
             button->setColour(juce::TextButton::buttonColourId, alert_button);
@@ -206,8 +214,8 @@ void TonvaneLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar& b
         const int position = (int) (juce::Time::getMillisecondCounter() / stripe_period_ms) % stripe;
         juce::Path stripes;
         for (float x = (float) -position; x < (float) (width + stripe); x += (float) stripe)
-            stripes.addQuadrilateral(x, 0, x + (float) stripe / 2, 0, x, (float) height, x - (float) stripe / 2,
-                                     (float) height);
+            stripes.addQuadrilateral(x, 0, x + (float) stripe / 2, 0, x, (float) height,
+                                     x - (float) stripe / 2, (float) height);
         juce::Image image(juce::Image::ARGB, width, height, true);
         {
             juce::Graphics ig(image);
@@ -225,12 +233,12 @@ void TonvaneLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar& b
     }
 }
 
-void TonvaneLookAndFeel::drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble, const juce::Point<float>&,
-                                    const juce::Rectangle<float>& body)
+void TonvaneLookAndFeel::drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble,
+                                    const juce::Point<float>&, const juce::Rectangle<float>& body)
 {
     juce::Path p;
-    p.addBubble(body.reduced(0.5f), body.getUnion({ 0.0f, 0.0f, 1.0f, 1.0f }), { 0.0f, 0.0f }, (float) bubble_corner,
-                juce::jmin(15.0f, body.getWidth() * 0.2f, body.getHeight() * 0.2f));
+    p.addBubble(body.reduced(0.5f), body.getUnion({ 0.0f, 0.0f, 1.0f, 1.0f }), { 0.0f, 0.0f },
+                (float) bubble_corner, juce::jmin(15.0f, body.getWidth() * 0.2f, body.getHeight() * 0.2f));
     g.setColour(bubble.findColour(juce::BubbleComponent::backgroundColourId));
     g.fillPath(p);
     g.setColour(bubble.findColour(juce::BubbleComponent::outlineColourId));
@@ -245,13 +253,15 @@ void TonvaneLookAndFeel::drawTooltip(juce::Graphics& g, const juce::String& text
     juce::AttributedString s;
     s.setJustification(juce::Justification::centred);
     s.setWordWrap(juce::AttributedString::byWord);
-    s.append(text, juce::Font((float) tooltip_font, juce::Font::bold), findColour(juce::TooltipWindow::textColourId));
+    s.append(text, juce::Font((float) tooltip_font, juce::Font::bold),
+             findColour(juce::TooltipWindow::textColourId));
     juce::TextLayout layout;
     layout.createLayoutWithBalancedLineLengths(s, (float) tooltip_width);
     layout.draw(g, { (float) width, (float) height });
 }
 
-void TonvaneLookAndFeel::set_option_button_laf(nep_app::AudioApp_Interface* app, juce::TextButton* button, bool)
+void TonvaneLookAndFeel::set_option_button_laf(nep_app::AudioApp_Interface* app, juce::TextButton* button,
+                                               bool)
 {
     if (button == nullptr)
         return;

@@ -9,8 +9,8 @@ namespace nep_gui
 juce::Typeface::Ptr TonvaneLookAndFeel::embedded_typeface()
 {
     // Made once, also when several look-and-feels exist; released when the process ends.
-    static const juce::Typeface::Ptr face =
-        juce::Typeface::createSystemTypefaceFor(tonvane_fonts::DejaVuSans_ttf, (size_t) tonvane_fonts::DejaVuSans_ttfSize);
+    static const juce::Typeface::Ptr face = juce::Typeface::createSystemTypefaceFor(
+        tonvane_fonts::DejaVuSans_ttf, (size_t) tonvane_fonts::DejaVuSans_ttfSize);
     return face;
 }
 

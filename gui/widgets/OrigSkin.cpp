@@ -4,7 +4,7 @@ namespace nep_gui
 {
 namespace
 {
-const juce::Colour arc_under_ring { 0xff808080 };
+const juce::Colour arc_under_ring{ 0xff808080 };
 constexpr float arc_inner = 0.7f;
 constexpr float band_radius = 0.9f;
 constexpr float band_inner = 1.1f; // a thin band from 0.9 to 0.99 of the radius

@@ -4,9 +4,9 @@ namespace nep_gui
 {
 namespace
 {
-const juce::Colour arc_background { 0xff383838 };
-const juce::Colour inner_colour { 0xffe0e0e0 };
-const juce::Colour inner_disabled { 0xff808080 };
+const juce::Colour arc_background{ 0xff383838 };
+const juce::Colour inner_colour{ 0xffe0e0e0 };
+const juce::Colour inner_disabled{ 0xff808080 };
 constexpr float wide = 3.0f;
 constexpr float thin = 1.5f;
 

@@ -45,5 +45,6 @@ TEST(LookAndFeelColours, AllRowsAfterInit)
     // A second call keeps the one look-and-feel; closing the application uninstalls it first.
     EXPECT_EQ(app->init_laf(), laf);
     processor.reset();
-    EXPECT_EQ(dynamic_cast<nep_gui::TonvaneLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    EXPECT_EQ(dynamic_cast<nep_gui::TonvaneLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()),
+              nullptr);
 }

@@ -39,8 +39,7 @@ TEST(BaseSkin, AccentIsOpaqueAndAtLeastEightyPercentBright)
         { 0xff303030, "FFCCCCCC" }, // brightness 0.19 raised to 0.8
         { 0x00123456, "FFFFFFFF" }, // transparent gives white
         { 0x80ff0000, "FFFF0000" }, // already bright: only made opaque
-        { 0xff330000, "FFCC0000" },
-        { 0xffe0e0e0, "FFE0E0E0" },
+        { 0xff330000, "FFCC0000" }, { 0xffe0e0e0, "FFE0E0E0" },
     };
     for (auto c : cases)
         EXPECT_EQ(hex(Base_Skin::accent(Colour(c.in))), c.accent) << std::hex << c.in;

@@ -33,7 +33,7 @@ struct Current_Skin
 struct Knob
 {
     nep_gui::TonvaneLookAndFeel laf;
-    juce::Slider slider { juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox };
+    juce::Slider slider{ juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox };
 
     Knob(double min, double max, bool bipolar)
     {
@@ -88,9 +88,9 @@ bool green(Colour c)
 
 TEST(VectorKnob, ZeroPointAndValueArcThresholds)
 {
-    EXPECT_TRUE(Classic_Skin::is_symmetric(-64, 63));  // |s + e| <= 1
-    EXPECT_TRUE(Classic_Skin::is_symmetric(0, 127));   // s >= 0
-    EXPECT_TRUE(Classic_Skin::is_symmetric(-10, 0));   // e <= 0
+    EXPECT_TRUE(Classic_Skin::is_symmetric(-64, 63)); // |s + e| <= 1
+    EXPECT_TRUE(Classic_Skin::is_symmetric(0, 127));  // s >= 0
+    EXPECT_TRUE(Classic_Skin::is_symmetric(-10, 0));  // e <= 0
     EXPECT_FALSE(Classic_Skin::is_symmetric(-24, 100));
     EXPECT_FLOAT_EQ(Classic_Skin::zero_of(-64, 63, 0.2f), 0.5f);
     EXPECT_FLOAT_EQ(Classic_Skin::zero_of(-24, 100, 24.0f / 124), 24.0f / 124);
@@ -105,9 +105,9 @@ TEST(VectorKnob, ZeroPointAndValueArcThresholds)
         float z;
         bool arc;
     } cases[] = {
-        { 0.504f, true, 0.5f, false },  { 0.5041f, true, 0.5f, true }, { 0.499f, true, 0.5f, false },
+        { 0.504f, true, 0.5f, false },  { 0.5041f, true, 0.5f, true },      { 0.499f, true, 0.5f, false },
         { 0.4989f, true, 0.5f, true },  { 64.0f / 127, true, 0.5f, false }, // -64..63 resting at 0
-        { 0.2f, false, 0.2f, false },   { 0.2039f, false, 0.2f, false },     { 0.2041f, false, 0.2f, true },
+        { 0.2f, false, 0.2f, false },   { 0.2039f, false, 0.2f, false },    { 0.2041f, false, 0.2f, true },
         { 0.1959f, false, 0.2f, true },
     };
     for (auto c : cases)
@@ -148,7 +148,8 @@ TEST(VectorFader, ZeroPointBarsAndLevelLine)
     };
     for (auto& c : cases)
     {
-        const auto span = Classic_Skin::bar_span(c.horizontal, c.bipolar, c.origin, c.length, c.pos, c.start, c.end);
+        const auto span =
+            Classic_Skin::bar_span(c.horizontal, c.bipolar, c.origin, c.length, c.pos, c.start, c.end);
         EXPECT_FLOAT_EQ(span.from, c.from) << c.what;
         EXPECT_FLOAT_EQ(span.to, c.to) << c.what;
     }
@@ -252,7 +253,7 @@ public:
 struct Fader
 {
     nep_gui::TonvaneLookAndFeel laf;
-    juce::Slider slider { juce::Slider::LinearVertical, juce::Slider::NoTextBox };
+    juce::Slider slider{ juce::Slider::LinearVertical, juce::Slider::NoTextBox };
 
     Fader(double min, double max)
     {
@@ -329,7 +330,7 @@ TEST(VectorFader, TabletCapHasAnInnerLineAndHoverFadesIt)
 TEST(VectorFader, ZeroAndSubUnitRangesDraw)
 {
     Current_Skin skin(std::make_shared<Bar_Skin>());
-    for (auto range : { std::pair<double, double> { 0, 0 }, { -0.25, 0.5 }, { -0.5, 0.5 } })
+    for (auto range : { std::pair<double, double>{ 0, 0 }, { -0.25, 0.5 }, { -0.5, 0.5 } })
     {
         nep_gui::TonvaneLookAndFeel laf;
         juce::Slider slider(juce::Slider::LinearVertical, juce::Slider::NoTextBox);

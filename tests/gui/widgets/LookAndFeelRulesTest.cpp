@@ -24,8 +24,7 @@ TEST(LookAndFeelRules, ThumbRadiusIsTheSmallestOfSevenAndTheHalvesPlusTwo)
         { 200, 30, 9 }, // 7 + 2
         { 200, 9, 6 },  // 9 / 2 = 4
         { 5, 100, 4 },  // 5 / 2 = 2
-        { 0, 0, 2 },
-        { 15, 14, 9 },
+        { 0, 0, 2 },    { 15, 14, 9 },
     };
     for (auto c : cases)
         EXPECT_EQ(R::slider_thumb_radius(c.w, c.h), c.radius) << c.w << "x" << c.h;
@@ -222,9 +221,11 @@ TEST(LookAndFeelRules, ButtonColourForTheSkin)
     } cases[] = {
         { "section colour", true, false, false, false, false, false, false, 3, "FF3366CC" },
         { "section without palette colour", true, false, false, false, false, false, false, -1, "FF444444" },
-        { "title row uses the application colour", true, true, false, false, false, false, false, 3, "FF444444" },
+        { "title row uses the application colour", true, true, false, false, false, false, false, 3,
+          "FF444444" },
         { "own colour", true, false, true, false, false, false, false, 3, "FF00FF00" },
-        { "pad that is on keeps the section colour", true, false, true, true, true, false, false, 3, "FF3366CC" },
+        { "pad that is on keeps the section colour", true, false, true, true, true, false, false, 3,
+          "FF3366CC" },
         { "in use and off is dimmed", true, false, false, false, false, false, true, 3, "663366CC" },
         { "in use and on is not dimmed", true, false, false, false, true, false, true, 3, "FF3366CC" },
         { "alert beats in use and own colour", true, false, true, false, false, true, true, 3, "FFFF0000" },
@@ -262,11 +263,19 @@ TEST(NoteNames, NameAndOctave)
         int note, extra;
         const char* text;
     } cases[] = {
-        { 60, 0, "C3" }, { 0, 0, "C-2" }, { 127, 0, "G8" }, { 61, 0, "C#3" }, { 11, 0, "B-2" },
-        { 60, 1, "C4" }, { -1, 0, "" },
+        { 60, 0, "C3" },
+        { 0, 0, "C-2" },
+        { 127, 0, "G8" },
+        { 61, 0, "C#3" },
+        { 11, 0, "B-2" },
+        { 60, 1, "C4" },
+        { -1, 0, "" },
         // Below -1 and with large offsets: true modulo, floored octave, no fixed-size text.
-        { -2, 0, "A#-3" }, { -12, 0, "C-3" }, { -13, 0, "B-4" },
-        { 60, 1000000000, "C1000000003" }, { 2147483647, 0, "G178956968" },
+        { -2, 0, "A#-3" },
+        { -12, 0, "C-3" },
+        { -13, 0, "B-4" },
+        { 60, 1000000000, "C1000000003" },
+        { 2147483647, 0, "G178956968" },
     };
     for (auto& c : cases)
         EXPECT_EQ(nep_gui::note_text(c.note, c.extra), c.text) << c.note << " + " << c.extra;

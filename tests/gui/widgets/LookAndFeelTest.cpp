@@ -1,7 +1,7 @@
 // The look-and-feel with real JUCE controls: what it asks the skin, what it draws itself when
 // the skin declines, and its typeface.
-#include "app/AppState.h"
 #include "gui/widgets/LookAndFeel.h"
+#include "app/AppState.h"
 #include "gui/widgets/LookAndFeelKeys.h"
 #include "gui/widgets/OrigSkin.h"
 #include "gui/widgets/PendingSkin.h"
@@ -58,8 +58,8 @@ public:
         buttons.push_back({ on, is_pad, enabled, has_led, trim_bottom, colour });
         return draws;
     }
-    bool draw_section_title(juce::Graphics&, juce::Rectangle<float>, const juce::String& text, const juce::Font&,
-                            juce::Justification, Colour, bool dirty, bool) override
+    bool draw_section_title(juce::Graphics&, juce::Rectangle<float>, const juce::String& text,
+                            const juce::Font&, juce::Justification, Colour, bool dirty, bool) override
     {
         titles.emplace_back(text, dirty);
         return draws;
@@ -101,9 +101,10 @@ TEST_F(LookAndFeel, WithoutSkinSlidersUseTheVectorFallbackAndButtonsTheOwnShape)
     button.setColour(juce::TextButton::buttonColourId, Colour(0xff3366cc));
     Current_Skin square(nullptr, -1, 0);
     auto drawn = paint(button);
-    EXPECT_GT(drawn.getPixelAt(1, 1).getAlpha(), 0x80);                 // square corner reaches (1, 1)
-    EXPECT_LT(drawn.getPixelAt(0, 15).getRed(), 0x21); // the dark outer layer
-    EXPECT_GT(drawn.getPixelAt(40, 5).getBlue(), drawn.getPixelAt(40, 5).getRed()); // inner in the base colour
+    EXPECT_GT(drawn.getPixelAt(1, 1).getAlpha(), 0x80); // square corner reaches (1, 1)
+    EXPECT_LT(drawn.getPixelAt(0, 15).getRed(), 0x21);  // the dark outer layer
+    EXPECT_GT(drawn.getPixelAt(40, 5).getBlue(),
+              drawn.getPixelAt(40, 5).getRed()); // inner in the base colour
 }
 
 TEST_F(LookAndFeel, ChainedOperationsFallBackWhenTheSkinDeclines)
@@ -227,9 +228,8 @@ TEST_F(LookAndFeel, ComboBoxFontAlertsAndOptionButtons)
     combo.getProperties().set(keys::font_size, 12);
     EXPECT_FLOAT_EQ(laf.getComboBoxFont(combo).getHeight(), 10.0f);
 
-    std::unique_ptr<juce::AlertWindow> alert(laf.createAlertWindow("Title", "Message", "OK", "Cancel", {},
-                                                                   juce::MessageBoxIconType::WarningIcon, 2,
-                                                                   nullptr));
+    std::unique_ptr<juce::AlertWindow> alert(laf.createAlertWindow(
+        "Title", "Message", "OK", "Cancel", {}, juce::MessageBoxIconType::WarningIcon, 2, nullptr));
     int buttons = 0;
     for (auto* child : alert->getChildren())
         if (auto* b = dynamic_cast<juce::Button*>(child))
@@ -277,4 +277,56 @@ TEST_F(LookAndFeel, EmbeddedTypefaceAnswersEveryDefaultSansSerifFont)
     auto b = laf.getTypefaceForFont(named);
     EXPECT_NE(a.get(), b.get());
     EXPECT_NE(a.get(), first.get());
+}
+
+TEST_F(LookAndFeel, ProgressBarFillsOrShowsStripes)
+{
+    auto draw = [this](double progress) {
+        juce::ProgressBar bar(progress);
+        bar.setColour(juce::ProgressBar::backgroundColourId, Colour(0xff000000));
+        bar.setColour(juce::ProgressBar::foregroundColourId, Colour(0xffff0000));
+        juce::Image image(juce::Image::ARGB, 100, 10, true);
+        juce::Graphics g(image);
+        laf.drawProgressBar(g, bar, 100, 10, progress, {});
+        int red = 0;
+        for (int x = 0; x < 100; ++x)
+            red += image.getPixelAt(x, 5).getRed() > 0x80 ? 1 : 0;
+        return red;
+    };
+    EXPECT_EQ(draw(0.5), 49); // (1, 1, 0.5 x 98, 8)
+    EXPECT_EQ(draw(0.0), 0);
+    // Exactly 1 and below 0 are "unknown": moving stripes, not a full or empty bar.
+    for (double unknown : { 1.0, -1.0 })
+    {
+        const int red = draw(unknown);
+        EXPECT_GT(red, 10) << unknown;
+        EXPECT_LT(red, 95) << unknown;
+    }
+}
+
+TEST_F(LookAndFeel, ShortLabelTextOnlyOnTouchForms)
+{
+    juce::Label label("", "Oscillator Waveform Select");
+    label.getProperties().set(keys::short_text, "Wave");
+    label.setColour(juce::Label::textColourId, Colour(0xffffffff));
+    label.setFont(juce::Font(14.0f));
+    label.setBounds(0, 0, 60, 20);
+    auto ink = [this, &label] {
+        auto image = paint(label);
+        int n = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 60; ++x)
+                n += image.getPixelAt(x, y).getAlpha() > 0x80 ? 1 : 0;
+        return n;
+    };
+    const int desktop = ink();
+    nep_app::AppState::m_phone = true;
+    const int phone = ink();
+    nep_app::AppState::m_phone = false;
+    // The phone form draws exactly what a label holding "Wave" draws; the desktop does not.
+    label.setText("Wave", juce::dontSendNotification);
+    const int wave = ink();
+    EXPECT_EQ(phone, wave);
+    EXPECT_NE(desktop, wave);
+    EXPECT_GT(wave, 0);
 }

@@ -1,10 +1,10 @@
 // The skin list, the fallback rule and how the current skin is chosen.
+#include "gui/widgets/SkinRegistry.h"
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "derid/DeridAudioProcessor.h"
 #include "gui/widgets/OrigSkin.h"
 #include "gui/widgets/PendingSkin.h"
-#include "gui/widgets/SkinRegistry.h"
 #include "gui/widgets/TabletSkin.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "support/ProcessorAs.h"
@@ -20,8 +20,7 @@ std::unique_ptr<nep_tv::Derid::AudioProcessor> start()
         juce::AudioProcessor::wrapperType_Standalone);
 }
 
-template <typename T>
-bool is(const nep_app::Skin& s)
+template <typename T> bool is(const nep_app::Skin& s)
 {
     return dynamic_cast<T*>(s.renderer.get()) != nullptr;
 }

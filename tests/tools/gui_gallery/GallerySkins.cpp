@@ -16,9 +16,9 @@ namespace
 {
 namespace keys = nep_gui::laf_keys;
 
-const juce::Colour panel_colour { 0xff101012 };
-const juce::Colour knob_colour { 0xff4fa3ff };
-const juce::Colour section_colour { 0xffe08a2c };
+const juce::Colour panel_colour{ 0xff101012 };
+const juce::Colour knob_colour{ 0xff4fa3ff };
+const juce::Colour section_colour{ 0xffe08a2c };
 
 /** A page of standard JUCE controls drawn by the look-and-feel. */
 class Controls_Page : public juce::Component
@@ -114,7 +114,8 @@ public:
         for (int i = 12; i < 16; ++i, y += 46)
             sliders[i]->setBounds(gap, y, 400, 30);
         for (int i = 0; i < sliders.size(); ++i)
-            captions[i]->setBounds(sliders[i]->getX(), sliders[i]->getBottom(), sliders[i]->getWidth() + 8, 16);
+            captions[i]->setBounds(sliders[i]->getX(), sliders[i]->getBottom(), sliders[i]->getWidth() + 8,
+                                   16);
 
         section.setBounds(440, 140, 450, 400);
         title.setBounds(0, 0, 450, 28);
@@ -131,13 +132,14 @@ public:
     }
 
 private:
-    juce::Slider& add_slider(const juce::String& text, juce::Slider::SliderStyle style, double min, double max,
-                             double value, bool bipolar)
+    juce::Slider& add_slider(const juce::String& text, juce::Slider::SliderStyle style, double min,
+                             double max, double value, bool bipolar)
     {
         auto* s = sliders.add(new juce::Slider(style, juce::Slider::TextBoxBelow));
         s->setRange(min, max, 1);
         // A three-value slider keeps min <= value <= max: raise the max, set the value, then the min.
-        const bool ranged = style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueVertical;
+        const bool ranged =
+            style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueVertical;
         if (ranged)
             s->setMaxValue(min + (max - min) * 0.8, juce::dontSendNotification);
         s->setValue(value, juce::dontSendNotification);
@@ -154,7 +156,8 @@ private:
         return *s;
     }
 
-    void add_knob(const juce::String& text, double min, double max, double value, bool bipolar, bool inner = true)
+    void add_knob(const juce::String& text, double min, double max, double value, bool bipolar,
+                  bool inner = true)
     {
         add_slider(text, juce::Slider::RotaryVerticalDrag, min, max, value, bipolar)
             .getProperties()
@@ -211,6 +214,6 @@ void render(Gallery& gallery)
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
-static Gallery_Case skins_case { "skins", render };
+static Gallery_Case skins_case{ "skins", render };
 } // namespace
 } // namespace tonvane_gallery
