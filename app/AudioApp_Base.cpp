@@ -132,6 +132,7 @@ AudioApp_Base::~AudioApp_Base()
 
     m_skins.clear();
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    laf.reset();
 
     // Both destructors write pending changes.
     main_properties.closeFiles();

@@ -215,6 +215,14 @@ public:
     static juce::Array<nep_app::Skin> m_skins;
     static int m_plugin_instance_count;
 
+    /** The edition's look-and-feel for skin number `skin` (the base makes a plain one). */
+    virtual std::unique_ptr<juce::LookAndFeel> create_laf(int skin);
+    /** Makes the look-and-feel, gives it the shared colours, installs it as JUCE's default
+        (unless "tvcontrol") and keeps it; returns it. Message thread. */
+    juce::LookAndFeel* init_laf();
+    /** The look-and-feel made by `init_laf`, null before. */
+    juce::LookAndFeel* get_laf() const { return laf.get(); }
+
     /** Appends every available skin to the list, given the plug-in flag and the button corner
         size; filled by the GUI unit when the program loads, empty until then. */
     using Skin_Factory = std::function<void(juce::Array<nep_app::Skin>&, bool plugin, int corner_size)>;
@@ -293,6 +301,7 @@ protected:
     std::unique_ptr<BrowserDB> browser_db;
     std::unique_ptr<BrowserDB> multi_browser_db;
     nep_app::MainGUI_Interface* main_gui = nullptr;
+    std::unique_ptr<juce::LookAndFeel> laf; // released after JUCE's default is reset
     std::unique_ptr<juce::XmlElement> plugin_state;
     std::unique_ptr<nep_midi::UserLayout> user_layout;
     bool data_initialised = false;

@@ -6,6 +6,8 @@
 #include "derid/DeridPatchImage.h"
 #include "derid/DeridPreset.h"
 #include "derid/DeridZipBank.h"
+#include "gui/widgets/LookAndFeel.h"
+#include "gui/widgets/SkinRegistry.h"
 #include "midi/db/BrowserDB.h"
 #include "midi/engine/MIDIPort.h"
 
@@ -70,6 +72,12 @@ App::App(nep_audio_app::AudioProcessor_Base* processor, const juce::String& v,
     if (get_switch("os_2.0"))
         presets->set_num(patches_os2, banks_os2, -1);
     separate_patch_files = true;
+    nep_gui::register_skins();
+}
+
+std::unique_ptr<juce::LookAndFeel> App::create_laf(int)
+{
+    return std::make_unique<nep_gui::TonvaneLookAndFeel>();
 }
 
 App::~App()

@@ -38,6 +38,7 @@ public:
     ~App() override;
 
     void init_app(bool) override;
+    std::unique_ptr<juce::LookAndFeel> create_laf(int skin) override;
     void complete_synth_setup(bool force) override;
     /** The patch database of bank files, decoding into the main set's temporary patch 0. */
     std::unique_ptr<nep_audio_app::BrowserDB> make_browser_db() override;

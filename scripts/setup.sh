@@ -8,6 +8,7 @@ packages=(
     libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libcurl4-openssl-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev xvfb xauth x11-utils xdotool
+    fonts-dejavu-core
 )
 
 missing=()

@@ -198,7 +198,7 @@ TEST(AppState, DestroyingAStateResetsTheCurrentSkin)
         nep_app::AppState::m_current_skin = { 3, 1, {} };
     }
     EXPECT_EQ(nep_app::AppState::m_current_skin.id, -1);
-    EXPECT_EQ(nep_app::AppState::m_current_skin.set, 7);
+    EXPECT_EQ(nep_app::AppState::m_current_skin.button_corner_size, 7);
     EXPECT_EQ(nep_app::AppState::m_current_skin.renderer, nullptr);
 }
 

@@ -68,14 +68,14 @@ TEST(ApplicationStart, InterfaceAnswers)
     auto processor = make_processor();
     auto* app = processor->get_app();
     EXPECT_EQ(app->get_skin(12345).id, -1);
-    EXPECT_EQ(app->get_skin(12345).set, 7);
+    EXPECT_EQ(app->get_skin(12345).button_corner_size, 7);
     EXPECT_EQ(app->get_cmd_or_ctrl(), "CMD");
     EXPECT_FALSE(app->has_plugin_loaded_state(true));
     EXPECT_FALSE(app->show_midi_monitor(false));
     EXPECT_EQ(app->get_plugin_instance(), nep_audio_app::AudioApp_Base::m_plugin_instance_count);
 
-    app->add_skin({ 4, 2, {} });
-    EXPECT_EQ(app->get_skin(4).set, 2);
+    app->add_skin({ 40, 2, {} });
+    EXPECT_EQ(app->get_skin(40).button_corner_size, 2);
 
     EXPECT_EQ(processor->getProgramName(5000), "N/A");
     EXPECT_EQ(processor->getName(), "Tonvane-Derid");

@@ -154,7 +154,7 @@ TEST(MIDISettings, RestoreReadsTheSettings)
     EXPECT_EQ(s.dc_mode, 3);
     EXPECT_EQ(engine.doubleclick_calls, 1);
     EXPECT_EQ(s.skin, 2);
-    EXPECT_EQ(nep_app::AppState::m_current_skin.set, 1);
+    EXPECT_EQ(nep_app::AppState::m_current_skin.button_corner_size, 1);
     EXPECT_TRUE(s.track_pc.load());
     EXPECT_EQ(s.load_session_at_startup, 0);
 

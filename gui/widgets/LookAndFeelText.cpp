@@ -1,0 +1,278 @@
+// Labels, section titles, combo boxes, alerts, progress bars, bubbles, tooltips and option
+// buttons of the look-and-feel.
+#include "gui/widgets/LookAndFeel.h"
+
+#include "app/AppState.h"
+#include "app/AudioApp_Interface.h"
+#include "gui/widgets/LookAndFeelKeys.h"
+#include "gui/widgets/LookAndFeelRules.h"
+
+namespace nep_gui
+{
+namespace
+{
+const juce::Colour dimmed_title{ 0xff808080 };
+const juce::Colour alert_button{ 0xff505050 };
+constexpr float dimmed_title_opacity = 0.6f;
+constexpr float dimmed_title_alpha = 0.4f;
+constexpr float quarter_turn = 1.5708f;
+constexpr int bubble_corner = 5;
+constexpr int tooltip_font = 13;
+constexpr int tooltip_width = 400;
+constexpr int stripe_period_ms = 15;
+
+laf_rules::Form current_form()
+{
+    if (nep_app::AppState::m_phone)
+        return laf_rules::Form::phone;
+    if (nep_app::AppState::m_tablet)
+        return laf_rules::Form::tablet;
+    return laf_rules::Form::desktop;
+}
+
+laf_rules::Combo_Input combo_input(const juce::ComboBox& box)
+{
+    laf_rules::Combo_Input in;
+    in.width = box.getWidth();
+    in.height = box.getHeight();
+    in.font_size = laf_keys::get_int(box, laf_keys::font_size, -1);
+    in.multi = laf_keys::get_flag(box, laf_keys::multi_combo);
+    in.has_label = laf_keys::get_flag(box, laf_keys::has_label);
+    in.label_left = laf_keys::get_flag(box, laf_keys::label_left);
+    in.label_w = laf_keys::get_int(box, laf_keys::label_w, 0);
+    in.label_h = laf_keys::get_int(box, laf_keys::label_h, 0);
+    in.label_gap = laf_keys::get_int(box, laf_keys::label_gap, 2);
+    in.box_height = laf_keys::get_int(box, laf_keys::box_height, -1);
+    in.arrow = laf_keys::get_flag(box, laf_keys::arrow, true);
+    return in;
+}
+
+/** The section whose title `label` is, or null. */
+juce::Component* titled_section(const juce::Label& label)
+{
+    auto* parent = label.getParentComponent();
+    if (parent == nullptr || !laf_keys::get_flag(*parent, laf_keys::section) ||
+        !laf_keys::get_flag(label, laf_keys::section_title))
+        return nullptr;
+    return parent;
+}
+} // namespace
+
+void TonvaneLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
+{
+    auto* section = titled_section(label);
+    const bool vertical = laf_keys::get_flag(label, laf_keys::vertical);
+    if (section != nullptr && !label.isBeingEdited() && !vertical)
+    {
+        if (auto* renderer = current_renderer())
+        {
+            auto text = label.getText();
+            const bool starred = text.startsWith("*");
+            if (starred)
+                text = text.substring(1);
+            const bool dimmed = laf_keys::get_flag(*section, laf_keys::dimmed);
+            const auto colour =
+                dimmed ? dimmed_title : laf_keys::get_colour(*section, laf_keys::section_colour);
+            if (dimmed)
+                g.beginTransparencyLayer(dimmed_title_opacity);
+            const bool drawn = renderer->draw_section_title(
+                g, label.getLocalBounds().toFloat(), text, label.getFont(), label.getJustificationType(),
+                colour, starred, laf_keys::get_flag(*section, laf_keys::ab_active));
+            if (dimmed)
+                g.endTransparencyLayer();
+            if (drawn)
+                return;
+        }
+    }
+
+    g.fillAll(label.findColour(juce::Label::backgroundColourId));
+    if (laf_keys::get_flag(label, laf_keys::frame))
+    {
+        juce::Path frame;
+        frame.addRoundedRectangle(5.5f, 2.5f, (float) label.getWidth() - 11, (float) label.getHeight() - 5,
+                                  2.0f);
+        g.strokePath(frame, juce::PathStrokeType(1.0f));
+    }
+
+    if (label.isBeingEdited())
+    {
+        if (label.isEnabled())
+            g.setColour(label.findColour(juce::Label::outlineColourId));
+    }
+    else
+    {
+        float alpha = label.isEnabled() ? 1.0f : 0.5f;
+        if (section != nullptr && laf_keys::get_flag(*section, laf_keys::dimmed))
+            alpha *= dimmed_title_alpha;
+        const auto font = getLabelFont(label);
+        g.setColour(laf_rules::with_alpha_times(label.findColour(juce::Label::textColourId), alpha));
+        g.setFont(font);
+        if (vertical)
+        {
+            g.addTransform(juce::AffineTransform::rotation(quarter_turn));
+            g.drawSingleLineText(label.getText(), 5, -5);
+        }
+        else
+        {
+            const auto area = label.getBorderSize().subtractedFrom(label.getLocalBounds());
+            auto text = label.getText();
+            const auto short_text = label.getProperties()[laf_keys::short_text].toString();
+            if (current_form() != laf_rules::Form::desktop && short_text.isNotEmpty() &&
+                (int) std::ceil(font.getStringWidthFloat(text)) > area.getWidth())
+                text = short_text;
+            g.drawFittedText(text, area, label.getJustificationType(),
+                             juce::jmax(1, (int) ((float) area.getHeight() / font.getHeight())),
+                             label.getMinimumHorizontalScale());
+        }
+        g.setColour(laf_rules::with_alpha_times(label.findColour(juce::Label::outlineColourId), alpha));
+    }
+    g.drawRect(0, 0, label.getWidth(), label.getHeight());
+}
+
+void TonvaneLookAndFeel::drawComboBox(juce::Graphics& g, int, int, bool, int, int, int, int,
+                                      juce::ComboBox& box)
+{
+    const auto c = laf_rules::combo_geometry(combo_input(box));
+    g.setColour(box.findColour(juce::ComboBox::backgroundColourId));
+    g.fillRect(c.box);
+    const bool focused = box.isEnabled() && box.hasKeyboardFocus(false);
+    const auto frame =
+        box.findColour(focused ? juce::ComboBox::buttonColourId : juce::ComboBox::outlineColourId);
+    g.setColour(frame);
+    g.drawRect(c.box, focused ? 2 : 1);
+    if (c.arrow_area.getWidth() <= 0 && c.arrow_area.getHeight() <= 0)
+        return;
+    g.drawRect(c.arrow_area, 1);
+    const auto a = c.arrow_area.toFloat();
+    const float x0 = a.getX(), y0 = a.getY(), w = a.getWidth(), h = a.getHeight();
+    juce::Path arrows;
+    arrows.addTriangle(x0 + 0.5f * w, y0 + 0.25f * h, x0 + 0.2f * w, y0 + 0.45f * h, x0 + 0.8f * w,
+                       y0 + 0.45f * h);
+    arrows.addTriangle(x0 + 0.5f * w, y0 + 0.75f * h, x0 + 0.2f * w, y0 + 0.55f * h, x0 + 0.8f * w,
+                       y0 + 0.55f * h);
+    g.setColour(laf_rules::with_alpha_times(box.findColour(juce::ComboBox::arrowColourId),
+                                            box.isEnabled() ? 1.0f : 0.3f));
+    g.fillPath(arrows);
+}
+
+juce::Font TonvaneLookAndFeel::getComboBoxFont(juce::ComboBox& box)
+{
+    const auto in = combo_input(box);
+    const int above = in.multi && in.has_label && !in.label_left ? in.label_h + in.label_gap : 0;
+    return juce::Font(laf_rules::combo_font_height(in.height, above, in.font_size, current_form()));
+}
+
+void TonvaneLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds(laf_rules::combo_geometry(combo_input(box)).text);
+    label.setFont(getComboBoxFont(box));
+}
+
+juce::AlertWindow*
+TonvaneLookAndFeel::createAlertWindow(const juce::String& title, const juce::String& message,
+                                      const juce::String& button1, const juce::String& button2,
+                                      const juce::String& button3, juce::MessageBoxIconType, int buttons,
+                                      juce::Component* associated)
+{
+    auto* window = juce::LookAndFeel_V2::createAlertWindow(
+        title, message, button1, button2, button3, juce::MessageBoxIconType::NoIcon, buttons, associated);
+    for (auto* child : window->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*>(child))
+            button->setColour(juce::TextButton::buttonColourId, alert_button);
+    return window;
+}
+
+int TonvaneLookAndFeel::getAlertWindowButtonHeight()
+{
+    return nep_app::AppState::m_phone ? 24 : 32;
+}
+
+juce::Font TonvaneLookAndFeel::getAlertWindowMessageFont()
+{
+    return juce::Font(nep_app::AppState::m_phone ? 20.0f : 25.0f);
+}
+
+juce::Font TonvaneLookAndFeel::getAlertWindowFont()
+{
+    return juce::Font(nep_app::AppState::m_phone ? 15.0f : 20.0f);
+}
+
+void TonvaneLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar& bar, int width, int height,
+                                         double progress, const juce::String& text)
+{
+    const auto foreground = bar.findColour(juce::ProgressBar::foregroundColourId);
+    g.fillAll(bar.findColour(juce::ProgressBar::backgroundColourId));
+    g.setColour(foreground);
+    if (progress >= 0 && progress < 1)
+    {
+        const int w = (int) juce::jlimit(0.0, (double) (width - 2), progress * (width - 2));
+        g.fillRect(1, 1, w, height - 2);
+    }
+    else if (width > 0 && height > 0)
+    {
+        const int stripe = juce::jmax(1, 2 * height);
+        const int position = (int) (juce::Time::getMillisecondCounter() / stripe_period_ms) % stripe;
+        juce::Path stripes;
+        for (float x = (float) -position; x < (float) (width + stripe); x += (float) stripe)
+            stripes.addQuadrilateral(x, 0, x + (float) stripe / 2, 0, x, (float) height,
+                                     x - (float) stripe / 2, (float) height);
+        juce::Image image(juce::Image::ARGB, width, height, true);
+        {
+            juce::Graphics ig(image);
+            juce::LookAndFeel_V2::drawGlassLozenge(ig, 1.0f, 1.0f, (float) (width - 2), (float) (height - 2),
+                                                   foreground, 0.5f, 0.0f, true, true, true, true);
+        }
+        g.setTiledImageFill(image, 0, 0, 0.85f);
+        g.fillPath(stripes);
+    }
+    if (text.isNotEmpty())
+    {
+        g.setColour(juce::Colours::white);
+        g.setFont((float) height * 0.6f);
+        g.drawText(text, 0, 0, width, height, juce::Justification::centred, false);
+    }
+}
+
+void TonvaneLookAndFeel::drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble,
+                                    const juce::Point<float>&, const juce::Rectangle<float>& body)
+{
+    juce::Path p;
+    p.addBubble(body.reduced(0.5f), body.getUnion({ 0.0f, 0.0f, 1.0f, 1.0f }), { 0.0f, 0.0f },
+                (float) bubble_corner, juce::jmin(15.0f, body.getWidth() * 0.2f, body.getHeight() * 0.2f));
+    g.setColour(bubble.findColour(juce::BubbleComponent::backgroundColourId));
+    g.fillPath(p);
+    g.setColour(bubble.findColour(juce::BubbleComponent::outlineColourId));
+    g.strokePath(p, juce::PathStrokeType(1.0f));
+}
+
+void TonvaneLookAndFeel::drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    g.fillAll(findColour(juce::TooltipWindow::backgroundColourId));
+    g.setColour(findColour(juce::TooltipWindow::outlineColourId));
+    g.drawRect(0, 0, width, height, 1);
+    juce::AttributedString s;
+    s.setJustification(juce::Justification::centred);
+    s.setWordWrap(juce::AttributedString::byWord);
+    s.append(text, juce::Font((float) tooltip_font, juce::Font::bold),
+             findColour(juce::TooltipWindow::textColourId));
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths(s, (float) tooltip_width);
+    layout.draw(g, { (float) width, (float) height });
+}
+
+void TonvaneLookAndFeel::set_option_button_laf(nep_app::AudioApp_Interface* app, juce::TextButton* button,
+                                               bool)
+{
+    if (button == nullptr)
+        return;
+    juce::Colour k = juce::Colours::white;
+    if (app != nullptr)
+        if (auto* state = app->get_app_state())
+            k = state->get_colours().option_button;
+    const auto c = laf_rules::option_button_colours(k);
+    button->setColour(juce::TextButton::buttonOnColourId, c.on);
+    button->setColour(juce::TextButton::buttonColourId, c.off);
+    button->setColour(juce::TextButton::textColourOnId, c.text_on);
+    button->setColour(juce::TextButton::textColourOffId, c.text_off);
+}
+} // namespace nep_gui
