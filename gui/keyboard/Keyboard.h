@@ -52,7 +52,8 @@ public:
         virtual void arp_reset(int channel, int steps) = 0;
         /** Shifts the channel's notes by `amount` steps of `scale` (12 or -12: an octave) from
             `root` (0 to 11); answers the shifted notes. */
-        virtual juce::Array<int> arp_shift(int channel, int root, int amount, const std::vector<int>& scale) = 0;
+        virtual juce::Array<int> arp_shift(int channel, int root, int amount,
+                                           const std::vector<int>& scale) = 0;
         virtual void repeat_resync(int channel, int ticks) = 0;
         /** `note` -1 stops the pad's repeat; `velocity` -1 keeps the repeat's velocity. */
         virtual void repeat_note(int channel, int note, int velocity, int delay) = 0;

@@ -17,7 +17,9 @@ bool valid_rate(int rate)
 }
 } // namespace
 
-Keyboard_Output::Keyboard_Output(nep_app::AudioApp_Interface* application) : app(application) {}
+Keyboard_Output::Keyboard_Output(nep_app::AudioApp_Interface* application) : app(application)
+{
+}
 
 nep_midi::MIDIProcessor* Keyboard_Output::engine() const
 {
@@ -35,7 +37,8 @@ nep_midi::ArpRepeat* Keyboard_Output::arp() const
 int Keyboard_Output::get_mapped_channel(int slot) const
 {
     auto* e = engine();
-    auto* port = e != nullptr && e->get_num_ports() > 0 ? e->get_port(nep_midi::MIDIProcessor::synth_port) : nullptr;
+    auto* port =
+        e != nullptr && e->get_num_ports() > 0 ? e->get_port(nep_midi::MIDIProcessor::synth_port) : nullptr;
     if (port == nullptr)
         return -1;
     int entry = slot >= 0 && slot < num_channel_slots ? port->get_channel(slot) : -1;
@@ -108,12 +111,14 @@ void Keyboard_Output::pitch_bend(int channel, int value)
 
 void Keyboard_Output::mod_wheel(int channel, int value)
 {
-    send_controller(make_message(controller_status, get_mapped_channel(channel), mod_wheel_controller, value));
+    send_controller(
+        make_message(controller_status, get_mapped_channel(channel), mod_wheel_controller, value));
 }
 
 void Keyboard_Output::after_touch(int channel, int value)
 {
-    send_controller(make_message(controller_status, get_mapped_channel(channel), after_touch_controller, value));
+    send_controller(
+        make_message(controller_status, get_mapped_channel(channel), after_touch_controller, value));
 }
 
 void Keyboard_Output::poly_after_touch(int channel, int note, int value)
@@ -140,8 +145,8 @@ void Keyboard_Output::arp_resync(int channel, int ticks)
         a->set_resync(arp_record(channel), ticks);
 }
 
-void Keyboard_Output::arp_notes(int channel, const juce::Array<int>& notes, const juce::Array<int>& velocities,
-                                int delay)
+void Keyboard_Output::arp_notes(int channel, const juce::Array<int>& notes,
+                                const juce::Array<int>& velocities, int delay)
 {
     if (auto* a = arp(); a != nullptr && arp_record(channel) >= 0)
         a->set_notes(arp_record(channel), notes, velocities, true, delay);

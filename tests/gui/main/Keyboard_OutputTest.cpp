@@ -32,8 +32,8 @@ Bytes bytes_of(const juce::MidiMessage& m)
 class Recording_Engine : public tonvane_test::TestMIDIProcessor
 {
 public:
-    using TestMIDIProcessor::TestMIDIProcessor;
     using TestMIDIProcessor::output_note_msg;
+    using TestMIDIProcessor::TestMIDIProcessor;
 
     bool output_note_msg(int port, const juce::MidiMessage& m, bool unused) override
     {
@@ -138,7 +138,8 @@ TEST(Keyboard_Output, MessagesOnTheSynthPort)
         { "note_off(0, 60)", [](Out& o) { o.note_off(0, 60); }, "90 3C 00", "80 3C 00" },
         { "note_on(0, 60, 200)", [](Out& o) { o.note_on(0, 60, 200); }, "90 3C 7F", "90 3C 7F" },
         { "note_on(0, 60, 127)", [](Out& o) { o.note_on(0, 60, 127); }, "90 3C 7F", "90 3C 7F" },
-        { "note_on(0, 60, 300)", [](Out& o) { o.note_on(0, 60, 300); }, "90 3C 2C", "90 3C 2C" }, // low byte 44
+        { "note_on(0, 60, 300)", [](Out& o) { o.note_on(0, 60, 300); }, "90 3C 2C",
+          "90 3C 2C" }, // low byte 44
         { "note_on(0, 130, 100)", [](Out& o) { o.note_on(0, 130, 100); }, "90 02 64", "90 02 64" },
         { "drum_on(-1, 36, 100)", [](Out& o) { o.drum_on(-1, 36, 100); }, "99 24 64", "99 24 64" },
         { "drum_off(-1, 36)", [](Out& o) { o.drum_off(-1, 36); }, "99 24 00", "89 24 00" },
@@ -151,7 +152,8 @@ TEST(Keyboard_Output, MessagesOnTheSynthPort)
         { "pitch_bend(0, 200)", [](Out& o) { o.pitch_bend(0, 200); }, "E0 48 01", "E0 48 01" },
         { "mod_wheel(0, 64)", [](Out& o) { o.mod_wheel(0, 64); }, "B0 0B 40", "B0 0B 40" },
         { "after_touch(0, 64)", [](Out& o) { o.after_touch(0, 64); }, "B0 50 40", "B0 50 40" },
-        { "poly_after_touch(0, 60, 33)", [](Out& o) { o.poly_after_touch(0, 60, 33); }, "A0 3C 21", "A0 3C 21" },
+        { "poly_after_touch(0, 60, 33)", [](Out& o) { o.poly_after_touch(0, 60, 33); }, "A0 3C 21",
+          "A0 3C 21" },
     };
     for (const auto& c : cases)
     {
@@ -178,9 +180,9 @@ TEST(Keyboard_Output, ChannelSlotsGoThroughTheSynthPortsChannelTable)
         int mapped;
         const char* bytes;
     } cases[] = {
-        { 3, 6, "95 3C 64" },  { 7, 16, "9F 3C 64" },  // their own entries
-        { 4, 3, "92 3C 64" },  { 5, 3, "92 3C 64" },   // no entry: entry 0
-        { 20, 3, "92 3C 64" }, { -1, 3, "92 3C 64" },  // outside 0..15: entry 0
+        { 3, 6, "95 3C 64" },  { 7, 16, "9F 3C 64" }, // their own entries
+        { 4, 3, "92 3C 64" },  { 5, 3, "92 3C 64" },  // no entry: entry 0
+        { 20, 3, "92 3C 64" }, { -1, 3, "92 3C 64" }, // outside 0..15: entry 0
     };
     for (const auto& c : cases)
     {
@@ -199,9 +201,9 @@ TEST(Keyboard_Output, ChannelSlotsGoThroughTheSynthPortsChannelTable)
     r.out->poly_after_touch(7, 60, 5);
     r.out->drum_on(3, 36, 100);
     r.out->cc(7, 100, false);
-    EXPECT_EQ(r.engine().handed, (std::vector<Bytes>{ hex_bytes("B5 0B 01"), hex_bytes("B2 50 02"),
-                                                      hex_bytes("E5 00 40"), hex_bytes("AF 3C 05"),
-                                                      hex_bytes("95 24 64"), hex_bytes("B0 07 64") }));
+    EXPECT_EQ(r.engine().handed,
+              (std::vector<Bytes>{ hex_bytes("B5 0B 01"), hex_bytes("B2 50 02"), hex_bytes("E5 00 40"),
+                                   hex_bytes("AF 3C 05"), hex_bytes("95 24 64"), hex_bytes("B0 07 64") }));
 }
 
 TEST(Keyboard_Output, AnUnassignedFirstEntrySendsOnChannelOne)
@@ -220,7 +222,8 @@ TEST(Keyboard_Output, AnUnassignedFirstEntrySendsOnChannelOne)
 TEST(Keyboard_Output, WithoutAnEngineNothingHappens)
 {
     Keyboard_App app(false);
-    nep_gui::Keyboard_Output outputs[] = { nep_gui::Keyboard_Output(&app), nep_gui::Keyboard_Output(nullptr) };
+    nep_gui::Keyboard_Output outputs[] = { nep_gui::Keyboard_Output(&app),
+                                           nep_gui::Keyboard_Output(nullptr) };
     for (auto& out : outputs)
     {
         out.note_on(0, 60, 100);

@@ -62,19 +62,19 @@ TEST(VMacro, ValueAtAPosition)
         int start, end, depth, pos;
         int expected;
     } cases[] = {
-        { 10, 100, 100, 50, 37 },   // 10 + 100/127 x 90 x 50/127 = 37.90
-        { 127, 0, 127, 1, 126 },    // 127 - 1
-        { 0, 127, 127, 0, 0 },      // the full swing gives the position itself
-        { 0, 127, 127, 64, 64 },    //
-        { 0, 127, 127, 127, 127 },  //
-        { 0, 127, 64, 127, 64 },    // depth 64: half way
-        { 100, 20, 127, 64, 59 },   // 100 - 80 x 64/127 = 59.68
-        { 33, 90, 80, 0, 33 },      // position 0 is the start whatever the depth
-        { 0, -100, 127, 64, -50 },  // -50.39 truncates toward zero, not down to -51
-        { -64, 63, 127, 127, 63 },  // a signed range
-        { 20, 80, 0, 127, 20 },     // depth 0 never moves
-        { 10, 100, 100, -1, 0 },    // outside 0..127: 0
-        { 10, 100, 100, 128, 0 },   //
+        { 10, 100, 100, 50, 37 },  // 10 + 100/127 x 90 x 50/127 = 37.90
+        { 127, 0, 127, 1, 126 },   // 127 - 1
+        { 0, 127, 127, 0, 0 },     // the full swing gives the position itself
+        { 0, 127, 127, 64, 64 },   //
+        { 0, 127, 127, 127, 127 }, //
+        { 0, 127, 64, 127, 64 },   // depth 64: half way
+        { 100, 20, 127, 64, 59 },  // 100 - 80 x 64/127 = 59.68
+        { 33, 90, 80, 0, 33 },     // position 0 is the start whatever the depth
+        { 0, -100, 127, 64, -50 }, // -50.39 truncates toward zero, not down to -51
+        { -64, 63, 127, 127, 63 }, // a signed range
+        { 20, 80, 0, 127, 20 },    // depth 0 never moves
+        { 10, 100, 100, -1, 0 },   // outside 0..127: 0
+        { 10, 100, 100, 128, 0 },  //
         { int_max, int_min, 127, 0, int_max },
         { int_max, int_min, 127, 127, int_min },
     };
@@ -289,8 +289,8 @@ TEST(VMacro, SettingsAndNamesTravelWithThePatch)
     // The live settings: macro 5 drives the level, macro 7 the wave.
     const auto setting = [&f](const juce::String& name, int value) {
         // The edition's row form: "/vm5/desta/dest" comes from "vmacros/vm5::desta/dest".
-        const auto path = "vmacros/" + name.fromFirstOccurrenceOf("/", false, false)
-                                           .replaceFirstOccurrenceOf("/", "::");
+        const auto path =
+            "vmacros/" + name.fromFirstOccurrenceOf("/", false, false).replaceFirstOccurrenceOf("/", "::");
         auto* p = f.add_current(path, [](Parameter& q) {
             q.min = -128;
             q.max = 1000;
