@@ -305,14 +305,16 @@ void AudioApp_Base::rebuild_parameter_maps()
         if (p != nullptr && p->control != nullptr)
             bound_controls[p->name_path] = p->control;
 
-    // The ports' lookup tables point at the parameters about to go: they are emptied and the
-    // controls and the control port's map are bound again after the rebuild.
+    // The ports' lookup tables and the virtual macros point at the parameters about to go: they
+    // are emptied, and the controls and the control port's map are bound again after the rebuild
+    // (the macros get their destinations from the next patch load).
     juce::String controller_map;
     if (engine != nullptr)
     {
         controller_map = engine->get_controller_midi_map();
         for (int i = 0; i < engine->get_num_ports(); ++i)
             engine->get_port(i)->clear_controller_tables();
+        engine->vmacros.forget_params();
     }
 
     // Empties the lists and maps and resets the index counter.

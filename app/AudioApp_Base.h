@@ -124,7 +124,7 @@ public:
     AudioProcessor_Base* get_processor() const { return processor; }
 
     /** The MIDI engine (owned), null until the edition's `init_app` sets it. */
-    nep_app::MIDIProcessor_Interface* get_midi_proc() const { return midi_proc.get(); }
+    nep_app::MIDIProcessor_Interface* get_midi_proc() const override { return midi_proc.get(); }
     void set_midi_proc(nep_app::MIDIProcessor_Interface* engine) { midi_proc.reset(engine); }
     /** The MIDI engine as the generic engine class; null without one. */
     nep_midi::MIDIProcessor* get_midi_processor() const;

@@ -17,6 +17,7 @@ class AudioProcessorParameter;
 namespace nep_app
 {
 class AppState;
+class MIDIProcessor_Interface;
 
 /** The application object as panels, the model and the edition reach it. Grows with the
     subsystems it hands out. */
@@ -111,6 +112,8 @@ public:
     virtual int get_num_parameters() = 0;
     virtual void add_msg_to_host_output(const juce::MidiMessage& message) = 0;
     virtual int get_plugin_instance() const = 0;
+    /** The application's MIDI engine (owned by the application); null before it is made. */
+    virtual MIDIProcessor_Interface* get_midi_proc() const = 0;
     virtual AppState* get_app_state() = 0;
     virtual const AppState* get_app_state() const = 0;
     virtual const juce::String& get_storage_root() const = 0;

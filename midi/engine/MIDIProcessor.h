@@ -6,9 +6,9 @@
 #include "midi/engine/MIDIDevices.h"
 #include "midi/engine/MIDIMonitorCapture.h"
 #include "midi/engine/MIDIPort.h"
+#include "midi/engine/VMacro.h"
 #include "midi/params/ParameterSupport.h"
 #include "midi/sysex/TuningData.h"
-#include "midi/patches/VirtualMacroData.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
@@ -274,8 +274,9 @@ public:
     void set_osc_output(std::unique_ptr<OSCProcessor, OSC_Deleter> osc) { osc_output = std::move(osc); }
 
     //==============================================================================
-    // Patch model: the eight virtual macros that patches configure. Message thread.
-    VMacro_Set vmacros;
+    // The eight virtual macros, created with the engine; patches configure them and they send
+    // through it. Message thread.
+    VMacro_Set vmacros{ this };
 
     //==============================================================================
     // Tuning: the live table the tuning editor edits and sends; no settings and slot -1 until

@@ -106,7 +106,7 @@ int Preset::save_gui(int index, bool dirty_only, bool refresh_dirty_state)
         for (int k = 0; k < VMacro::num_macros; ++k)
         {
             const auto& macro = m_midi_proc->vmacros.macros[(size_t) k];
-            const auto name = macro.user_named ? macro.name : juce::String();
+            const auto name = macro.custom_name ? macro.name : juce::String();
             if (k < m_vmacro_names.size())
                 m_vmacro_names.set(k, name);
             else
@@ -171,7 +171,6 @@ void Preset::load_vmacros()
         auto [it, inserted] = m_data.vals.emplace(key, 0);
         return (int) it->second;
     };
-    const int list_size = m_params->macro_dest_map.size();
 
     for (int n = 1; n <= VMacro::num_macros; ++n)
     {
@@ -180,36 +179,25 @@ void Preset::load_vmacros()
         {
             const auto base = "/vm" + juce::String(n) + "/dest" + juce::String::charToString('a' + d);
             auto& dest = macro.dests[(size_t) d];
-            int position = read(base + "/dest");
-            if (position == 0)
+            // A value that names no parameter (a damaged or foreign patch) leaves the slot empty.
+            auto* target = VMacro::dest_param(*m_params, read(base + "/dest"));
+            if (target == nullptr)
             {
-                dest = {};
+                dest.param = nullptr;
                 macro.generate_macro_name();
                 continue;
             }
-            const int start = read(base + "/start");
-            const int end = read(base + "/end");
-            const int depth = read(base + "/depth");
-            if (!juce::isPositiveAndBelow(position, list_size))
-                position = 0;
-            Parameter* target = nullptr;
-            for (const auto& owned : m_params->get_params())
-                if (owned != nullptr && owned->macro_dest_index == position)
-                {
-                    target = owned.get();
-                    break;
-                }
-            dest = { target, start, end, depth };
+            dest = { target, read(base + "/start"), read(base + "/end"), read(base + "/depth") };
             macro.generate_macro_name();
         }
         const auto name = n - 1 < m_vmacro_names.size() ? m_vmacro_names[n - 1] : juce::String();
         if (name.isNotEmpty())
         {
             macro.name = name;
-            macro.user_named = true;
+            macro.custom_name = true;
         }
         else
-            macro.user_named = false;
+            macro.custom_name = false;
         macro.generate_macro_name();
     }
 }

@@ -88,6 +88,25 @@ TEST(AudioApp_Base, SavedPortChannelsAreRestored)
     EXPECT_EQ(port->get_channel(2), -1);
 }
 
+TEST(AudioApp_Base, ForcedSetUpEmptiesTheVirtualMacroDestinations)
+{
+    Started s;
+    s.start();
+    auto& app = s.app();
+    auto& macro = app.get_derid_midi()->vmacros.macros[2];
+    auto* target = app.get_params()->get_param_("/voice/mod1");
+    ASSERT_NE(target, nullptr);
+    macro.dests[1] = { target, 3, 90, 100 };
+
+    // The collection's parameters are made anew: the macro must not keep the old one.
+    app.complete_synth_setup(true);
+    EXPECT_EQ(macro.dests[1].param, nullptr);
+    EXPECT_EQ(macro.dests[1].start, 3);
+    EXPECT_EQ(macro.dests[1].end, 90);
+    macro.set_pos(64, true);
+    EXPECT_EQ(macro.pos, 64);
+}
+
 TEST(AudioApp_Base, ForcedSetUpRebuildsTheModelAndKeepsControlsBound)
 {
     Started s;

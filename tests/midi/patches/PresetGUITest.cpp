@@ -116,27 +116,37 @@ TEST(PresetGUI, VirtualMacrosFromPatchValues)
     {
         for (const auto& d : m.dests)
             EXPECT_EQ(d.param, nullptr);
-        EXPECT_EQ(m.name, "[V-Macro " + juce::String(m.number + 1) + "]");
+        EXPECT_EQ(m.name, "[V-Macro " + juce::String(m.index + 1) + "]");
     }
 
-    f.wave->macro_dest_index = 2;
-    f.wave->short_name = "Wave";
-    f.params.macro_dest_map.entries.resize(3);
-    p->set_val("/vm2/destb/dest", 2, false);
+    // A stored destination is 1 + the parameter's index; values that name no parameter leave the
+    // slot empty.
+    const int count = f.params.get_num_params();
+    p->set_val("/vm2/destb/dest", f.wave->index + 1, false);
+    p->set_val("/vm2/destb/start", 5, false);
+    p->set_val("/vm2/destb/end", 90, false);
     p->set_val("/vm2/destb/depth", 50, false);
-    p->set_val("/vm3/desta/dest", 99, false); // beyond the list: the first entry
+    p->set_val("/vm3/desta/dest", count + 1, false);
+    p->set_val("/vm3/destb/dest", -1, false);
+    p->set_val("/vm5/destc/dest", count, false); // the last parameter
     p->get_vmacro_names().set(3, "Mine");
     p->load_vmacros();
     const auto& m2 = f.midi.vmacros.macros[1];
     EXPECT_EQ(m2.dests[1].param, f.wave);
+    EXPECT_EQ(m2.dests[1].start, 5);
+    EXPECT_EQ(m2.dests[1].end, 90);
     EXPECT_EQ(m2.dests[1].depth, 50);
-    EXPECT_EQ(m2.name, "Wave");
+    EXPECT_EQ(m2.name, f.wave->display_name);
+    EXPECT_EQ(f.midi.vmacros.macros[2].dests[0].param, nullptr);
+    EXPECT_EQ(f.midi.vmacros.macros[2].dests[1].param, nullptr);
+    EXPECT_EQ(f.midi.vmacros.macros[2].name, "[V-Macro 3]");
+    EXPECT_EQ(f.midi.vmacros.macros[4].dests[2].param, f.params.get_param(count - 1));
     EXPECT_EQ(f.midi.vmacros.macros[3].name, "[V-Macro 4]");
-    EXPECT_TRUE(f.midi.vmacros.macros[3].user_named);
+    EXPECT_TRUE(f.midi.vmacros.macros[3].custom_name);
 
     // save_gui captures the names the user gave.
     f.midi.vmacros.macros[1].name = "Given";
-    f.midi.vmacros.macros[1].user_named = true;
+    f.midi.vmacros.macros[1].custom_name = true;
     p->save_gui(0, true, false);
     EXPECT_EQ(p->get_vmacro_names()[1], "Given");
     EXPECT_TRUE(p->get_vmacro_names()[0].isEmpty());
