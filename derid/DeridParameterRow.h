@@ -4,6 +4,10 @@
 
 namespace nep_tv::Derid
 {
+namespace Value_Type = nep_midi::Value_Type;
+namespace Control_Type = nep_midi::Control_Type;
+namespace Display_Kind = nep_midi::Display_Kind;
+
 /** Selection-grid options of a row with value names: the grid's columns and rows, two further
     grid numbers, four grid flags and the caption width, caption height and text size. A row that
     gives none has the standard options below. */
@@ -46,7 +50,7 @@ public:
 
     /** The image column, offset:type; offset -1 for a row with no place in the image. Type 0
         takes the builder's default type. */
-    Row& image(int offset, int type = nep_midi::Value_Type::not_set)
+    Row& image(int offset, int type = Value_Type::not_set)
     {
         p.sysex_offset = offset;
         p.value_type = type;

@@ -106,7 +106,7 @@ bool Parameter::add(Parameters* collection, int, bool)
 
 bool Parameter::has_msb_default() const
 {
-    return nrpn != -1 && fourteen_bit && fourteen_bit_default && control_type != 4 &&
+    return nrpn != -1 && fourteen_bit && fourteen_bit_default && control_type != Control_Type::knob_with_combo &&
            !(vals_are_values && !vals.isEmpty());
 }
 

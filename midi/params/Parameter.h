@@ -2,6 +2,7 @@
 
 #include "app/Mapping_Interface.h"
 #include "app/Parameter_Interface.h"
+#include "midi/params/ParameterKinds.h"
 #include "midi/params/ParameterMap.h"
 #include "midi/params/ParameterSupport.h"
 
@@ -21,22 +22,6 @@ namespace nep_midi
 {
 class Parameters;
 class UIListener;
-
-/** Value type codes (`Parameter::value_type`); the code is also the coding of the value in the
-    patch image. Codes not named here are plain non-negative numbers. */
-namespace Value_Type
-{
-constexpr int not_set = 0;
-constexpr int patch_name = 6;
-constexpr int unsigned_14bit = 11;
-constexpr int fourteen_bit = 12;
-constexpr int signed_8bit = 15;
-constexpr int text = 19;
-constexpr int signed_8bit_b = 20;
-constexpr int signed_14bit = 21;
-constexpr int signed_14bit_b = 22;
-constexpr int signed_12bit = 24;
-} // namespace Value_Type
 
 /** The MIDI and range description of a parameter. */
 struct Parameter_Attributes
@@ -84,7 +69,7 @@ struct Parameter_Attributes
 /** Display options of a parameter, set by the edition's table. */
 struct Parameter_Display_Attributes
 {
-    int display_mode = 0;
+    int display_mode = Display_Kind::automatic;
     juce::String suffix; // unit text shown after the value
     int display_a = -1;
     int display_b = -1;
@@ -239,6 +224,9 @@ public:
     bool set_val_from_midi(int raw, bool update_dirty, bool sysex = false);
     /** Internal value (or `unset_value` for the current one) to raw number. */
     int get_midi_val(int v, bool sysex_list, bool sysex, bool = false) const;
+    /** The largest raw number the conversion to MIDI or image numbers gives; `engine_eight_bit`
+        is the MIDI engine's 8-bit flag. */
+    juce::int64 get_value_limit(bool engine_eight_bit) const;
     /** The value as 0..1 of the range, or of a sub-range given in percent (`unset_value` for
         none). */
     double get_normalised_val(int v, int lo_pct, int hi_pct) const;
@@ -363,7 +351,7 @@ public:
     std::function<int(const Parameter& row, const juce::uint8* image)> sysex_read_hook;
     std::function<void(const Parameter& row, int number, juce::uint8* image)> sysex_write_hook;
     bool use_fixed_offset = false;
-    int control_type = 1;
+    int control_type = Control_Type::knob;
     bool relative = false;
     int relative_value = 0;
     juce::AudioProcessorParameter* host_param = nullptr;

@@ -29,36 +29,6 @@ int trunc_int(double x)
     return (int) std::trunc(x);
 }
 
-/** The largest raw number the parameter's output conversion allows. */
-juce::int64 raw_limit(const Parameter& p, bool engine_eight_bit)
-{
-    if (p.fourteen_bit)
-        return 16383;
-    switch (p.value_type)
-    {
-    case 2:
-    case 3:
-    case 13:
-        return 65535;
-    case 4:
-    case 23:
-        return INT_MAX;
-    case 10:
-    case 14:
-        return 255;
-    case 11:
-    case 12:
-        return 16383;
-    case 16:
-    case 17:
-        return 1023;
-    default:
-        if (p.eight_bit && (p.nrpn == -1 || engine_eight_bit))
-            return 255;
-        return (juce::int64) p.midi_bytes * 128 + 127;
-    }
-}
-
 juce::String join_flags(const std::vector<bool>& flags)
 {
     juce::StringArray parts;
@@ -80,17 +50,7 @@ std::vector<bool> split_flags(const juce::String& text)
 
 bool Parameters::is_dial(const Parameter& p)
 {
-    switch (p.control_type)
-    {
-    case 1:
-    case 2:
-    case 4:
-    case 6:
-    case 8:
-        return true;
-    default:
-        return false;
-    }
+    return Control_Type::is_dial(p.control_type);
 }
 
 void Parameters::rand(int mode, int a, int b, int c, int d, bool dials_only, int section,
@@ -214,7 +174,7 @@ void Parameters::rand(int mode, int a, int b, int c, int d, bool dials_only, int
         if (v == reference)
             continue;
 
-        if (raw && normalise_rand(&p, v) && p.value_type != 8 && p.value_type != 9)
+        if (raw && normalise_rand(&p, v) && !Value_Type::is_unmapped(p.value_type))
         {
             int u = p.get_val_from_midi(v, false);
             if (u == unset_value)
@@ -405,7 +365,7 @@ bool Parameters::rand_value(Parameter& p, int mode, int a, int b, int c, int d, 
     if (raw)
     {
         const bool eight_bit = engine.eight_bit.load();
-        if (v < 0 || (juce::int64) v > raw_limit(p, eight_bit))
+        if (v < 0 || (juce::int64) v > p.get_value_limit(eight_bit))
             return false;
         // A raw number stands for the list entry at that position.
         if (!p.vals.isEmpty())

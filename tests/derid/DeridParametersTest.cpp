@@ -147,7 +147,7 @@ TEST(DeridParameters, VirtualMacroRows)
         EXPECT_TRUE(value->not_in_patch);
 
         EXPECT_EQ(pos->path, "vmacros/vmacro_" + juce::String(m) + "/pos");
-        EXPECT_EQ(pos->control_type, 8);
+        EXPECT_EQ(pos->control_type, nep_midi::Control_Type::horizontal_slider);
         EXPECT_TRUE(pos->show_value_box);
         EXPECT_EQ(pos->value_box_width, 50);
         EXPECT_EQ(pos->menu_name, "VMacro " + juce::String(m) + " Pos");
@@ -156,7 +156,7 @@ TEST(DeridParameters, VirtualMacroRows)
         EXPECT_FALSE(pos->in_param_menus);
         EXPECT_EQ(pos->host_index, -1);
 
-        EXPECT_EQ(name->control_type, 9);
+        EXPECT_EQ(name->control_type, nep_midi::Control_Type::label);
         EXPECT_FALSE(name->host_exposed);
 
         const char* letters[] = { "a", "b", "c", "d" };

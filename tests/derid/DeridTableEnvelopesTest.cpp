@@ -104,7 +104,7 @@ TEST(DeridTableEnvelopes, LfoStepsContinueAsOneFourteenBitNumber)
     EXPECT_EQ(t.get("/lfo1/step3")->def_val, 0);
     // Display kind 2 over -640..640: 480 of -512..512 shows 60.0.
     auto& step = *t.get("/lfo1/step1");
-    EXPECT_EQ(step.display_mode, 2);
+    EXPECT_EQ(step.display_mode, nep_midi::Display_Kind::tenths);
     EXPECT_EQ((step.def_val - step.min) * (step.display_b - step.display_a) / (step.max - step.min) +
                   step.display_a,
               600);
@@ -144,7 +144,7 @@ TEST(DeridTableEnvelopes, LfoRows)
 
     Derid_Table before(false, false);
     auto& one_shot = *before.get("/lfo2/oneshot");
-    EXPECT_EQ(one_shot.control_type, 5);
+    EXPECT_EQ(one_shot.control_type, nep_midi::Control_Type::toggle);
     EXPECT_EQ(one_shot.max, 1);
     EXPECT_TRUE(one_shot.value_texts.isEmpty());
     EXPECT_EQ(before.get("/lfo2/step1")->def_val, 512);

@@ -31,7 +31,7 @@ TEST(DeridTableFX, ChorusToEqReranges)
     EXPECT_EQ(p1.min, -360);
     EXPECT_EQ(p1.max, 240);
     EXPECT_EQ(p1.suffix, " dB");
-    EXPECT_EQ(p1.display_mode, 2);
+    EXPECT_EQ(p1.display_mode, nep_midi::Display_Kind::tenths);
     EXPECT_EQ(p1.display_a, -360);
     EXPECT_EQ(p1.display_b, 240);
     EXPECT_EQ(p1.centre, 360);

@@ -63,12 +63,12 @@ TEST(DeridTableModulation, ImageLayout)
     {
         const auto m = "/m" + juce::String(n);
         EXPECT_EQ(t.get(m + "/button")->sysex_offset, 1617 + n);
-        EXPECT_EQ(t.get(m + "/button")->value_type, 1);
+        EXPECT_EQ(t.get(m + "/button")->value_type, nep_midi::Value_Type::byte);
         EXPECT_EQ(t.get(m + "/pos")->sysex_offset, 1600 + 2 * n);
         auto& name = *t.get(m + "/name");
         EXPECT_EQ(name.sysex_offset, 1626 + 17 * (n - 1));
         EXPECT_EQ(name.sysex_len, 17);
-        EXPECT_EQ(name.value_type, 19);
+        EXPECT_EQ(name.value_type, nep_midi::Value_Type::text);
         EXPECT_EQ(name.attr_text, "Macro" + juce::String(n));
         EXPECT_EQ(t.get(m + "/renamed")->sysex_offset, 410 + 2 * n);
     }
