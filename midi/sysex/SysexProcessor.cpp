@@ -1,6 +1,6 @@
 // The generic SysEx layer: registered images, value mapping between images and the live
 // parameters, the 7-bit unpacking and the unused-byte map. Incoming messages, files and tuning
-// dumps are in SysexIncoming.cpp.
+// dumps are in SysexProcessorIncoming.cpp.
 #include "midi/sysex/SysexProcessor.h"
 
 #include "midi/engine/MIDIProcessor.h"
