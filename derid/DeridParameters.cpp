@@ -124,8 +124,8 @@ void Parameters::add_virtual_macros()
     // Rows of the application's own macros: kept with the application, never in a patch.
     auto app_row = [](nep_midi::Parameter& p) {
         p.plain_key = true;
-        p.attr_flag11 = false; // not in the randomise list
-        p.attr_flag12 = false; // not in the morph list
+        p.rand_list = false; // not in the randomise list
+        p.morph_list = false; // not in the morph list
         p.not_in_patch = true;
         p.load_with_patch = false;
     };

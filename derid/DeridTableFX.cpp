@@ -153,7 +153,7 @@ void Parameters::create_fx_parameters(int)
         {
             auto preset = choice_row(side + "preset", preset_names);
             preset.image(type_offset + 2).nrpn(type_msb, 0);
-            preset.record().table_flag7 = true; // the grid's alternative flag
+            preset.record().grid_alt_flag = true; // the grid's alternative flag
             preset.add(*this);
         }
         for (int k = 0; k < 5; ++k)

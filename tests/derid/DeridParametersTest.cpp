@@ -172,8 +172,8 @@ TEST(DeridParameters, VirtualMacroRows)
             EXPECT_EQ(dest->value_texts, juce::StringArray("None"));
             EXPECT_EQ(dest->max, 0);
             EXPECT_TRUE(dest->choice);
-            EXPECT_TRUE(dest->table_flags[0]);
-            EXPECT_FALSE(dest->table_flags[1]);
+            EXPECT_TRUE(dest->grid_flags[0]);
+            EXPECT_FALSE(dest->grid_flags[1]);
             EXPECT_EQ(dest->short_name, juce::String("macro_dest_") + letters[j] + "_dest");
             EXPECT_EQ(start->short_name, juce::String("macro_dest_") + letters[j] + "_start");
             EXPECT_EQ(start->def_val, 0);

@@ -125,7 +125,7 @@ TEST(DeridTableEnvelopes, LfoRows)
     EXPECT_EQ(sync.value_texts[26], "1/64T");
     EXPECT_EQ(sync.vals.size(), 28);
     EXPECT_FALSE(sync.hidden);
-    EXPECT_EQ(sync.table_ints[0], 3);
+    EXPECT_EQ(sync.grid_cells[0], 3);
     EXPECT_TRUE(t.get("/lfo3/delaysync")->hidden);
 
     auto& fade = *t.get("/lfo3/fadein");
@@ -140,7 +140,7 @@ TEST(DeridTableEnvelopes, LfoRows)
     auto& steps = *t.get("/lfo3/numsteps");
     EXPECT_TRUE(steps.value_box_left);
     EXPECT_EQ(steps.value_box_width, 15);
-    EXPECT_EQ(t.get("/env1/delaysync")->extra_b, 10); // the combo's label height
+    EXPECT_EQ(t.get("/env1/delaysync")->caption_height, 10); // the combo's label height
 
     Derid_Table before(false, false);
     auto& one_shot = *before.get("/lfo2/oneshot");

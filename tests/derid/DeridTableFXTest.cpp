@@ -116,7 +116,7 @@ TEST(DeridTableFX, ChoiceRowsSendEightPerIndex)
     EXPECT_EQ(type.get_midi_val(7, true, true), 7);
     EXPECT_EQ(type.get_val_from_midi(56, false), 7);
     auto& preset = *t.get("/fx/post/preset");
-    EXPECT_TRUE(preset.table_flag7);
+    EXPECT_TRUE(preset.grid_alt_flag);
     EXPECT_EQ(preset.max, 6);
     auto& sync = *t.get("/fx/del/timesync");
     EXPECT_FALSE(sync.choice);

@@ -91,9 +91,9 @@ TEST(DeridTableModulation, ShortNamesAndLabels)
     EXPECT_EQ(t.get("/m3t5/button")->label, "Button Val");
     EXPECT_EQ(t.get("/m3/pos")->short_name, "macro_pos");
     EXPECT_EQ(t.get("/mod4/dest")->short_name, "mod_dest");
-    EXPECT_EQ(t.get("/mod4/dest")->table_ints[2], 100);
-    EXPECT_EQ(t.get("/m3t5/dest")->table_ints[2], 65);
-    EXPECT_FALSE(t.get("/m3t5/dest")->table_flags[1]);
+    EXPECT_EQ(t.get("/mod4/dest")->grid_cells[2], 100);
+    EXPECT_EQ(t.get("/m3t5/dest")->grid_cells[2], 65);
+    EXPECT_FALSE(t.get("/m3t5/dest")->grid_flags[1]);
 }
 
 TEST(DeridTableModulation, DepthScaling)

@@ -23,7 +23,7 @@ TEST(Parameter, NewRecordHasTheDocumentedDefaults)
     EXPECT_EQ(p.index, -1);
     EXPECT_EQ(p.entry_id, -1);
     EXPECT_EQ(p.ui_set_val.load(), nep_midi::unset_value);
-    EXPECT_EQ(p.table_ints, (std::array<int, 4>{-1, -1, 100, 25}));
+    EXPECT_EQ(p.grid_cells, (std::array<int, 4>{-1, -1, 100, 25}));
     EXPECT_TRUE(p.may_vary && p.may_randomise && p.may_morph && p.bracket_if_no_cc);
     EXPECT_TRUE(p.use_vals);
     EXPECT_EQ(p.control_type, nep_midi::Control_Type::knob);
@@ -75,7 +75,7 @@ TEST(Parameter, AddFillsUnsetFieldsFromTheContext)
     EXPECT_TRUE(p->no_channel);
     EXPECT_TRUE(p->host_exposed);
     EXPECT_TRUE(p->sysex_trace);
-    EXPECT_TRUE(p->table_flags[3]);
+    EXPECT_TRUE(p->grid_flags[3]);
     EXPECT_TRUE(p->fourteen_bit);
     EXPECT_EQ(p->midi_bytes, 1);
     EXPECT_EQ(p->owner, &f.params);
