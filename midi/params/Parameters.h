@@ -241,7 +241,7 @@ public:
     bool ctx_force_display_flag = false; // the fourth of grid_flags
     bool ctx_fourteen_bit = false;
     juce::String ctx_part_prefix;
-    int ctx_value_type = 1;
+    int ctx_value_type = Value_Type::byte;
 
     int macro_count = 0;
     int macro_slot_count = 0;
