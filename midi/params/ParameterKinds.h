@@ -10,36 +10,36 @@ namespace nep_midi
     patch image (byte layouts: `Sysex_Values`). "be" and "le" are big- and little-endian. */
 namespace Value_Type
 {
-constexpr int not_set = 0;          // takes the collection's context type at add
-constexpr int byte = 1;             // one byte, 0..255, or a bit range of it
-constexpr int u16_be = 2;           // unsigned 16-bit
-constexpr int u16_le = 3;           // unsigned 16-bit
-constexpr int u32_be = 4;           // 32-bit
-constexpr int no_image = 5;         // no place in the image
-constexpr int patch_name = 6;       // the image's patch-name field
-constexpr int byte_b = 7;           // one byte, as byte
-constexpr int byte_unmapped = 8;    // one byte, left out of the patch-image mapping
-constexpr int unmapped = 9;         // no place in the image, left out of the patch-image mapping
+constexpr int not_set = 0;       // takes the collection's context type at add
+constexpr int byte = 1;          // one byte, 0..255, or a bit range of it
+constexpr int u16_be = 2;        // unsigned 16-bit
+constexpr int u16_le = 3;        // unsigned 16-bit
+constexpr int u32_be = 4;        // 32-bit
+constexpr int no_image = 5;      // no place in the image
+constexpr int patch_name = 6;    // the image's patch-name field
+constexpr int byte_b = 7;        // one byte, as byte
+constexpr int byte_unmapped = 8; // one byte, left out of the patch-image mapping
+constexpr int unmapped = 9;      // no place in the image, left out of the patch-image mapping
 // 8-bit: one byte in an 8-bit image, else two 7-bit bytes; on MIDI a CC pair (CC n = value >> 1,
 // CC n + 32 = the low bit in bit 6)
 constexpr int wide_byte = 10;
-constexpr int unsigned_14bit = 11;  // 14-bit in two 7-bit bytes
-constexpr int fourteen_bit = 12;    // 14-bit of which the image keeps the MSB
-constexpr int u16_be_halved = 13;   // unsigned 15-bit, stored doubled as u16_be
-constexpr int unsigned_8bit = 14;   // one byte, 0..255
-constexpr int signed_8bit = 15;     // one byte, written only
-constexpr int ten_bit_le = 16;      // 0..1023 in two bytes
-constexpr int ten_bit_le_b = 17;    // 0..1023, a high byte of 128 or more reads 0x8080 lower
-constexpr int nibbles = 18;         // 16-bit in four nibbles
-constexpr int text = 19;            // a text of `sysex_len` bytes
-constexpr int signed_8bit_b = 20;   // one byte, two's complement
-constexpr int signed_14bit = 21;    // two bytes, two's complement, big-endian
-constexpr int signed_14bit_b = 22;  // two bytes, two's complement, little-endian
-constexpr int u32_le = 23;          // 32-bit
-constexpr int signed_12bit = 24;    // two bytes; signed on MIDI only
+constexpr int unsigned_14bit = 11; // 14-bit in two 7-bit bytes
+constexpr int fourteen_bit = 12;   // 14-bit of which the image keeps the MSB
+constexpr int u16_be_halved = 13;  // unsigned 15-bit, stored doubled as u16_be
+constexpr int unsigned_8bit = 14;  // one byte, 0..255
+constexpr int signed_8bit = 15;    // one byte, written only
+constexpr int ten_bit_le = 16;     // 0..1023 in two bytes
+constexpr int ten_bit_le_b = 17;   // 0..1023, a high byte of 128 or more reads 0x8080 lower
+constexpr int nibbles = 18;        // 16-bit in four nibbles
+constexpr int text = 19;           // a text of `sysex_len` bytes
+constexpr int signed_8bit_b = 20;  // one byte, two's complement
+constexpr int signed_14bit = 21;   // two bytes, two's complement, big-endian
+constexpr int signed_14bit_b = 22; // two bytes, two's complement, little-endian
+constexpr int u32_le = 23;         // 32-bit
+constexpr int signed_12bit = 24;   // two bytes; signed on MIDI only
 
-/** The upper limits of the number a value of one type may take, one column per use. The uses differ
-    on purpose where the columns differ. */
+/** The upper limits of the number a value of one type may take, one column per use. The uses
+    differ on purpose where the columns differ. */
 struct Limits
 {
     long long value;  // a value converted to its raw number, and a raw number drawn by randomise
@@ -59,6 +59,7 @@ struct Limits_Row
     Limits limits;
 };
 
+// clang-format off
 constexpr Limits_Row limits_table[] = {
     // type             value      output     image
     { u16_be,         { 65535,    65535,     65535 } },
@@ -76,6 +77,7 @@ constexpr Limits_Row limits_table[] = {
     { signed_14bit,   { by_flags, 16383,     by_flags } },
     { signed_14bit_b, { by_flags, 16383,     by_flags } },
 };
+// clang-format on
 
 /** The row of `type`; a type without a row is limited by the flags in every use. */
 constexpr Limits limits(int type)
