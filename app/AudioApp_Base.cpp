@@ -349,9 +349,9 @@ void AudioApp_Base::rebuild_parameter_maps()
     {
         if (p == nullptr || p->dc_flag || p->underscore_key || p->underscore_key2 || !p->may_vary)
             continue;
-        if (p->attr_flag11)
+        if (p->rand_list)
             collection->set_up_list_1.push_back(p.get());
-        if (p->attr_flag12)
+        if (p->morph_list)
             collection->set_up_list_2.push_back(p.get());
     }
 }

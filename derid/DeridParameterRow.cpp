@@ -4,12 +4,12 @@ namespace nep_tv::Derid
 {
 Row& Row::grid(const Grid_Options& g)
 {
-    p.table_ints = { g.columns, g.rows, g.third, g.fourth };
+    p.grid_cells = { g.columns, g.rows, g.cell_width, g.cell_height };
     for (size_t i = 0; i < 4; ++i)
-        p.table_flags[i] = g.flags[i];
-    p.extra_a = g.caption_width;
-    p.extra_b = g.caption_height;
-    p.extra_c = g.text_size;
+        p.grid_flags[i] = g.flags[i];
+    p.caption_width = g.caption_width;
+    p.caption_height = g.caption_height;
+    p.caption_text_size = g.text_size;
     return *this;
 }
 
@@ -39,8 +39,8 @@ Row& Row::flags(const char* letters)
             break;
         case 'M':
             // The lists of randomisable and of morphable rows built at start-up.
-            p.attr_flag11 = false;
-            p.attr_flag12 = false;
+            p.rand_list = false;
+            p.morph_list = false;
             break;
         case 'N':
             p.show_label = false;

@@ -4,15 +4,19 @@
 
 namespace nep_tv::Derid
 {
-/** Selection-grid options of a row with value names: the grid's columns and rows, two further
-    grid numbers, four grid flags and the caption width, caption height and text size. A row that
+namespace Value_Type = nep_midi::Value_Type;
+namespace Control_Type = nep_midi::Control_Type;
+namespace Display_Kind = nep_midi::Display_Kind;
+
+/** Selection-grid options of a row with value names: the grid's columns and rows, its cell width
+    and height, four grid flags and the caption width, caption height and text size. A row that
     gives none has the standard options below. */
 struct Grid_Options
 {
     int columns = -1;
     int rows = -1;
-    int third = 100;
-    int fourth = 25;
+    int cell_width = 100;
+    int cell_height = 25;
     bool flags[4] = { false, true, false, true };
     int caption_width = -1;
     int caption_height = -1;
@@ -46,7 +50,7 @@ public:
 
     /** The image column, offset:type; offset -1 for a row with no place in the image. Type 0
         takes the builder's default type. */
-    Row& image(int offset, int type = nep_midi::Value_Type::not_set)
+    Row& image(int offset, int type = Value_Type::not_set)
     {
         p.sysex_offset = offset;
         p.value_type = type;
@@ -156,16 +160,16 @@ public:
         p.display_text = text;
         return *this;
     }
-    /** The popup grid's columns, and optionally its rows and third number. */
+    /** The popup grid's columns. */
     Row& columns(int n)
     {
-        p.table_ints[0] = n;
+        p.grid_cells[0] = n;
         return *this;
     }
     /** The label height of a slider's attached combo. */
     Row& combo_label_height(int h)
     {
-        p.extra_b = h;
+        p.caption_height = h;
         return *this;
     }
     Row& grid(const Grid_Options& g);

@@ -41,7 +41,7 @@ void Parameters::reset_builder_context()
     ctx_value_box_width = -1;
     ctx_fourteen_bit = false;
     ctx_part_prefix = {};
-    ctx_value_type = 1;
+    ctx_value_type = Value_Type::byte;
 }
 
 void Parameters::init_parameters()
@@ -124,8 +124,8 @@ void Parameters::add_virtual_macros()
     // Rows of the application's own macros: kept with the application, never in a patch.
     auto app_row = [](nep_midi::Parameter& p) {
         p.plain_key = true;
-        p.attr_flag11 = false; // not in the randomise list
-        p.attr_flag12 = false; // not in the morph list
+        p.rand_list = false; // not in the randomise list
+        p.morph_list = false; // not in the morph list
         p.not_in_patch = true;
         p.load_with_patch = false;
     };
@@ -161,7 +161,7 @@ void Parameters::add_virtual_macros()
         value.add(*this);
 
         Row pos("vmacros/vmacro_" + macro + "/pos");
-        pos.kind(8);
+        pos.kind(Control_Type::horizontal_slider);
         {
             auto& p = pos.record();
             app_row(p);
@@ -173,7 +173,7 @@ void Parameters::add_virtual_macros()
         pos.add(*this);
 
         Row name("vmacros/vmacro_" + macro + "/name");
-        name.kind(9);
+        name.kind(Control_Type::label);
         app_row(name.record());
         name.record().xy_mappable = false;
         hidden_from_host(name.record());
@@ -186,7 +186,7 @@ void Parameters::add_virtual_macros()
             const auto short_base = juce::String("macro_dest_") + letters[j] + "_";
 
             Row dest(base + "dest");
-            dest.names({ "None" }).kind(3).grid(grid::vmacro_dest).flags("I");
+            dest.names({ "None" }).kind(Control_Type::combo).grid(grid::vmacro_dest).flags("I");
             dest_row(dest, short_base + "dest");
             dest.add(*this);
 
@@ -223,30 +223,30 @@ void Parameters::add_firmware2_parameters()
     for (int i = 1; i <= 8; ++i)
         Row("/voice/mod_" + juce::String(i)).image(2396 + 2 * (i - 1)).range(-128, 128).nrpn(113, i).midi(0, 2048).raw(0, 256).centre(128)
             .value_map({}, {}, false).flags("Z").add(*this);
-    Row("/voice/sus_pedal").image(2454).nrpn(113, 0).names({ "Sustain", "Sosten", "Mod Only" }).kind(3)
+    Row("/voice/sus_pedal").image(2454).nrpn(113, 0).names({ "Sustain", "Sosten", "Mod Only" }).kind(Control_Type::combo)
         .value_map({ 0, 8, 16 }, { 0, 1, 2 }, false).flags("I").add(*this);
 
     for (int n = 1; n <= 3; ++n)
     {
         ctx_section = n - 1;
-        Row("/oscs-osc" + juce::String(n) + "/bit_redux").image(2480 + 2 * (n - 1)).nrpn(63, 64, n - 1).names(bit_redux).kind(3).flags("I").add(*this);
+        Row("/oscs-osc" + juce::String(n) + "/bit_redux").image(2480 + 2 * (n - 1)).nrpn(63, 64, n - 1).names(bit_redux).kind(Control_Type::combo).flags("I").add(*this);
     }
     for (int k = 1; k <= 5; ++k)
     {
         ctx_section = 4 + k;
-        Row("/envs-env" + juce::String(k) + "/quantize").image(2460 + 2 * (k - 1)).nrpn(113, 16 + k).names(quantize).kind(3)
+        Row("/envs-env" + juce::String(k) + "/quantize").image(2460 + 2 * (k - 1)).nrpn(113, 16 + k).names(quantize).kind(Control_Type::combo)
             .value_map(eight_steps, numbers(0, 8), false).flags("I").add(*this);
     }
     for (int k = 1; k <= 5; ++k)
     {
         ctx_section = 9 + k;
-        Row("/lfos-lfo" + juce::String(k) + "/quantize").image(2470 + 2 * (k - 1)).nrpn(113, 21 + k).names(quantize).kind(3)
+        Row("/lfos-lfo" + juce::String(k) + "/quantize").image(2470 + 2 * (k - 1)).nrpn(113, 21 + k).names(quantize).kind(Control_Type::combo)
             .value_map(eight_steps, numbers(0, 8), false).flags("I").add(*this);
     }
     for (int k = 1; k <= 5; ++k)
     {
         ctx_section = 9 + k;
-        Row("/lfos-lfo" + juce::String(k) + "/semi_lock").image(2326 + 2 * (k - 1)).range(0, 1).kind(5).add(*this);
+        Row("/lfos-lfo" + juce::String(k) + "/semi_lock").image(2326 + 2 * (k - 1)).range(0, 1).kind(Control_Type::toggle).add(*this);
     }
 }
 // clang-format on
@@ -275,7 +275,7 @@ void Parameters::set_synth_context()
     ctx_group = 0;
     ctx_ui_part = 0;
     ctx_sysex_base = 0;
-    ctx_value_type = 3;
+    ctx_value_type = Value_Type::u16_le;
     ctx_value_box_width = 50;
     ctx_fourteen_bit = true;
     ctx_part_prefix = {};

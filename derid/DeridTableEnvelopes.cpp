@@ -107,7 +107,7 @@ void Parameters::add_envelope_rows(const Time_Lists& times)
 {
     const auto& v = Value_Lists::get();
     auto sync_row = [&](const juce::String& path, const juce::String& label) {
-        return Row(path).image(-1).names(v.sync_types).kind(6).columns(2).combo_label_height(10).label(label).flags("GHL");
+        return Row(path).image(-1).names(v.sync_types).kind(Control_Type::horizontal_slider_with_combo).columns(2).combo_label_height(10).label(label).flags("GHL");
     };
 
     for (int n = 1; n <= envelope_count; ++n)
@@ -121,19 +121,19 @@ void Parameters::add_envelope_rows(const Time_Lists& times)
         Row(env + "attack").image(b + 0).range(0, 128).nrpn(65, 16 + n).midi(0, 8192).raw(0, 1024).texts(times.attack_times).add(*this);
         Row(env + "hold").image(b + 12).range(0, 128).nrpn(65, 21 + n).midi(0, 8192).raw(0, 1024).texts(times.attack_times).add(*this);
         Row(env + "decay").image(b + 2).range(0, 128).nrpn(65, 26 + n).midi(0, 8192).raw(0, 1024).texts(times.decay_times).add(*this);
-        Row(env + "sustain").image(b + 4).range(0, 1024).def(1024).nrpn(65, 31 + n).midi(0, 8192).raw(0, 1024).display(2, 0, 1280).add(*this);
+        Row(env + "sustain").image(b + 4).range(0, 1024).def(1024).nrpn(65, 31 + n).midi(0, 8192).raw(0, 1024).display(Display_Kind::tenths, 0, 1280).add(*this);
         Row(env + "release").image(b + 6).range(0, 128).nrpn(65, 36 + n).midi(0, 8192).raw(0, 1024).texts(times.decay_times).add(*this);
-        Row(env + "attack_curve").image(b + 14).range(-64, 64).def(32).nrpn(63, 111 + n).midi(0, 128).kind(8).box_left(15).centre(64).flags("Z").add(*this);
-        Row(env + "decay_curve").image(b + 16).range(-64, 64).def(32).nrpn(63, 116 + n).midi(0, 128).kind(8).box_left(15).centre(64).flags("Z").add(*this);
-        Row(env + "rel_curve").image(b + 18).range(-64, 64).def(32).nrpn(63, 121 + n).midi(0, 128).kind(8).box_left(15).centre(64).flags("Z").add(*this);
-        Row(env + "bpm_sync").image(b + 8).range(0, 1).nrpn(63, e, 12).kind(5).label("BPM Sync").add(*this);
-        Row(env + "legato").image(b + 20).range(0, 1).nrpn(63, e, 7).kind(5).add(*this);
-        Row(env + "loop").image(b + 26).range(0, 50).nrpn(63, e, 6).kind(8).box_left(15).add(*this);
-        Row(env + "free").image(b + 24).range(0, 1).nrpn(63, e, 13).kind(5).add(*this);
-        Row(env + "reset").image(b + 22).range(0, 1).nrpn(63, e, 15).kind(5).add(*this);
+        Row(env + "attack_curve").image(b + 14).range(-64, 64).def(32).nrpn(63, 111 + n).midi(0, 128).kind(Control_Type::horizontal_slider).box_left(15).centre(64).flags("Z").add(*this);
+        Row(env + "decay_curve").image(b + 16).range(-64, 64).def(32).nrpn(63, 116 + n).midi(0, 128).kind(Control_Type::horizontal_slider).box_left(15).centre(64).flags("Z").add(*this);
+        Row(env + "rel_curve").image(b + 18).range(-64, 64).def(32).nrpn(63, 121 + n).midi(0, 128).kind(Control_Type::horizontal_slider).box_left(15).centre(64).flags("Z").add(*this);
+        Row(env + "bpm_sync").image(b + 8).range(0, 1).nrpn(63, e, 12).kind(Control_Type::toggle).label("BPM Sync").add(*this);
+        Row(env + "legato").image(b + 20).range(0, 1).nrpn(63, e, 7).kind(Control_Type::toggle).add(*this);
+        Row(env + "loop").image(b + 26).range(0, 50).nrpn(63, e, 6).kind(Control_Type::horizontal_slider).box_left(15).add(*this);
+        Row(env + "free").image(b + 24).range(0, 1).nrpn(63, e, 13).kind(Control_Type::toggle).add(*this);
+        Row(env + "reset").image(b + 22).range(0, 1).nrpn(63, e, 15).kind(Control_Type::toggle).add(*this);
         for (int k = 1; k <= 4; ++k)
             Row(env + "trig" + juce::String(k)).image(trigger_base(n) + 2 * (k - 1)).def(k == 1 ? 1 : 0).nrpn(58, 91 + k + 4 * n)
-                .names(env_trig_sources).kind(3).value_map(env_trig_sources_value_map, numbers(0, 11)).flags("I").add(*this);
+                .names(env_trig_sources).kind(Control_Type::combo).value_map(env_trig_sources_value_map, numbers(0, 11)).flags("I").add(*this);
         sync_row(env + "delay_sync", "Delay").nrpn(63, e, 24).add(*this);
         sync_row(env + "attack_sync", "Attack").nrpn(67, 16 + n).value_map(v.sync_value_map, {}).add(*this);
         sync_row(env + "hold_sync", "Hold").nrpn(67, 21 + n).value_map(v.sync_value_map, {}).add(*this);
@@ -155,36 +155,36 @@ void Parameters::add_lfo_rows(const Time_Lists& times)
         const int b = lfo_base(n);
         const int lsb = 3 + n;
 
-        Row(lfo + "wave").image(b + 0).nrpn(63, lsb, 0).names(lfo_wave_types).kind(3).flags("I").add(*this);
-        Row(lfo + "trig_sync").image(b + 6).nrpn(63, lsb, 3).names(lfo_sync_wave_types).kind(3).flags("I").add(*this);
-        Row(lfo + "bpm_sync").image(b + 4).range(0, 1).nrpn(63, lsb, 1).kind(5).label("BPM Sync").add(*this);
+        Row(lfo + "wave").image(b + 0).nrpn(63, lsb, 0).names(lfo_wave_types).kind(Control_Type::combo).flags("I").add(*this);
+        Row(lfo + "trig_sync").image(b + 6).nrpn(63, lsb, 3).names(lfo_sync_wave_types).kind(Control_Type::combo).flags("I").add(*this);
+        Row(lfo + "bpm_sync").image(b + 4).range(0, 1).nrpn(63, lsb, 1).kind(Control_Type::toggle).label("BPM Sync").add(*this);
         if (os2)
-            Row(lfo + "one_shot").image(b + 20).nrpn(63, lsb, 20).names({ "Off", "On", "Step" }).kind(3).flags("I").add(*this);
+            Row(lfo + "one_shot").image(b + 20).nrpn(63, lsb, 20).names({ "Off", "On", "Step" }).kind(Control_Type::combo).flags("I").add(*this);
         else
-            Row(lfo + "one_shot").image(b + 20).range(0, 1).nrpn(63, lsb, 20).kind(5).add(*this);
+            Row(lfo + "one_shot").image(b + 20).range(0, 1).nrpn(63, lsb, 20).kind(Control_Type::toggle).add(*this);
         Row(lfo + "delay").image(b + 8).range(0, 127).nrpn(63, lsb, 17).texts(times.delay_times).add(*this);
         Row(lfo + "fadein").image(b + 10).range(0, 127).nrpn(63, lsb, 18).texts(fade_in).unit(" ms").label("Fade In").add(*this);
         Row(lfo + "rate").image(b + 2).range(0, 1024).def(449).nrpn(65, 4 + n).midi(0, 8192).raw(0, 1024).texts(lfo_rate_hz()).unit(" Hz").add(*this);
         Row(lfo + "phase").image(b + 12).range(0, 360).nrpn(63, 47 + n).add(*this);
         Row(lfo + "smooth").image(b + 18).range(0, 127).nrpn(63, lsb, 6).add(*this);
-        Row(lfo + "level").image(b + 14).range(0, 1024).def(1024).nrpn(65, 10 + n).midi(0, 8192).raw(0, 1024).display(2, 0, 1280).add(*this);
-        Row(lfo + "rate_sync").image(-1).nrpn(67, 4 + n).names(lfo_sync_types).kind(6).columns(3).label("Rate")
+        Row(lfo + "level").image(b + 14).range(0, 1024).def(1024).nrpn(65, 10 + n).midi(0, 8192).raw(0, 1024).display(Display_Kind::tenths, 0, 1280).add(*this);
+        Row(lfo + "rate_sync").image(-1).nrpn(67, 4 + n).names(lfo_sync_types).kind(Control_Type::horizontal_slider_with_combo).columns(3).label("Rate")
             .value_map(lfo_sync_value_map, {}).flags("GL").add(*this);
-        Row(lfo + "delay_sync").image(-1).nrpn(63, lsb, 33).names(v.sync_types).kind(6).columns(2).label("Delay").flags("GHL").add(*this);
-        Row(lfo + "fadein_sync").image(-1).nrpn(63, lsb, 19).names(v.sync_types).kind(6).columns(2).label("Fade In").flags("GHL").add(*this);
-        Row(lfo + "num_steps").image(b + 16).range(2, 64).def(2).nrpn(63, lsb, 7).midi(2, 64).kind(8).box_left(15).label("Steps").flags("H").add(*this);
+        Row(lfo + "delay_sync").image(-1).nrpn(63, lsb, 33).names(v.sync_types).kind(Control_Type::horizontal_slider_with_combo).columns(2).label("Delay").flags("GHL").add(*this);
+        Row(lfo + "fadein_sync").image(-1).nrpn(63, lsb, 19).names(v.sync_types).kind(Control_Type::horizontal_slider_with_combo).columns(2).label("Fade In").flags("GHL").add(*this);
+        Row(lfo + "num_steps").image(b + 16).range(2, 64).def(2).nrpn(63, lsb, 7).midi(2, 64).kind(Control_Type::horizontal_slider).box_left(15).label("Steps").flags("H").add(*this);
 
         for (int k = 1; k <= 8; ++k)
         {
             const int def = k == 1 ? (os2 ? 480 : 512) : k == 2 ? (os2 ? -480 : -512) : 0;
             Row(lfo + "step" + juce::String(k)).image(b + 22 + 2 * (k - 1)).range(-512, 512).def(def).nrpn(58, 8 * (n - 1) + 15 + k)
-                .midi(0, 8192).raw(0, 1024).display(2, -640, 640).centre(512).flags("HZMX").add(*this);
+                .midi(0, 8192).raw(0, 1024).display(Display_Kind::tenths, -640, 640).centre(512).flags("HZMX").add(*this);
         }
         // Steps 9 to 64 continue as one 14-bit NRPN number: two LFOs per MSB.
         for (int k = 9; k <= lfo_step_count; ++k)
             Row(lfo + "step" + juce::String(k)).image(lfo_steps_base(n) + 2 * (k - 9)).range(-512, 512)
                 .nrpn(74 + (n - 1) / 2, 64 * ((n - 1) % 2) + (k - 9))
-                .midi(0, 8192).raw(0, 1024).display(2, -640, 640).centre(512).flags("HZMX").add(*this);
+                .midi(0, 8192).raw(0, 1024).display(Display_Kind::tenths, -640, 640).centre(512).flags("HZMX").add(*this);
     }
 }
 // clang-format on

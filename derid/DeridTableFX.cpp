@@ -138,7 +138,7 @@ void Parameters::create_fx_parameters(int)
 
     // A choice goes out as 8 x its index and lies in the image as the index.
     auto choice_row = [](const juce::String& path, const juce::StringArray& names) {
-        return Row(path).names(names).kind(3).value_map(numbers(0, 72, 8), numbers(0, 9)).flags("I");
+        return Row(path).names(names).kind(Control_Type::combo).value_map(numbers(0, 72, 8), numbers(0, 9)).flags("I");
     };
     auto std_row = [](const juce::String& path) {
         Row row(path);
@@ -153,12 +153,12 @@ void Parameters::create_fx_parameters(int)
         {
             auto preset = choice_row(side + "preset", preset_names);
             preset.image(type_offset + 2).nrpn(type_msb, 0);
-            preset.record().table_flag7 = true; // the grid's alternative flag
+            preset.record().grid_alt_flag = true; // the grid's alternative flag
             preset.add(*this);
         }
         for (int k = 0; k < 5; ++k)
             std_row(side + "param" + juce::String(k + 1)).image(type_offset + 4 + 2 * k).nrpn(param_nrpn[k][0], param_nrpn[k][1]).add(*this);
-        std_row(side + "dry_wet").image(type_offset + 14).def(512).nrpn(65, dry_wet_lsb).display(2, 0, 1000).flags("%").add(*this);
+        std_row(side + "dry_wet").image(type_offset + 14).def(512).nrpn(65, dry_wet_lsb).display(Display_Kind::tenths, 0, 1000).flags("%").add(*this);
     };
     auto sidechain_row = [&](const juce::String& side, int msb) {
         choice_row(side + "sidechain", sidechain_types).image(-1).nrpn(msb, 115).flags("GHL").add(*this);
@@ -172,25 +172,25 @@ void Parameters::create_fx_parameters(int)
     std_row("/del/time").image(368).def(424).nrpn(65, 116).texts(delay_time_texts).add(*this);
     {
         Row sync("/del/bpm_sync");
-        sync.image(366).range(0, 1).nrpn(59, 112).kind(5).value_map({ 0, 8 }, { 0, 1 }).label("BPM Sync");
+        sync.image(366).range(0, 1).nrpn(59, 112).kind(Control_Type::toggle).value_map({ 0, 8 }, { 0, 1 }).label("BPM Sync");
         sync.record().display_text2 = "BPM Sync";
         sync.add(*this);
     }
-    std_row("/del/fback").image(370).def(256).nrpn(65, 117).display(2, 0, 1280).add(*this);
-    std_row("/del/fback_tone").image(372).def(256).nrpn(65, 118).display(2, 0, 1280).add(*this);
-    std_row("/del/wet_tone").image(374).range(-512, 512).nrpn(65, 119).centre(512).display(2, -640, 640).flags("Z").add(*this);
-    std_row("/del/dry_wet").image(378).nrpn(65, 120).display(2, 0, 1000).flags("%").add(*this);
-    Row("/del/time_sync").image(376).nrpn(67, 116).names(delay_sync_types).kind(6)
+    std_row("/del/fback").image(370).def(256).nrpn(65, 117).display(Display_Kind::tenths, 0, 1280).add(*this);
+    std_row("/del/fback_tone").image(372).def(256).nrpn(65, 118).display(Display_Kind::tenths, 0, 1280).add(*this);
+    std_row("/del/wet_tone").image(374).range(-512, 512).nrpn(65, 119).centre(512).display(Display_Kind::tenths, -640, 640).flags("Z").add(*this);
+    std_row("/del/dry_wet").image(378).nrpn(65, 120).display(Display_Kind::tenths, 0, 1000).flags("%").add(*this);
+    Row("/del/time_sync").image(376).nrpn(67, 116).names(delay_sync_types).kind(Control_Type::horizontal_slider_with_combo)
         .value_map(sync_value_map, numbers(0, 20)).flags("H").add(*this);
 
     ctx_section = reverb_section;
     choice_row("/rev/type", reverb_types).image(380).nrpn(60, 114).add(*this);
     std_row("/rev/pre_delay").image(392).def(190).nrpn(65, 125).texts(pre_delay_texts).unit(" ms").add(*this);
-    std_row("/rev/hi_damp").image(388).def(496).nrpn(65, 123).display(2, 0, 1280).add(*this);
+    std_row("/rev/hi_damp").image(388).def(496).nrpn(65, 123).display(Display_Kind::tenths, 0, 1280).add(*this);
     std_row("/rev/time").image(384).def(368).nrpn(65, 121).texts(reverb_time_texts).add(*this);
-    std_row("/rev/lo_damp").image(390).nrpn(65, 124).display(2, 0, 1280).add(*this);
-    std_row("/rev/tone").image(386).range(-640, 640).def(-500).nrpn(65, 122).centre(640).display(2, -640, 640).flags("Z").add(*this);
-    std_row("/rev/dry_wet").image(394).nrpn(65, 126).display(2, 0, 1000).flags("%").add(*this);
+    std_row("/rev/lo_damp").image(390).nrpn(65, 124).display(Display_Kind::tenths, 0, 1280).add(*this);
+    std_row("/rev/tone").image(386).range(-640, 640).def(-500).nrpn(65, 122).centre(640).display(Display_Kind::tenths, -640, 640).flags("Z").add(*this);
+    std_row("/rev/dry_wet").image(394).nrpn(65, 126).display(Display_Kind::tenths, 0, 1000).flags("%").add(*this);
 
     block("/post/", post_section, 60, 396, { { 65, 114 }, { 65, 115 }, { 60, 48 }, { 60, 64 }, { 60, 80 } }, 113);
     sidechain_row("/post/", 60);
@@ -217,7 +217,7 @@ void set_range(nep_midi::Parameter& p, const Fx_Range& r)
 
 void set_display(nep_midi::Parameter& p, int lo, int hi)
 {
-    p.display_mode = 2;
+    p.display_mode = Display_Kind::tenths;
     p.display_a = lo;
     p.display_b = hi;
 }
@@ -322,7 +322,7 @@ void Parameters::set_pre_post_fx_params(int type, bool pre, bool update_ui, int 
         if (p == nullptr)
             continue; // only a collection without the FX table lacks it
 
-        p->display_mode = 0;
+        p->display_mode = Display_Kind::automatic;
         p->display_a = p->display_b = -1;
         p->offset_from_min = false;
         p->centre = -1;

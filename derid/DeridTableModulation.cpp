@@ -68,16 +68,16 @@ void Parameters::add_macro_rows()
         const auto macro = "/macro_" + juce::String(n);
 
         Row(macro + "/pos").image(1602 + 2 * (n - 1)).range(0, 1024).nrpn(63, 87 + n).midi(0, 1024).raw(0, 1024)
-            .display(2, 0, 1280).kind(8).short_name("macro_pos").add(*this);
+            .display(Display_Kind::tenths, 0, 1280).kind(Control_Type::horizontal_slider).short_name("macro_pos").add(*this);
         {
             Row name(macro + "/name");
-            name.image(1626 + macro_name_length * (n - 1), nep_midi::Value_Type::text).kind(9).flags("MX");
+            name.image(1626 + macro_name_length * (n - 1), Value_Type::text).kind(Control_Type::label).flags("MX");
             name.record().attr_text = "Macro" + juce::String(n); // the text a patch's defaults give it
             name.record().sysex_len = macro_name_length;
             name.add(*this);
         }
         Row(macro + "/renamed").image(412 + 2 * (n - 1)).range(0, 1023).def(256).flags("RXM").add(*this);
-        Row(macro + "/button").image(1618 + (n - 1), 1).short_name("macro_button").flags("MX").add(*this);
+        Row(macro + "/button").image(1618 + (n - 1), Value_Type::byte).short_name("macro_button").flags("MX").add(*this);
 
         for (int m = 1; m <= target_count; ++m)
         {
@@ -87,12 +87,12 @@ void Parameters::add_macro_rows()
             const auto short_base = "macro_dest_" + juce::String(m - 1);
 
             // The destination list is installed with the destination maps.
-            Row(target + "dest").image(1218 + at).range(0, -1).nrpn(62, 47 + t).kind(3).grid(grid::macro_dest).label("Dest")
+            Row(target + "dest").image(1218 + at).range(0, -1).nrpn(62, 47 + t).kind(Control_Type::combo).grid(grid::macro_dest).label("Dest")
                 .short_name(short_base + "_dest").flags("IMX").add(*this);
             Row(target + "button").image(1346 + at).range(-512, 512).nrpn(61, 47 + t).midi(0, 8192).raw(0, 1024)
-                .display(2, -1280, 1280).kind(8).centre(512).label("Button Val").short_name(short_base + "_val").flags("ZMX").add(*this);
+                .display(Display_Kind::tenths, -1280, 1280).kind(Control_Type::horizontal_slider).centre(512).label("Button Val").short_name(short_base + "_val").flags("ZMX").add(*this);
             Row(target + "depth").image(1090 + at).range(-512, 512).nrpn(54, 47 + t).midi(0, 8192).raw(0, 1024)
-                .display(2, -1280, 1280).kind(8).centre(512).label("Depth").flags("Z").add(*this);
+                .display(Display_Kind::tenths, -1280, 1280).kind(Control_Type::horizontal_slider).centre(512).label("Depth").flags("Z").add(*this);
             Row(target + "key").image(1474 + at).range(0, 127).short_name(short_base + "_depth").flags("MX").add(*this);
         }
     }
@@ -110,12 +110,12 @@ void Parameters::add_mod_matrix_rows()
         ctx_section = 36 + n;
         const auto slot = "/mod_" + juce::String(n) + "/";
 
-        Row(slot + "source").image(898 + 2 * (n - 1)).nrpn(mod_source_nrpn, n - 1).names(source_names).kind(3).grid(grid::mod_source)
+        Row(slot + "source").image(898 + 2 * (n - 1)).nrpn(mod_source_nrpn, n - 1).names(source_names).kind(Control_Type::combo).grid(grid::mod_source)
             .short_name("mod_source").value_map(source_numbers, source_positions).flags("IMX").add(*this);
-        Row(slot + "dest").image(962 + 2 * (n - 1)).range(0, -1).nrpn(mod_dest_nrpn, n - 1).kind(3).grid(grid::mod_dest)
+        Row(slot + "dest").image(962 + 2 * (n - 1)).range(0, -1).nrpn(mod_dest_nrpn, n - 1).kind(Control_Type::combo).grid(grid::mod_dest)
             .short_name("mod_dest").flags("IMX").add(*this);
         Row(slot + "depth").image(834 + 2 * (n - 1)).range(-512, 512).nrpn(65, 63 + n).midi(0, 8192).raw(0, 1024)
-            .display(2, -1280, 1280).centre(512).short_name("mod_depth").flags("Z").add(*this);
+            .display(Display_Kind::tenths, -1280, 1280).centre(512).short_name("mod_depth").flags("Z").add(*this);
         Row(slot + "key").image(1026 + 2 * (n - 1)).range(0, 127).short_name("mod_key").flags("MX").add(*this);
     }
 

@@ -166,8 +166,9 @@ int read_category(nep_midi::Preset& patch, const juce::String& category_name)
     const auto* p = params != nullptr ? params->get_param_(category_name) : nullptr;
     if (sysex == nullptr || p == nullptr || p->sysex_offset < 0)
         return nep_midi::Sysex_Processor::unset_value;
-    return sysex->get_sysex_buf(patch.get_sysex_category(), 0, p->sysex_offset, 1, "Category",
-                                patch.get_sysex_buf().get_data(), 0, 0, {}, {}, -1, -1, false, true);
+    return sysex->get_sysex_buf(patch.get_sysex_category(), 0, p->sysex_offset, nep_midi::Value_Type::byte,
+                                "Category", patch.get_sysex_buf().get_data(), 0, 0, {}, {}, -1, -1, false,
+                                true);
 }
 
 juce::String category_param_name(const nep_midi::Preset& patch)

@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -243,4 +244,27 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE(ArpRepeat)
 };
+
+template <typename Record> void ArpRepeat::compute_timing(Record& r) const
+{
+    if (r.rate_index < 0 || r.rate_index >= num_rates || tempo < 1)
+        return;
+    const double rate = rate_table[(size_t) r.rate_index];
+    const double step_ms = 60000.0 / tempo / rate;
+    r.step_ticks = (int) step_ms;
+    r.gate_ticks = (int) (r.gate_percent / 100.0 * r.step_ticks);
+    r.remainder = (int) std::fmod(60000000.0 / tempo / rate, 1000.0);
+    r.accumulated_remainder = 0;
+}
+
+template <typename Fn> void ArpRepeat::configure(Fn&& fn)
+{
+    Notes out;
+    {
+        std::lock_guard<std::mutex> g(lock);
+        fn(out);
+    }
+    send(out);
+    sync_ticker();
+}
 } // namespace nep_midi

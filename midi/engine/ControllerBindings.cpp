@@ -151,7 +151,7 @@ bool MIDIProcessor::register_update(int port_index, int index, juce::Component* 
             const int key = get_callback_id(ch, p->cc, -1, -1);
             if (!bind(key, ch == -1))
                 return false;
-            if (with_lsb && p->value_type == two_cc_value_type)
+            if (with_lsb && p->value_type == Value_Type::wide_byte)
                 if (!bind(get_callback_id(ch, p->cc + 32, -1, -1), ch == -1))
                     return false;
         }

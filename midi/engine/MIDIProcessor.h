@@ -343,10 +343,6 @@ protected:
     // Control output, controller bindings, CC/NRPN/program-change/note/raw/SysEx output ----
     // (ControllerBindings.cpp, MIDIProcessorOutput.cpp)
 public:
-    /** Value type of an 8-bit value sent as a CC pair (CC n = value >> 1, CC n + 32 = the low
-        bit in bit 6). */
-    static constexpr int two_cc_value_type = 10;
-
     /** The parameter output path: stores the value (set, unless transient or preset_set),
         then sends it as CC/NRPN (value cache) or through `output_sysex`, then as OSC. Channel
         1 to 16, -1 for the port's default channel. True when something went out. Caller's

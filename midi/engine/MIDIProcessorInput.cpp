@@ -21,11 +21,6 @@ constexpr juce::int64 history_echo_ms = 499;
 // At least this many SysEx bytes before the routed copy is also shown in 8-bit form.
 constexpr int routed_8bit_min_size = 35;
 
-bool is_signed_type(int type)
-{
-    return type == 15 || type == 20 || type == 21 || type == 22 || type == 24;
-}
-
 bool is_plugin_build()
 {
     return nep_app::AppState::m_vst || nep_app::AppState::m_vst3 || nep_app::AppState::m_au;
@@ -41,7 +36,7 @@ std::vector<juce::uint8> bytes_of(const juce::MidiMessage& m)
 int synth_raw_value(const Parameter& p, int value)
 {
     const bool ranged = p.midi_min != -1 && p.midi_max != -1;
-    return (!ranged && !is_signed_type(p.value_type)) ? value + p.min : value;
+    return (!ranged && !Value_Type::is_signed(p.value_type, false)) ? value + p.min : value;
 }
 } // namespace
 
@@ -301,7 +296,7 @@ void MIDIProcessor::handle_incoming_msg(int port_index, const Msg& event, const 
         {
             if ((p->nrpn != -1 || p->ctrl_alt != -1) && p->fourteen_bit && event.is_nrpn == 0)
                 value *= 128;
-            if (p->value_type == two_cc_value_type && p->cc != -1 && event.is_nrpn == 0)
+            if (p->value_type == Value_Type::wide_byte && p->cc != -1 && event.is_nrpn == 0)
             {
                 const int pending = p->pending_msb.load();
                 if (event.cc >= 0 && event.cc <= 31 && pending == -1)

@@ -51,7 +51,7 @@ bool is_cc_parameter(const Parameter& p)
 
 bool is_two_cc(const Parameter& p)
 {
-    return p.value_type == MIDIProcessor::two_cc_value_type && is_cc_parameter(p);
+    return p.value_type == Value_Type::wide_byte && is_cc_parameter(p);
 }
 
 /** The largest value `output_cc` accepts for a parameter; -1 for no upper check. */
@@ -59,32 +59,12 @@ int output_maximum(const Parameter& p)
 {
     if (p.fourteen_bit)
         return 16383;
-    const int start = (is_two_cc(p) || p.eight_bit) ? 255 : 127;
-    switch (p.value_type)
-    {
-    case 2:
-    case 3:
-    case 13:
-        return 65535;
-    case 4:
-    case 23:
+    const long long limit = Value_Type::limits(p.value_type).output;
+    if (limit == Value_Type::unlimited)
         return -1;
-    case 10:
-    case 14:
-        return 255;
-    case 11:
-    case 12:
-    case 21:
-    case 22:
-        return 16383;
-    case 15:
-        return 127;
-    case 16:
-    case 17:
-        return 1023;
-    default:
-        return start;
-    }
+    if (limit != Value_Type::by_flags)
+        return (int) limit;
+    return (is_two_cc(p) || p.eight_bit) ? 255 : 127;
 }
 
 std::vector<juce::uint8> bytes_of(const juce::MidiMessage& m)

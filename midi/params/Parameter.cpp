@@ -67,7 +67,7 @@ bool Parameter::add(Parameters* collection, int, bool)
     if (!host_exposed_fixed)
         host_exposed = c.ctx_flag25;
     if (c.ctx_force_display_flag)
-        table_flags[3] = true;
+        grid_flags[3] = true;
 
     if (value_box_width == -1)
         value_box_width = c.ctx_value_box_width;
@@ -106,7 +106,7 @@ bool Parameter::add(Parameters* collection, int, bool)
 
 bool Parameter::has_msb_default() const
 {
-    return nrpn != -1 && fourteen_bit && fourteen_bit_default && control_type != 4 &&
+    return nrpn != -1 && fourteen_bit && fourteen_bit_default && control_type != Control_Type::knob_with_combo &&
            !(vals_are_values && !vals.isEmpty());
 }
 

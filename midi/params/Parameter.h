@@ -2,6 +2,7 @@
 
 #include "app/Mapping_Interface.h"
 #include "app/Parameter_Interface.h"
+#include "midi/params/ParameterKinds.h"
 #include "midi/params/ParameterMap.h"
 #include "midi/params/ParameterSupport.h"
 
@@ -21,22 +22,6 @@ namespace nep_midi
 {
 class Parameters;
 class UIListener;
-
-/** Value type codes (`Parameter::value_type`); the code is also the coding of the value in the
-    patch image. Codes not named here are plain non-negative numbers. */
-namespace Value_Type
-{
-constexpr int not_set = 0;
-constexpr int patch_name = 6;
-constexpr int unsigned_14bit = 11;
-constexpr int fourteen_bit = 12;
-constexpr int signed_8bit = 15;
-constexpr int text = 19;
-constexpr int signed_8bit_b = 20;
-constexpr int signed_14bit = 21;
-constexpr int signed_14bit_b = 22;
-constexpr int signed_12bit = 24;
-} // namespace Value_Type
 
 /** The MIDI and range description of a parameter. */
 struct Parameter_Attributes
@@ -73,8 +58,8 @@ struct Parameter_Attributes
     bool attr_flag8 = false;
     bool underscore_key = false;  // key names get a leading "_"
     bool underscore_key2 = false; // the same
-    bool attr_flag11 = true;
-    bool attr_flag12 = true;
+    bool rand_list = true;  // listed among the randomisable parameters at start-up
+    bool morph_list = true; // listed among the morphable parameters at start-up
     bool attr_flag13 = true;
     bool midi_range_flag = true; // copied from the context together with its MIDI range
     bool use_vals = true;        // the value list applies to output conversions
@@ -84,7 +69,7 @@ struct Parameter_Attributes
 /** Display options of a parameter, set by the edition's table. */
 struct Parameter_Display_Attributes
 {
-    int display_mode = 0;
+    int display_mode = Display_Kind::automatic;
     juce::String suffix; // unit text shown after the value
     int display_a = -1;
     int display_b = -1;
@@ -180,7 +165,7 @@ public:
 
     using Value_Updated_Callback = std::function<bool(int)>;
 
-    Parameter(const juce::String& path, int = 0);
+    Parameter(const juce::String& path, int unused = 0);
     Parameter(const Parameter& other) = default;
     Parameter& operator=(const Parameter&) = delete;
     ~Parameter() override;
@@ -193,7 +178,7 @@ public:
 
     /** Completes the record from `owner`'s registration context and hands it to the collection,
         which keeps its own copy. */
-    bool add(Parameters* owner, int = 0, bool = false);
+    bool add(Parameters* owner, int unused = 0, bool unused_flag = false);
 
     /** The default: `def_val`, or `def_val` x 128 for a 14-bit NRPN parameter whose default is
         given in MSB units. */
@@ -222,11 +207,11 @@ public:
         notification. */
     void set_val(int v);
     /** The checked setter: false (and nothing changed) when out of range or unchanged. */
-    bool set_val(int v, bool update_dirty, bool = false, bool = false);
+    bool set_val(int v, bool update_dirty, bool unused = false, bool unused_b = false);
     /** `x` is a position in 0..1 of the range. */
-    bool set_val(double x, bool update_dirty, bool = false);
+    bool set_val(double x, bool update_dirty, bool unused = false);
     /** Text values; callbacks get -1. */
-    bool set_val(const juce::String& text, bool update_dirty, bool = false);
+    bool set_val(const juce::String& text, bool update_dirty, bool unused = false);
     void set_val_with_ui_update(int v);
 
     /** Marks the bound control for refresh; `from_midi` starts or renews the hold-off of the
@@ -234,11 +219,14 @@ public:
     void set_awaiting_update(bool tell_processor, bool from_midi);
 
     /** Raw MIDI or image number to internal value. */
-    int get_val_from_midi(int raw, bool sysex = false, bool = false) const;
+    int get_val_from_midi(int raw, bool sysex = false, bool unused = false) const;
     /** Sets the value from a raw number (plain store, no notification); true when it changed. */
     bool set_val_from_midi(int raw, bool update_dirty, bool sysex = false);
     /** Internal value (or `unset_value` for the current one) to raw number. */
-    int get_midi_val(int v, bool sysex_list, bool sysex, bool = false) const;
+    int get_midi_val(int v, bool sysex_list, bool sysex, bool unused = false) const;
+    /** The largest raw number the conversion to MIDI or image numbers gives; `engine_eight_bit`
+        is the MIDI engine's 8-bit flag. */
+    juce::int64 get_value_limit(bool engine_eight_bit) const;
     /** The value as 0..1 of the range, or of a sub-range given in percent (`unset_value` for
         none). */
     double get_normalised_val(int v, int lo_pct, int hi_pct) const;
@@ -292,14 +280,15 @@ public:
     juce::String osc_path;
     juce::StringArray value_texts;
     ParameterMap value_map;
-    std::array<int, 4> table_ints{-1, -1, 100, 25};
-    std::array<bool, 4> table_flags{false, true, false, true};
+    // Selection grid of a control with value names.
+    std::array<int, 4> grid_cells{-1, -1, 100, 25};           // columns, rows, cell width, cell height
+    std::array<bool, 4> grid_flags{false, true, false, true}; // the grid's option flags
     bool table_flag5 = false;
-    int extra_a = -1;
-    int extra_b = -1;
-    int extra_c = -1;
+    int caption_width = -1; // for a slider with a grid: the combo's label width and height
+    int caption_height = -1;
+    int caption_text_size = -1;
     bool table_flag6 = true;
-    bool table_flag7 = false;
+    bool grid_alt_flag = false;
     RadioOptions radio;
     juce::Colour colour{juce::Colours::transparentBlack};
     int extra_d = -1;
@@ -363,7 +352,7 @@ public:
     std::function<int(const Parameter& row, const juce::uint8* image)> sysex_read_hook;
     std::function<void(const Parameter& row, int number, juce::uint8* image)> sysex_write_hook;
     bool use_fixed_offset = false;
-    int control_type = 1;
+    int control_type = Control_Type::knob;
     bool relative = false;
     int relative_value = 0;
     juce::AudioProcessorParameter* host_param = nullptr;

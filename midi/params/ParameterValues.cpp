@@ -169,18 +169,7 @@ void Parameter::rearm_hold_timer(int gen)
 
 bool Parameter::is_signed_type(bool sysex) const
 {
-    switch (value_type)
-    {
-    case Value_Type::signed_8bit:
-    case Value_Type::signed_8bit_b:
-    case Value_Type::signed_14bit:
-    case Value_Type::signed_14bit_b:
-        return true;
-    case Value_Type::signed_12bit:
-        return !sysex;
-    default:
-        return false;
-    }
+    return Value_Type::is_signed(value_type, sysex);
 }
 
 int Parameter::convert_raw(int raw, bool sysex) const
@@ -356,48 +345,23 @@ int Parameter::get_midi_val(int v, bool sysex_list, bool sysex, bool) const
     if (sysex && sysex_write_hook)
         return saturate(result);
 
-    juce::int64 limit;
-    if (fourteen_bit)
-        limit = 16383;
-    else
-    {
-        switch (value_type)
-        {
-        case 2:
-        case 3:
-        case 13:
-            limit = 65535;
-            break;
-        case 4:
-        case 23:
-            limit = INT_MAX;
-            break;
-        case 10:
-        case 14:
-            limit = 255;
-            break;
-        case 11:
-        case 12:
-            limit = 16383;
-            break;
-        case 16:
-        case 17:
-            limit = 1023;
-            break;
-        default: {
-            const bool engine_eight_bit = owner != nullptr && owner->get_engine_state().eight_bit.load();
-            if (eight_bit && (nrpn == -1 || engine_eight_bit))
-                limit = 255;
-            else
-                limit = (juce::int64) midi_bytes * 128 + 127;
-            break;
-        }
-        }
-    }
-
+    const bool engine_eight_bit = owner != nullptr && owner->get_engine_state().eight_bit.load();
+    const juce::int64 limit = get_value_limit(engine_eight_bit);
     if (result < 0)
         return 0;
     return (int) juce::jmin(result, limit);
+}
+
+juce::int64 Parameter::get_value_limit(bool engine_eight_bit) const
+{
+    if (fourteen_bit)
+        return 16383;
+    const long long limit = Value_Type::limits(value_type).value;
+    if (limit != Value_Type::by_flags)
+        return limit;
+    if (eight_bit && (nrpn == -1 || engine_eight_bit))
+        return 255;
+    return (juce::int64) midi_bytes * 128 + 127;
 }
 
 double Parameter::get_normalised_val(int v, int lo_pct, int hi_pct) const

@@ -92,7 +92,7 @@ public:
     /** By `name_path`; with `by_display_name` by `display_name`; with `by_key_name` (which wins)
         by `key_name`. */
     Parameter* get_param_(const juce::String& name, bool by_display_name = false, bool by_key_name = false,
-                          bool = false, bool = false) const;
+                          bool unused = false, bool unused_b = false) const;
     /** By `index`; null outside the collection. */
     Parameter* get_param(int index) const;
     int get_num_params() const { return (int) params.size(); }
@@ -109,12 +109,12 @@ public:
         selects for `section` and `prefix`, in index order, and returns how many the visitor
         applied to. With `refresh_ui` only bound parameters are visited and each applied one is
         marked for refresh; with `send` each applied value is sent. */
-    int iterate_parameters(const juce::String& label, const Visitor& visitor, bool, bool send,
+    int iterate_parameters(const juce::String& label, const Visitor& visitor, bool unused, bool send,
                            bool refresh_ui, juce::NotificationType, int section, const juce::String& prefix);
 
     /** The section filter shared by the walks, randomise and morph. */
     virtual bool match_section(const Parameter& p, const std::vector<bool>& sections, int section,
-                               const juce::String& filter, bool) const;
+                               const juce::String& filter, bool unused) const;
 
     virtual juce::Colour get_colour(int index) const;
 
@@ -130,24 +130,27 @@ public:
     static bool is_param_dirty(const Parameter& p);
 
     // juce::AudioProcessorListener
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int host_index, float normalised) override;
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChanged(juce::AudioProcessor* processor, int host_index,
+                                        float normalised) override;
+    void audioProcessorChanged(juce::AudioProcessor* /*processor*/, const ChangeDetails& /*details*/) override
+    {
+    }
 
     // nep_app::Mapping_Interface: in randomise and morph mapping modes, a click on a bound
     // control sets whether its parameter takes part.
-    bool control_selected(juce::Component* control, MappingMode mode, int state, int) override;
+    bool control_selected(juce::Component* control, MappingMode mode, int state, int unused) override;
 
     // nep_app::Storage_Interface
     void restore(const juce::XmlElement& e) override;
     void store(juce::XmlElement& parent) override;
 
     // Hooks with fixed base answers that editions may override.
-    virtual bool store_param(const Parameter&) const { return true; }
-    virtual bool normalise_rand(const Parameter*, int) { return true; }
-    virtual bool process_param(const Parameter&) const { return true; }
-    virtual bool check_set_default(Parameter&, int) { return true; }
-    virtual bool check_osc_active(Parameter*) { return false; }
-    virtual bool update_ui(Parameter&, int) { return false; }
+    virtual bool store_param(const Parameter& /*p*/) const { return true; }
+    virtual bool normalise_rand(const Parameter* /*p*/, int /*value*/) { return true; }
+    virtual bool process_param(const Parameter& /*p*/) const { return true; }
+    virtual bool check_set_default(Parameter& /*p*/, int /*value*/) { return true; }
+    virtual bool check_osc_active(Parameter* /*p*/) { return false; }
+    virtual bool update_ui(Parameter& /*p*/, int /*value*/) { return false; }
     virtual void init_parameters() {}
 
     // Registration.
@@ -155,7 +158,7 @@ public:
     /** Registers a copy of `p` (the caller keeps and discards its record): numbers it, derives
         its names, files it in the lookup maps and, for a parameter in a registered patch image,
         gives it its entry id. Always true. */
-    virtual bool add_data_entry(Parameter* p, bool);
+    virtual bool add_data_entry(Parameter* p, bool unused);
 
     /** Derives the name forms from an entry text "section::name" (or "prefix::section::name"):
         writes display, key and store key, turns title into title case, overwrites generic when
@@ -235,10 +238,10 @@ public:
     bool ctx_flag6 = false;              // no_channel
     bool ctx_flag25 = false;             // host_exposed
     bool ctx_force_flag14 = false;       // sysex_trace
-    bool ctx_force_display_flag = false; // the fourth of table_flags
+    bool ctx_force_display_flag = false; // the fourth of grid_flags
     bool ctx_fourteen_bit = false;
     juce::String ctx_part_prefix;
-    int ctx_value_type = 1;
+    int ctx_value_type = Value_Type::byte;
 
     int macro_count = 0;
     int macro_slot_count = 0;
@@ -285,7 +288,7 @@ public:
     virtual int set_defaults(bool send, bool refresh_ui, juce::NotificationType, int section,
                              const juce::String& prefix);
     /** Counts the parameters that differ from the loaded patch and re-marks their controls. */
-    int get_num_dirty(int section, const juce::String& name_prefix, bool = false);
+    int get_num_dirty(int section, const juce::String& name_prefix, bool unused = false);
 
     // Patch exchanges. `patch_params` is the patch's own parameter collection.
     /** Takes the patch's values over (and sends them with `send`). */
@@ -293,20 +296,23 @@ public:
     /** Writes the values into the patch when the collection is dirty; then clean. */
     void store_values(Parameters& patch_params);
     /** Clears the dirty flags of the current part and instance (with `enable`). */
-    bool load_gui(bool enable, bool = false) const;
+    bool load_gui(bool enable, bool unused = false) const;
     bool save_gui(bool) { return false; }
     /** Sends every parameter that has a MIDI number through the control output. */
-    void send_all(bool = false);
+    void send_all(bool unused = false);
     /** The same for one section. */
-    void send_section(int section, bool = false);
+    void send_section(int section, bool b = false);
     /** Sends the whole patch image, rebuilt from the parameters first with `refresh`. The SysEx
         layer does this; without one nothing is sent. */
     virtual void send_sysex_buf(bool refresh);
     // Image exchanges of the SysEx layer: false while no SysEx layer is wired in.
-    virtual bool from_sysex(const unsigned char*, bool) { return false; }
-    virtual bool to_sysex(unsigned char*, bool) { return false; }
-    virtual bool load_gui_from_sysex(const unsigned char*, bool, bool, bool) { return false; }
-    virtual bool store_gui_to_sysex(unsigned char*, bool, bool) { return false; }
+    virtual bool from_sysex(const unsigned char* /*image*/, bool /*b*/) { return false; }
+    virtual bool to_sysex(unsigned char* /*image*/, bool /*b*/) { return false; }
+    virtual bool load_gui_from_sysex(const unsigned char* /*image*/, bool /*a*/, bool /*b*/, bool /*c*/)
+    {
+        return false;
+    }
+    virtual bool store_gui_to_sysex(unsigned char* /*image*/, bool /*a*/, bool /*b*/) { return false; }
 
     static constexpr const char* parameters_element = "Parameters";
 
@@ -331,7 +337,7 @@ public:
     void set_ui_set_val(Parameter& p, juce::Component* c, int value);
     void show_text_box(bool show_vals, bool show_val, bool show_vals_above);
     void update_text_box(Parameter& p);
-    void set_fine_control(bool on, double = 10.0);
+    void set_fine_control(bool on, double unused = 10.0);
     void update_doubleclick();
     /** The double-click mode ("dc_mode") of the MIDI engine; 0 without one. */
     virtual int get_doubleclick_mode() const;
@@ -367,7 +373,7 @@ public:
     // (ParametersHost.cpp) and the full OSC value send (OSCOutput.cpp). Message thread, except
     // the host calls noted below.
 
-    /** The values `rand` remembers between calls (mode -1 replays them). Process-wide. */
+    /** The values `rand` remembers between calls (`Rand_Mode::replay` replays them). Process-wide. */
     struct Rand_Settings
     {
         int mode = 0;
@@ -379,9 +385,24 @@ public:
     };
     static Rand_Settings last_rand;
 
-    /** Gives the chosen parameters new random values: mode 0 absolute, 1 relative, 2 between
-        two patches of the set in use, 3 from randomly chosen patches; -1 replays the last
-        settings. */
+    /** Randomise modes. The four values a to d mean, per mode:
+        absolute: percentage of the range, affinity, clip (0 or 1), unused (0);
+        relative: largest move in percent of the range, clip, direction (0 up, 1 down, 2 either),
+        noise;
+        between_patches: first patch index, second patch index, affinity, noise;
+        from_patches: number of patches, percentage, noise, source (-1 or 0 the patches in use,
+        1 the patch database, 2 both). */
+    struct Rand_Mode
+    {
+        static constexpr int replay = -1; // the mode and values of the previous call
+        static constexpr int absolute = 0;
+        static constexpr int relative = 1;
+        static constexpr int between_patches = 2;
+        static constexpr int from_patches = 3;
+    };
+
+    /** Gives the chosen parameters new random values by `mode` (a `Rand_Mode`) with the mode's
+        values a to d. */
     virtual void rand(int mode, int a, int b, int c, int d, bool dials_only, int section,
                       const juce::String& filter, bool output, bool update_ui, bool keep_undo);
     /** Sets the values of the newest undo snapshot back and drops it; false when there is none. */
@@ -390,7 +411,7 @@ public:
     void store_exclude_maps(bool for_rand);
     /** Reads the exclusions and section lists back from the settings into the flags. */
     void restore_exclude_maps();
-    /** Control types 1, 2, 4, 6 and 8. */
+    /** Knobs and sliders (`Control_Type::is_dial`). */
     static bool is_dial(const Parameter& p);
 
     /** Sets the parameters to `amount` (0 = A .. 127 = B) between two patches. */
@@ -434,7 +455,7 @@ public:
         MIDI input thread or message thread. */
     bool update_host_from_synth(Parameter& p, int value, bool force, bool gesture);
     /** Writes one value to the host; any thread. */
-    bool update_host(Parameter& p, int value, bool force, bool gesture, bool);
+    bool update_host(Parameter& p, int value, bool force, bool gesture, bool unused);
     /** The synth parameter (or placeholder) of a host slot; null outside. */
     Parameter* get_host_param(int host_index) const;
 
@@ -450,7 +471,7 @@ public:
 
     /** The full OSC value send of every OSC-enabled parameter; with `all` false the ones
         `process_param` refuses are left out. */
-    void send_osc_update(bool, bool all, bool, bool);
+    void send_osc_update(bool unused, bool all, bool unused_b, bool unused_c);
 
 protected:
     /** The value of one randomise candidate, false when it is skipped. */
@@ -462,7 +483,7 @@ protected:
     static int read_image_number(const Patch_Access& patch, const Parameter& p);
     /** The MIDI number the engine's value cache holds for the parameter's controller, -1 when
         nothing is cached; wired to the engine's controller cache. */
-    virtual int get_curr_cc_val(const Parameter&) const;
+    virtual int get_curr_cc_val(const Parameter& p) const;
     int get_remote_mode() const;
     static void record_pending(Parameter& p, int value, bool before_last = false);
 
@@ -500,7 +521,7 @@ protected:
     void handleAsyncUpdate() override;
     /** Clears the engine's cached output value of a parameter, so that an unchanged value is
         sent again. The control output wires it to the engine. */
-    virtual void clear_curr_cc_val(Parameter&);
+    virtual void clear_curr_cc_val(Parameter& p);
 
     Update_Queue update_queue;
 

@@ -154,10 +154,10 @@ int Parameters::create_host_map(int reserve)
         auto& p = *it->second;
         switch (p.control_type)
         {
-        case 3:
-        case 4:
-        case 6:
-        case 7:
+        case Control_Type::combo:
+        case Control_Type::knob_with_combo:
+        case Control_Type::horizontal_slider_with_combo:
+        case Control_Type::radio:
             if (p.value_texts.isEmpty())
                 continue;
             if (p.value_texts.size() == 2 && p.value_texts[0] == "off" && p.value_texts[1] == "on")

@@ -29,36 +29,6 @@ int trunc_int(double x)
     return (int) std::trunc(x);
 }
 
-/** The largest raw number the parameter's output conversion allows. */
-juce::int64 raw_limit(const Parameter& p, bool engine_eight_bit)
-{
-    if (p.fourteen_bit)
-        return 16383;
-    switch (p.value_type)
-    {
-    case 2:
-    case 3:
-    case 13:
-        return 65535;
-    case 4:
-    case 23:
-        return INT_MAX;
-    case 10:
-    case 14:
-        return 255;
-    case 11:
-    case 12:
-        return 16383;
-    case 16:
-    case 17:
-        return 1023;
-    default:
-        if (p.eight_bit && (p.nrpn == -1 || engine_eight_bit))
-            return 255;
-        return (juce::int64) p.midi_bytes * 128 + 127;
-    }
-}
-
 juce::String join_flags(const std::vector<bool>& flags)
 {
     juce::StringArray parts;
@@ -80,17 +50,7 @@ std::vector<bool> split_flags(const juce::String& text)
 
 bool Parameters::is_dial(const Parameter& p)
 {
-    switch (p.control_type)
-    {
-    case 1:
-    case 2:
-    case 4:
-    case 6:
-    case 8:
-        return true;
-    default:
-        return false;
-    }
+    return Control_Type::is_dial(p.control_type);
 }
 
 void Parameters::rand(int mode, int a, int b, int c, int d, bool dials_only, int section,
@@ -107,7 +67,7 @@ void Parameters::rand(int mode, int a, int b, int c, int d, bool dials_only, int
         }
     };
 
-    if (mode == -1)
+    if (mode == Rand_Mode::replay)
     {
         mode = last_rand.mode;
         a = last_rand.a;
@@ -121,7 +81,7 @@ void Parameters::rand(int mode, int a, int b, int c, int d, bool dials_only, int
 
     Patch_Access* preset_a = nullptr;
     Patch_Access* preset_b = nullptr;
-    if (mode == 2)
+    if (mode == Rand_Mode::between_patches)
     {
         if (patches_in_use != nullptr)
         {
@@ -171,21 +131,21 @@ void Parameters::rand(int mode, int a, int b, int c, int d, bool dials_only, int
             rand_undo.pop_front();
     }
 
-    if (mode == 3 && section == -1)
+    if (mode == Rand_Mode::from_patches && section == -1)
     {
         std::set<int> sections;
         for (auto* p : candidates)
             if (p->ui_section != -1)
                 sections.insert(p->ui_section);
         for (int s : sections)
-            rand(3, a, b, c, d, dials_only, s, filter, output, update_ui, false);
+            rand(Rand_Mode::from_patches, a, b, c, d, dials_only, s, filter, output, update_ui, false);
         update_host(false, -1);
         return finish();
     }
 
     std::shared_ptr<Patch_Access> database_patch;
     Patch_Access* source = nullptr;
-    if (mode == 3)
+    if (mode == Rand_Mode::from_patches)
     {
         const bool has_database = patch_database != nullptr && patch_database->size() > 0;
         const bool use_database =
@@ -210,11 +170,11 @@ void Parameters::rand(int mode, int a, int b, int c, int d, bool dials_only, int
         if (!rand_value(p, mode, a, b, c, d, direction, preset_a, preset_b, source, v, raw))
             continue;
 
-        const int reference = (mode == 1 || mode == 3) ? p.get_current_val() : -1;
+        const int reference = (mode == Rand_Mode::relative || mode == Rand_Mode::from_patches) ? p.get_current_val() : -1;
         if (v == reference)
             continue;
 
-        if (raw && normalise_rand(&p, v) && p.value_type != 8 && p.value_type != 9)
+        if (raw && normalise_rand(&p, v) && !Value_Type::is_unmapped(p.value_type))
         {
             int u = p.get_val_from_midi(v, false);
             if (u == unset_value)
@@ -271,7 +231,7 @@ bool Parameters::rand_value(Parameter& p, int mode, int a, int b, int c, int d, 
 
     switch (mode)
     {
-    case 0:
+    case Rand_Mode::absolute:
         raw = true;
         if (!p.offset_from_min)
         {
@@ -322,7 +282,7 @@ bool Parameters::rand_value(Parameter& p, int mode, int a, int b, int c, int d, 
         }
         break;
 
-    case 1: {
+    case Rand_Mode::relative: {
         raw = !p.offset_from_min;
         double step;
         bool negative;
@@ -349,7 +309,7 @@ bool Parameters::rand_value(Parameter& p, int mode, int a, int b, int c, int d, 
         break;
     }
 
-    case 2: {
+    case Rand_Mode::between_patches: {
         raw = false;
         const int va = preset_a->get_val0(p.name);
         const int vb = preset_b->get_val0(p.name);
@@ -378,7 +338,7 @@ bool Parameters::rand_value(Parameter& p, int mode, int a, int b, int c, int d, 
         break;
     }
 
-    case 3: {
+    case Rand_Mode::from_patches: {
         raw = false;
         if (draw(random, 100) < b)
         {
@@ -405,7 +365,7 @@ bool Parameters::rand_value(Parameter& p, int mode, int a, int b, int c, int d, 
     if (raw)
     {
         const bool eight_bit = engine.eight_bit.load();
-        if (v < 0 || (juce::int64) v > raw_limit(p, eight_bit))
+        if (v < 0 || (juce::int64) v > p.get_value_limit(eight_bit))
             return false;
         // A raw number stands for the list entry at that position.
         if (!p.vals.isEmpty())
@@ -424,15 +384,15 @@ int Parameters::read_image_number(const Patch_Access& patch, const Parameter& p)
         return -1;
     switch (p.value_type)
     {
-    case 10:
-    case 11: {
+    case Value_Type::wide_byte:
+    case Value_Type::unsigned_14bit: {
         const int next = patch.read_image_byte(offset + 1);
         if (next < 0)
             return -1;
         return first * 2 + (next != 0 ? 1 : 0);
     }
-    case 16:
-    case 17: {
+    case Value_Type::ten_bit_le:
+    case Value_Type::ten_bit_le_b: {
         const int high = patch.read_image_byte(offset + 1);
         if (high < 0)
             return -1;

@@ -93,7 +93,7 @@ bool Parameters::update_ui(Parameter* p, int value)
         if (!notify)
             set_ui_set_val(*p, slider, value);
         slider->setValue(value, notify ? juce::sendNotificationSync : juce::dontSendNotification);
-        if (p->control_type == 4 || p->control_type == 6)
+        if (Control_Type::is_slider_with_combo(p->control_type))
             slider->valueChanged();
         if (p->repaint_after_update)
             if (auto* ci = p->get_control_interface())
@@ -183,8 +183,8 @@ void Parameters::show_text_box(bool vals, bool val, bool above)
     show_val = val;
     show_vals_above = above;
     for (auto& owned : params)
-        if (owned->control != nullptr && !owned->dc_flag && owned->control_type != 4 &&
-            owned->control_type != 6)
+        if (owned->control != nullptr && !owned->dc_flag &&
+            !Control_Type::is_slider_with_combo(owned->control_type))
             update_text_box(*owned);
 }
 

@@ -180,8 +180,8 @@ int Preset::from_sysex(bool take_name, bool, int category)
         for (const auto& owned : m_params->get_params())
         {
             const auto* p = owned.get();
-            if (p == nullptr || p->part != category || p->instance != 0 || p->value_type == 8 ||
-                p->value_type == 9 || p->value_type == Value_Type::patch_name ||
+            if (p == nullptr || p->part != category || p->instance != 0 ||
+                Value_Type::is_unmapped(p->value_type) || p->value_type == Value_Type::patch_name ||
                 !juce::isPositiveAndBelow(p->sysex_offset, size))
                 continue;
             if (p->value_type == Value_Type::text)
@@ -224,8 +224,8 @@ int Preset::to_sysex(bool, bool)
         for (const auto& owned : m_params->get_params())
         {
             const auto* p = owned.get();
-            if (p == nullptr || p->part != category || p->instance != 0 || p->value_type == 8 ||
-                p->value_type == 9 || !juce::isPositiveAndBelow(p->sysex_offset, size))
+            if (p == nullptr || p->part != category || p->instance != 0 ||
+                Value_Type::is_unmapped(p->value_type) || !juce::isPositiveAndBelow(p->sysex_offset, size))
                 continue;
             if (p->value_type == Value_Type::patch_name)
                 continue;

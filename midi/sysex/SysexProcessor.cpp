@@ -1,6 +1,6 @@
 // The generic SysEx layer: registered images, value mapping between images and the live
 // parameters, the 7-bit unpacking and the unused-byte map. Incoming messages, files and tuning
-// dumps are in SysexIncoming.cpp.
+// dumps are in SysexProcessorIncoming.cpp.
 #include "midi/sysex/SysexProcessor.h"
 
 #include "midi/engine/MIDIProcessor.h"
@@ -180,7 +180,7 @@ bool Sysex_Processor::set_sysex_buf(int part, int instance, int offset, int type
     if (target == nullptr || offset < 0 || offset >= image->size)
         return false;
     // A plain byte field holds 0..255 in an 8-bit image, 0..127 in a 7-bit one.
-    if (type == 1 && (bit_first < 0 || bit_first > 7))
+    if (type == Value_Type::byte && (bit_first < 0 || bit_first > 7))
         number = juce::jlimit(0, Sysex_Values::default_max(type, eight_bit), number);
     return Sysex_Values::write(type, number, target, image->size, offset, eight_bit, bit_first, bit_last);
 }
@@ -234,8 +234,8 @@ int Sysex_Processor::load_sysex_buffer_to_gui(Parameters*, int, const juce::uint
     for (auto& entry : image->order_map)
     {
         auto* p = find_param_by_index(entry.second);
-        if (p == nullptr || p->part != part || p->instance != instance || p->value_type == 8 ||
-            p->value_type == 9)
+        if (p == nullptr || p->part != part || p->instance != instance ||
+            Value_Type::is_unmapped(p->value_type))
             continue;
 
         if (changed_only)
@@ -300,8 +300,8 @@ int Sysex_Processor::store_sysex_buffer_from_gui(Parameters*, int, juce::uint8* 
     for (auto& entry : image->order_map)
     {
         auto* p = find_param_by_index(entry.second);
-        if (p == nullptr || p->part != part || p->instance != instance || p->value_type == 8 ||
-            p->value_type == 9)
+        if (p == nullptr || p->part != part || p->instance != instance ||
+            Value_Type::is_unmapped(p->value_type))
             continue;
 
         if (changed_only)
@@ -387,7 +387,7 @@ void Sysex_Processor::create_unused_map()
             length = image.name_len;
         else if (p->value_type == Value_Type::text)
             length = p->sysex_len;
-        else if (p->value_type == 24)
+        else if (p->value_type == Value_Type::signed_12bit)
             length = 2;
         if (length >= 1)
             mark(p->sysex_offset, length);

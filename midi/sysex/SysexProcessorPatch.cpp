@@ -10,11 +10,6 @@ namespace nep_midi
 {
 namespace
 {
-bool skipped_type(int type)
-{
-    return type == 8 || type == 9;
-}
-
 /** The value's name for a trace line: " (name)" when the value names one of the texts. */
 juce::String value_name_suffix(const Parameter& p, int value)
 {
@@ -61,7 +56,7 @@ int Sysex_Processor::set_sysex_from_preset(const Preset& patch, Sysex_Buffer& im
     for (const auto& entry : registered->order_map)
     {
         const auto* p = find_param_by_index(entry.second);
-        if (p == nullptr || p->part != part || p->instance != 0 || skipped_type(p->value_type))
+        if (p == nullptr || p->part != part || p->instance != 0 || Value_Type::is_unmapped(p->value_type))
             continue;
 
         if (p->value_type == Value_Type::text)
@@ -154,7 +149,7 @@ int Sysex_Processor::set_preset_from_sysex(Preset& patch, const Sysex_Buffer& im
     for (const auto& entry : registered->order_map)
     {
         auto* p = find_param_by_index(entry.second);
-        if (p == nullptr || p->part != part || p->instance != 0 || skipped_type(p->value_type))
+        if (p == nullptr || p->part != part || p->instance != 0 || Value_Type::is_unmapped(p->value_type))
             continue;
 
         if (p->value_type == Value_Type::text)

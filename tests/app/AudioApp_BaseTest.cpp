@@ -41,9 +41,9 @@ TEST(AudioApp_Base, WithoutSettingsNoExclusionApplies)
     // The set-up lists hold only parameters that may vary, without dc_flag or underscored keys.
     ASSERT_FALSE(params.set_up_list_1.empty());
     for (auto* p : params.set_up_list_1)
-        EXPECT_TRUE(p->may_vary && !p->dc_flag && !p->underscore_key && p->attr_flag11);
+        EXPECT_TRUE(p->may_vary && !p->dc_flag && !p->underscore_key && p->rand_list);
     for (auto* p : params.set_up_list_2)
-        EXPECT_TRUE(p->may_vary && !p->dc_flag && !p->underscore_key2 && p->attr_flag12);
+        EXPECT_TRUE(p->may_vary && !p->dc_flag && !p->underscore_key2 && p->morph_list);
 }
 
 TEST(AudioApp_Base, ExclusionSettingsAreReadAtStartUp)

@@ -27,7 +27,7 @@ std::vector<std::uint8_t> bytes_at(const nep_midi::Preset& patch, int offset, in
 
 bool is_text(const nep_midi::Parameter& p)
 {
-    return p.value_type == 6 || p.value_type == 19;
+    return p.value_type == nep_midi::Value_Type::patch_name || p.value_type == nep_midi::Value_Type::text;
 }
 
 bool in_image(const nep_midi::Parameter& p)
@@ -195,9 +195,9 @@ TEST(DeridImageConversion, RoundTripKeepsEveryParameter)
     EXPECT_EQ(back->get_name(), "Round Trip 17 ch");
     for (auto& p : params.get_params())
     {
-        if (!in_image(*p) || p->value_type == 6)
+        if (!in_image(*p) || p->value_type == nep_midi::Value_Type::patch_name)
             continue;
-        if (p->value_type == 19)
+        if (p->value_type == nep_midi::Value_Type::text)
             EXPECT_EQ(back->get_data().text_vals[p->name], patch->get_data().text_vals[p->name]) << p->name;
         else
             EXPECT_EQ(back->get_val(p->name, -1, {}), patch->get_val(p->name, -1, {})) << p->name;

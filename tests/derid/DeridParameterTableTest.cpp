@@ -523,14 +523,14 @@ TEST(DeridParameterTable, OscillatorExamples)
     EXPECT_EQ(wave2.value_texts[0], "Off");
     EXPECT_EQ(wave2.value_texts[1], "Silence");
     EXPECT_EQ(wave2.value_texts[2], "Sine");
-    EXPECT_EQ(wave2.table_ints[0], 10);
-    EXPECT_EQ(wave2.table_ints[1], 12);
+    EXPECT_EQ(wave2.grid_cells[0], 10);
+    EXPECT_EQ(wave2.grid_cells[1], 12);
 
     auto& type = *t.get("/osc2/type");
-    EXPECT_EQ(type.table_ints[0], 10);
-    EXPECT_EQ(type.table_ints[2], 65);
-    EXPECT_FALSE(type.table_flags[1]);
-    EXPECT_EQ(t.get("/voice/poly")->extra_a, 65);
+    EXPECT_EQ(type.grid_cells[0], 10);
+    EXPECT_EQ(type.grid_cells[2], 65);
+    EXPECT_FALSE(type.grid_flags[1]);
+    EXPECT_EQ(t.get("/voice/poly")->caption_width, 65);
 
     // The eight solo rows share NRPN 63:27 and differ in the data-entry MSB; none is in the patch.
     for (int k = 1; k <= 8; ++k)

@@ -147,7 +147,7 @@ TEST(DeridParameters, VirtualMacroRows)
         EXPECT_TRUE(value->not_in_patch);
 
         EXPECT_EQ(pos->path, "vmacros/vmacro_" + juce::String(m) + "/pos");
-        EXPECT_EQ(pos->control_type, 8);
+        EXPECT_EQ(pos->control_type, nep_midi::Control_Type::horizontal_slider);
         EXPECT_TRUE(pos->show_value_box);
         EXPECT_EQ(pos->value_box_width, 50);
         EXPECT_EQ(pos->menu_name, "VMacro " + juce::String(m) + " Pos");
@@ -156,7 +156,7 @@ TEST(DeridParameters, VirtualMacroRows)
         EXPECT_FALSE(pos->in_param_menus);
         EXPECT_EQ(pos->host_index, -1);
 
-        EXPECT_EQ(name->control_type, 9);
+        EXPECT_EQ(name->control_type, nep_midi::Control_Type::label);
         EXPECT_FALSE(name->host_exposed);
 
         const char* letters[] = { "a", "b", "c", "d" };
@@ -172,8 +172,8 @@ TEST(DeridParameters, VirtualMacroRows)
             EXPECT_EQ(dest->value_texts, juce::StringArray("None"));
             EXPECT_EQ(dest->max, 0);
             EXPECT_TRUE(dest->choice);
-            EXPECT_TRUE(dest->table_flags[0]);
-            EXPECT_FALSE(dest->table_flags[1]);
+            EXPECT_TRUE(dest->grid_flags[0]);
+            EXPECT_FALSE(dest->grid_flags[1]);
             EXPECT_EQ(dest->short_name, juce::String("macro_dest_") + letters[j] + "_dest");
             EXPECT_EQ(start->short_name, juce::String("macro_dest_") + letters[j] + "_start");
             EXPECT_EQ(start->def_val, 0);

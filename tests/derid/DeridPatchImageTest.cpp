@@ -146,7 +146,8 @@ TEST(DeridPatchImage, LiveValuesThroughTheImageAndBack)
     std::vector<nep_midi::Parameter*> rows;
     for (auto& p : table.params.get_params())
         if (p->part == 1 && p->instance == 0 && p->sysex_offset >= 0 && p->entry_id != -1 &&
-            p->value_type != 6 && p->value_type != 19 && !p->sysex_read_hook && p->sysex_vals.isEmpty())
+            p->value_type != nep_midi::Value_Type::patch_name && p->value_type != nep_midi::Value_Type::text &&
+            !p->sysex_read_hook && p->sysex_vals.isEmpty())
             rows.push_back(p.get());
     ASSERT_GT(rows.size(), 100u);
 

@@ -104,7 +104,7 @@ TEST(DeridTableEnvelopes, LfoStepsContinueAsOneFourteenBitNumber)
     EXPECT_EQ(t.get("/lfo1/step3")->def_val, 0);
     // Display kind 2 over -640..640: 480 of -512..512 shows 60.0.
     auto& step = *t.get("/lfo1/step1");
-    EXPECT_EQ(step.display_mode, 2);
+    EXPECT_EQ(step.display_mode, nep_midi::Display_Kind::tenths);
     EXPECT_EQ((step.def_val - step.min) * (step.display_b - step.display_a) / (step.max - step.min) +
                   step.display_a,
               600);
@@ -125,7 +125,7 @@ TEST(DeridTableEnvelopes, LfoRows)
     EXPECT_EQ(sync.value_texts[26], "1/64T");
     EXPECT_EQ(sync.vals.size(), 28);
     EXPECT_FALSE(sync.hidden);
-    EXPECT_EQ(sync.table_ints[0], 3);
+    EXPECT_EQ(sync.grid_cells[0], 3);
     EXPECT_TRUE(t.get("/lfo3/delaysync")->hidden);
 
     auto& fade = *t.get("/lfo3/fadein");
@@ -140,11 +140,11 @@ TEST(DeridTableEnvelopes, LfoRows)
     auto& steps = *t.get("/lfo3/numsteps");
     EXPECT_TRUE(steps.value_box_left);
     EXPECT_EQ(steps.value_box_width, 15);
-    EXPECT_EQ(t.get("/env1/delaysync")->extra_b, 10); // the combo's label height
+    EXPECT_EQ(t.get("/env1/delaysync")->caption_height, 10); // the combo's label height
 
     Derid_Table before(false, false);
     auto& one_shot = *before.get("/lfo2/oneshot");
-    EXPECT_EQ(one_shot.control_type, 5);
+    EXPECT_EQ(one_shot.control_type, nep_midi::Control_Type::toggle);
     EXPECT_EQ(one_shot.max, 1);
     EXPECT_TRUE(one_shot.value_texts.isEmpty());
     EXPECT_EQ(before.get("/lfo2/step1")->def_val, 512);

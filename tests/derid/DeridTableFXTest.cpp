@@ -31,7 +31,7 @@ TEST(DeridTableFX, ChorusToEqReranges)
     EXPECT_EQ(p1.min, -360);
     EXPECT_EQ(p1.max, 240);
     EXPECT_EQ(p1.suffix, " dB");
-    EXPECT_EQ(p1.display_mode, 2);
+    EXPECT_EQ(p1.display_mode, nep_midi::Display_Kind::tenths);
     EXPECT_EQ(p1.display_a, -360);
     EXPECT_EQ(p1.display_b, 240);
     EXPECT_EQ(p1.centre, 360);
@@ -116,7 +116,7 @@ TEST(DeridTableFX, ChoiceRowsSendEightPerIndex)
     EXPECT_EQ(type.get_midi_val(7, true, true), 7);
     EXPECT_EQ(type.get_val_from_midi(56, false), 7);
     auto& preset = *t.get("/fx/post/preset");
-    EXPECT_TRUE(preset.table_flag7);
+    EXPECT_TRUE(preset.grid_alt_flag);
     EXPECT_EQ(preset.max, 6);
     auto& sync = *t.get("/fx/del/timesync");
     EXPECT_FALSE(sync.choice);

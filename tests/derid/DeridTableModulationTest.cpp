@@ -63,12 +63,12 @@ TEST(DeridTableModulation, ImageLayout)
     {
         const auto m = "/m" + juce::String(n);
         EXPECT_EQ(t.get(m + "/button")->sysex_offset, 1617 + n);
-        EXPECT_EQ(t.get(m + "/button")->value_type, 1);
+        EXPECT_EQ(t.get(m + "/button")->value_type, nep_midi::Value_Type::byte);
         EXPECT_EQ(t.get(m + "/pos")->sysex_offset, 1600 + 2 * n);
         auto& name = *t.get(m + "/name");
         EXPECT_EQ(name.sysex_offset, 1626 + 17 * (n - 1));
         EXPECT_EQ(name.sysex_len, 17);
-        EXPECT_EQ(name.value_type, 19);
+        EXPECT_EQ(name.value_type, nep_midi::Value_Type::text);
         EXPECT_EQ(name.attr_text, "Macro" + juce::String(n));
         EXPECT_EQ(t.get(m + "/renamed")->sysex_offset, 410 + 2 * n);
     }
@@ -91,9 +91,9 @@ TEST(DeridTableModulation, ShortNamesAndLabels)
     EXPECT_EQ(t.get("/m3t5/button")->label, "Button Val");
     EXPECT_EQ(t.get("/m3/pos")->short_name, "macro_pos");
     EXPECT_EQ(t.get("/mod4/dest")->short_name, "mod_dest");
-    EXPECT_EQ(t.get("/mod4/dest")->table_ints[2], 100);
-    EXPECT_EQ(t.get("/m3t5/dest")->table_ints[2], 65);
-    EXPECT_FALSE(t.get("/m3t5/dest")->table_flags[1]);
+    EXPECT_EQ(t.get("/mod4/dest")->grid_cells[2], 100);
+    EXPECT_EQ(t.get("/m3t5/dest")->grid_cells[2], 65);
+    EXPECT_FALSE(t.get("/m3t5/dest")->grid_flags[1]);
 }
 
 TEST(DeridTableModulation, DepthScaling)

@@ -22,7 +22,7 @@ std::unique_ptr<nep_tv::Derid::Preset> Derid_Patch_Rig::make_patch(int slot, con
     auto patch = std::make_unique<nep_tv::Derid::Preset>(midi.get(), slot, name);
     patch->set_defaults(name, false, false, false, -1, -1);
     for (auto& p : table.params.get_params())
-        if (p->part == 1 && p->value_type == 19)
+        if (p->part == 1 && p->value_type == nep_midi::Value_Type::text)
             patch->set_val(p->name, p->attr_text, true);
     return patch;
 }

@@ -119,7 +119,7 @@ juce::String flag_letters(const nep_midi::Parameter& p)
         f << "R";
     if (!p.xy_mappable)
         f << "X";
-    if (!p.attr_flag11 && !p.attr_flag12)
+    if (!p.rand_list && !p.morph_list)
         f << "M";
     if (!p.show_label)
         f << "N";

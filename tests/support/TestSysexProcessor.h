@@ -88,28 +88,28 @@ struct Plain_Fields_Rig : Sysex_Rig
     {
         level = fixture.add_current("/amp/level", [](nep_midi::Parameter& p) {
             p.sysex_offset = 30;
-            p.value_type = 1;
+            p.value_type = nep_midi::Value_Type::byte;
         });
         cutoff = fixture.add_current("/filter/cutoff", [](nep_midi::Parameter& p) {
             p.sysex_offset = 32;
-            p.value_type = 2;
+            p.value_type = nep_midi::Value_Type::u16_be;
             p.max = 1000;
         });
         mode = fixture.add_current("/filter/mode", [](nep_midi::Parameter& p) {
             p.sysex_offset = 34;
-            p.value_type = 1;
+            p.value_type = nep_midi::Value_Type::byte;
             p.sysex_aux = 4;
             p.sysex_aux2 = 6;
             p.max = 7;
         });
         text = fixture.add_current("/patch/note", [](nep_midi::Parameter& p) {
             p.sysex_offset = 40;
-            p.value_type = 19;
+            p.value_type = nep_midi::Value_Type::text;
             p.sysex_len = 8;
         });
         name = fixture.add_current("/patch/name", [](nep_midi::Parameter& p) {
             p.sysex_offset = 5;
-            p.value_type = 6;
+            p.value_type = nep_midi::Value_Type::patch_name;
         });
         finish();
     }

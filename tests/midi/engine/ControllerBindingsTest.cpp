@@ -76,7 +76,7 @@ TEST(ControllerBindings, RegisterBindsEachControllerNumber)
     auto* cc = w.add("/cc", [](nep_midi::Parameter& p) { p.cc = 74; });
     auto* pair = w.add("/pair", [](nep_midi::Parameter& p) {
         p.cc = 20;
-        p.value_type = nep_midi::MIDIProcessor::two_cc_value_type;
+        p.value_type = nep_midi::Value_Type::wide_byte;
     });
     auto* nrpn = w.add("/nrpn", [](nep_midi::Parameter& p) {
         p.nrpn = 3;

@@ -35,7 +35,7 @@ struct Input : WiredEngine
             q.value_type = type;
             q.port = port;
         });
-        bind(port, p, 1, type == nep_midi::MIDIProcessor::two_cc_value_type);
+        bind(port, p, 1, type == nep_midi::Value_Type::wide_byte);
         return p;
     }
 
@@ -89,7 +89,7 @@ TEST(MIDIProcessorInput, OtherPortsSetTheRawValue)
 TEST(MIDIProcessorInput, SynthControllerPairSetsTheEightBitValue)
 {
     Input in;
-    auto* p = in.cc(0, "/amp/pair", 20, 0, 255, nep_midi::MIDIProcessor::two_cc_value_type);
+    auto* p = in.cc(0, "/amp/pair", 20, 0, 255, nep_midi::Value_Type::wide_byte);
     in.inject(*in.synth, { 0xb0, 20, 64 });
     EXPECT_EQ(p->val.load(), 0);
     EXPECT_EQ(in.monitor_lines_starting("/amp/pair"), 0);

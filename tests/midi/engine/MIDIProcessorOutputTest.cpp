@@ -143,7 +143,7 @@ TEST(MIDIProcessorOutput, CacheIsPerPortAndChannel)
 TEST(MIDIProcessorOutput, CcPairs)
 {
     WiredEngine w;
-    auto* p = cc_param(w, "/filter/cutoff", 20, nep_midi::MIDIProcessor::two_cc_value_type);
+    auto* p = cc_param(w, "/filter/cutoff", 20, nep_midi::Value_Type::wide_byte);
     EXPECT_TRUE(w.engine->output_cc(0, 1, p->index, 201, false, false));
     EXPECT_TRUE(w.engine->output_cc(0, 1, p->index, 200, false, false));
     EXPECT_EQ(w.sent(), hex_bytes("B0 14 64 B0 34 40 B0 14 64 B0 34 00"));

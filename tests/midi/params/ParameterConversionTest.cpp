@@ -202,7 +202,7 @@ const std::vector<Case>& cases()
         { "image 0..255 onto 0..3: 128 is 1.506, so 2", image_ranged, from_midi, 128, true, false, 2 },
         { "image 0..255 onto 0..3: 85 is 1", image_ranged, from_midi, 85, true, false, 1 },
         { "MIDI 128 is outside 0..127, so 0", image_ranged, from_midi, 128, false, false, 0 },
-        { "image: 2 of 0..3 is 170", plus(image_ranged, [](Parameter& p) { p.value_type = 10; }), to_midi, 2, true, false, 170 },
+        { "image: 2 of 0..3 is 170", plus(image_ranged, [](Parameter& p) { p.value_type = nep_midi::Value_Type::wide_byte; }), to_midi, 2, true, false, 170 },
         { "MIDI: 2 of 0..3 is 85", image_ranged, to_midi, 2, false, false, 85 },
 
         // Zero-width ranges give a defined value.

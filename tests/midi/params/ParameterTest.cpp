@@ -17,16 +17,16 @@ TEST(Parameter, NewRecordHasTheDocumentedDefaults)
     EXPECT_EQ(p.max, 127);
     EXPECT_EQ(p.cc, -1);
     EXPECT_EQ(p.midi_offset, -1);
-    EXPECT_EQ(p.value_type, 0);
+    EXPECT_EQ(p.value_type, nep_midi::Value_Type::not_set);
     EXPECT_EQ(p.part, -1);
     EXPECT_EQ(p.port, 0);
     EXPECT_EQ(p.index, -1);
     EXPECT_EQ(p.entry_id, -1);
     EXPECT_EQ(p.ui_set_val.load(), nep_midi::unset_value);
-    EXPECT_EQ(p.table_ints, (std::array<int, 4>{-1, -1, 100, 25}));
+    EXPECT_EQ(p.grid_cells, (std::array<int, 4>{-1, -1, 100, 25}));
     EXPECT_TRUE(p.may_vary && p.may_randomise && p.may_morph && p.bracket_if_no_cc);
     EXPECT_TRUE(p.use_vals);
-    EXPECT_EQ(p.control_type, 1);
+    EXPECT_EQ(p.control_type, nep_midi::Control_Type::knob);
     EXPECT_EQ(p.colour, juce::Colours::transparentBlack);
 }
 
@@ -42,7 +42,7 @@ TEST(Parameter, AddFillsUnsetFieldsFromTheContext)
     c.ctx_ui_part = 2;
     c.ctx_section = 5;
     c.ctx_group = 4;
-    c.ctx_value_type = 3;
+    c.ctx_value_type = nep_midi::Value_Type::u16_le;
     c.ctx_value_box_width = 50;
     c.ctx_tag = 9;
     c.ctx_tag2 = 8;
@@ -67,7 +67,7 @@ TEST(Parameter, AddFillsUnsetFieldsFromTheContext)
     EXPECT_EQ(p->sysex_offset2, 109);
     EXPECT_EQ(p->ui_section, 205);
     EXPECT_EQ(p->group, 4);
-    EXPECT_EQ(p->value_type, 3);
+    EXPECT_EQ(p->value_type, nep_midi::Value_Type::u16_le);
     EXPECT_EQ(p->value_box_width, 50);
     EXPECT_EQ(p->builder_tag, 9);
     EXPECT_EQ(p->ctx_tag2, 8);
@@ -75,7 +75,7 @@ TEST(Parameter, AddFillsUnsetFieldsFromTheContext)
     EXPECT_TRUE(p->no_channel);
     EXPECT_TRUE(p->host_exposed);
     EXPECT_TRUE(p->sysex_trace);
-    EXPECT_TRUE(p->table_flags[3]);
+    EXPECT_TRUE(p->grid_flags[3]);
     EXPECT_TRUE(p->fourteen_bit);
     EXPECT_EQ(p->midi_bytes, 1);
     EXPECT_EQ(p->owner, &f.params);
@@ -88,7 +88,7 @@ TEST(Parameter, AddFillsUnsetFieldsFromTheContext)
         r.ch_slot = 0;
         r.ui_section = 7;
         r.group = 1;
-        r.value_type = 10;
+        r.value_type = nep_midi::Value_Type::wide_byte;
         r.value_box_width = 20;
         r.no_channel = false;
         r.no_channel_fixed = true;
@@ -102,7 +102,7 @@ TEST(Parameter, AddFillsUnsetFieldsFromTheContext)
     EXPECT_EQ(q->sysex_offset, -1); // an unset offset gets no base
     EXPECT_EQ(q->ui_section, 7);
     EXPECT_EQ(q->group, 1);
-    EXPECT_EQ(q->value_type, 10);
+    EXPECT_EQ(q->value_type, nep_midi::Value_Type::wide_byte);
     EXPECT_EQ(q->value_box_width, 20);
     EXPECT_FALSE(q->no_channel);
     EXPECT_FALSE(q->host_exposed);
@@ -163,8 +163,9 @@ TEST(Parameter, AddGivesTheDefaultMidiRangeOnlyWithoutOne)
 TEST(Parameter, ContextType11BecomesFourteenBitType12)
 {
     Parameter_Fixture f;
-    f.params.ctx_value_type = 11;
-    EXPECT_EQ(f.add("/a/b", [](Parameter& p) { p.fourteen_bit = true; })->value_type, 12);
+    f.params.ctx_value_type = nep_midi::Value_Type::unsigned_14bit;
+    EXPECT_EQ(f.add("/a/b", [](Parameter& p) { p.fourteen_bit = true; })->value_type,
+              nep_midi::Value_Type::fourteen_bit);
     EXPECT_EQ(f.add("/a/c",
                     [](Parameter& p) {
                         p.fourteen_bit = true;
@@ -172,7 +173,7 @@ TEST(Parameter, ContextType11BecomesFourteenBitType12)
                     })
                   ->value_type,
               11);
-    EXPECT_EQ(f.add("/a/d")->value_type, 11);
+    EXPECT_EQ(f.add("/a/d")->value_type, nep_midi::Value_Type::unsigned_14bit);
 }
 
 TEST(Parameter, ExternalAppKeepsItsOwnMidiBytes)
@@ -241,9 +242,9 @@ TEST(Parameter, DefaultOfAFourteenBitNrpnIsShifted)
     p.fourteen_bit = true;
     p.fourteen_bit_default = true;
     EXPECT_EQ(p.get_default(), 8192);
-    p.control_type = 4;
+    p.control_type = nep_midi::Control_Type::knob_with_combo;
     EXPECT_EQ(p.get_default(), 64);
-    p.control_type = 1;
+    p.control_type = nep_midi::Control_Type::knob;
     p.vals_are_values = true;
     p.vals = {1, 2};
     EXPECT_EQ(p.get_default(), 64);

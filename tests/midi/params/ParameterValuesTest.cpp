@@ -268,7 +268,7 @@ TEST(ParameterValues, SignedTypesFromMidiKeepTheirNegativeValues)
 {
     // A value of -58 arriving as 70 is stored as -58, not as 0.
     Parameter p("/test/signed", 0);
-    p.value_type = 20;
+    p.value_type = nep_midi::Value_Type::signed_8bit_b;
     p.min = -64;
     p.max = 63;
     EXPECT_TRUE(p.set_val_from_midi(70, false));
@@ -277,7 +277,7 @@ TEST(ParameterValues, SignedTypesFromMidiKeepTheirNegativeValues)
     EXPECT_EQ(p.val.load(), -56);
 
     Parameter q("/test/signed14", 0);
-    q.value_type = 21;
+    q.value_type = nep_midi::Value_Type::signed_14bit;
     q.min = -4096;
     q.max = 4095;
     EXPECT_TRUE(q.set_val_from_midi(5000, false));

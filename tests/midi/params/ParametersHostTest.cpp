@@ -77,13 +77,13 @@ TEST(ParametersHost, SlotLayoutWithFixedIndicesPlaceholdersAndClasses)
         rig.exposed("/custom/" + juce::String(k), "Custom " + juce::String(k), k - 1);
     auto* level = rig.exposed("/osc1/level", "Osc1 Level");
     auto* toggle = rig.exposed("/osc1/sync", "Osc1 Sync");
-    toggle->control_type = 3;
+    toggle->control_type = nep_midi::Control_Type::combo;
     toggle->value_texts = { "off", "on" };
     auto* reversed = rig.exposed("/osc1/mode", "Osc1 Mode");
-    reversed->control_type = 3;
+    reversed->control_type = nep_midi::Control_Type::combo;
     reversed->value_texts = { "on", "off" };
     auto* no_texts = rig.exposed("/osc1/menu", "Osc1 Menu");
-    no_texts->control_type = 7;
+    no_texts->control_type = nep_midi::Control_Type::radio;
     auto* hidden = rig.f.add("/osc1/hidden");
 
     const int slots = rig.f.params.create_host_map(-1);

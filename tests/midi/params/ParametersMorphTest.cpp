@@ -17,7 +17,7 @@ auto morph_dial(int cc)
 {
     return [cc](Parameter& p) {
         p.ui_section = 101;
-        p.control_type = 1;
+        p.control_type = nep_midi::Control_Type::knob;
         p.cc = cc;
     };
 }
@@ -70,7 +70,7 @@ TEST(ParametersMorph, OnlyParametersWithAControllerNumberTakePart)
     auto* with_cc = rig.add("/m/cc", 0, 100);
     auto* without = rig.add("/m/none", 0, 100, -1);
     auto* not_dial = rig.add("/m/button", 0, 100);
-    not_dial->control_type = 3;
+    not_dial->control_type = nep_midi::Control_Type::combo;
     auto* excluded = rig.add("/m/excluded", 0, 100);
     excluded->may_morph = false;
     rig.f.params.morph(rig.a, rig.b, 127.0f, 0, 1, true, false);
@@ -144,14 +144,14 @@ TEST(ParametersMorph, MissingValuesAreReadFromTheImagesWithinBounds)
     byte->sysex_offset = 1;
     auto* doubled = rig.f.add("/m/doubled", morph_dial(2));
     doubled->sysex_offset = 2;
-    doubled->value_type = 10;
+    doubled->value_type = nep_midi::Value_Type::wide_byte;
     auto* word = rig.f.add("/m/word", morph_dial(3));
     word->sysex_offset = 4;
-    word->value_type = 16;
+    word->value_type = nep_midi::Value_Type::ten_bit_le;
     word->max = 1023;
     auto* at_end = rig.f.add("/m/end", morph_dial(4));
     at_end->sysex_offset = 5; // a word needs the byte past the end
-    at_end->value_type = 16;
+    at_end->value_type = nep_midi::Value_Type::ten_bit_le;
     auto* no_place = rig.f.add("/m/noplace", morph_dial(5));
     for (auto* p : { at_end, no_place })
         p->val = 7;

@@ -49,7 +49,7 @@ auto dial_in_section(int section, int min = 0, int max = 127)
 {
     return [=](Parameter& p) {
         p.ui_section = section;
-        p.control_type = 1;
+        p.control_type = nep_midi::Control_Type::knob;
         p.min = min;
         p.max = max;
     };
@@ -285,7 +285,7 @@ TEST(ParametersRandom, ReplayBeforeAnyCallUsesTheInitialSettingsAndOutputSendsEa
     auto* dial = f.add("/r/dial", dial_in_section(101));
     auto* button = f.add("/r/button", [](Parameter& p) {
         dial_in_section(101)(p);
-        p.control_type = 3;
+        p.control_type = nep_midi::Control_Type::combo;
     });
     button->val = 3;
     f.params.random.setSeed(seed_passing(1));

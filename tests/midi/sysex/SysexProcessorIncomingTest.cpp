@@ -54,11 +54,11 @@ struct Level_Rig : Sysex_Rig
     {
         level = fixture.add_current("/amp/level", [](nep_midi::Parameter& p) {
             p.sysex_offset = 10;
-            p.value_type = 1;
+            p.value_type = nep_midi::Value_Type::byte;
         });
         cutoff = fixture.add_current("/filter/cutoff", [](nep_midi::Parameter& p) {
             p.sysex_offset = 12;
-            p.value_type = 2;
+            p.value_type = nep_midi::Value_Type::u16_be;
             p.max = 1000;
         });
         finish();
