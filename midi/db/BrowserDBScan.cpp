@@ -8,7 +8,10 @@
 #include "midi/sysex/SysexProcessor.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace nep_audio_app
@@ -35,6 +38,74 @@ bool read_bytes(const juce::File& file, juce::MemoryBlock& bytes)
     bytes.setSize((size_t) size);
     return in.read(bytes.getData(), (int) size) == (int) size;
 }
+
+/** The decoding threads of one scan, made once: for each chunk `start` sets every thread
+    running `decode` with its reader number (1 up), and `wait` returns when all are done. The
+    threads end with the pool. */
+class Decoder_Pool
+{
+public:
+    Decoder_Pool(size_t count, std::function<void(size_t)> decode_chunk) : decode(std::move(decode_chunk))
+    {
+        for (size_t r = 1; r <= count; ++r)
+            threads.emplace_back([this, r] { run(r); });
+    }
+
+    ~Decoder_Pool()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stop = true;
+        }
+        wake.notify_all();
+        for (auto& t : threads)
+            t.join();
+    }
+
+    void start()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            ++round;
+            busy = threads.size();
+        }
+        wake.notify_all();
+    }
+
+    void wait()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        done.wait(hold, [this] { return busy == 0; });
+    }
+
+private:
+    void run(size_t reader)
+    {
+        size_t seen = 0;
+        for (;;)
+        {
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                wake.wait(hold, [this, seen] { return stop || round != seen; });
+                if (stop)
+                    return;
+                seen = round;
+            }
+            decode(reader);
+            std::lock_guard<std::mutex> hold(lock);
+            if (--busy == 0)
+                done.notify_all();
+        }
+    }
+
+    std::function<void(size_t)> decode;
+    std::mutex lock;
+    std::condition_variable wake, done;
+    size_t round = 0; // under lock
+    size_t busy = 0;  // under lock: threads still on the current chunk
+    bool stop = false;
+    std::vector<std::thread> threads; // last: started once the rest is made
+};
 } // namespace
 
 juce::StringArray BrowserDB::scan_patterns() const
@@ -167,31 +238,34 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
     const size_t total = work.size();
     const size_t decoders = juce::jmax((size_t) 1, readers.size() - (readers.size() > 1 ? 1 : 0));
     const size_t chunk = 32 * decoders;
+    // The chunk being decoded: set before the pool starts on it.
+    size_t end = 0;
+    std::atomic<size_t> next{ 0 };
+    auto decode = [&](size_t r) {
+        for (size_t k = next++; k < end && !abandon; k = next++)
+            if (auto& item = work[k]; item.pending)
+            {
+                item.result = readers[r].read_xml(item.bytes);
+                item.bytes.reset();
+                item.pending = false;
+            }
+    };
+    std::unique_ptr<Decoder_Pool> pool;
+    if (readers.size() > 1)
+        pool = std::make_unique<Decoder_Pool>(readers.size() - 1, decode);
+
     prepare(0, juce::jmin(total, chunk));
     for (size_t begin = 0; begin < total; begin += chunk)
     {
         if (progress.should_exit() || abandon)
             return;
-        const size_t end = juce::jmin(total, begin + chunk);
-
-        std::atomic<size_t> next{ begin };
-        auto decode = [&](size_t r) {
-            for (size_t k = next++; k < end && !abandon; k = next++)
-                if (auto& item = work[k]; item.pending)
-                {
-                    item.result = readers[r].read_xml(item.bytes);
-                    item.bytes.reset();
-                    item.pending = false;
-                }
-        };
-        if (readers.size() > 1)
+        end = juce::jmin(total, begin + chunk);
+        next = begin;
+        if (pool != nullptr)
         {
-            std::vector<std::thread> helpers;
-            for (size_t r = 1; r < readers.size(); ++r)
-                helpers.emplace_back(decode, r);
+            pool->start();
             prepare(end, juce::jmin(total, end + chunk));
-            for (auto& t : helpers)
-                t.join();
+            pool->wait();
         }
         else
         {
