@@ -155,8 +155,9 @@ void BrowserDB::scan(std::function<void(bool)> done)
     job->own_patterns.addTokens(extra_scan_pattern, ";", "");
     job->own_patterns.removeEmptyStrings();
     job->scan_fn = scan_fn;
-    // One patch for the scan's own thread and one for each of up to four decoding threads.
-    const int threads = 1 + juce::jlimit(0, 4, juce::SystemStats::getNumCpus() - 1);
+    // One patch for the scan's own thread and one for each decoding thread: one per further
+    // core, up to seven (conversions run side by side).
+    const int threads = 1 + juce::jlimit(0, 7, juce::SystemStats::getNumCpus() - 1);
     for (int k = 0; k < threads; ++k)
         if (auto patch = make_scan_patch())
             job->patches.push_back(std::move(patch));
