@@ -520,18 +520,23 @@ void Sysex_Processor::set_fixed_data()
 void Sysex_Processor::index_map_copied()
 {
     const auto turn = hold_conversion();
-    converter.reset();
+    std::shared_ptr<Image_Converter> made;
     if (auto* params = dynamic_cast<Parameters*>(get_parameters()))
-        converter = std::make_shared<Image_Converter>(*params, sync);
+        made = std::make_shared<Image_Converter>(*params, sync);
+    std::lock_guard<std::mutex> hold(converter_lock);
+    converter = std::move(made);
 }
 
 Image_Converter* Sysex_Processor::get_converter()
 {
     auto* params = get_parameters();
-    if (converter != nullptr && &converter->get_parameters() != params)
-        converter.reset();
-    if (converter == nullptr)
-        index_map_copied();
+    {
+        std::lock_guard<std::mutex> hold(converter_lock);
+        if (converter != nullptr && &converter->get_parameters() == params)
+            return converter.get();
+    }
+    index_map_copied();
+    std::lock_guard<std::mutex> hold(converter_lock);
     return converter.get();
 }
 
@@ -557,10 +562,11 @@ int Sysex_Processor::process_param_set(const nep_midi::Image_Context& context, c
 
 void Sysex_Processor::prepare_image_context(nep_midi::Image_Context& context)
 {
+    // The converter is fetched without the turn: encodes need not wait for one another.
+    get_converter();
     std::shared_ptr<Image_Converter> c;
     {
-        const auto turn = hold_conversion();
-        get_converter();
+        std::lock_guard<std::mutex> hold(converter_lock);
         c = converter;
     }
     if (c == nullptr)

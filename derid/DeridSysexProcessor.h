@@ -163,7 +163,8 @@ private:
 
     Sync_Table sync;
     mutable std::recursive_mutex conversion_mutex;
-    std::shared_ptr<Image_Converter> converter; // replaced under the turn; kept by encodes
+    std::shared_ptr<Image_Converter> converter; // replaced under the turn and converter_lock
+    mutable std::mutex converter_lock;          // guards `converter`; taken after the turn
     int transfer_slot = 0;
     frame::StreamReceiver rx;
     std::atomic<bool> upload_ok{ false };

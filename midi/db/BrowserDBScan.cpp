@@ -190,9 +190,7 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
     {
         int folder = 0;
         juce::File file;
-        bool own = false;        // offered to the scan function first
-        juce::MemoryBlock bytes; // an XML file's, waiting to be decoded
-        bool pending = false;
+        bool own = false; // offered to the scan function first
         browser_db::ReadResult result;
     };
 
@@ -209,75 +207,64 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
         files.sort();
         for (const auto& f : files)
             work.push_back(
-                { i, f, job.scan_fn && matches_any(f.getFileName(), job.own_patterns), {}, false, {} });
+                { i, f, job.scan_fn && matches_any(f.getFileName(), job.own_patterns), {} });
     }
 
-    // Reader 0 is this thread's: it reads every file and decodes SysEx files at once; the others
-    // decode the XML files of one chunk while this thread reads the next.
+    // Reader 0 is this thread's; the pool's threads have one each. Every file of a chunk is read
+    // and decoded by whichever thread takes it, while this thread stores the chunk before.
     std::vector<browser_db::Patch_Reader> readers;
     for (const auto& patch : job.patches)
         readers.emplace_back(*patch);
     auto* hook_patch = job.patches.empty() ? nullptr : job.patches.front().get();
 
-    auto prepare = [&](size_t begin, size_t end) {
-        if (readers.empty())
-            return;
-        juce::MemoryBlock bytes;
-        for (size_t k = begin; k < end && !abandon; ++k)
-        {
-            auto& item = work[k];
-            if (item.own)
-                continue;
-            if (!browser_db::is_sysex_name(item.file.getFileName()))
-                item.pending = read_bytes(item.file, item.bytes);
-            else if (bytes.reset(), read_bytes(item.file, bytes))
-                item.result = readers.front().read_sysex(bytes);
-        }
-    };
-
     std::vector<int> folder_counts((size_t) job.folders.size(), 0);
     const size_t total = work.size();
-    const size_t decoders = juce::jmax((size_t) 1, readers.size() - (readers.size() > 1 ? 1 : 0));
-    const size_t chunk = 32 * decoders;
+    const size_t chunk = 32 * juce::jmax((size_t) 1, readers.size());
     // The chunk being decoded: set before the pool starts on it.
     size_t end = 0;
     std::atomic<size_t> next{ 0 };
     auto decode = [&](size_t r) {
+        juce::MemoryBlock bytes;
         for (size_t k = next++; k < end && !abandon; k = next++)
-            if (auto& item = work[k]; item.pending)
-            {
-                item.result = readers[r].read_xml(item.bytes);
-                item.bytes.reset();
-                item.pending = false;
-            }
+            if (auto& item = work[k]; !item.own && (bytes.reset(), read_bytes(item.file, bytes)))
+                item.result = browser_db::is_sysex_name(item.file.getFileName()) ? readers[r].read_sysex(bytes)
+                                                                                  : readers[r].read_xml(bytes);
     };
     std::unique_ptr<Decoder_Pool> pool;
     if (readers.size() > 1)
         pool = std::make_unique<Decoder_Pool>(readers.size() - 1, decode);
+    const auto start_chunk = [&](size_t begin) {
+        end = juce::jmin(total, begin + chunk);
+        next = begin;
+        if (pool != nullptr)
+            pool->start();
+    };
 
-    prepare(0, juce::jmin(total, chunk));
+    // The first chunk with this thread's help; then each chunk is decoded while the one before
+    // is stored.
+    if (total > 0 && !readers.empty())
+    {
+        start_chunk(0);
+        decode(0);
+        if (pool != nullptr)
+            pool->wait();
+    }
     for (size_t begin = 0; begin < total; begin += chunk)
     {
         if (progress.should_exit() || abandon)
             return;
-        end = juce::jmin(total, begin + chunk);
-        next = begin;
-        if (pool != nullptr)
+        const size_t stored_end = juce::jmin(total, begin + chunk);
+        const bool more = stored_end < total && !readers.empty();
+        if (more)
         {
-            pool->start();
-            prepare(end, juce::jmin(total, end + chunk));
-            pool->wait();
-        }
-        else
-        {
-            if (!readers.empty())
+            start_chunk(stored_end);
+            if (pool == nullptr)
                 decode(0);
-            prepare(end, juce::jmin(total, end + chunk));
         }
 
         // Storing, in file order: which copy of a patch is kept and how names are numbered do
         // not depend on the threads.
-        for (size_t k = begin; k < end; ++k)
+        for (size_t k = begin; k < stored_end; ++k)
         {
             if (progress.should_exit() || abandon)
                 return;
@@ -307,6 +294,8 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
                     ++count;
             item.result = {};
         }
+        if (more && pool != nullptr)
+            pool->wait();
     }
 
     std::lock_guard<std::mutex> hold(scan_lock);
