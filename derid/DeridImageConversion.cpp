@@ -3,6 +3,7 @@
 #include "derid/DeridParameters.h"
 #include "midi/params/Parameter.h"
 #include "midi/patches/Preset.h"
+#include "midi/sysex/SysexProcessor.h"
 #include "midi/sysex/SysexValues.h"
 
 namespace nep_tv::Derid
@@ -21,17 +22,15 @@ juce::String sync_text(const nep_midi::Parameter& sync, int n)
     return ", sync: " + juce::String(n) + " (" + name + ")";
 }
 
-/** Stores `raw` at the time whose name ends `name`, the names tested in `order`. */
+/** The entry for the time whose name ends `name`, the names tested in `order`; null for none. */
 template <size_t N, size_t M>
-void record_time(const juce::String& name, int raw, int (&slot)[N], const char* const (&names)[M],
-                 std::initializer_list<int> order)
+int* time_slot(const juce::String& name, int (&slot)[N], const char* const (&names)[M],
+               std::initializer_list<int> order)
 {
     for (int t : order)
         if (name.endsWith(names[t]))
-        {
-            slot[t] = raw;
-            return;
-        }
+            return &slot[t];
+    return nullptr;
 }
 } // namespace
 
@@ -44,8 +43,34 @@ Image_Converter::Image_Converter(Parameters& collection, Sync_Table& table) : pa
             continue;
         if ((size_t) p->index >= rows.size())
             rows.resize((size_t) p->index + 1);
-        rows[(size_t) p->index] = { p, params.get_param_(p->name + "sync"),
-                                    params.get_param_(folder_of(p->name) + "bpmsync") };
+        auto& r = rows[(size_t) p->index];
+        r = { p, params.get_param_(p->name + "sync"), params.get_param_(folder_of(p->name) + "bpmsync") };
+        r.time = time_slot_of(p->name);
+        if (p->name == "/fx/pre/preset" || p->name == "/fx/post/preset")
+        {
+            r.fx_preset = true;
+            r.fx_type = params.get_param_(folder_of(p->name) + "type");
+            r.fx_sc = params.get_param_(folder_of(p->name) + "sc");
+        }
+    }
+
+    // Each block's rows ranged once for every effect type, on copies of the shared rows.
+    const char* const blocks[] = { "/fx/pre/", "/fx/post/" };
+    for (int b = 0; b < 2; ++b)
+    {
+        fx_type_rows[b] = params.get_param_(juce::String(blocks[b]) + "type");
+        for (int n = 0; n < fx_block_rows; ++n)
+            fx_rows[b][n] = params.get_param_(juce::String(blocks[b]) + "param" + juce::String(n + 1));
+        for (int type = 1; type < fx_types; ++type)
+        {
+            const auto names = Parameters::get_fx_param_names(type);
+            for (int n = 0; n < fx_block_rows; ++n)
+                if (fx_rows[b][n] != nullptr)
+                {
+                    ranged_rows[b][type][n] = std::make_unique<nep_midi::Parameter>(*fx_rows[b][n]);
+                    Parameters::range_fx_row(*ranged_rows[b][type][n], names[n], type, false);
+                }
+        }
     }
 }
 
@@ -79,12 +104,9 @@ Image_Converter::Sync_Rows Image_Converter::rows_of(const nep_midi::Parameter& p
     return { &p, params.get_param_(p.name + "sync"), params.get_param_(folder_of(p.name) + "bpmsync") };
 }
 
-int Image_Converter::process_param_get(const nep_midi::Parameter& p, int raw, int fallback)
+int* Image_Converter::time_slot_of(const juce::String& full_name) const
 {
-    // The reader's second try passes its "no value" mark: that is no number of the image.
-    if (raw == nep_midi::Sysex_Values::unset)
-        return fallback;
-    auto name = p.name;
+    auto name = full_name;
     int part = 0;
     const auto& prefix = params.part_path_base;
     if (prefix.isNotEmpty() && name.startsWith(prefix) && name.length() > prefix.length() + 1)
@@ -101,18 +123,29 @@ int Image_Converter::process_param_get(const nep_midi::Parameter& p, int raw, in
     if (name.startsWith("/env"))
     {
         if (n >= 0 && n < 5)
-            record_time(name, raw, sync.env[part][n], Sync_Table::env_time_names,
-                        { Sync_Table::env_attack, Sync_Table::env_decay, Sync_Table::env_release,
-                          Sync_Table::env_delay, Sync_Table::env_hold });
+            return time_slot(name, sync.env[part][n], Sync_Table::env_time_names,
+                             { Sync_Table::env_attack, Sync_Table::env_decay, Sync_Table::env_release,
+                               Sync_Table::env_delay, Sync_Table::env_hold });
     }
     else if (name.startsWith("/lfo"))
     {
         if (n >= 0 && n < 5)
-            record_time(name, raw, sync.lfo[part][n], Sync_Table::lfo_time_names,
-                        { Sync_Table::lfo_delay, Sync_Table::lfo_fadein, Sync_Table::lfo_rate });
+            return time_slot(name, sync.lfo[part][n], Sync_Table::lfo_time_names,
+                             { Sync_Table::lfo_delay, Sync_Table::lfo_fadein, Sync_Table::lfo_rate });
     }
     else if (name == "/fx/del/time")
-        sync.delay_time[part] = raw;
+        return &sync.delay_time[part];
+    return nullptr;
+}
+
+int Image_Converter::process_param_get(const nep_midi::Parameter& p, int raw, int fallback)
+{
+    // The reader's second try passes its "no value" mark: that is no number of the image.
+    if (raw == nep_midi::Sysex_Values::unset)
+        return fallback;
+    const bool known = juce::isPositiveAndBelow(p.index, (int) rows.size()) && rows[(size_t) p.index].p == &p;
+    if (auto* slot = known ? rows[(size_t) p.index].time : time_slot_of(p.name))
+        *slot = raw;
     return fallback;
 }
 
@@ -133,6 +166,54 @@ int Image_Converter::process_param_set(const nep_midi::Preset& patch, const nep_
     // A missing value reads as tempo sync on; as a division it is out of range.
     const int division = patch.get_val(r.sync->name, -1, {});
     return (unsigned) division < (unsigned) r.sync->value_texts.size() ? division : coded;
+}
+
+int Image_Converter::value_in(const nep_midi::Image_Context& context, const nep_midi::Parameter* row,
+                              const juce::String& name)
+{
+    return row != nullptr ? context.value_of(*row) : context.patch.get_val(name, -1, {});
+}
+
+int Image_Converter::process_param_set(const nep_midi::Image_Context& context, const nep_midi::Parameter& p,
+                                       int coded) const
+{
+    const auto r = rows_of(p);
+    if (r.fx_preset || p.name == "/fx/pre/preset" || p.name == "/fx/post/preset")
+    {
+        const auto folder = r.fx_type != nullptr && r.fx_sc != nullptr ? juce::String() : folder_of(p.name);
+        return value_in(context, r.fx_type, folder + "type") == fx_type_sidechain
+                   ? value_in(context, r.fx_sc, folder + "sc")
+                   : coded;
+    }
+    if (r.sync == nullptr || r.bpm == nullptr || context.value_of(*r.bpm) == 0)
+        return coded;
+    // A missing value reads as tempo sync on; as a division it is out of range.
+    const int division = context.value_of(*r.sync);
+    return (unsigned) division < (unsigned) r.sync->value_texts.size() ? division : coded;
+}
+
+bool Image_Converter::range_fx_rows(nep_midi::Image_Context& context) const
+{
+    bool shared = false;
+    for (int b = 0; b < 2; ++b)
+    {
+        if (fx_type_rows[b] == nullptr)
+            continue; // no such block: nothing is ranged
+        // A type the patch lacks reads as 0.
+        int type = context.value_of(*fx_type_rows[b]);
+        if (type == nep_midi::Sysex_Values::unset && !context.patch.has_val(fx_type_rows[b]->name))
+            type = 0;
+        if (type <= 0 || type >= fx_types)
+        {
+            for (const auto* row : fx_rows[b])
+                shared = shared || row != nullptr;
+            continue;
+        }
+        for (int n = 0; n < fx_block_rows; ++n)
+            if (fx_rows[b][n] != nullptr)
+                context.ranged.emplace_back(fx_rows[b][n], ranged_rows[b][type][n].get());
+    }
+    return shared;
 }
 
 juce::String Image_Converter::get_sysex_log_extra(const nep_midi::Parameter& p, int raw) const
@@ -165,40 +246,5 @@ void Image_Converter::prepare_fx(const Number_Reader& read_number, int instance)
     const int post = type_in_image("/fx/post/type");
     params.set_pre_post_fx_params(pre, true, false, instance);
     params.set_pre_post_fx_params(post, false, false, instance);
-}
-
-//==============================================================================
-Image_Converter::Fx_Ranging::Fx_Ranging(Parameters& params, const nep_midi::Preset& patch)
-{
-    for (const char* side : { "/fx/pre/param", "/fx/post/param" })
-        for (int n = 1; n <= 5; ++n)
-            if (auto* p = params.get_param_(side + juce::String(n)))
-                saved.push_back({ p, p->min, p->max, p->midi_min, p->midi_max, p->sysex_min, p->sysex_max,
-                                  p->display_mode, p->display_a, p->display_b, p->centre, p->offset_from_min,
-                                  p->keep_range, p->keep_midi_range, p->suffix });
-    params.set_pre_post_fx_params(patch.get_val0("/fx/pre/type", -1, {}), true, false, -1);
-    params.set_pre_post_fx_params(patch.get_val0("/fx/post/type", -1, {}), false, false, -1);
-}
-
-Image_Converter::Fx_Ranging::~Fx_Ranging()
-{
-    for (const auto& r : saved)
-    {
-        auto& p = *r.p;
-        p.min = r.min;
-        p.max = r.max;
-        p.midi_min = r.midi_min;
-        p.midi_max = r.midi_max;
-        p.sysex_min = r.raw_min;
-        p.sysex_max = r.raw_max;
-        p.display_mode = r.display_mode;
-        p.display_a = r.display_a;
-        p.display_b = r.display_b;
-        p.centre = r.centre;
-        p.offset_from_min = r.offset_from_min;
-        p.keep_range = r.keep_range;
-        p.keep_midi_range = r.keep_midi_range;
-        p.suffix = r.suffix;
-    }
 }
 } // namespace nep_tv::Derid

@@ -5,12 +5,14 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace nep_midi
 {
 class Parameter;
 class Preset;
+struct Image_Context;
 } // namespace nep_midi
 
 namespace nep_tv::Derid
@@ -50,7 +52,9 @@ struct Sync_Table
     the FX blocks for the effect types of an image or a patch.
 
     It keeps pointers to the collection's rows: the SysEx processor makes it anew after every
-    build of the collection. Threads: one conversion at a time (the caller's). */
+    build of the collection. Threads: the encoding side (`process_param_set`, `range_fx_rows`)
+    only reads and runs on any number of threads; the decoding side writes the sync table and
+    the collection's FX rows and runs under the SysEx processor's turn. */
 class Image_Converter
 {
 public:
@@ -67,6 +71,12 @@ public:
     /** The number written for `p`: with tempo sync on, the sync division instead of the time;
         in an FX slot of type 8, the side-chain choice instead of the preset; else `coded`. */
     int process_param_set(const nep_midi::Preset& patch, const nep_midi::Parameter& p, int coded) const;
+    /** The same within one conversion, the other values read from `context`. */
+    int process_param_set(const nep_midi::Image_Context& context, const nep_midi::Parameter& p, int coded) const;
+    /** Puts the FX rows ranged for the patch's effect types into `context` (copies made once
+        per type, so the shared rows stay as they are). True when a block's type ranges
+        nothing: that block converts with the collection's rows as they stand. */
+    bool range_fx_rows(nep_midi::Image_Context& context) const;
     /** ", sync: n (division)" for a row with a tempo-sync twin, else empty. */
     juce::String get_sysex_log_extra(const nep_midi::Parameter& p, int raw) const;
     juce::String get_sysex_out_log_extra(const nep_midi::Preset& patch, const nep_midi::Parameter& p) const;
@@ -78,40 +88,38 @@ public:
         holds, read with `read_number`. */
     void prepare_fx(const Number_Reader& read_number, int instance);
 
-    /** While alive, the FX blocks carry the ranging of the patch's effect types; the
-        collection's ranging is put back at the end. */
-    class Fx_Ranging
-    {
-    public:
-        Fx_Ranging(Parameters& params, const nep_midi::Preset& patch);
-        ~Fx_Ranging();
-
-    private:
-        struct Saved
-        {
-            nep_midi::Parameter* p;
-            int min, max, midi_min, midi_max, raw_min, raw_max, display_mode, display_a, display_b, centre;
-            bool offset_from_min, keep_range, keep_midi_range;
-            juce::String suffix;
-        };
-        std::vector<Saved> saved;
-        JUCE_DECLARE_NON_COPYABLE(Fx_Ranging)
-    };
-
     Parameters& get_parameters() const { return params; }
 
 private:
-    /** The tempo-sync rows a time row's number depends on. */
+    /** The tempo-sync rows a time row's number depends on; for the preset row of an FX block,
+        the block's type and side-chain rows. */
     struct Sync_Rows
     {
         const nep_midi::Parameter* p = nullptr;
         const nep_midi::Parameter* sync = nullptr; // name + "sync"
         const nep_midi::Parameter* bpm = nullptr;  // folder + "bpmsync"
+        bool fx_preset = false;                    // "/fx/pre/preset" or "/fx/post/preset"
+        const nep_midi::Parameter* fx_type = nullptr; // folder + "type"
+        const nep_midi::Parameter* fx_sc = nullptr;   // folder + "sc"
+        int* time = nullptr;                          // its entry in the sync table, if any
     };
+    /** The sync table entry a time row's raw number goes to, by the row's name; null for none. */
+    int* time_slot_of(const juce::String& name) const;
+    static constexpr int fx_types = 10; // effect types 1..9 range the block's rows
+    static constexpr int fx_block_rows = 5;
+    /** The value of `row` (`name` when the collection has no such row) in the conversion. */
+    static int value_in(const nep_midi::Image_Context& context, const nep_midi::Parameter* row,
+                        const juce::String& name);
     Sync_Rows rows_of(const nep_midi::Parameter& p) const;
 
     Parameters& params;
     Sync_Table& sync;
     std::vector<Sync_Rows> rows; // by parameter index
+
+    // The FX blocks (0 pre, 1 post): the type row, the shared rows, and their copies ranged
+    // for each effect type (null where the collection lacks the row).
+    const nep_midi::Parameter* fx_type_rows[2] = {};
+    const nep_midi::Parameter* fx_rows[2][fx_block_rows] = {};
+    std::unique_ptr<nep_midi::Parameter> ranged_rows[2][fx_types][fx_block_rows];
 };
 } // namespace nep_tv::Derid

@@ -68,6 +68,9 @@ public:
     /** Re-ranges the five generic parameters of the pre-FX (`pre`) or post-FX block for effect
         type `type` (1..9; any other type changes nothing). Values are not converted. */
     void set_pre_post_fx_params(int type, bool pre, bool update_ui, int instance);
+    /** Ranges one of those rows, named `name` in the block's list for effect `type`: the rows'
+        common reset, then the name's rule. Works on any copy of such a row. */
+    static void range_fx_row(nep_midi::Parameter& p, const juce::String& name, int type, bool update_ui);
 
     /** Builds the 330-entry destination list, marks every listed parameter with its position,
         installs the list as the macro and the part-0 modulation destination table and fills

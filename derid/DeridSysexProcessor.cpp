@@ -520,18 +520,23 @@ void Sysex_Processor::set_fixed_data()
 void Sysex_Processor::index_map_copied()
 {
     const auto turn = hold_conversion();
-    converter.reset();
+    std::shared_ptr<Image_Converter> made;
     if (auto* params = dynamic_cast<Parameters*>(get_parameters()))
-        converter = std::make_unique<Image_Converter>(*params, sync);
+        made = std::make_shared<Image_Converter>(*params, sync);
+    std::lock_guard<std::mutex> hold(converter_lock);
+    converter = std::move(made);
 }
 
 Image_Converter* Sysex_Processor::get_converter()
 {
     auto* params = get_parameters();
-    if (converter != nullptr && &converter->get_parameters() != params)
-        converter.reset();
-    if (converter == nullptr)
-        index_map_copied();
+    {
+        std::lock_guard<std::mutex> hold(converter_lock);
+        if (converter != nullptr && &converter->get_parameters() == params)
+            return converter.get();
+    }
+    index_map_copied();
+    std::lock_guard<std::mutex> hold(converter_lock);
     return converter.get();
 }
 
@@ -546,6 +551,29 @@ int Sysex_Processor::process_param_set(const nep_midi::Preset& patch, const nep_
 {
     auto* c = get_converter();
     return c != nullptr && p != nullptr ? c->process_param_set(patch, *p, coded) : coded;
+}
+
+int Sysex_Processor::process_param_set(const nep_midi::Image_Context& context, const nep_midi::Parameter* p,
+                                       int, int coded)
+{
+    const auto* c = static_cast<const Image_Converter*>(context.edition.get());
+    return c != nullptr && p != nullptr ? c->process_param_set(context, *p, coded) : coded;
+}
+
+void Sysex_Processor::prepare_image_context(nep_midi::Image_Context& context)
+{
+    // The converter is fetched without the turn: encodes need not wait for one another.
+    get_converter();
+    std::shared_ptr<Image_Converter> c;
+    {
+        std::lock_guard<std::mutex> hold(converter_lock);
+        c = converter;
+    }
+    if (c == nullptr)
+        return;
+    context.edition = c;
+    if (c->range_fx_rows(context))
+        context.turn = hold_conversion();
 }
 
 juce::String Sysex_Processor::get_sysex_log_extra(const nep_midi::Parameter* p, int raw, int) const
@@ -585,12 +613,7 @@ int Sysex_Processor::set_preset_from_sysex(nep_midi::Preset& patch, const nep_mi
 int Sysex_Processor::set_sysex_from_preset(const nep_midi::Preset& patch, nep_midi::Sysex_Buffer& image,
                                            int image_type, bool whole_message, bool a, bool b)
 {
-    auto* c = get_converter();
-    if (c == nullptr)
-        return nep_midi::Sysex_Processor::set_sysex_from_preset(patch, image, image_type, whole_message, a,
-                                                                b);
-    const auto turn = hold_conversion();
-    const Image_Converter::Fx_Ranging ranging(c->get_parameters(), patch);
+    // The FX ranging is the context's (prepare_image_context): no turn for the whole call.
     return nep_midi::Sysex_Processor::set_sysex_from_preset(patch, image, image_type, whole_message, a, b);
 }
 } // namespace nep_tv::Derid

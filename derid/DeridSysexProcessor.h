@@ -101,23 +101,28 @@ public:
     int process_param_get(const nep_midi::Parameter* p, int raw, int fallback) override;
     int process_param_set(const nep_midi::Preset& patch, const nep_midi::Parameter* p, int value,
                           int coded) override;
+    int process_param_set(const nep_midi::Image_Context& context, const nep_midi::Parameter* p, int value,
+                          int coded) override;
+    /** The FX rows ranged for the patch's effect types (the converter's copies); a block whose
+        type ranges nothing converts with the shared rows, under a turn. */
+    void prepare_image_context(nep_midi::Image_Context& context) override;
     juce::String get_sysex_log_extra(const nep_midi::Parameter* p, int raw, int value) const override;
     juce::String get_sysex_out_log_extra(const nep_midi::Preset& patch,
                                          const nep_midi::Parameter* p) const override;
     /** Ranges the FX blocks for the effect types the image holds, then decodes it. */
     int set_preset_from_sysex(nep_midi::Preset& patch, const nep_midi::Sysex_Buffer& image, int image_type,
                               bool whole_message, bool = false) override;
-    /** Encodes with the FX blocks ranged for the patch's effect types (the collection's own
-        ranging is put back afterwards), so a patch of another effect type than the editor's
-        keeps its FX values. */
+    /** Encodes with the FX blocks ranged for the patch's effect types (on copies: the
+        collection's rows stay as they are), so a patch of another effect type than the
+        editor's keeps its FX values. Encodes on several threads run at once. */
     int set_sysex_from_preset(const nep_midi::Preset& patch, nep_midi::Sysex_Buffer& image, int image_type,
                               bool whole_message, bool = false, bool = false) override;
     /** The collection was (re)built: the converter is made anew for its rows. */
     void index_map_copied() override;
 
     const Sync_Table& get_sync_table() const { return sync; }
-    /** Held across one conversion: encoding re-ranges the shared FX rows and decoding writes
-        the sync table, so conversions on several threads (scan, loader, editor) take turns. */
+    /** Held across one decode (it re-ranges the shared FX rows and writes the sync table),
+        and across an encode that reads shared FX rows, so those take turns. */
     std::unique_lock<std::recursive_mutex> hold_conversion() const
     {
         return std::unique_lock<std::recursive_mutex>(conversion_mutex);
@@ -158,7 +163,8 @@ private:
 
     Sync_Table sync;
     mutable std::recursive_mutex conversion_mutex;
-    std::unique_ptr<Image_Converter> converter;
+    std::shared_ptr<Image_Converter> converter; // replaced under the turn and converter_lock
+    mutable std::mutex converter_lock;          // guards `converter`; taken after the turn
     int transfer_slot = 0;
     frame::StreamReceiver rx;
     std::atomic<bool> upload_ok{ false };

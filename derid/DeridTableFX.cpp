@@ -321,17 +321,21 @@ void Parameters::set_pre_post_fx_params(int type, bool pre, bool update_ui, int 
         auto* p = get_param_(get_instance_param_name("/fx/" + side + "/param" + juce::String(n), instance));
         if (p == nullptr)
             continue; // only a collection without the FX table lacks it
-
-        p->display_mode = Display_Kind::automatic;
-        p->display_a = p->display_b = -1;
-        p->offset_from_min = false;
-        p->centre = -1;
-        set_range(*p, { 0, 1024, 0, 8192, 0, 1024 });
-        p->update_suffix({}, false);
-        if (update_ui && p->control != nullptr)
-            p->control->repaint();
-
-        apply_fx_rule(*p, names[n - 1], type, update_ui);
+        range_fx_row(*p, names[n - 1], type, update_ui);
     }
+}
+
+void Parameters::range_fx_row(nep_midi::Parameter& p, const juce::String& name, int type, bool update_ui)
+{
+    p.display_mode = Display_Kind::automatic;
+    p.display_a = p.display_b = -1;
+    p.offset_from_min = false;
+    p.centre = -1;
+    set_range(p, { 0, 1024, 0, 8192, 0, 1024 });
+    p.update_suffix({}, false);
+    if (update_ui && p.control != nullptr)
+        p.control->repaint();
+
+    apply_fx_rule(p, name, type, update_ui);
 }
 } // namespace nep_tv::Derid

@@ -29,10 +29,11 @@ class AudioApp_Base;
 
     Message thread, except the scan's file reading, which runs on the progress window's thread
     and fills a separate set of entries (guarded by `scan_lock`) that replaces the database's
-    own on the message thread when the scan ends. That thread reads and parses the files; up to
-    four more decode the parsed patches, each into a patch of the scan's own (never the scratch
-    patch, which stays the message thread's), with the image conversions one at a time. Entries
-    are stored in file order on the scan's thread. The edition's scan function runs there too,
+    own on the message thread when the scan ends. One pool of threads, made once per scan (one
+    per further core, up to seven), reads and decodes the files of each chunk, each into a
+    patch of the scan's own (never the scratch patch, which stays the message thread's), with
+    their image conversions side by side; meanwhile the scan's thread stores the chunk before,
+    in file order. The edition's scan function runs there too,
     with the scan's first patch as its scratch patch; its `store_entry` calls land in the
     scan's entries. */
 class BrowserDB : public nep_app::BrowserDB_Interface

@@ -8,7 +8,10 @@
 #include "midi/sysex/SysexProcessor.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace nep_audio_app
@@ -35,6 +38,74 @@ bool read_bytes(const juce::File& file, juce::MemoryBlock& bytes)
     bytes.setSize((size_t) size);
     return in.read(bytes.getData(), (int) size) == (int) size;
 }
+
+/** The decoding threads of one scan, made once: for each chunk `start` sets every thread
+    running `decode` with its reader number (1 up), and `wait` returns when all are done. The
+    threads end with the pool. */
+class Decoder_Pool
+{
+public:
+    Decoder_Pool(size_t count, std::function<void(size_t)> decode_chunk) : decode(std::move(decode_chunk))
+    {
+        for (size_t r = 1; r <= count; ++r)
+            threads.emplace_back([this, r] { run(r); });
+    }
+
+    ~Decoder_Pool()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stop = true;
+        }
+        wake.notify_all();
+        for (auto& t : threads)
+            t.join();
+    }
+
+    void start()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            ++round;
+            busy = threads.size();
+        }
+        wake.notify_all();
+    }
+
+    void wait()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        done.wait(hold, [this] { return busy == 0; });
+    }
+
+private:
+    void run(size_t reader)
+    {
+        size_t seen = 0;
+        for (;;)
+        {
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                wake.wait(hold, [this, seen] { return stop || round != seen; });
+                if (stop)
+                    return;
+                seen = round;
+            }
+            decode(reader);
+            std::lock_guard<std::mutex> hold(lock);
+            if (--busy == 0)
+                done.notify_all();
+        }
+    }
+
+    std::function<void(size_t)> decode;
+    std::mutex lock;
+    std::condition_variable wake, done;
+    size_t round = 0; // under lock
+    size_t busy = 0;  // under lock: threads still on the current chunk
+    bool stop = false;
+    std::vector<std::thread> threads; // last: started once the rest is made
+};
 } // namespace
 
 juce::StringArray BrowserDB::scan_patterns() const
@@ -84,8 +155,9 @@ void BrowserDB::scan(std::function<void(bool)> done)
     job->own_patterns.addTokens(extra_scan_pattern, ";", "");
     job->own_patterns.removeEmptyStrings();
     job->scan_fn = scan_fn;
-    // One patch for the scan's own thread and one for each of up to four decoding threads.
-    const int threads = 1 + juce::jlimit(0, 4, juce::SystemStats::getNumCpus() - 1);
+    // One patch for the scan's own thread and one for each decoding thread: one per further
+    // core, up to seven (conversions run side by side).
+    const int threads = 1 + juce::jlimit(0, 7, juce::SystemStats::getNumCpus() - 1);
     for (int k = 0; k < threads; ++k)
         if (auto patch = make_scan_patch())
             job->patches.push_back(std::move(patch));
@@ -118,9 +190,7 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
     {
         int folder = 0;
         juce::File file;
-        bool own = false;        // offered to the scan function first
-        juce::MemoryBlock bytes; // an XML file's, waiting to be decoded
-        bool pending = false;
+        bool own = false; // offered to the scan function first
         browser_db::ReadResult result;
     };
 
@@ -137,72 +207,64 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
         files.sort();
         for (const auto& f : files)
             work.push_back(
-                { i, f, job.scan_fn && matches_any(f.getFileName(), job.own_patterns), {}, false, {} });
+                { i, f, job.scan_fn && matches_any(f.getFileName(), job.own_patterns), {} });
     }
 
-    // Reader 0 is this thread's: it reads every file and decodes SysEx files at once; the others
-    // decode the XML files of one chunk while this thread reads the next.
+    // Reader 0 is this thread's; the pool's threads have one each. Every file of a chunk is read
+    // and decoded by whichever thread takes it, while this thread stores the chunk before.
     std::vector<browser_db::Patch_Reader> readers;
     for (const auto& patch : job.patches)
         readers.emplace_back(*patch);
     auto* hook_patch = job.patches.empty() ? nullptr : job.patches.front().get();
 
-    auto prepare = [&](size_t begin, size_t end) {
-        if (readers.empty())
-            return;
-        juce::MemoryBlock bytes;
-        for (size_t k = begin; k < end && !abandon; ++k)
-        {
-            auto& item = work[k];
-            if (item.own)
-                continue;
-            if (!browser_db::is_sysex_name(item.file.getFileName()))
-                item.pending = read_bytes(item.file, item.bytes);
-            else if (bytes.reset(), read_bytes(item.file, bytes))
-                item.result = readers.front().read_sysex(bytes);
-        }
-    };
-
     std::vector<int> folder_counts((size_t) job.folders.size(), 0);
     const size_t total = work.size();
-    const size_t decoders = juce::jmax((size_t) 1, readers.size() - (readers.size() > 1 ? 1 : 0));
-    const size_t chunk = 32 * decoders;
-    prepare(0, juce::jmin(total, chunk));
+    const size_t chunk = 32 * juce::jmax((size_t) 1, readers.size());
+    // The chunk being decoded: set before the pool starts on it.
+    size_t end = 0;
+    std::atomic<size_t> next{ 0 };
+    auto decode = [&](size_t r) {
+        juce::MemoryBlock bytes;
+        for (size_t k = next++; k < end && !abandon; k = next++)
+            if (auto& item = work[k]; !item.own && (bytes.reset(), read_bytes(item.file, bytes)))
+                item.result = browser_db::is_sysex_name(item.file.getFileName()) ? readers[r].read_sysex(bytes)
+                                                                                  : readers[r].read_xml(bytes);
+    };
+    std::unique_ptr<Decoder_Pool> pool;
+    if (readers.size() > 1)
+        pool = std::make_unique<Decoder_Pool>(readers.size() - 1, decode);
+    const auto start_chunk = [&](size_t begin) {
+        end = juce::jmin(total, begin + chunk);
+        next = begin;
+        if (pool != nullptr)
+            pool->start();
+    };
+
+    // The first chunk with this thread's help; then each chunk is decoded while the one before
+    // is stored.
+    if (total > 0 && !readers.empty())
+    {
+        start_chunk(0);
+        decode(0);
+        if (pool != nullptr)
+            pool->wait();
+    }
     for (size_t begin = 0; begin < total; begin += chunk)
     {
         if (progress.should_exit() || abandon)
             return;
-        const size_t end = juce::jmin(total, begin + chunk);
-
-        std::atomic<size_t> next{ begin };
-        auto decode = [&](size_t r) {
-            for (size_t k = next++; k < end && !abandon; k = next++)
-                if (auto& item = work[k]; item.pending)
-                {
-                    item.result = readers[r].read_xml(item.bytes);
-                    item.bytes.reset();
-                    item.pending = false;
-                }
-        };
-        if (readers.size() > 1)
+        const size_t stored_end = juce::jmin(total, begin + chunk);
+        const bool more = stored_end < total && !readers.empty();
+        if (more)
         {
-            std::vector<std::thread> helpers;
-            for (size_t r = 1; r < readers.size(); ++r)
-                helpers.emplace_back(decode, r);
-            prepare(end, juce::jmin(total, end + chunk));
-            for (auto& t : helpers)
-                t.join();
-        }
-        else
-        {
-            if (!readers.empty())
+            start_chunk(stored_end);
+            if (pool == nullptr)
                 decode(0);
-            prepare(end, juce::jmin(total, end + chunk));
         }
 
         // Storing, in file order: which copy of a patch is kept and how names are numbered do
         // not depend on the threads.
-        for (size_t k = begin; k < end; ++k)
+        for (size_t k = begin; k < stored_end; ++k)
         {
             if (progress.should_exit() || abandon)
                 return;
@@ -232,6 +294,8 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
                     ++count;
             item.result = {};
         }
+        if (more && pool != nullptr)
+            pool->wait();
     }
 
     std::lock_guard<std::mutex> hold(scan_lock);

@@ -12,13 +12,58 @@ namespace nep_midi
 {
 class Parameter;
 
+/** A map that copies share until one of them changes it (copy on write): every patch's image
+    reads the registered layout's maps without a copy of its own. Reads are const; a change to a
+    shared map first gives this holder a map of its own, so the other holders keep theirs.
+    Sharing is safe across threads as long as nobody changes a map another thread is reading. */
+template <typename Map> class Shared_Map
+{
+public:
+    using key_type = typename Map::key_type;
+    using mapped_type = typename Map::mapped_type;
+    using const_iterator = typename Map::const_iterator;
+    using iterator = const_iterator;
+    using size_type = typename Map::size_type;
+
+    const_iterator begin() const { return get().begin(); }
+    const_iterator end() const { return get().end(); }
+    const_iterator find(const key_type& key) const { return get().find(key); }
+    size_type count(const key_type& key) const { return get().count(key); }
+    const mapped_type& at(const key_type& key) const { return get().at(key); }
+    bool empty() const { return get().empty(); }
+    size_type size() const { return get().size(); }
+    const Map& get() const { return map != nullptr ? *map : empty_map(); }
+
+    mapped_type& operator[](const key_type& key) { return own()[key]; }
+    size_type erase(const key_type& key) { return own().erase(key); }
+    void clear() { map.reset(); }
+
+private:
+    static const Map& empty_map()
+    {
+        static const Map none;
+        return none;
+    }
+    Map& own()
+    {
+        if (map == nullptr)
+            map = std::make_shared<Map>();
+        else if (map.use_count() > 1)
+            map = std::make_shared<Map>(*map);
+        return *map;
+    }
+
+    std::shared_ptr<Map> map; // null: empty
+};
+
 /** One patch image as the synth stores it: a fixed-size block in which every sound parameter
     has its place (its SysEx offset), and the description of that block the edition registers
     once: size, name field, default name, fixed runs, codec hooks and the maps that tie image
     positions to parameters.
 
-    Copying gives an independent buffer: the data block and the unused-byte map are copied, not
-    shared. Not thread-safe; the caller serialises work on one image. */
+    Copying gives an independent buffer: the data block and the unused-byte map are copied; the
+        three layout maps are shared until one side changes them. Not thread-safe; the caller
+    serialises work on one image. */
 class Sysex_Buffer
 {
 public:
@@ -97,9 +142,9 @@ public:
     int name_len = -1;
     int name_offset = -1;
     juce::String default_name;
-    std::map<juce::int64, juce::int64> order_map; // entry id -> parameter index
-    std::map<juce::int64, Parameter*> offset_map; // SysEx offset -> parameter (not owned)
-    std::map<juce::String, Parameter*> name_map;  // name path -> parameter (not owned)
+    Shared_Map<std::map<juce::int64, juce::int64>> order_map; // entry id -> parameter index
+    Shared_Map<std::map<juce::int64, Parameter*>> offset_map; // SysEx offset -> parameter (not owned)
+    Shared_Map<std::map<juce::String, Parameter*>> name_map;  // name path -> parameter (not owned)
     Bytes header_bytes;
     Bytes trailer_bytes;
     std::unique_ptr<juce::uint8[]> data;       // `size` bytes

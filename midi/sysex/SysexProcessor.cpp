@@ -114,6 +114,10 @@ void Sysex_Processor::copy_index_map(const Parameters& params)
     for (auto& p : params.get_params())
         if (p != nullptr)
             params_by_index[p->index] = p.get();
+    {
+        std::lock_guard<std::mutex> hold(slots_lock);
+        value_slots.reset();
+    }
     index_map_copied();
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,54 @@ class MIDIProcessor;
 class Parameter;
 class Parameters;
 class Preset;
+
+/** The collection's parameter names in the order a patch keeps its values, each parameter's
+    place among them, and the parameters of each registered image in the image's order: one
+    walk over a patch's values then gives every value by parameter, without a look-up by name.
+    Built once per build of the collection; read by any number of conversions at once. */
+struct Value_Slots
+{
+    std::vector<juce::String> names;                 // code-point order, no repeats
+    std::vector<int> slot_by_index;                  // parameter index -> place in `names`; -1 none
+    struct Image_Rows
+    {
+        const void* order = nullptr; // the image's order map these rows were taken from
+        size_t size = 0;
+        std::vector<Parameter*> rows; // in the map's order; null where no parameter has the index
+    };
+    std::map<int, Image_Rows> images; // image key -> its rows
+
+    /** The rows of `image` when they are still those of its order map, else null. */
+    const std::vector<Parameter*>* rows_of(int key, const Sysex_Buffer& image) const;
+};
+
+/** What one conversion of a patch into its image reads: the patch, its values by parameter
+    and the rows to convert with, where an edition ranges some rows for this patch alone.
+    Made on the converting thread for one call; nothing in it is shared with other calls. */
+struct Image_Context
+{
+    explicit Image_Context(const Preset& p) : patch(p) {}
+
+    /** The patch's value of `p`; `Sysex_Values::unset` when the patch has none. */
+    int value_of(const Parameter& p) const;
+    /** The row that converts `p`'s value: `p` itself unless the edition ranged a copy. */
+    const Parameter& row(const Parameter& p) const
+    {
+        for (const auto& [shared, own] : ranged)
+            if (shared == &p)
+                return *own;
+        return p;
+    }
+    /** Takes the patch's values into `values` in one walk. */
+    void gather(std::shared_ptr<const Value_Slots> table);
+
+    const Preset& patch;
+    std::shared_ptr<const Value_Slots> slots;
+    std::vector<int> values; // by place in `slots->names`
+    std::vector<std::pair<const Parameter*, const Parameter*>> ranged; // shared row -> row to use
+    std::shared_ptr<const void> edition;         // the edition's state for this call, kept alive
+    std::unique_lock<std::recursive_mutex> turn; // held for the call when shared rows are read
+};
 
 /** The generic SysEx layer: holds the registered patch images and moves values between an
     image and the live parameters at each parameter's SysEx offset and in its value type;
@@ -157,6 +206,14 @@ public:
     virtual void bulk_fetch_completed(bool) {}
     virtual int process_param_get(const Parameter*, int, int value) { return value; }
     virtual int process_param_set(const Preset&, const Parameter*, int, int number) { return number; }
+    /** The same within a conversion: the patch's other values come from `context`. */
+    virtual int process_param_set(const Image_Context& context, const Parameter* p, int value, int number)
+    {
+        return process_param_set(context.patch, p, value, number);
+    }
+    /** Called once before a patch is written into an image: an edition may range rows of its
+        own for this patch in `context` (and take a turn there when it reads shared ones). */
+    virtual void prepare_image_context(Image_Context&) {}
     virtual juce::String get_sysex_log_extra(const Parameter*, int, int) const { return {}; }
     virtual juce::String get_sysex_out_log_extra(const Preset&, const Parameter*) const { return {}; }
     /** The edition's header, the command, and F7 with `with_end` unless already there. */
@@ -262,6 +319,9 @@ public:
         when the image of `part` has no parameters. */
     virtual int set_preset_from_sysex(Preset& patch, const Sysex_Buffer& image, int part, bool whole_message,
                                       bool = false);
+    /** The value slot table of the current index map, built on first use. Any thread. */
+    std::shared_ptr<const Value_Slots> get_value_slots() const;
+
     /** Called by `copy_index_map` once the index map is copied, i.e. after every build of the
         collection: an edition that keeps pointers to parameters renews them here. */
     virtual void index_map_copied() {}
@@ -284,6 +344,9 @@ protected:
     void record_scan_step();
 
 private:
+    mutable std::mutex slots_lock;
+    mutable std::shared_ptr<const Value_Slots> value_slots; // under slots_lock; null: to build
+
     JUCE_DECLARE_NON_COPYABLE(Sysex_Processor)
 };
 } // namespace nep_midi

@@ -2,8 +2,10 @@
 #include "midi/sysex/SysexProcessor.h"
 
 #include "midi/params/Parameter.h"
+#include "midi/params/Parameters.h"
 #include "midi/patches/Preset.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace nep_midi
@@ -28,6 +30,82 @@ void copy_run(int offset, const juce::uint8* bytes, int length, juce::uint8* ima
 }
 } // namespace
 
+//==============================================================================
+const std::vector<Parameter*>* Value_Slots::rows_of(int key, const Sysex_Buffer& image) const
+{
+    const auto it = images.find(key);
+    if (it == images.end() || it->second.order != &image.order_map.get() ||
+        it->second.size != image.order_map.size())
+        return nullptr;
+    return &it->second.rows;
+}
+
+std::shared_ptr<const Value_Slots> Sysex_Processor::get_value_slots() const
+{
+    std::lock_guard<std::mutex> hold(slots_lock);
+    if (value_slots != nullptr)
+        return value_slots;
+
+    auto table = std::make_shared<Value_Slots>();
+    const Code_Point_Less less;
+    int top = -1;
+    for (const auto& [index, p] : params_by_index)
+        if (p != nullptr)
+        {
+            table->names.push_back(p->name);
+            top = juce::jmax(top, (int) index);
+        }
+    std::sort(table->names.begin(), table->names.end(), less);
+    table->names.erase(std::unique(table->names.begin(), table->names.end()), table->names.end());
+    table->slot_by_index.assign((size_t) (top + 1), -1);
+    for (const auto& [index, p] : params_by_index)
+        if (p != nullptr && index >= 0)
+        {
+            const auto at = std::lower_bound(table->names.begin(), table->names.end(), p->name, less);
+            table->slot_by_index[(size_t) index] = (int) (at - table->names.begin());
+        }
+    for (const auto& [key, image] : buffers)
+    {
+        auto& rows = table->images[key];
+        rows.order = &image.order_map.get();
+        rows.size = image.order_map.size();
+        for (const auto& entry : image.order_map)
+            rows.rows.push_back(find_param_by_index(entry.second));
+    }
+    value_slots = table;
+    return value_slots;
+}
+
+int Image_Context::value_of(const Parameter& p) const
+{
+    // The slot is trusted only while it holds this very name (the table may be older).
+    if (slots != nullptr && juce::isPositiveAndBelow(p.index, (int) slots->slot_by_index.size()))
+        if (const int slot = slots->slot_by_index[(size_t) p.index]; slot >= 0)
+            if (const auto& name = slots->names[(size_t) slot];
+                name.getCharPointer() == p.name.getCharPointer() || name == p.name)
+                return values[(size_t) slot];
+    return patch.get_val(p.name, -1, {});
+}
+
+void Image_Context::gather(std::shared_ptr<const Value_Slots> table)
+{
+    slots = std::move(table);
+    values.assign(slots->names.size(), Sysex_Values::unset);
+    // Both in code-point order: one merge walk.
+    const auto& vals = patch.get_data().vals;
+    auto it = vals.begin();
+    for (size_t r = 0; r < slots->names.size() && it != vals.end(); ++r)
+    {
+        const auto* key = slots->names[r].getCharPointer().getAddress();
+        int order = -1;
+        while (it != vals.end() && (order = std::strcmp(it->first.getCharPointer().getAddress(), key)) < 0)
+            ++it;
+        if (it != vals.end() && order == 0)
+            values[r] = (it++)->second;
+    }
+}
+
+//==============================================================================
 int Sysex_Processor::set_sysex_from_preset(const Preset& patch, Sysex_Buffer& image, int part,
                                            bool whole_message, bool, bool)
 {
@@ -51,53 +129,62 @@ int Sysex_Processor::set_sysex_from_preset(const Preset& patch, Sysex_Buffer& im
     data += shift;
 
     const auto& texts = patch.get_data().text_vals;
-    const juce::String prefix("t");
-    int written = 0;
-    for (const auto& entry : registered->order_map)
-    {
-        const auto* p = find_param_by_index(entry.second);
+    Image_Context context(patch);
+    context.gather(get_value_slots());
+    prepare_image_context(context);
+
+    const auto write_row = [&](const Parameter* p) {
         if (p == nullptr || p->part != part || p->instance != 0 || Value_Type::is_unmapped(p->value_type))
-            continue;
+            return 0;
 
         if (p->value_type == Value_Type::text)
         {
             const auto it = texts.find(p->name);
             Sysex_Values::write_text(it == texts.end() ? juce::String() : it->second, data, size,
                                      p->sysex_offset, p->sysex_len);
-            ++written;
-            continue;
+            return 1;
         }
         if (p->value_type == Value_Type::patch_name)
         {
             // The name field lies where the registration says, whatever the row's offset.
             if (registered->has_name_field() && registered->name_offset + registered->name_len <= size)
                 registered->set_name(patch.get_name(false, true), data, pad_byte);
-            continue;
+            return 0;
         }
 
-        int value = patch.get_val(p->name, -1, prefix);
+        // The row converts the value: the edition may have ranged a copy for this patch.
+        const auto& row = context.row(*p);
+        int value = context.value_of(*p);
         if (value == unset_value)
-            value = p->get_default();
-        int number = p->get_midi_val(value, true, true);
-        number = process_param_set(patch, p, value, number);
+            value = row.get_default();
+        int number = row.get_midi_val(value, true, true);
+        number = process_param_set(context, p, value, number);
         if (p->sysex_trace)
-            add_monitor_line("outgoing sysex: " + p->name + value_name_suffix(*p, value) +
+            add_monitor_line("outgoing sysex: " + p->name + value_name_suffix(row, value) +
                                  ", val: " + juce::String(value) + ", out: " + juce::String(number) +
                                  ", offset: " + juce::String(p->sysex_offset) +
                                  get_sysex_out_log_extra(patch, p),
                              false);
 
-        if (p->sysex_write_hook)
+        if (row.sysex_write_hook)
         {
-            if (juce::isPositiveAndBelow(p->sysex_offset, size))
+            if (juce::isPositiveAndBelow(row.sysex_offset, size))
             {
-                p->sysex_write_hook(*p, number, data);
-                ++written;
+                row.sysex_write_hook(row, number, data);
+                return 1;
             }
+            return 0;
         }
-        else if (set_sysex_buf(*p, number, data))
-            ++written;
-    }
+        return set_sysex_buf(row, number, data) ? 1 : 0;
+    };
+
+    int written = 0;
+    if (const auto* rows = context.slots->rows_of(Parameters::get_image_key(part, 0), *registered))
+        for (const auto* p : *rows)
+            written += write_row(p);
+    else
+        for (const auto& entry : registered->order_map)
+            written += write_row(find_param_by_index(entry.second));
 
     for (const auto& run : fixed_runs)
         if (run.mode == 0)
@@ -145,10 +232,28 @@ int Sysex_Processor::set_preset_from_sysex(Preset& patch, const Sysex_Buffer& im
         data = padded.data();
     }
 
+    // Values are gathered by slot and written in one walk over the patch's values at the end.
+    const auto table = get_value_slots();
+    const auto* rows = table->rows_of(Parameters::get_image_key(part, 0), *registered);
+    std::vector<int> found(rows != nullptr ? table->names.size() : 0, unset_value);
+    const auto store_value = [&](const Parameter& p, int value) {
+        if (rows != nullptr && juce::isPositiveAndBelow(p.index, (int) table->slot_by_index.size()))
+            if (const int slot = table->slot_by_index[(size_t) p.index]; slot >= 0)
+                if (const auto& name = table->names[(size_t) slot];
+                    name.getCharPointer() == p.name.getCharPointer() || name == p.name)
+                {
+                    found[(size_t) slot] = value;
+                    return;
+                }
+        patch.set_val(p.name, value, true);
+    };
+
     int stored = 0;
-    for (const auto& entry : registered->order_map)
+    const size_t count = rows != nullptr ? rows->size() : registered->order_map.size();
+    auto entry = registered->order_map.begin();
+    for (size_t k = 0; k < count; ++k)
     {
-        auto* p = find_param_by_index(entry.second);
+        auto* p = rows != nullptr ? (*rows)[k] : find_param_by_index((entry++)->second);
         if (p == nullptr || p->part != part || p->instance != 0 || Value_Type::is_unmapped(p->value_type))
             continue;
 
@@ -207,9 +312,26 @@ int Sysex_Processor::set_preset_from_sysex(Preset& patch, const Sysex_Buffer& im
 
         if (value != unset_value)
         {
-            patch.set_val(p->name, value, true);
+            store_value(*p, value);
             ++stored;
         }
+    }
+
+    // Both in code-point order: one merge walk.
+    auto& vals = patch.get_data().vals;
+    auto it = vals.begin();
+    for (size_t r = 0; r < found.size(); ++r)
+    {
+        if (found[r] == unset_value)
+            continue;
+        const auto* key = table->names[r].getCharPointer().getAddress();
+        int order = -1;
+        while (it != vals.end() && (order = std::strcmp(it->first.getCharPointer().getAddress(), key)) < 0)
+            ++it;
+        if (it != vals.end() && order == 0)
+            (it++)->second = found[r];
+        else
+            vals.emplace_hint(it, table->names[r], found[r]);
     }
     return stored;
 }

@@ -423,3 +423,69 @@ TEST(DeridImageConversion, ConversionsOnTwoThreadsGiveTheImagesOfOneThread)
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_EQ(rig.table.params.get_param_("/fx/pre/param1")->max, 1024);
 }
+
+TEST(DeridImageConversion, ABlockWithoutAnEffectTypeEncodesWithTheCollectionsRanging)
+{
+    // Type 0 ranges nothing: the block converts as the collection's rows stand, here the EQ's
+    // ranging a decode left (240 of -360..240 is 1024), not the reset one (240 stays 240).
+    Derid_Patch_Rig rig;
+    auto eq = rig.make_patch(0, "EQ");
+    eq->set_val("/fx/pre/type", 7, true);
+    eq->set_val("/fx/pre/param1", 240, true);
+    eq->to_sysex(false, false);
+    decoded(rig, *eq);
+    auto plain = rig.make_patch(1, "Plain");
+    plain->set_val("/fx/pre/type", 0, true);
+    plain->set_val("/fx/pre/param1", 240, true);
+    plain->to_sysex(false, false);
+    EXPECT_EQ(bytes_at(*plain, 352, 2), hex_bytes("00 04"));
+}
+
+TEST(DeridImageConversion, EncodesOfTypedBlocksAreUntouchedByDecodesOnAnotherThread)
+{
+    // A decode re-ranges the collection's FX rows; an encode whose blocks both have a type
+    // converts with ranged copies of its own and gives the same image throughout.
+    Derid_Patch_Rig rig;
+    auto eq = rig.make_patch(0, "EQ");
+    eq->set_val("/fx/pre/type", 7, true);
+    eq->set_val("/fx/pre/param1", 240, true);
+    eq->set_val("/fx/post/type", 7, true);
+    eq->set_val("/fx/post/param1", -360, true);
+    auto other = rig.make_patch(1, "Other");
+    other->set_val("/fx/pre/type", 1, true);
+    other->set_val("/fx/post/type", 2, true);
+    other->to_sysex(false, false);
+
+    eq->to_sysex(false, false);
+    const auto* d = eq->get_sysex_buf().get_data();
+    const std::vector<uint8_t> alone(d, d + 2786);
+    EXPECT_EQ(bytes_at(*eq, 352, 2), hex_bytes("00 04"));
+
+    std::atomic<bool> stop{ false };
+    std::thread t([&] {
+        while (!stop)
+            other->from_sysex(true, false, -1);
+    });
+    int mismatches = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        eq->to_sysex(false, false);
+        mismatches += std::vector<uint8_t>(d, d + 2786) != alone ? 1 : 0;
+    }
+    stop = true;
+    t.join();
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(DeridImageConversion, PatchesShareTheRegisteredImageMaps)
+{
+    Derid_Patch_Rig rig;
+    const auto* registered = rig.sysex().get_sysex_info(1, 0);
+    ASSERT_NE(registered, nullptr);
+    ASSERT_FALSE(registered->order_map.empty());
+    auto a = rig.make_patch(0, "A");
+    auto b = rig.make_patch(1, "B");
+    EXPECT_EQ(&a->get_sysex_buf().order_map.get(), &registered->order_map.get());
+    EXPECT_EQ(&b->get_sysex_buf().name_map.get(), &registered->name_map.get());
+    EXPECT_NE(a->get_sysex_buf().get_data(), b->get_sysex_buf().get_data());
+}

@@ -168,3 +168,34 @@ TEST(SysexBuffer, CopiesOwnTheirData)
     a = same;
     EXPECT_EQ(a.get_name(), "First");
 }
+
+TEST(SysexBuffer, CopiesShareTheLayoutMapsUntilOneChangesThem)
+{
+    auto a = make_image();
+    a.order_map[100] = 3;
+    a.offset_map[40] = nullptr;
+    a.name_map["/a"] = nullptr;
+    nep_midi::Sysex_Buffer b = a;
+    nep_midi::Sysex_Buffer c = a;
+    EXPECT_EQ(&b.order_map.get(), &a.order_map.get());
+    EXPECT_EQ(&c.name_map.get(), &a.name_map.get());
+
+    // A change gives the changed copy a map of its own; the others keep theirs.
+    b.order_map[101] = 4;
+    EXPECT_NE(&b.order_map.get(), &a.order_map.get());
+    EXPECT_EQ(a.order_map.size(), 1u);
+    EXPECT_EQ(c.order_map.count(101), 0u);
+    EXPECT_EQ(b.order_map.at(100), 3);
+
+    c.name_map.erase("/a");
+    EXPECT_EQ(a.name_map.count("/a"), 1u);
+    a.offset_map.clear();
+    EXPECT_TRUE(a.offset_map.empty());
+    EXPECT_EQ(b.offset_map.count(40), 1u);
+    EXPECT_EQ(c.offset_map.begin()->first, 40);
+
+    // The only holder changes its map in place.
+    const auto* own = &b.order_map.get();
+    b.order_map[102] = 5;
+    EXPECT_EQ(&b.order_map.get(), own);
+}
