@@ -26,23 +26,23 @@ bool bipolar(const nep_midi::Parameter& p)
 }
 int caption_height(const nep_midi::Parameter& p)
 {
-    return p.extra_b;
+    return p.caption_height;
 }
 int grid_columns(const nep_midi::Parameter& p)
 {
-    return p.table_ints[0];
+    return p.grid_cells[0];
 }
 int grid_rows_of(const nep_midi::Parameter& p)
 {
-    return p.table_ints[1];
+    return p.grid_cells[1];
 }
 int combo_width(const nep_midi::Parameter& p)
 {
-    return p.extra_a;
+    return p.caption_width;
 }
 int combo_font_height(const nep_midi::Parameter& p)
 {
-    return p.extra_c;
+    return p.caption_text_size;
 }
 juce::StringArray value_names(const nep_midi::Parameter& p)
 {
