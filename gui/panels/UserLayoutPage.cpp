@@ -16,7 +16,7 @@ using nep_midi::UserLayout;
 constexpr int param_grid_columns = 8;
 constexpr int param_grid_columns_touch = 4;
 constexpr int param_grid_rows = 10;
-constexpr int slider_box_width = 30;
+constexpr int slider_box_width = 40; // room for four digits and a sign
 constexpr int slider_box_height = 20;
 
 // Parameter menu ids: "None", then the parameter's index plus the base.
