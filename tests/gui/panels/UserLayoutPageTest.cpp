@@ -295,3 +295,149 @@ TEST(UserLayoutPage, WideEditGridShowsHalves)
     EXPECT_FALSE(page.page_selector.isVisible());
     EXPECT_FALSE(page.snapshot_selector.isVisible());
 }
+
+TEST(UserLayoutPage, CellsOfferOnlyParametersALiveControlCanShow)
+{
+    Page_Rig r;
+    struct Row
+    {
+        const char* path;
+        std::function<void(nep_midi::Parameter&)> setup;
+        const char* listed_as; // null: left out
+        const char* display = nullptr;
+    };
+    const Row rows[] = {
+        { "/t/knob", [](auto& q) { q.control_type = 1; q.cc = 20; }, "Two Lines", "Two\nLines" },
+        { "/t/nocc", [](auto& q) { q.control_type = 8; }, "[Free]", "Free" },
+        { "/t/plain", [](auto& q) { q.control_type = 0; q.cc = 21; }, nullptr },
+        { "/t/radio", [](auto& q) { q.control_type = 7; q.cc = 22; }, nullptr },
+        { "/t/label", [](auto& q) { q.control_type = 9; q.cc = 23; }, nullptr },
+        { "/t/note", [](auto& q) { q.control_type = 10; q.cc = 24; }, nullptr },
+        { "/t/unmenued", [](auto& q) { q.in_param_menus = false; q.cc = 25; }, nullptr },
+        { "/t/unmapped", [](auto& q) { q.xy_mappable = false; q.cc = 26; }, nullptr },
+        { "/t/excluded", [](auto& q) { q.may_vary = false; q.cc = 27; }, nullptr },
+        { "/t/name", [](auto& q) { q.value_type = nep_midi::Value_Type::patch_name; q.cc = 28; }, nullptr },
+        { "/t/text", [](auto& q) { q.value_type = nep_midi::Value_Type::text; q.cc = 29; }, nullptr },
+        { "/t/nobracket", [](auto& q) { q.control_type = 5; q.bracket_if_no_cc = false; }, "Bare", "Bare" },
+    };
+    juce::Array<nep_midi::Parameter*> added;
+    for (auto& row : rows)
+    {
+        added.add(r.w.add(row.path, row.setup));
+        if (row.display != nullptr)
+            added.getLast()->display_name = row.display;
+    }
+
+    juce::Array<nep_midi::Parameter*> list;
+    const auto names = r.page->get_params(r.w.engine, list);
+    ASSERT_EQ(names.size(), list.size());
+    EXPECT_EQ(names[0], "None");
+    EXPECT_EQ(list[0], nullptr);
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        SCOPED_TRACE(rows[i].path);
+        const int at = list.indexOf(added[(int) i]);
+        if (rows[i].listed_as == nullptr)
+            EXPECT_EQ(at, -1);
+        else
+        {
+            ASSERT_GT(at, 0);
+            EXPECT_EQ(names[at], rows[i].listed_as);
+        }
+    }
+}
+
+TEST(UserLayoutPage, AToggleCellTakesItsRangeButStaysDisabled)
+{
+    Page_Rig r;
+    auto* toggle = r.w.add("/t/toggle", [](nep_midi::Parameter& q) {
+        q.control_type = 5;
+        q.cc = 30;
+        q.min = 0;
+        q.max = 1;
+    });
+    r.page->changeListenerCallback(nullptr);
+    auto& page = *r.page;
+    const int j = page.app_params[CustomLayout::instance_key].indexOf(toggle);
+    ASSERT_GT(j, 0);
+    page.param_combos[2]->choose_index(j);
+    EXPECT_EQ(page.max_sliders[2]->getMaximum(), 1.0);
+    EXPECT_EQ(page.max_sliders[2]->getValue(), 1.0);
+    EXPECT_FALSE(page.display_combos[2]->isEnabled());
+    EXPECT_FALSE(page.min_sliders[2]->isEnabled());
+    // The new parameter reached every existing chooser without new widgets.
+    EXPECT_EQ(page.param_combos[95]->getNumItems(), page.app_params[CustomLayout::instance_key].size());
+}
+
+TEST(UserLayoutPage, PhoneFormHasSmallerLimits)
+{
+    const bool previous = nep_app::AppState::m_phone;
+    nep_app::AppState::m_phone = true;
+    {
+        Page_Rig r;
+        EXPECT_EQ(r.page->cols_combo.getNumItems(), 3);
+        EXPECT_EQ(r.page->cols_combo.getItemText(2), "4");
+        EXPECT_EQ(r.page->rows_combo.getNumItems(), 2);
+        EXPECT_EQ(r.page->param_combos.size(), 12);
+        EXPECT_EQ(r.page->cols, 4);
+        EXPECT_EQ(r.page->rows, 3);
+    }
+    nep_app::AppState::m_phone = previous;
+}
+
+TEST(UserLayoutPage, SelectorRowButtonsAndTheirSettings)
+{
+    Page_Rig r;
+    auto& page = *r.page;
+    nep_gui::Selector_Base row(juce::Colours::black);
+    page.create_selector(row, {}, {}, {}, true);
+    EXPECT_EQ(page.edit_button.getParentComponent(), &row);
+    EXPECT_EQ(page.pages_button.getParentComponent(), &row);
+    EXPECT_EQ(page.snapshots_button.getParentComponent(), &row);
+    // No control-all switch and no external app: neither button joins.
+    EXPECT_EQ(page.control_all_button.getParentComponent(), nullptr);
+    EXPECT_EQ(page.config_button.getParentComponent(), nullptr);
+
+    page.snapshots_button.setToggleState(true, juce::dontSendNotification);
+    page.selector_pressed(&page.snapshots_button);
+    EXPECT_TRUE(page.snapshot_selector.isVisible());
+    EXPECT_EQ(r.stored("layout_show_snapshots"), "1");
+
+    // Editing disables the row's other buttons and hides the selectors.
+    page.selector_pressed(&page.edit_button);
+    EXPECT_FALSE(page.snapshot_selector.isVisible());
+    EXPECT_FALSE(page.snapshots_button.isEnabled());
+    page.selector_pressed(&page.edit_button);
+    EXPECT_TRUE(page.snapshots_button.isEnabled());
+    EXPECT_TRUE(page.snapshot_selector.isVisible());
+    // The snapshot bar sits at the bottom, above its margin.
+    EXPECT_EQ(page.snapshot_selector.getBottom(), 600 - CustomLayout::bar_gap);
+
+    // A new page reads the setting back.
+    r.page.reset();
+    nep_midi::UserLayout other(&r.w.fixture.state);
+    CustomLayout again(nullptr, other, false, r.w.engine);
+    EXPECT_TRUE(again.show_snapshots);
+    EXPECT_FALSE(again.show_pages);
+}
+
+TEST(UserLayoutPage, ShiftClickOnAPageRenamesIt)
+{
+    Page_Rig r;
+    auto& page = *r.page;
+    r.dialogs.push_texts(0, { "Leads, pads: 2" });
+    page.selection_clicked(&page.page_selector, 1, {}, juce::ModifierKeys::shiftModifier);
+    r.answer();
+    EXPECT_EQ(page.current_page, 1);
+    EXPECT_EQ(r.dialogs.last()->title, "User Layout");
+    EXPECT_EQ(r.dialogs.last()->message, "Please enter page name");
+    EXPECT_EQ(r.dialogs.last()->buttons, (juce::StringArray{ "Ok", "Cancel" }));
+    EXPECT_EQ(r.layout->pages.getReference(1).name, "Leads, pads: 2");
+    EXPECT_EQ(page.page_selector.get_items()[1], "[Leads, pads: 2]");
+
+    // The name comes back exactly after a restart.
+    nep_midi::UserLayout reread(&r.w.fixture.state);
+    reread.init(false, 12, 8);
+    EXPECT_EQ(reread.pages.getReference(1).name, "Leads, pads: 2");
+    EXPECT_EQ(reread.pages.getReference(2).name, "Page 3");
+}
