@@ -38,8 +38,8 @@ bool is_listed(const nep_midi::Parameter& p)
     default:
         return false;
     }
-    return p.in_param_menus && p.xy_mappable && p.may_vary
-           && p.value_type != nep_midi::Value_Type::patch_name && p.value_type != nep_midi::Value_Type::text;
+    return p.in_param_menus && p.xy_mappable && p.may_vary &&
+           p.value_type != nep_midi::Value_Type::patch_name && p.value_type != nep_midi::Value_Type::text;
 }
 
 /** The display mode a parameter's control kind suggests; -1: none, the cell stays disabled. */
@@ -89,10 +89,8 @@ bool CustomLayout::is_touch_form() const
 
 CustomLayout::CustomLayout(nep_app::AudioApp_Interface* app, nep_midi::UserLayout& model,
                            bool allow_control_all, nep_midi::MIDIProcessor* engine)
-    : UIComponent_Section(app, {}, "Custom", section_number, {}),
-      layout(model),
-      control_all_allowed(allow_control_all),
-      multi_app(app == nullptr && engine == nullptr)
+    : UIComponent_Section(app, {}, "Custom", section_number, {}), layout(model),
+      control_all_allowed(allow_control_all), multi_app(app == nullptr && engine == nullptr)
 {
     if (engine != nullptr)
         m_midi_proc = engine;
@@ -146,8 +144,8 @@ CustomLayout::CustomLayout(nep_app::AudioApp_Interface* app, nep_midi::UserLayou
     snapshot_selector.show_selection(true, false);
     addAndMakeVisible(snapshot_selector);
 
-    for (juce::Component* c : std::initializer_list<juce::Component*>{ &cols_combo, &rows_combo, &clear_button,
-                                                                       &copy_button, &paste_button, &half_button })
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &cols_combo, &rows_combo, &clear_button, &copy_button, &paste_button, &half_button })
         addChildComponent(c);
     for (auto* b : { &clear_button, &copy_button, &paste_button, &half_button })
         b->addListener(this);
@@ -202,7 +200,8 @@ CustomLayout::~CustomLayout()
 }
 
 //==============================================================================
-juce::StringArray CustomLayout::get_params(nep_midi::MIDIProcessor* midi, juce::Array<nep_midi::Parameter*>& params)
+juce::StringArray CustomLayout::get_params(nep_midi::MIDIProcessor* midi,
+                                           juce::Array<nep_midi::Parameter*>& params)
 {
     params.clearQuick();
     juce::StringArray names{ none_text };
@@ -305,7 +304,8 @@ void CustomLayout::create_edit_cells()
         display->setEnabled(false);
         addChildComponent(display);
 
-        for (auto* s : { min_sliders.add(new MySlider("Min " + n)), max_sliders.add(new MySlider("Max " + n)) })
+        for (auto* s :
+             { min_sliders.add(new MySlider("Min " + n)), max_sliders.add(new MySlider("Max " + n)) })
         {
             make_edit_slider(*s);
             s->addListener(this);
@@ -401,9 +401,10 @@ void CustomLayout::set_page(int p)
         if (auto* s = dynamic_cast<LabelSlider*>(m_section_controls[i]))
         {
             const auto& cell = page.cells.getReference(i);
-            s->m_slider.setSliderStyle(cell.display == UserLayout::vertical     ? juce::Slider::LinearVertical
-                                       : cell.display == UserLayout::horizontal ? juce::Slider::LinearHorizontal
-                                                                                : juce::Slider::RotaryVerticalDrag);
+            s->m_slider.setSliderStyle(cell.display == UserLayout::vertical ? juce::Slider::LinearVertical
+                                       : cell.display == UserLayout::horizontal
+                                           ? juce::Slider::LinearHorizontal
+                                           : juce::Slider::RotaryVerticalDrag);
             if (cell.max > cell.min)
                 s->m_slider.setRange(cell.min, cell.max, 1.0);
         }
@@ -481,8 +482,8 @@ void CustomLayout::set_edit_mode(bool on)
     edit_mode = on;
     edit_button.setToggleState(on, juce::dontSendNotification);
     page_selector.setVisible(!on && num_pages >= 2 && show_pages);
-    for (juce::Component* c : std::initializer_list<juce::Component*>{ &cols_combo, &rows_combo, &clear_button,
-                                                                       &copy_button, &paste_button, &half_button })
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &cols_combo, &rows_combo, &clear_button, &copy_button, &paste_button, &half_button })
         c->setVisible(on);
     snapshot_selector.setVisible(!on && show_snapshots);
     if (auto* row = dynamic_cast<Selector_Base*>(edit_button.getParentComponent()))
@@ -575,8 +576,8 @@ void CustomLayout::buttonClicked(juce::Button* b)
                                         if (safe != nullptr && r == 0)
                                             safe->paste_page();
                                     });
-    else if (b == &edit_button || b == &pages_button || b == &snapshots_button || b == &config_button
-             || b == &control_all_button)
+    else if (b == &edit_button || b == &pages_button || b == &snapshots_button || b == &config_button ||
+             b == &control_all_button)
         selector_pressed(b);
     else
         UIComponent_Section::buttonClicked(b);
@@ -666,13 +667,14 @@ void CustomLayout::rename(bool snapshot)
         name = page.name;
 
     // Button index to result: the first button is 1 (Store, Ok), Cancel 0, Clear 2.
-    const juce::StringArray buttons = snapshot ? juce::StringArray{ "Store", "Cancel", "Clear" }
-                                               : juce::StringArray{ "Ok", "Cancel" };
+    const juce::StringArray buttons =
+        snapshot ? juce::StringArray{ "Store", "Cancel", "Clear" } : juce::StringArray{ "Ok", "Cancel" };
     juce::Component::SafePointer<CustomLayout> safe(this);
     const int page_index = current_page, s = rename_index;
     nep_app::Dialogs::get().ask_text(
-        snapshot ? "Snapshot" : "User Layout", snapshot ? "Please enter snapshot name" : "Please enter page name",
-        { { "name", name, {} } }, buttons, [safe, snapshot, page_index, s](int button, juce::StringArray texts) {
+        snapshot ? "Snapshot" : "User Layout",
+        snapshot ? "Please enter snapshot name" : "Please enter page name", { { "name", name, {} } }, buttons,
+        [safe, snapshot, page_index, s](int button, juce::StringArray texts) {
             if (safe == nullptr || !juce::isPositiveAndBelow(page_index, safe->layout.pages.size()))
                 return;
             const int result = button == 0 ? 1 : button == 2 ? 2 : 0;
@@ -696,7 +698,8 @@ void CustomLayout::rename(bool snapshot)
                 snap->name = text;
                 for (auto* p : pg.params)
                     if (p != nullptr)
-                        snap->values[UserLayout::snapshot_key(model.app_name_of(*p), p->index)] = p->get_current_val();
+                        snap->values[UserLayout::snapshot_key(model.app_name_of(*p), p->index)] =
+                            p->get_current_val();
             }
             else
                 snap->name = UserLayout::default_snapshot_name(s);

@@ -75,7 +75,8 @@ public:
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void comboBoxChanged(juce::ComboBox* combo) override;
     void buttonClicked(juce::Button* button) override;
-    void selection_clicked(juce::Component* grid, int index, const juce::String& text, int modifiers) override;
+    void selection_clicked(juce::Component* grid, int index, const juce::String& text,
+                           int modifiers) override;
     void selection_released(juce::Component* grid, int index, const juce::String& text) override;
     void create_selector(Selector_Base& row, juce::Array<Plain_Button*>, juce::Array<Plain_Button*>,
                          juce::Array<Plain_Button*>, bool) override;

@@ -44,12 +44,15 @@ void CustomLayout::resized()
     if (edit_mode)
     {
         auto* tools = boxes.add(new juce::FlexBox());
-        const std::pair<juce::Component*, float> tool_items[] = { { &cols_combo, 1.0f },  { &rows_combo, 1.0f },
-                                                                  { &clear_button, 2.0f }, { &copy_button, 2.0f },
-                                                                  { &paste_button, 2.0f }, { &half_button, 2.0f } };
+        const std::pair<juce::Component*, float> tool_items[] = {
+            { &cols_combo, 1.0f },  { &rows_combo, 1.0f },   { &clear_button, 2.0f },
+            { &copy_button, 2.0f }, { &paste_button, 2.0f }, { &half_button, 2.0f }
+        };
         for (auto& [c, g] : tool_items)
-            tools->items.add(juce::FlexItem(*c).withFlex(g, 1.0f, 0.0f).withMargin(
-                juce::FlexItem::Margin(0, c == &half_button ? 0.0f : (float) tool_gap, 0, 0)));
+            tools->items.add(juce::FlexItem(*c)
+                                 .withFlex(g, 1.0f, 0.0f)
+                                 .withMargin(juce::FlexItem::Margin(
+                                     0, c == &half_button ? 0.0f : (float) tool_gap, 0, 0)));
         main.items.add(juce::FlexItem(*tools)
                            .withFlex(1.0f, 1.0f, 0.0f)
                            .withMaxHeight((float) bar_height)
@@ -100,9 +103,10 @@ void CustomLayout::add_grid_rows(juce::FlexBox& main, juce::OwnedArray<juce::Fle
                 continue;
             }
             auto* c = i < m_section_controls.size() ? m_section_controls[i] : nullptr;
-            const bool placed = dynamic_cast<Plain_Control*>(c) != nullptr || dynamic_cast<LabeledControl*>(c) != nullptr
-                                || dynamic_cast<juce::Slider*>(c) != nullptr || dynamic_cast<juce::Button*>(c) != nullptr
-                                || dynamic_cast<juce::ComboBox*>(c) != nullptr;
+            const bool placed =
+                dynamic_cast<Plain_Control*>(c) != nullptr || dynamic_cast<LabeledControl*>(c) != nullptr ||
+                dynamic_cast<juce::Slider*>(c) != nullptr || dynamic_cast<juce::Button*>(c) != nullptr ||
+                dynamic_cast<juce::ComboBox*>(c) != nullptr;
             const bool own_place = placed && dynamic_cast<LabelNoteSlider*>(c) == nullptr;
             if (c != nullptr)
                 c->setVisible(true);
@@ -112,8 +116,8 @@ void CustomLayout::add_grid_rows(juce::FlexBox& main, juce::OwnedArray<juce::Fle
     }
 }
 
-void CustomLayout::add_edit_cell(juce::FlexBox& row, juce::OwnedArray<juce::FlexBox>& boxes, int i, int column,
-                                 int max_width, bool first_row)
+void CustomLayout::add_edit_cell(juce::FlexBox& row, juce::OwnedArray<juce::FlexBox>& boxes, int i,
+                                 int column, int max_width, bool first_row)
 {
     if (!juce::isPositiveAndBelow(i, param_combos.size()))
     {
@@ -138,8 +142,10 @@ void CustomLayout::add_edit_cell(juce::FlexBox& row, juce::OwnedArray<juce::Flex
     put(*min_sliders[i], cell_slider_gap);
     put(*max_sliders[i], cell_slider_gap);
 
-    auto item = juce::FlexItem(*cell).withFlex(1.0f, 1.0f, 0.0f).withMargin(
-        juce::FlexItem::Margin(0, (float) cell_side_margin, 0, (float) cell_side_margin));
+    auto item =
+        juce::FlexItem(*cell)
+            .withFlex(1.0f, 1.0f, 0.0f)
+            .withMargin(juce::FlexItem::Margin(0, (float) cell_side_margin, 0, (float) cell_side_margin));
     if (max_width > 0)
         item = item.withMaxWidth((float) max_width);
     row.items.add(item);

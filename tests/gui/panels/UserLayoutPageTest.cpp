@@ -70,7 +70,11 @@ struct Page_Rig
     int position(int i) const { return page->app_params[CustomLayout::instance_key].indexOf(p[i]); }
 
     /** Runs the scripted answer of the last prompt. */
-    void answer() { ASSERT_TRUE(tonvane_test::run_messages_until([&] { return dialogs.pending() == 0; })); tonvane_test::drain_messages(); }
+    void answer()
+    {
+        ASSERT_TRUE(tonvane_test::run_messages_until([&] { return dialogs.pending() == 0; }));
+        tonvane_test::drain_messages();
+    }
 
     ScriptedDialogs dialogs;
     juce::File file = tonvane_test::TestHome::current()->folder().getChildFile("layout-page.properties");
@@ -140,7 +144,9 @@ TEST(UserLayoutPage, UnknownParameterKeepsItsPlaceAndCellsAreReused)
 {
     Page_Rig r;
     auto& page = *r.page;
-    r.layout->save_page(0, 6, 5, { cell(r.p[0]->index), cell(r.p[1]->index), cell(r.p[2]->index), cell(999), cell(r.p[0]->index, 5) });
+    r.layout->save_page(
+        0, 6, 5,
+        { cell(r.p[0]->index), cell(r.p[1]->index), cell(r.p[2]->index), cell(999), cell(r.p[0]->index, 5) });
     page.set_page(0);
     ASSERT_EQ(page.m_section_controls.size(), 30);
     EXPECT_EQ(page.m_section_controls[3], nullptr);
@@ -190,7 +196,8 @@ TEST(UserLayoutPage, SnapshotsAreStoredThroughThePromptAndRecalledOnce)
     r.answer();
     auto& snap = *r.layout->pages.getReference(0).snapshots[0];
     EXPECT_EQ(snap.name, "Warm, low: 1");
-    const auto k0 = UserLayout::snapshot_key({}, r.p[0]->index), k1 = UserLayout::snapshot_key({}, r.p[1]->index);
+    const auto k0 = UserLayout::snapshot_key({}, r.p[0]->index),
+               k1 = UserLayout::snapshot_key({}, r.p[1]->index);
     EXPECT_EQ(r.stored("layout_snapshot_0_0"), k0 + ":10," + k1 + ":20");
     EXPECT_EQ(page.snapshot_selector.get_items()[0], "Warm, low: 1");
 
@@ -307,18 +314,73 @@ TEST(UserLayoutPage, CellsOfferOnlyParametersALiveControlCanShow)
         const char* display = nullptr;
     };
     const Row rows[] = {
-        { "/t/knob", [](auto& q) { q.control_type = 1; q.cc = 20; }, "Two Lines", "Two\nLines" },
+        { "/t/knob",
+          [](auto& q) {
+              q.control_type = 1;
+              q.cc = 20;
+          },
+          "Two Lines", "Two\nLines" },
         { "/t/nocc", [](auto& q) { q.control_type = 8; }, "[Free]", "Free" },
-        { "/t/plain", [](auto& q) { q.control_type = 0; q.cc = 21; }, nullptr },
-        { "/t/radio", [](auto& q) { q.control_type = 7; q.cc = 22; }, nullptr },
-        { "/t/label", [](auto& q) { q.control_type = 9; q.cc = 23; }, nullptr },
-        { "/t/note", [](auto& q) { q.control_type = 10; q.cc = 24; }, nullptr },
-        { "/t/unmenued", [](auto& q) { q.in_param_menus = false; q.cc = 25; }, nullptr },
-        { "/t/unmapped", [](auto& q) { q.xy_mappable = false; q.cc = 26; }, nullptr },
-        { "/t/excluded", [](auto& q) { q.may_vary = false; q.cc = 27; }, nullptr },
-        { "/t/name", [](auto& q) { q.value_type = nep_midi::Value_Type::patch_name; q.cc = 28; }, nullptr },
-        { "/t/text", [](auto& q) { q.value_type = nep_midi::Value_Type::text; q.cc = 29; }, nullptr },
-        { "/t/nobracket", [](auto& q) { q.control_type = 5; q.bracket_if_no_cc = false; }, "Bare", "Bare" },
+        { "/t/plain",
+          [](auto& q) {
+              q.control_type = 0;
+              q.cc = 21;
+          },
+          nullptr },
+        { "/t/radio",
+          [](auto& q) {
+              q.control_type = 7;
+              q.cc = 22;
+          },
+          nullptr },
+        { "/t/label",
+          [](auto& q) {
+              q.control_type = 9;
+              q.cc = 23;
+          },
+          nullptr },
+        { "/t/note",
+          [](auto& q) {
+              q.control_type = 10;
+              q.cc = 24;
+          },
+          nullptr },
+        { "/t/unmenued",
+          [](auto& q) {
+              q.in_param_menus = false;
+              q.cc = 25;
+          },
+          nullptr },
+        { "/t/unmapped",
+          [](auto& q) {
+              q.xy_mappable = false;
+              q.cc = 26;
+          },
+          nullptr },
+        { "/t/excluded",
+          [](auto& q) {
+              q.may_vary = false;
+              q.cc = 27;
+          },
+          nullptr },
+        { "/t/name",
+          [](auto& q) {
+              q.value_type = nep_midi::Value_Type::patch_name;
+              q.cc = 28;
+          },
+          nullptr },
+        { "/t/text",
+          [](auto& q) {
+              q.value_type = nep_midi::Value_Type::text;
+              q.cc = 29;
+          },
+          nullptr },
+        { "/t/nobracket",
+          [](auto& q) {
+              q.control_type = 5;
+              q.bracket_if_no_cc = false;
+          },
+          "Bare", "Bare" },
     };
     juce::Array<nep_midi::Parameter*> added;
     for (auto& row : rows)
