@@ -225,20 +225,25 @@ juce::StringArray CustomLayout::get_params(nep_midi::MIDIProcessor* midi,
 
 void CustomLayout::init_param_combo(MultiCombo& combo, const juce::String& app)
 {
-    SelectionComponent::Options options;
-    const bool known = app_grid_width.contains(app);
-    if (known)
-    {
-        options.auto_width = false;
-        options.item_width = app_grid_width[app];
-    }
     combo.owner = this;
     combo.grid_host = this;
-    combo.init(is_touch_form() ? param_grid_columns_touch : param_grid_columns, param_grid_rows,
-               app_param_names[app], options);
-    if (!known)
-        app_grid_width.set(app, combo.get_grid().measured_width > 0 ? combo.get_grid().measured_width
-                                                                    : options.item_width);
+    const auto& names = app_param_names.getReference(app);
+    if (app_grid_width.contains(app))
+    {
+        // The chooser pops up the parameter menu, never its grid: only the first chooser of an
+        // app builds and measures one (80 cells); the others take its width, and their items
+        // when their cell is first shown (`fill_items`).
+        combo.options.auto_width = false;
+        combo.options.item_width = app_grid_width[app];
+        combo.clear(juce::dontSendNotification);
+        return;
+    }
+    SelectionComponent::Options options;
+    juce::ignoreUnused(names);
+    combo.init(is_touch_form() ? param_grid_columns_touch : param_grid_columns, param_grid_rows, names,
+               options);
+    const int measured = combo.get_grid().measured_width;
+    app_grid_width.set(app, measured > 0 ? measured : options.item_width);
 }
 
 void CustomLayout::create_edit_cells()
@@ -248,8 +253,11 @@ void CustomLayout::create_edit_cells()
     {
         // The widgets exist: only the parameter lists are new.
         if (!multi_app)
+        {
+            ++names_generation;
             for (auto* combo : param_combos)
-                combo->set_items(app_param_names[instance_key], false, {});
+                combo->clear(juce::dontSendNotification);
+        }
         return;
     }
 
@@ -314,6 +322,22 @@ void CustomLayout::create_edit_cells()
     }
 }
 
+void CustomLayout::fill_items(int cell)
+{
+    auto* combo = param_combos[cell];
+    if (combo == nullptr)
+        return;
+    filled.resize((size_t) param_combos.size(), -1);
+    if (combo->getNumItems() > 0 && filled[(size_t) cell] == names_generation)
+        return;
+    filled[(size_t) cell] = names_generation;
+    const int selected = combo->getSelectedItemIndex();
+    combo->clear(juce::dontSendNotification);
+    const auto& names = app_param_names.getReference(app_key(cell));
+    combo->addItemList(names.isEmpty() ? juce::StringArray{ none_text } : names, 1);
+    combo->setSelectedItemIndex(juce::jmax(0, selected), juce::dontSendNotification);
+}
+
 juce::String CustomLayout::app_key(int cell)
 {
     if (multi_app && app_combos[cell] != nullptr)
@@ -374,6 +398,7 @@ void CustomLayout::set_page(int p)
         const juce::String app = multi_app ? cell.app : juce::String(instance_key);
         if (multi_app && app_combos[i] != nullptr)
             app_combos[i]->setText(app, juce::sendNotificationSync);
+        fill_items(i);
         const int j = cell.is_empty() ? -1 : position_of(app, cell.param);
         if (j < 0)
         {
@@ -446,6 +471,8 @@ void CustomLayout::comboBoxChanged(juce::ComboBox* combo)
         return;
     }
     init_param_combo(*param, app);
+    ++names_generation;
+    fill_items(i);
     param->setEnabled(true);
 }
 
@@ -455,6 +482,7 @@ nep_midi::UserLayout::LayoutEntry CustomLayout::edit_cell(int i)
     UserLayout::LayoutEntry cell;
     const auto app = app_key(i);
     const auto& list = app_params[app];
+    fill_items(i);
     const int j = param_combos[i] != nullptr ? param_combos[i]->getSelectedItemIndex() : -1;
     auto* p = juce::isPositiveAndBelow(j, list.size()) ? list[j] : nullptr;
     if (multi_app)

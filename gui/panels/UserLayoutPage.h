@@ -130,6 +130,8 @@ public:
 
 private:
     juce::String app_key(int cell);
+    /** Gives cell's parameter chooser its app's names unless it has the current ones. */
+    void fill_items(int cell);
     void param_chosen(int cell, int position);
     int position_of(const juce::String& app, int param_index);
     void init_param_combo(MultiCombo& combo, const juce::String& app);
@@ -141,6 +143,9 @@ private:
     void set_setting(const juce::String& key, bool value);
     bool is_touch_form() const;
     void hide_cells();
+
+    int names_generation = 0; // counts changes of the parameter names
+    std::vector<int> filled;  // per cell, the generation its chooser's items are from
     void add_grid_rows(juce::FlexBox& main, juce::OwnedArray<juce::FlexBox>& boxes);
     void add_edit_cell(juce::FlexBox& row, juce::OwnedArray<juce::FlexBox>& boxes, int cell, int column,
                        int max_width, bool first_row);

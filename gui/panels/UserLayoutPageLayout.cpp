@@ -137,6 +137,7 @@ void CustomLayout::add_edit_cell(juce::FlexBox& row, juce::OwnedArray<juce::Flex
         put(*column_labels[column], cell_item_gap);
     if (multi_app && app_combos[i] != nullptr)
         put(*app_combos[i], cell_item_gap);
+    fill_items(i);
     put(*param_combos[i], cell_item_gap);
     put(*display_combos[i], cell_item_gap);
     put(*min_sliders[i], cell_slider_gap);

@@ -288,6 +288,8 @@ TEST(UserLayoutPage, WideEditGridShowsHalves)
     EXPECT_EQ(page.edit_half, 1);
     EXPECT_FALSE(page.param_combos[0]->isVisible());
     ASSERT_TRUE(page.param_combos[11]->isVisible());
+    // A cell first shown now has the whole parameter list.
+    EXPECT_EQ(page.param_combos[11]->getNumItems(), page.app_params[CustomLayout::instance_key].size());
     EXPECT_EQ(page.column_labels[6]->getText(), "7");
     EXPECT_LE(page.param_combos[6]->getWidth(), (1000 - 18) / 6);
 
@@ -427,8 +429,11 @@ TEST(UserLayoutPage, AToggleCellTakesItsRangeButStaysDisabled)
     EXPECT_EQ(page.max_sliders[2]->getValue(), 1.0);
     EXPECT_FALSE(page.display_combos[2]->isEnabled());
     EXPECT_FALSE(page.min_sliders[2]->isEnabled());
+    // Later choosers of the app take the width the first one measured.
+    EXPECT_GT(page.app_grid_width[CustomLayout::instance_key], 0);
+    EXPECT_EQ(page.param_combos[95]->options.item_width, page.app_grid_width[CustomLayout::instance_key]);
     // The new parameter reached every existing chooser without new widgets.
-    EXPECT_EQ(page.param_combos[95]->getNumItems(), page.app_params[CustomLayout::instance_key].size());
+    EXPECT_EQ(page.param_combos[0]->getNumItems(), page.app_params[CustomLayout::instance_key].size());
 }
 
 TEST(UserLayoutPage, PhoneFormHasSmallerLimits)
