@@ -129,6 +129,7 @@ CustomLayout::CustomLayout(nep_app::AudioApp_Interface* app, nep_midi::UserLayou
 
     SelectionComponent::Options grid_options;
     grid_options.auto_width = false;
+    grid_options.long_press_listener = &long_press;
     grid_options.columns = num_pages;
     grid_options.rows = 1;
     page_selector.setName("Page");

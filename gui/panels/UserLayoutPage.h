@@ -83,6 +83,17 @@ public:
     void selector_pressed(juce::Button* button) override;
 
     //==============================================================================
+    /** Hands a long press on a selector cell to `long_press_clicked`. */
+    struct Long_Press : Touch_Base::Listener
+    {
+        explicit Long_Press(CustomLayout& p) : page(p) {}
+        void long_press_clicked(juce::Component* c) override { page.long_press_clicked(c); }
+        void long_press_released(juce::Component*) override {}
+        void option_button_clicked(juce::Component*, const juce::String&) override {}
+        CustomLayout& page;
+    };
+    Long_Press long_press{ *this };
+
     SelectionComponent page_selector;
     SelectionComponent snapshot_selector;
     nep_midi::UserLayout& layout;

@@ -6,6 +6,7 @@
 #include "app/AppState.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameter.h"
+#include "support/DeridAppStart.h"
 #include "support/HexBytes.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
@@ -211,6 +212,14 @@ TEST(UserLayoutPage, SnapshotsAreStoredThroughThePromptAndRecalledOnce)
     EXPECT_EQ(r.p[1]->get_current_val(), 20);
     EXPECT_EQ(r.w.sent(), tonvane_test::hex_bytes("B0 07 0A B0 08 14"));
     EXPECT_EQ(page.rename_index, 0);
+
+    // A long press on a snapshot cell opens the same prompt.
+    auto* press = page.snapshot_selector.get_options().long_press_listener;
+    ASSERT_NE(press, nullptr);
+    r.dialogs.push_texts(1, {});
+    press->long_press_clicked(page.snapshot_selector.get_cell(0));
+    r.answer();
+    EXPECT_EQ(r.dialogs.last()->title, "Snapshot");
 
     // "Clear" renames and empties it.
     r.dialogs.push_texts(2, { "whatever" });
@@ -507,4 +516,19 @@ TEST(UserLayoutPage, ShiftClickOnAPageRenamesIt)
     reread.init(false, 12, 8);
     EXPECT_EQ(reread.pages.getReference(1).name, "Leads, pads: 2");
     EXPECT_EQ(reread.pages.getReference(2).name, "Page 3");
+}
+
+TEST(UserLayoutPage, APageWithAnApplicationStartsWithControlAllOff)
+{
+    auto app = tonvane_test::start_without_processor(true);
+    auto* state = app->get_app_state();
+    state->add_option_button(CustomLayout::control_all_key, 1);
+    state->set_option_button_val(CustomLayout::control_all_key, 1);
+    auto* layout = app->get_user_layout();
+    ASSERT_NE(layout, nullptr);
+    CustomLayout page(app.get(), *layout, true);
+    EXPECT_FALSE(page.multi_app);
+    EXPECT_EQ(state->get_option_button_val(CustomLayout::control_all_key), 0);
+    EXPECT_EQ(page.app_state, state);
+    EXPECT_EQ(layout->pages.size(), 6);
 }
