@@ -504,6 +504,7 @@ void CustomLayout::save_edit()
         cells.add(edit_cell(i));
     layout.save_page(current_page, cols, rows, cells);
     set_page(current_page);
+    show_page_names();
 }
 
 void CustomLayout::set_edit_mode(bool on)
@@ -621,6 +622,7 @@ void CustomLayout::clear_page()
     for (int i = 0; i < max_cols * max_rows; ++i)
         page.cells.add({});
     set_page(current_page);
+    show_page_names();
 }
 
 void CustomLayout::paste_page()
@@ -629,6 +631,8 @@ void CustomLayout::paste_page()
         return;
     layout.pages.getReference(current_page) = paste_buffer;
     set_page(current_page);
+    show_page_names();
+    refill_shown_snapshots();
 }
 
 //==============================================================================
@@ -640,6 +644,20 @@ void CustomLayout::refill_selector(bool pages)
     grid.set_selected_item_index(selected, false);
 }
 
+void CustomLayout::show_page_names()
+{
+    // A page that gained or lost its cells changes its brackets.
+    const int selected = page_selector.get_selected_index();
+    page_selector.set_items(layout.set_names(true, false), false, false, {});
+    page_selector.set_selected_item_index(selected, false);
+}
+
+void CustomLayout::refill_shown_snapshots()
+{
+    snapshot_selector.set_items(layout.set_names(false, false), false, false, {});
+    snapshot_selector.set_selected_item_index(-1, false);
+}
+
 void CustomLayout::selection_clicked(juce::Component* grid, int index, const juce::String&, int modifiers)
 {
     const bool shift = (modifiers & juce::ModifierKeys::shiftModifier) != 0;
@@ -647,8 +665,7 @@ void CustomLayout::selection_clicked(juce::Component* grid, int index, const juc
     if (grid == &page_selector)
     {
         set_page(index);
-        snapshot_selector.set_items(layout.set_names(false, false), false, false, {});
-        snapshot_selector.set_selected_item_index(-1, false);
+        refill_shown_snapshots();
         if (desktop && shift)
             rename(false);
     }

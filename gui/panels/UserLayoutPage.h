@@ -149,6 +149,8 @@ private:
     void save_edit();
     void set_edit_mode(bool on);
     void refill_selector(bool pages);
+    void show_page_names();
+    void refill_shown_snapshots();
     void clear_page();
     void paste_page();
     void set_setting(const juce::String& key, bool value);

@@ -129,6 +129,9 @@ TEST(UserLayoutPage, EditingThroughTheCellsWritesThePage)
     page.selector_pressed(&page.edit_button);
     EXPECT_FALSE(page.edit_mode);
     EXPECT_EQ(r.stored("layout_0"), "2,2," + juce::String(r.p[1]->index) + ":1:10:90,-1,-1,-1");
+    // The page is no longer shown as empty.
+    EXPECT_EQ(page.page_selector.get_items()[0], "Page 1");
+    EXPECT_EQ(page.page_selector.get_items()[1], "[Page 2]");
 
     // The view shows the cell's parameter, its travel narrowed to the cell's range.
     ASSERT_EQ(page.m_section_controls.size(), 4);
