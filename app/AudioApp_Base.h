@@ -112,11 +112,11 @@ public:
     int get_int_update_ver() const override;
     juce::String get_update_ver() const override;
 
-    virtual void init_app(bool) {}
+    virtual void init_app(bool unused) {}
     virtual void setup_seq_motion() {}
     virtual void storage_root_set() {}
     virtual bool selected() { return false; }
-    virtual juce::String get_properties_file_name(bool) const;
+    virtual juce::String get_properties_file_name(bool unused) const;
 
     /** The ".properties" file (the application's settings), null before `init`. */
     juce::PropertiesFile* get_main_properties() { return main_properties.getUserSettings(); }
@@ -195,7 +195,7 @@ public:
         the integers have no effect. Message thread. */
     virtual void save_presets(nep_midi::Presets* set, int = 0, int = 0);
     /** Nothing in the base. */
-    virtual void export_user_bank(const juce::String&, nep_midi::Presets*) {}
+    virtual void export_user_bank(const juce::String& name, nep_midi::Presets* bank) {}
 
     /** Loads the stored "current_state" into temporary patch 0, the editor and the synth; true
         once it was sent. The edition may replace it. */

@@ -158,7 +158,7 @@ public:
     // functions set it from their own argument).
     virtual bool do_auto_save(bool, bool, bool) { return false; }
     virtual bool do_seq_auto_save(bool) { return false; }
-    virtual void set_include_settings(bool) {}
-    virtual void set_include_settings_on_load(bool) {}
+    virtual void set_include_settings(bool on) {}
+    virtual void set_include_settings_on_load(bool on) {}
 };
 } // namespace nep_app

@@ -52,7 +52,7 @@ public:
 
     virtual bool host_update(nep_midi::Parameter&, double) { return false; }
     virtual void set_capabilities() {}
-    virtual void init_app(bool) {}
+    virtual void init_app(bool unused) {}
 
     /** Queues a message for the host; any thread. */
     void add_to_host_output(const juce::MidiMessage& message);

@@ -26,7 +26,7 @@ public:
     virtual juce::String get_name(bool with_prefix, bool flag) const = 0;
     virtual void set_name(const juce::String& name, bool into_image) = 0;
     virtual int from_sysex(bool take_name, bool flag, int category) = 0;
-    virtual int to_sysex(bool, bool) = 0;
+    virtual int to_sysex(bool a, bool b) = 0;
     virtual int save_gui(int index, bool dirty_only, bool refresh_dirty_state) = 0;
     virtual void set(const Preset_Interface& other, bool) = 0;
     virtual void swap(Preset_Interface& other) = 0;

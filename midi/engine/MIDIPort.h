@@ -77,20 +77,20 @@ public:
     {
     public:
         virtual ~Listener() = default;
-        virtual void midi_port_opened(MIDIPort*, const juce::String& name, const juce::String& device,
+        virtual void midi_port_opened(MIDIPort* port, const juce::String& name, const juce::String& device,
                                       bool input)
         {
         }
-        virtual void midi_port_closed(MIDIPort*, const juce::String& name, const juce::String& device,
+        virtual void midi_port_closed(MIDIPort* port, const juce::String& name, const juce::String& device,
                                       bool input)
         {
         }
-        virtual void midi_port_open_failed(MIDIPort*, const juce::String& wanted, const juce::String& shown,
+        virtual void midi_port_open_failed(MIDIPort* port, const juce::String& wanted, const juce::String& shown,
                                            bool input)
         {
         }
-        virtual void midi_port_status_update(MIDIPort*, MIDIStatus) {}
-        virtual void midi_port_channel_changed(MIDIPort*, int part, int channel) {}
+        virtual void midi_port_status_update(MIDIPort* port, MIDIStatus status) {}
+        virtual void midi_port_channel_changed(MIDIPort* port, int part, int channel) {}
         virtual void midi_port_msg_in(int) {}
         virtual void midi_port_msg_out(int) {}
     };

@@ -71,13 +71,13 @@ public:
     {
     public:
         virtual ~Listener() = default;
-        virtual void midi_processor_state_changed(MIDIProcessor*) {}
+        virtual void midi_processor_state_changed(MIDIProcessor* processor) {}
         virtual void midi_host_out() {}
-        virtual void midi_pc_received(int, int, int) {}
-        virtual void midi_in_received(Parameter*, int) {}
+        virtual void midi_pc_received(int channel, int bank, int program) {}
+        virtual void midi_in_received(Parameter* param, int value) {}
         virtual void midi_monitor_updated() {}
-        virtual void midi_update_needs_send(bool) {}
-        virtual void midi_preset_loaded(Preset&, int, bool) {}
+        virtual void midi_update_needs_send(bool on) {}
+        virtual void midi_preset_loaded(Preset& patch, int index, bool send) {}
     };
 
     /** The engine's MIDI and behaviour settings (see `store` and `restore` of the properties
@@ -311,8 +311,8 @@ public:
 protected:
 
     // OSC settings; nothing while the engine has no OSC output.
-    virtual void restore_osc_settings(const juce::PropertiesFile&) {}
-    virtual void store_osc_settings(juce::PropertiesFile&) {}
+    virtual void restore_osc_settings(const juce::PropertiesFile& settings) {}
+    virtual void store_osc_settings(juce::PropertiesFile& settings) {}
 
     juce::OwnedArray<MIDIPort> ports;
     juce::ListenerList<Listener> listeners;
@@ -437,7 +437,7 @@ public:
     juce::int64 get_last_pc_time() const { return last_pc_time.load(); }
 
     // Hooks with base answers that editions override.
-    virtual void handle_pc(const juce::MidiMessage&, bool) {}
+    virtual void handle_pc(const juce::MidiMessage& message, bool act) {}
     virtual void can_load_preset(std::function<void(bool)> fn)
     {
         if (fn)
@@ -451,9 +451,9 @@ public:
 
 protected:
     /** The OSC mirror of a sent value; nothing while the engine has no OSC output. */
-    virtual void output_osc(Parameter&, int) {}
+    virtual void output_osc(Parameter& param, int value) {}
     /** Files a parameter's OSC path with the OSC output; nothing without one. */
-    virtual void register_osc_path(Parameter&) {}
+    virtual void register_osc_path(Parameter& param) {}
     /** Plug-in builds: hands a value to the host parameter; true when the host took it. */
     virtual bool update_host(Parameter&, int) { return false; }
     /** Sends the edited patch to the synth's edit buffer (the automatic send); the patch model
