@@ -1,4 +1,5 @@
 #include "derid/DeridApp.h"
+#include "derid/gui/DeridMainGUI.h"
 
 #include "derid/DeridAppState.h"
 #include "derid/DeridMIDIProcessor.h"
@@ -257,5 +258,18 @@ bool App::load_plugin_state()
     loaded_preset_name = patch->get_name(false, true);
     plugin_state_loaded = result;
     return result;
+}
+} // namespace nep_tv::Derid
+
+namespace nep_tv::Derid
+{
+void App::create_gui(bool first_phase)
+{
+    if (!first_phase || get_main_window() != nullptr)
+        return;
+    auto window = std::make_unique<MainGUI>(this, MainGUI::make_options());
+    auto* w = window.get();
+    own_main_window(std::move(window));
+    w->init(true);
 }
 } // namespace nep_tv::Derid

@@ -43,6 +43,8 @@ public:
     std::unique_ptr<nep_audio_app::BrowserDB> make_browser_db() override;
     nep_midi::Preset* create_new_preset(int slot, const juce::String& name, bool select) override;
     bool load_plugin_state() override;
+    /** Builds the Vurarazevi main window in the first phase. */
+    void create_gui(bool first_phase) override;
     bool host_update(nep_midi::Parameter&, double) override { return false; }
     void export_user_bank(const juce::String&, nep_app::Presets_Interface*) {}
 

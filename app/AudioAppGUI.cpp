@@ -1,0 +1,196 @@
+// GUI creation: the look-and-feel, the edition's main window and its start-up command.
+#include "app/AppState.h"
+#include "app/AudioApp_Base.h"
+#include "app/AudioProcessor_Base.h"
+#include "app/MainGUI_Interface.h"
+#include "midi/engine/MIDIPort.h"
+#include "midi/engine/MIDIProcessor.h"
+#include "midi/params/Parameters.h"
+
+namespace nep_audio_app
+{
+namespace
+{
+constexpr int start_up_command = -100;
+constexpr int host_values_command = -106;
+constexpr int controller_port = 2;
+constexpr int route_in_port = 5;
+constexpr int route_out_port = 6;
+constexpr const char* route_in_name = "IAC Driver tonvaneroutein";
+constexpr const char* route_out_name = "IAC Driver tonvanerouteout";
+constexpr const char* no_port = "[None]";
+
+/** The colour scheme every edition's look-and-feel starts from, in the order it is set. */
+const std::pair<int, juce::uint32> laf_colours[] = {
+    { juce::Slider::rotarySliderOutlineColourId, 0xFF800080 },
+    { juce::Slider::textBoxTextColourId, 0xFFFFFFFF },
+    { juce::Slider::textBoxBackgroundColourId, 0xFF000000 },
+    { juce::Slider::trackColourId, 0xFF404040 },
+    { juce::TextButton::buttonColourId, 0xFF303030 },
+    { juce::TextButton::buttonOnColourId, 0xFF60606F },
+    { juce::TextButton::textColourOffId, 0xFFFFFFFF },
+    { juce::TextButton::textColourOnId, 0xFFFFFFFF },
+    { juce::ComboBox::backgroundColourId, 0xFF202020 },
+    { juce::ComboBox::textColourId, 0xFFFFFFFF },
+    { juce::ComboBox::arrowColourId, 0xFFFFFFFF },
+    { juce::ComboBox::outlineColourId, 0xFF555555 },
+    { juce::ComboBox::buttonColourId, 0xFF555555 },
+    { juce::BubbleComponent::backgroundColourId, 0xFF202020 },
+    { juce::BubbleComponent::outlineColourId, 0xFFFFFFFF },
+    { juce::TooltipWindow::backgroundColourId, 0xFF303030 },
+    { juce::TooltipWindow::textColourId, 0xFFFFFFFF },
+    { juce::TooltipWindow::outlineColourId, 0xFFFFFFFF },
+    { juce::Label::textColourId, 0xFFF0F8FF },
+    { juce::Label::backgroundWhenEditingColourId, 0xFFFFFFFF },
+    { juce::Label::textWhenEditingColourId, 0xFF000000 },
+    { juce::TextEditor::textColourId, 0xFFFFFFFF },
+    { juce::TextEditor::highlightColourId, 0xFFFFFFFF },
+    { juce::TextEditor::highlightedTextColourId, 0xFF000000 },
+    { juce::FileChooserDialogBox::titleTextColourId, 0xFFFFFFFF },
+    { juce::DirectoryContentsDisplayComponent::textColourId, 0xFFFFFFFF },
+    { juce::TreeView::backgroundColourId, 0xFF555555 },
+    { juce::TreeView::selectedItemBackgroundColourId, 0xFF808080 },
+    { juce::AlertWindow::backgroundColourId, 0xFF181818 },
+    { juce::AlertWindow::outlineColourId, 0xFFFFFFFF },
+    { juce::AlertWindow::textColourId, 0xFFFFFFFF },
+    { juce::ProgressBar::backgroundColourId, 0xFF202020 },
+    { juce::ProgressBar::foregroundColourId, 0xFFFF0000 },
+    { juce::PopupMenu::backgroundColourId, 0xFF181818 },
+    { juce::PopupMenu::highlightedBackgroundColourId, 0xFF2A4FC0 },
+    { juce::PopupMenu::textColourId, 0xFFFFFFFF },
+    { juce::ToggleButton::tickColourId, 0xFFFFFFFF },
+};
+} // namespace
+
+juce::String AudioApp_Base::zoom_key()
+{
+    return "zoom_" + nep_app::AppState::get_apptype_suffix();
+}
+
+std::unique_ptr<juce::LookAndFeel> AudioApp_Base::create_laf(int skin)
+{
+    juce::ignoreUnused(skin);
+    return std::make_unique<juce::LookAndFeel_V4>();
+}
+
+juce::LookAndFeel* AudioApp_Base::init_laf()
+{
+    auto* engine = get_midi_processor();
+    auto made = create_laf(engine != nullptr ? engine->get_settings().skin : 4);
+    if (made == nullptr)
+        return nullptr;
+    for (auto& [id, argb] : laf_colours)
+        made->setColour(id, juce::Colour(argb));
+    auto* global = nep_app::AppState::m_p_instance;
+    if (global == nullptr || !global->get_switch("tvcontrol"))
+        juce::LookAndFeel::setDefaultLookAndFeel(made.get());
+    laf = std::move(made);
+    return laf.get();
+}
+
+void AudioApp_Base::own_main_window(std::unique_ptr<juce::Component> window)
+{
+    main_window = std::move(window);
+}
+
+void AudioApp_Base::destroy_gui()
+{
+    if (main_window != nullptr)
+    {
+        main_window->setLookAndFeel(nullptr);
+        main_window.reset();
+    }
+    main_gui = nullptr;
+    if (laf != nullptr)
+    {
+        if (&juce::LookAndFeel::getDefaultLookAndFeel() == laf.get())
+            juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+        laf.reset();
+    }
+}
+
+void AudioApp_Base::enable_browser()
+{
+    if (main_gui != nullptr)
+        main_gui->enable_browser();
+}
+
+bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
+{
+    auto* engine = get_midi_processor();
+    auto* props = get_main_properties();
+    const bool existed = main_window != nullptr;
+
+    if (!existed)
+    {
+        if (require_parameters && !ext_app && (params == nullptr || params->get_num_params() == 0))
+            return false;
+        if (laf == nullptr)
+            init_laf();
+        create_gui(true);
+        if (main_gui != nullptr && !ext_app && !juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown() &&
+            props != nullptr && props->containsKey(zoom_key()))
+            main_gui->set_zoom((float) props->getDoubleValue(zoom_key()), false, true, false);
+        create_gui(false);
+        if (main_window != nullptr && laf != nullptr)
+            main_window->setLookAndFeel(laf.get());
+        if (!ext_app && main_gui != nullptr)
+            main_gui->post_create();
+        if (engine != nullptr && engine->get_num_ports() > 0 && main_gui != nullptr)
+        {
+            auto* port = engine->get_port(0);
+            main_gui->set_midi_connected(port->get_status() == nep_midi::MIDIPort::connected);
+            port->set_status(port->get_status(), true);
+        }
+    }
+
+    if (main_window != nullptr)
+    {
+        if (show)
+            main_window->setVisible(true);
+        if (auto* shell = dynamic_cast<AudioProcessorEditor_Base*>(editor))
+            shell->set_main_window(main_window.get());
+        else if (editor != nullptr)
+            editor->addAndMakeVisible(*main_window);
+    }
+    init_completed = true;
+
+    if (engine != nullptr && props != nullptr && !ext_app)
+    {
+        auto name = props->getValue("midi_port_" + juce::String(controller_port));
+        if (name.isEmpty())
+            name = props->getValue("midi_in_" + juce::String(controller_port));
+        if (name.isNotEmpty() && name != no_port && engine->get_num_ports() > controller_port)
+            engine->open_in(controller_port, name, true);
+
+        // Routing ports that name no present device stay closed, as on any machine without them.
+        if (app_state != nullptr && app_state->get_setting_bool("enable_midi_routing", false))
+        {
+            const std::tuple<int, const char*, bool> routes[] = { { route_in_port, route_in_name, true },
+                                                                  { route_out_port, route_out_name, false } };
+            for (auto& [index, device, input] : routes)
+            {
+                if (engine->get_num_ports() <= index)
+                    continue;
+                auto* port = engine->get_port(index);
+                port->set_excluded_names({});
+                port->set_use_filter(true, juce::StringArray(device), {});
+                port->scan_devices(false, true);
+                if (input)
+                    engine->open_in(index, device, false);
+                else
+                    engine->open_out(index, device, false);
+            }
+        }
+        engine->restore_controller_midi_map(
+            juce::StringArray::fromTokens(props->getValue("midi_map_" + juce::String(controller_port)), ",", ""));
+    }
+
+    if (main_window != nullptr)
+    {
+        const bool plugin = nep_app::AppState::m_vst || nep_app::AppState::m_vst3 || nep_app::AppState::m_au;
+        main_window->postCommandMessage(plugin && existed ? host_values_command : start_up_command);
+    }
+    return true;
+}
+} // namespace nep_audio_app
