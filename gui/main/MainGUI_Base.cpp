@@ -47,6 +47,15 @@ const std::array<const char*, (size_t) MainGUI_Base::Selector_Button::count> Mai
 
 int MainGUI_Base::help_counter = 0;
 
+juce::String MainGUI_Base::command_key_text()
+{
+#if JUCE_MAC
+    return "CMD";
+#else
+    return "CTRL";
+#endif
+}
+
 juce::String MainGUI_Base::Options::get_part_name(int i) const
 {
     if (i >= 0 && i < part_names.size())
@@ -94,8 +103,8 @@ void MainGUI_Base::construct()
     selector_button(Selector_Button::synth).setTooltip("SHIFT-click to change colour");
     if (auto* s = state())
     {
-        s->set_option_button_val("select_control_all", 0);
-        s->set_option_button_val("select_map", 0);
+        s->add_option_button("select_control_all", 0);
+        s->add_option_button("select_map", 0);
     }
     if (switch_on("sysex_test"))
         addAndMakeVisible(selector_button(Selector_Button::sysex));
@@ -230,7 +239,7 @@ void MainGUI_Base::add_help_texts()
     auto* a = get_app();
     auto on = [this](const char* name) { return switch_on(name); };
     juce::ignoreUnused(a);
-    const juce::String cmd = "CMD";
+    const juce::String cmd = command_key_text();
 
     add_help_text("Settings can be located by selecting the FULL button and then selecting SETTINGS from the "
                   "sub-menu.",
@@ -307,8 +316,8 @@ void MainGUI_Base::handleCommandMessage(int id)
         update_envelope();
         break;
     case cmd_enable_browser:
-        sub_panel.browse_button.setEnabled(browser_enabled);
-        selector_button(Selector_Button::browse).setEnabled(browser_enabled);
+        sub_panel.browse_button.setEnabled(browser_enabled.load());
+        selector_button(Selector_Button::browse).setEnabled(browser_enabled.load());
         break;
     case cmd_take_host_values:
         take_host_values();
@@ -413,8 +422,7 @@ void MainGUI_Base::timerCallback()
     if (autosave_deadline != 0 && now >= autosave_deadline)
     {
         autosave_deadline = 0;
-        if (auto* a = get_app())
-            a->do_auto_save(true, true, false);
+        auto_save();
     }
 
     auto* engine = get_midi_proc();
@@ -447,6 +455,12 @@ void MainGUI_Base::timerCallback()
     }
     if (value_listener_countdown != 0 && --value_listener_countdown == 0)
         add_value_listeners();
+}
+
+void MainGUI_Base::auto_save()
+{
+    if (auto* a = get_app())
+        a->do_auto_save(true, true, false);
 }
 
 void MainGUI_Base::midi_monitor_updated()

@@ -18,6 +18,7 @@
 #include "gui/widgets/MyTextButton.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 namespace nep_gui
@@ -130,6 +131,8 @@ public:
     // Help.
 
     void add_help_text(const juce::String& text, bool restart);
+    /** The command key's name in texts the user reads: "CTRL" where the command key is Ctrl. */
+    static juce::String command_key_text();
     virtual void show_help(bool show);
     bool is_help_visible() const { return help_visible; }
     const juce::Array<HelpEntry>& get_help_entries() const { return help_entries; }
@@ -166,8 +169,11 @@ public:
     virtual void add_value_listeners() {}
     virtual void update_dirty_state(bool, bool) {}
     virtual void startup_complete() {}
-    /** The "Browse" buttons follow `browser_enabled` (command -107). */
-    void enable_browser();
+    /** The deferred save of the timer: the application's settings auto-save. */
+    virtual void auto_save();
+    /** The "Browse" buttons follow `browser_enabled` (command -107). Any thread: the patch
+        loader calls it when it has read every slot. */
+    void enable_browser() override;
     bool is_browser_enabled() const { return browser_enabled; }
     /** The monitor has new messages; its list refreshes on the next tick while it shows. */
     virtual void midi_monitor_updated();
@@ -255,7 +261,7 @@ protected:
     bool has_seq = false;
     bool full = false;
     bool help_visible = false;
-    bool browser_enabled = false;
+    std::atomic<bool> browser_enabled{ false };
     float window_scale = 1.0f;
     float zoom = 1.0f;
     juce::int64 autosave_deadline = 0; // clock milliseconds; 0: none
