@@ -7,6 +7,8 @@
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 
+#include <cmath>
+
 namespace nep_audio_app
 {
 namespace
@@ -61,6 +63,17 @@ const std::pair<int, juce::uint32> laf_colours[] = {
     { juce::ToggleButton::tickColourId, 0xFFFFFFFF },
 };
 } // namespace
+
+float AudioApp_Base::read_zoom(const juce::String& text, float fallback)
+{
+    constexpr double min_zoom = 0.5;
+    constexpr double max_zoom = 1.5;
+    const auto trimmed = text.trim();
+    const double v = trimmed.getDoubleValue();
+    if (trimmed.isEmpty() || !std::isfinite(v))
+        return fallback;
+    return (float) juce::jlimit(min_zoom, max_zoom, v);
+}
 
 juce::String AudioApp_Base::zoom_key()
 {
@@ -128,9 +141,11 @@ bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
         if (laf == nullptr)
             init_laf();
         create_gui(true);
-        if (main_gui != nullptr && !ext_app && !juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown() &&
-            props != nullptr && props->containsKey(zoom_key()))
-            main_gui->set_zoom((float) props->getDoubleValue(zoom_key()), false, true, false);
+        if (main_gui != nullptr && !ext_app &&
+            !juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown() && props != nullptr &&
+            props->containsKey(zoom_key()))
+            main_gui->set_zoom(read_zoom(props->getValue(zoom_key()), (float) main_gui->get_zoom()), false,
+                               true, false);
         create_gui(false);
         if (main_window != nullptr && laf != nullptr)
             main_window->setLookAndFeel(laf.get());
@@ -182,8 +197,8 @@ bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
                     engine->open_out(index, device, false);
             }
         }
-        engine->restore_controller_midi_map(
-            juce::StringArray::fromTokens(props->getValue("midi_map_" + juce::String(controller_port)), ",", ""));
+        engine->restore_controller_midi_map(juce::StringArray::fromTokens(
+            props->getValue("midi_map_" + juce::String(controller_port)), ",", ""));
     }
 
     if (main_window != nullptr)

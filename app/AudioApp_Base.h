@@ -188,6 +188,9 @@ public:
     juce::LookAndFeel* get_laf() const { return laf.get(); }
     /** The main property holding the zoom of this kind of program. */
     static juce::String zoom_key();
+    /** A stored zoom text read as a number: used only when finite, clamped to the zoom
+        slider's range (0.5 to 1.5); `fallback` otherwise. */
+    static float read_zoom(const juce::String& text, float fallback);
     /** No sequencer is attached in this edition. */
     nep_app::Sequencer_Interface* get_seq() { return nullptr; }
     nep_app::PatternSequencer_Interface* get_pseq() { return nullptr; }

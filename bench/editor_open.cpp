@@ -72,12 +72,14 @@ int main()
 
             std::printf("window %dx%d (picture %dx%d)\n", window->getWidth(), window->getHeight(),
                         image.getWidth(), image.getHeight());
-            std::printf("build %.1f ms, first layout and paint %.1f ms (goal: together under 300 ms)\n", build_ms,
-                        paint_ms);
-            std::printf("components %d, resident memory added %.1f MB (goal: under 150 MB)\n", components, added_mb);
-            std::printf("widget updates per turn under a controller stream: not measured yet (no synth page)\n");
-            std::printf("editor_open: build+paint %.1f ms, components %d, added %.1f MB\n", build_ms + paint_ms,
-                        components, added_mb);
+            std::printf("build %.1f ms, first layout and paint %.1f ms (goal: together under 300 ms)\n",
+                        build_ms, paint_ms);
+            std::printf("components %d, resident memory added %.1f MB (goal: under 150 MB)\n", components,
+                        added_mb);
+            std::printf(
+                "widget updates per turn under a controller stream: not measured yet (no synth page)\n");
+            std::printf("editor_open: build+paint %.1f ms, components %d, added %.1f MB\n",
+                        build_ms + paint_ms, components, added_mb);
         }
         processor.reset();
     }

@@ -17,8 +17,9 @@ void draw_logo(juce::Graphics& g, juce::Rectangle<float> area)
     for (int i = 0; i <= steps; ++i)
     {
         const float x = ring.getX() + ring.getWidth() * (float) i / steps;
-        const float y = ring.getCentreY() -
-                        ring.getHeight() * 0.25f * std::sin(juce::MathConstants<float>::twoPi * (float) i / steps);
+        const float y =
+            ring.getCentreY() -
+            ring.getHeight() * 0.25f * std::sin(juce::MathConstants<float>::twoPi * (float) i / steps);
         if (i == 0)
             wave.startNewSubPath(x, y);
         else
@@ -27,7 +28,8 @@ void draw_logo(juce::Graphics& g, juce::Rectangle<float> area)
     g.strokePath(wave, juce::PathStrokeType(1.5f));
     g.setColour(juce::Colours::white);
     g.setFont(juce::Font(area.getHeight() * 0.6f, juce::Font::bold));
-    g.drawText("TONVANE DERID", area.withTrimmedLeft(ring.getWidth() + 8.0f), juce::Justification::centredLeft);
+    g.drawText("TONVANE DERID", area.withTrimmedLeft(ring.getWidth() + 8.0f),
+               juce::Justification::centredLeft);
 }
 } // namespace
 

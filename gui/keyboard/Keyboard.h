@@ -29,7 +29,7 @@ public:
     {
         std::vector<int> channels; // MIDI channel of each keyboard channel
         juce::StringArray channel_names;
-        std::vector<int> channel_parts; // part each channel plays
+        std::vector<int> channel_parts;            // part each channel plays
         std::vector<juce::uint32> channel_colours; // ARGB
     };
 

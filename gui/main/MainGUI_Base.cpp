@@ -37,13 +37,14 @@ bool plugin_build()
 }
 } // namespace
 
-const std::array<const char*, (size_t) MainGUI_Base::Selector_Button::count> MainGUI_Base::selector_captions = {
-    "Patches",  "Synth",   "Perform", "User",     "V-Macro",  "V-Mod",      "Section", "All",
-    "Map",      "Multi",   "Both",    "Hide",     "XY",       "Perf",       "XY Perf", "Rand",
-    "Morph",    "Rand Morph", "Faves", "Browse",  "Settings", "Back",       "Full",    "Help",
-    "Setup",    "More...", "Seq",     "P-Seq",    "Seq-Auto", "Keys",       "Drumpad", "Sysex",
-    "Motion",   "Seq",     "Audition", "Tuning",  "MIDI Mon", "MIDI Mon",   "Macro",   "Mod",
-};
+const std::array<const char*, (size_t) MainGUI_Base::Selector_Button::count>
+    MainGUI_Base::selector_captions = {
+        "Patches", "Synth",      "Perform",  "User",   "V-Macro",  "V-Mod",    "Section", "All",
+        "Map",     "Multi",      "Both",     "Hide",   "XY",       "Perf",     "XY Perf", "Rand",
+        "Morph",   "Rand Morph", "Faves",    "Browse", "Settings", "Back",     "Full",    "Help",
+        "Setup",   "More...",    "Seq",      "P-Seq",  "Seq-Auto", "Keys",     "Drumpad", "Sysex",
+        "Motion",  "Seq",        "Audition", "Tuning", "MIDI Mon", "MIDI Mon", "Macro",   "Mod",
+    };
 
 int MainGUI_Base::help_counter = 0;
 
@@ -117,8 +118,6 @@ void MainGUI_Base::build_selector_buttons()
 {
     for (auto* caption : selector_captions)
         selector_buttons.add(new MyTextButton(caption, nullptr));
-    for (auto& label : info_labels)
-        juce::ignoreUnused(label);
 }
 
 void MainGUI_Base::build_keyboards()
@@ -134,7 +133,8 @@ void MainGUI_Base::build_keyboards()
         keyboard->options = options.keyboard_options;
         const auto& ko = options.keyboard_options;
         auto names = juce::StringArray::fromTokens(setting("keyboard_channel_names", "").toString(), ",", "");
-        auto colours = juce::StringArray::fromTokens(setting("keyboard_channel_cols", "").toString(), ",", "");
+        auto colours =
+            juce::StringArray::fromTokens(setting("keyboard_channel_cols", "").toString(), ",", "");
         for (size_t i = 0; i < ko.channels.size(); ++i)
         {
             const auto n = juce::String((int) i);
@@ -165,7 +165,8 @@ void MainGUI_Base::build_keyboards()
             keyboard->channel_states.push_back(c);
         }
         keyboard->link_button.setToggleState(bool_setting("keyboard_link_active"), juce::sendNotification);
-        keyboard->quant_button.setToggleState(bool_setting("keyboard_link_quant_0"), juce::dontSendNotification);
+        keyboard->quant_button.setToggleState(bool_setting("keyboard_link_quant_0"),
+                                              juce::dontSendNotification);
     }
 
     if (options.has_drumpads || ext)
@@ -188,7 +189,8 @@ void MainGUI_Base::build_keyboards()
             drumpads->drumpad_states.push_back(s);
         }
         drumpads->link_button.setToggleState(bool_setting("drumpad_link_active"), juce::sendNotification);
-        drumpads->quant_button.setToggleState(bool_setting("drumpad_link_quant_0"), juce::dontSendNotification);
+        drumpads->quant_button.setToggleState(bool_setting("drumpad_link_quant_0"),
+                                              juce::dontSendNotification);
     }
 }
 
@@ -236,57 +238,72 @@ void MainGUI_Base::init(bool with_controls)
 
 void MainGUI_Base::add_help_texts()
 {
-    auto* a = get_app();
     auto on = [this](const char* name) { return switch_on(name); };
-    juce::ignoreUnused(a);
     const juce::String cmd = command_key_text();
 
     add_help_text("Settings can be located by selecting the FULL button and then selecting SETTINGS from the "
                   "sub-menu.",
                   true);
-    add_help_text("FETCH, UPLOAD & INIT in the patches section open a menu to work on the current patch or all "
-                  "patches.",
+    add_help_text(
+        "FETCH, UPLOAD & INIT in the patches section open a menu to work on the current patch or all "
+        "patches.",
+        false);
+    add_help_text(cmd +
+                      "-click STORE, FETCH or UPLOAD to work on the current patch straight away, without the "
+                      "menu.",
                   false);
-    add_help_text(cmd + "-click STORE, FETCH or UPLOAD to work on the current patch straight away, without the "
-                        "menu.",
-                  false);
-    add_help_text("LOAD & SAVE operations in the patches section may have several alternatives - check out the "
-                  "tooltips.",
-                  false);
+    add_help_text(
+        "LOAD & SAVE operations in the patches section may have several alternatives - check out the "
+        "tooltips.",
+        false);
     add_help_text("Patches can be renamed from the STORE menu.", false);
-    add_help_text("Start your journey by clicking FETCH and choosing ALL to fetch the current state of your synth.",
-                  false);
+    add_help_text(
+        "Start your journey by clicking FETCH and choosing ALL to fetch the current state of your synth.",
+        false);
     add_help_text("Holding " + cmd + " whilst adjusting a control allows for finer movements.", false);
-    add_help_text("Hover over a control and use the up/down arrows to alter the value. Hold SHIFT to move in larger "
-                  "increments.",
-                  false);
+    add_help_text(
+        "Hover over a control and use the up/down arrows to alter the value. Hold SHIFT to move in larger "
+        "increments.",
+        false);
     if (on("has_control_rhm"))
-        add_help_text("Right click a control to map/unmap to XY and performance controls and for MIDI learn; right "
-                      "click XY pads/custom controls for options.",
-                      false);
+        add_help_text(
+            "Right click a control to map/unmap to XY and performance controls and for MIDI learn; right "
+            "click XY pads/custom controls for options.",
+            false);
     add_help_text("SHIFT clicking a section header will randomise dials.", false);
     add_help_text(cmd + " clicking a section header will randomise all controls.", false);
-    add_help_text("A section's OPT button can load, save, init, reset or randomise just that section.", false);
+    add_help_text("A section's OPT button can load, save, init, reset or randomise just that section.",
+                  false);
     if (on("has_rand") || on("has_morph"))
         add_help_text("Morph between two patches, or randomise from several patches, in RAND MORPH.", false);
-    add_help_text("Enable AUTO UPLOAD to upload patch changes to the synth whenever you STORE a patch.", false);
+    add_help_text("Enable AUTO UPLOAD to upload patch changes to the synth whenever you STORE a patch.",
+                  false);
     if (plugin_build())
-        add_help_text("Enable LOAD AT STARTUP in settings to restore the current state of your synth the next time "
-                      "you load your set/project.",
-                      false);
+        add_help_text(
+            "Enable LOAD AT STARTUP in settings to restore the current state of your synth the next time "
+            "you load your set/project.",
+            false);
     if (nep_app::AppState::m_standalone)
         add_help_text("Use the logo in the top-left corner of the editor to toggle full screen mode.", false);
     if (on("has_patch_browse"))
     {
-        add_help_text("In the Browser & Organiser, " + cmd +
-                          "-click to add patch to selection, SHIFT-click to select range; right click on patches "
-                          "or groups of patches for options.",
-                      false);
+        add_help_text(
+            "In the Browser & Organiser, " + cmd +
+                "-click to add patch to selection, SHIFT-click to select range; right click on patches "
+                "or groups of patches for options.",
+            false);
         add_help_text("In the Organiser, SHIFT-drag to copy patches, " + cmd + "-drag to insert.", false);
     }
     for (auto& text : get_editor_help_text())
         add_help_text(text, false);
     add_help_text("Use the HELP button to toggle this display.", false);
+}
+
+void MainGUI_Base::restore(const juce::XmlElement& xml)
+{
+    if (xml.hasAttribute("zoom"))
+        zoom = parse_zoom(xml.getStringAttribute("zoom"), zoom);
+    post_create();
 }
 
 void MainGUI_Base::post_create()
@@ -382,7 +399,8 @@ void MainGUI_Base::start_up()
     if (!touch_form() && nep_app::AppState::m_beta_version != 0 && !beta_notice_shown)
     {
         beta_notice_shown = true;
-        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::none, beta_notice_title, beta_notice_text);
+        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::none, beta_notice_title,
+                                             beta_notice_text);
     }
     if (plugin_build())
         set_child_visibility();
@@ -537,10 +555,7 @@ void MainGUI_Base::set_scale_factor(float s, bool)
 
 float MainGUI_Base::parse_zoom(const juce::String& text, float fallback)
 {
-    const double v = text.getDoubleValue();
-    if (!std::isfinite(v) || text.trim().isEmpty())
-        return fallback;
-    return (float) juce::jlimit((double) min_zoom, (double) max_zoom, v);
+    return nep_audio_app::AudioApp_Base::read_zoom(text, fallback);
 }
 
 //==============================================================================================
@@ -620,7 +635,8 @@ void MainGUI_Base::paintOverChildren(juce::Graphics& g)
     for (auto& e : help_entries)
     {
         g.setColour(e.highlight ? juce::Colours::green : juce::Colours::white);
-        g.drawText(e.text, 20 + e.x, offset + e.y, getWidth() - 40, help_line_step, juce::Justification::centredLeft);
+        g.drawText(e.text, 20 + e.x, offset + e.y, getWidth() - 40, help_line_step,
+                   juce::Justification::centredLeft);
     }
 }
 

@@ -13,8 +13,8 @@
 #include "gui/keyboard/Keyboard.h"
 #include "gui/main/AlphaEffect.h"
 #include "gui/main/SubPanel.h"
-#include "gui/setup/MIDI_Monitor.h"
 #include "gui/panels/UIComponent_Base.h"
+#include "gui/setup/MIDI_Monitor.h"
 #include "gui/widgets/MyTextButton.h"
 
 #include <array>
@@ -58,7 +58,7 @@ public:
     {
         juce::String text; // as painted, number included
         int x = 0;
-        int y = 0; // before the status-bar offset of the painter
+        int y = 0;              // before the status-bar offset of the painter
         bool highlight = false; // green instead of white
     };
 
@@ -97,6 +97,8 @@ public:
         every panel of `post_create_panels`, the window first. */
     virtual void init(bool create_controls);
     void post_create() override;
+    /** A stored state: its "zoom" (when usable), then `post_create`. */
+    virtual void restore(const juce::XmlElement& xml);
     void set_midi_connected(bool connected) override;
     void handleCommandMessage(int id) override;
     void timerCallback() override;
@@ -147,10 +149,46 @@ public:
     /** Every selector button, in creation order. */
     enum class Selector_Button
     {
-        patches, synth, perform, user, v_macro, v_mod, section, all, map, multi,
-        both, hide, xy, perf, xy_perf, rand, morph, rand_morph, faves, browse,
-        settings, back, full, help, setup, more, seq, p_seq, seq_auto, keys,
-        drumpad, sysex, motion, seq_lanes, audition, tuning, midi_mon, midi_mon_sub, macro, mod,
+        patches,
+        synth,
+        perform,
+        user,
+        v_macro,
+        v_mod,
+        section,
+        all,
+        map,
+        multi,
+        both,
+        hide,
+        xy,
+        perf,
+        xy_perf,
+        rand,
+        morph,
+        rand_morph,
+        faves,
+        browse,
+        settings,
+        back,
+        full,
+        help,
+        setup,
+        more,
+        seq,
+        p_seq,
+        seq_auto,
+        keys,
+        drumpad,
+        sysex,
+        motion,
+        seq_lanes,
+        audition,
+        tuning,
+        midi_mon,
+        midi_mon_sub,
+        macro,
+        mod,
         count
     };
     static const std::array<const char*, (size_t) Selector_Button::count> selector_captions;

@@ -41,8 +41,10 @@ public:
     MyTextButton midi_monitor_button{ "MIDI Monitor", nullptr };
 
     /** The mode buttons in their order along the strip. */
-    juce::Array<MyTextButton*> mode_buttons() { return { &hide_button, &settings_button, &xy_button,
-                                                         &rand_morph_button, &favourites_button,
-                                                         &browse_button, &midi_monitor_button }; }
+    juce::Array<MyTextButton*> mode_buttons()
+    {
+        return { &hide_button,       &settings_button, &xy_button,          &rand_morph_button,
+                 &favourites_button, &browse_button,   &midi_monitor_button };
+    }
 };
 } // namespace nep_gui

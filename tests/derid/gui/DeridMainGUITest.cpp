@@ -4,8 +4,8 @@
 
 #include "app/AppState.h"
 #include "derid/DeridApp.h"
-#include "support/DeridAppStart.h"
 #include "midi/patches/Preset.h"
+#include "support/DeridAppStart.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
@@ -38,7 +38,8 @@ TEST(DeridMainWindow, TheApplicationBuildsOneWindowAndPostsTheStartUp)
     EXPECT_EQ(window->getName(), nep_tv::Derid::MainGUI::own_component_name);
     EXPECT_NE(app->get_laf(), nullptr);
     EXPECT_EQ(&window->getLookAndFeel(), app->get_laf());
-    EXPECT_EQ(app->get_laf()->findColour(juce::PopupMenu::highlightedBackgroundColourId).getARGB(), 0xFF2A4FC0u);
+    EXPECT_EQ(app->get_laf()->findColour(juce::PopupMenu::highlightedBackgroundColourId).getARGB(),
+              0xFF2A4FC0u);
     EXPECT_EQ(app->get_laf()->findColour(juce::Label::textColourId).getARGB(), 0xFFF0F8FFu);
 
     // A second run keeps the window.

@@ -69,11 +69,11 @@ TEST(MainWindow, SelectorButtonsAreBuiltInTheirOrderWithTheirCaptions)
     Window_Rig r;
     MainGUI_Base window(r.app.get(), {}, "Test");
     const char* expected[] = {
-        "Patches", "Synth",  "Perform",  "User",     "V-Macro", "V-Mod",   "Section",    "All",
-        "Map",     "Multi",  "Both",     "Hide",     "XY",      "Perf",    "XY Perf",    "Rand",
-        "Morph",   "Rand Morph", "Faves", "Browse",  "Settings", "Back",   "Full",       "Help",
-        "Setup",   "More...", "Seq",     "P-Seq",    "Seq-Auto", "Keys",   "Drumpad",    "Sysex",
-        "Motion",  "Seq",    "Audition", "Tuning",   "MIDI Mon", "MIDI Mon", "Macro",    "Mod",
+        "Patches", "Synth",      "Perform",  "User",   "V-Macro",  "V-Mod",    "Section", "All",
+        "Map",     "Multi",      "Both",     "Hide",   "XY",       "Perf",     "XY Perf", "Rand",
+        "Morph",   "Rand Morph", "Faves",    "Browse", "Settings", "Back",     "Full",    "Help",
+        "Setup",   "More...",    "Seq",      "P-Seq",  "Seq-Auto", "Keys",     "Drumpad", "Sysex",
+        "Motion",  "Seq",        "Audition", "Tuning", "MIDI Mon", "MIDI Mon", "Macro",   "Mod",
     };
     ASSERT_EQ(window.num_selector_buttons(), 40);
     for (int i = 0; i < 40; ++i)
@@ -112,7 +112,7 @@ TEST(MainWindow, KeyboardChannelsTakeTheirStateFromTheNumberedSettings)
     o.has_keyboard = true;
     o.has_drumpads = true;
     o.keyboard_options.channels = { 1, 2 };
-    o.keyboard_options.channel_names = { "Upper" }; // the second channel has no name
+    o.keyboard_options.channel_names = { "Upper" };      // the second channel has no name
     o.keyboard_options.channel_colours = { 0xFF112233 }; // nor a colour
     o.drumpad_options.pad_channels = { 10, 11 };
     o.drumpad_options.pad_parts = { 3 };
@@ -203,16 +203,18 @@ TEST(MainWindow, InitAddsTheTipsTheSwitchesAllow)
     window.init(true);
     auto& e = window.get_help_entries();
     ASSERT_FALSE(e.isEmpty());
-    EXPECT_EQ(e[0].text,
-              "1. Settings can be located by selecting the FULL button and then selecting SETTINGS from the sub-menu.");
-    EXPECT_EQ(e.getLast().text.fromFirstOccurrenceOf(". ", false, false), "Use the HELP button to toggle this display.");
+    EXPECT_EQ(e[0].text, "1. Settings can be located by selecting the FULL button and then selecting "
+                         "SETTINGS from the sub-menu.");
+    EXPECT_EQ(e.getLast().text.fromFirstOccurrenceOf(". ", false, false),
+              "Use the HELP button to toggle this display.");
     // The command key's name is the platform's, and numbering has no gaps.
     for (int i = 0; i < e.size(); ++i)
     {
         EXPECT_TRUE(e[i].text.startsWith(juce::String(i + 1) + ". ")) << e[i].text;
         EXPECT_FALSE(e[i].text.contains("CMD")) << e[i].text;
     }
-    const bool browse_tip = std::any_of(e.begin(), e.end(), [](auto& h) { return h.text.contains("Organiser"); });
+    const bool browse_tip =
+        std::any_of(e.begin(), e.end(), [](auto& h) { return h.text.contains("Organiser"); });
     EXPECT_EQ(browse_tip, r.state().get_switch("has_patch_browse"));
 }
 
@@ -286,6 +288,23 @@ TEST(MainWindow, StoredZoomIsUsedOnlyWhenFiniteAndWithinTheSlidersRange)
     };
     for (auto& [text, expected] : cases)
         EXPECT_FLOAT_EQ(MainGUI_Base::parse_zoom(text, 1.0f), expected) << text;
+}
+
+TEST(MainWindow, RestoreTakesOnlyAUsableZoom)
+{
+    Window_Rig r;
+    MainGUI_Base window(r.app.get(), {}, "Test");
+    const std::pair<const char*, float> cases[] = { { "1.2", 1.2f }, { "nan", 1.2f }, { "9", 1.5f } };
+    for (auto& [text, expected] : cases)
+    {
+        juce::XmlElement xml("Main_GUI");
+        xml.setAttribute("zoom", text);
+        window.restore(xml);
+        EXPECT_FLOAT_EQ((float) window.get_zoom(), expected) << text;
+    }
+    window.restore(juce::XmlElement("Main_GUI")); // no attribute: kept, and laid out again
+    EXPECT_FLOAT_EQ((float) window.get_zoom(), 1.5f);
+    EXPECT_EQ(window.getWidth(), 800);
 }
 
 TEST(MainWindow, MonitorMessagesWithinOneTickRefreshTheShownMonitorOnce)
