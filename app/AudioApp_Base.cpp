@@ -110,6 +110,10 @@ AudioApp_Base::~AudioApp_Base()
     if (slot_file_barrier.joinable())
         slot_file_barrier.join();
 
+    // The window's panels reach the model: it goes before the model, once the loaders that
+    // may call it have stopped.
+    destroy_gui();
+
     // A scan of the patch databases decodes into the main set's temporary patch, so the
     // databases go before the patch stores.
     multi_browser_db.reset();

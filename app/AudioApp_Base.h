@@ -166,9 +166,27 @@ public:
         by the page panel. Null before `init`. */
     nep_midi::UserLayout* get_user_layout() const { return user_layout.get(); }
 
-    /** The main window (not owned here: no main window class exists yet); null without one. */
+    /** The main window; null without one. */
     nep_app::MainGUI_Interface* get_main_gui_interface() { return main_gui; }
     virtual void set_main_gui(nep_app::MainGUI_Interface* gui) { main_gui = gui; }
+
+    //==============================================================================
+    // GUI creation (AudioAppGUI.cpp). Message thread.
+
+    /** Builds the main window once (later calls re-attach it to a new editor), puts it into
+        `editor` and posts the start-up command. False when the GUI was not built. */
+    bool post_create(juce::AudioProcessorEditor* editor, bool show);
+    /** The edition builds its main window in the first phase (`own_main_window`, then its
+        `init`) and finishes it in the second. */
+    virtual void create_gui(bool first_phase) { juce::ignoreUnused(first_phase); }
+    /** The main window component (owned, lives until the application object goes). */
+    void own_main_window(std::unique_ptr<juce::Component> window);
+    juce::Component* get_main_window() const { return main_window.get(); }
+    /** The main property holding the zoom of this kind of program. */
+    static juce::String zoom_key();
+    /** A stored zoom text read as a number: used only when finite, clamped to the zoom
+        slider's range (0.5 to 1.5); `fallback` otherwise. */
+    static float read_zoom(const juce::String& text, float fallback);
     /** No sequencer is attached in this edition. */
     nep_app::Sequencer_Interface* get_seq() { return nullptr; }
     nep_app::PatternSequencer_Interface* get_pseq() { return nullptr; }
@@ -258,8 +276,8 @@ public:
 
 protected:
     /** The main window's browser switch, reached once the patch loader has read every slot
-        (on the loader thread). Nothing while no main window class exists. */
-    virtual void enable_browser() {}
+        (on the loader thread). */
+    virtual void enable_browser();
 
     void hiResTimerCallback() override {}
     void handleAsyncUpdate() override {}
@@ -301,6 +319,7 @@ protected:
     std::unique_ptr<BrowserDB> browser_db;
     std::unique_ptr<BrowserDB> multi_browser_db;
     nep_app::MainGUI_Interface* main_gui = nullptr;
+    std::unique_ptr<juce::Component> main_window;
     std::unique_ptr<juce::LookAndFeel> laf; // released after JUCE's default is reset
     std::unique_ptr<juce::XmlElement> plugin_state;
     std::unique_ptr<nep_midi::UserLayout> user_layout;
@@ -339,6 +358,8 @@ protected:
     std::unique_ptr<nep_midi::Patch_Set_Access> patch_set_access;
     std::unique_ptr<nep_midi::Patch_Database_Access> patch_database_access;
     void refresh_patch_sources();
+    /** The main window, then the look-and-feel (after JUCE's default is reset). */
+    void destroy_gui();
 
     /** The parameter rebuild of `complete_synth_setup`, under `Parameters::m_mutex`. */
     void rebuild_parameter_maps();

@@ -190,7 +190,10 @@ void AudioProcessor_Base::handleAsyncUpdate()
     if (editor == nullptr)
         return;
 
-    // Until a main window fills the shell, the standalone window shows the empty shell.
+    // The main window is built once the model is ready; until then (or without a model) the
+    // standalone window shows the empty shell.
+    if (!editor->has_main_window() && app != nullptr)
+        app->post_create(editor, true);
     if (nep_app::AppState::m_standalone && !editor->has_main_window())
         editor->setSize(placeholder_width, placeholder_height);
 
@@ -207,6 +210,10 @@ AudioProcessorEditor_Base::AudioProcessorEditor_Base(AudioProcessor_Base& p)
 
 AudioProcessorEditor_Base::~AudioProcessorEditor_Base()
 {
+    // The application object owns the main window; it outlives this shell.
+    if (main_window != nullptr)
+        removeChildComponent(main_window);
+
     // In a host the temporary patch keeps the editor's last state (the main window's own state
     // joins here once a main window exists).
     if (nep_app::AppState::m_standalone)
@@ -219,6 +226,23 @@ AudioProcessorEditor_Base::~AudioProcessorEditor_Base()
         temp->get_data().text_vals.clear();
         temp->save_gui(0, false, true);
     }
+}
+
+void AudioProcessorEditor_Base::set_main_window(juce::Component* window)
+{
+    if (main_window == window)
+        return;
+    if (main_window != nullptr)
+        removeChildComponent(main_window);
+    main_window = window;
+    if (window == nullptr)
+        return;
+    addAndMakeVisible(window);
+    window->setTopLeftPosition(0, 0);
+    if (window_width == 0 && window_height == 0)
+        set_window_size(window->getWidth(), window->getHeight());
+    else
+        setSize(window_width, window_height);
 }
 
 void AudioProcessorEditor_Base::paint(juce::Graphics& g)

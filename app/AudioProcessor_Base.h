@@ -114,6 +114,9 @@ public:
 
     const juce::ComponentBoundsConstrainer& get_size_limits() const { return size_limits; }
     bool has_main_window() const { return main_window != nullptr; }
+    /** Puts the main window (not owned) into the shell, at its own size. */
+    void set_main_window(juce::Component* window);
+    juce::Component* get_main_window() const { return main_window; }
 
 protected:
     AudioProcessor_Base& owner;

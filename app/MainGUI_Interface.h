@@ -4,7 +4,7 @@
 
 namespace nep_app
 {
-/** The main window as the application sees it. */
+/** The main window as the application sees it. Message thread. */
 class MainGUI_Interface
 {
 public:
@@ -12,5 +12,12 @@ public:
 
     /** The window's width and height first. */
     virtual std::vector<int> get_window_size() const = 0;
+    /** The work after construction and `init`; the first layout. */
+    virtual void post_create() {}
+    virtual void set_midi_connected(bool) {}
+    virtual void set_zoom(float, bool, bool, bool) {}
+    virtual double get_zoom() const { return 1.0; }
+    /** The patch loader has read every slot: the browser may open. Any thread. */
+    virtual void enable_browser() {}
 };
 } // namespace nep_app

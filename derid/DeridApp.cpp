@@ -1,4 +1,5 @@
 #include "derid/DeridApp.h"
+#include "derid/gui/DeridMainGUI.h"
 
 #include "derid/DeridAppState.h"
 #include "derid/DeridMIDIProcessor.h"
@@ -9,6 +10,7 @@
 #include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/SkinRegistry.h"
 #include "midi/db/BrowserDB.h"
+#include "midi/files/FileIO.h"
 #include "midi/engine/MIDIPort.h"
 
 #include <cstdlib>
@@ -265,5 +267,50 @@ bool App::load_plugin_state()
     loaded_preset_name = patch->get_name(false, true);
     plugin_state_loaded = result;
     return result;
+}
+} // namespace nep_tv::Derid
+
+namespace nep_tv::Derid
+{
+void App::create_gui(bool first_phase)
+{
+    if (!first_phase || get_main_window() != nullptr)
+        return;
+    auto window = std::make_unique<MainGUI>(this, MainGUI::make_options());
+    auto* w = window.get();
+    own_main_window(std::move(window));
+    w->init(true);
+}
+} // namespace nep_tv::Derid
+
+namespace nep_tv::Derid
+{
+App::Bank_Command App::make_bank_load_command()
+{
+    return [this](nep_midi::Presets* store, int bank) {
+        if (store == nullptr)
+            return false;
+        nep_midi::FileIO::choose_file_to_load(
+            bank_load_label, nep_midi::FileIO::make_pattern(bank_extension), true,
+            [this, store, bank](juce::InputStream* in, const juce::String& name) {
+                if (in == nullptr || name.isEmpty())
+                    return;
+                auto* scratch = get_presets() != nullptr ? get_presets()->get_temp_preset(0) : nullptr;
+                const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(name);
+                zip_bank::load_or_scan_lib({ scratch, nullptr, this }, false, file, in, -1, store, bank);
+            });
+        return true;
+    };
+}
+
+App::Bank_Command App::make_bank_save_command()
+{
+    return [](nep_midi::Presets* store, int bank) {
+        if (store == nullptr)
+            return false;
+        nep_midi::FileIO::choose_file_to_save(bank_save_label, bank_extension, true, bank_default_name, {},
+                                              zip_bank::make_writer(*store, bank));
+        return true;
+    };
 }
 } // namespace nep_tv::Derid

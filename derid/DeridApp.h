@@ -44,6 +44,20 @@ public:
     std::unique_ptr<nep_audio_app::BrowserDB> make_browser_db() override;
     nep_midi::Preset* create_new_preset(int slot, const juce::String& name, bool select) override;
     bool load_plugin_state() override;
+    /** Builds the Vurarazevi main window in the first phase. */
+    void create_gui(bool first_phase) override;
+
+    /** The patch manager's bank commands: a store and a bank in, true once the chooser is
+        open (false without a store). The store must outlive the chooser. Message thread. */
+    using Bank_Command = std::function<bool(nep_midi::Presets* store, int bank)>;
+    static constexpr const char* bank_load_label = "Load Derid Bank";
+    static constexpr const char* bank_save_label = "Save Derid Bank";
+    static constexpr const char* bank_extension = "derid";
+    static constexpr const char* bank_default_name = "patches";
+    /** Reads a chosen bank file into the bank and auto-saves each slot. */
+    Bank_Command make_bank_load_command();
+    /** Writes the bank to a chosen file. */
+    static Bank_Command make_bank_save_command();
     bool host_update(nep_midi::Parameter&, double) override { return false; }
     void export_user_bank(const juce::String&, nep_app::Presets_Interface*) {}
 

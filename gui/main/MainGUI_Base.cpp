@@ -1,10 +1,652 @@
 #include "gui/main/MainGUI_Base.h"
 
+#include "app/AppState.h"
+#include "app/AudioApp_Base.h"
+#include "app/AudioProcessor_Base.h"
+#include "app/Clock.h"
+#include "app/Dialogs.h"
+#include "gui/panels/UIComponent_Section.h"
+#include "midi/engine/MIDIProcessor.h"
+#include "midi/params/Parameters.h"
+
+#include <cmath>
+
 namespace nep_gui
 {
-MainGUI_Base::MainGUI_Base(nep_app::AudioApp_Interface* app) : UIComponent_Base(app, "Main_GUI")
+namespace
+{
+constexpr const char* tvcontrol_notice_title = "Basic Operation";
+constexpr const char* tvcontrol_notice_text =
+    "1. To return to the synth selection screen, short-press on the icon in the top left corner of the "
+    "screen.\n\n2. To enter setup for this synth, long-press on the icon.";
+constexpr const char* beta_notice_title = "Beta Testing";
+constexpr const char* beta_notice_text =
+    "Thank you for testing this version. Please send all feedback to beta@tonvane.invalid.";
+constexpr const char* vmacro_section_name = "VMacro";
+constexpr int first_vmacro_section = 1024;
+constexpr int last_vmacro_section = 1031;
+
+bool touch_form()
+{
+    return nep_app::AppState::m_phone || nep_app::AppState::m_tablet;
+}
+
+bool plugin_build()
+{
+    return nep_app::AppState::m_vst || nep_app::AppState::m_vst3 || nep_app::AppState::m_au;
+}
+} // namespace
+
+const std::array<const char*, (size_t) MainGUI_Base::Selector_Button::count>
+    MainGUI_Base::selector_captions = {
+        "Patches", "Synth",      "Perform",  "User",   "V-Macro",  "V-Mod",    "Section", "All",
+        "Map",     "Multi",      "Both",     "Hide",   "XY",       "Perf",     "XY Perf", "Rand",
+        "Morph",   "Rand Morph", "Faves",    "Browse", "Settings", "Back",     "Full",    "Help",
+        "Setup",   "More...",    "Seq",      "P-Seq",  "Seq-Auto", "Keys",     "Drumpad", "Sysex",
+        "Motion",  "Seq",        "Audition", "Tuning", "MIDI Mon", "MIDI Mon", "Macro",   "Mod",
+    };
+
+int MainGUI_Base::help_counter = 0;
+
+juce::String MainGUI_Base::command_key_text()
+{
+#if JUCE_MAC
+    return "CMD";
+#else
+    return "CTRL";
+#endif
+}
+
+juce::String MainGUI_Base::Options::get_part_name(int i) const
+{
+    if (i >= 0 && i < part_names.size())
+        return part_names[i];
+    return juce::String::formatted("Part %c", (char) ('A' + i));
+}
+
+MainGUI_Base::MainGUI_Base(nep_app::AudioApp_Interface* app) : MainGUI_Base(app, Options{}, {})
 {
 }
 
-MainGUI_Base::~MainGUI_Base() = default;
+MainGUI_Base::MainGUI_Base(nep_app::AudioApp_Interface* app, const Options& o, const juce::String& t)
+    : UIComponent_Base(app, component_name), midi_monitor(), sub_panel(this), options(o), title(t)
+{
+    construct();
+}
+
+MainGUI_Base::~MainGUI_Base()
+{
+    stopTimer();
+    no_startup_help_button.removeListener(this);
+    if (auto* a = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()))
+        if (a->get_main_gui_interface() == this)
+            a->set_main_gui(nullptr);
+}
+
+void MainGUI_Base::construct()
+{
+    m_num_instances = options.num_instances;
+    m_first_instance = options.first_part;
+    build_selector_buttons();
+
+    post_create_panels.add(this);
+    if (auto* a = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()))
+        a->set_main_gui(this);
+    addChildComponent(midi_monitor);
+    addChildComponent(no_startup_help_button);
+    addChildComponent(spinner);
+    addAndMakeVisible(sub_panel);
+    no_startup_help_button.addListener(this);
+
+    build_keyboards();
+
+    selector_button(Selector_Button::both).setRadioGroupId(0);
+    selector_button(Selector_Button::synth).setTooltip("SHIFT-click to change colour");
+    if (auto* s = state())
+    {
+        s->add_option_button("select_control_all", 0);
+        s->add_option_button("select_map", 0);
+    }
+    if (switch_on("sysex_test"))
+        addAndMakeVisible(selector_button(Selector_Button::sysex));
+
+    startTimer(timer_period_ms);
+    apply_closing_settings();
+}
+
+void MainGUI_Base::build_selector_buttons()
+{
+    for (auto* caption : selector_captions)
+        selector_buttons.add(new MyTextButton(caption, nullptr));
+}
+
+void MainGUI_Base::build_keyboards()
+{
+    const bool ext = get_app() != nullptr && get_app()->is_ext_app();
+    auto int_setting = [this](const juce::String& key) { return (int) setting(key, 0); };
+    auto bool_setting = [this](const juce::String& key) { return (bool) setting(key, false); };
+
+    keyboard_output = std::make_unique<Keyboard_Output>(get_app());
+    if (options.has_keyboard || ext)
+    {
+        keyboard = std::make_unique<Keyboard>(keyboard_output.get(), Keyboard::Mode::keyboard);
+        addChildComponent(*keyboard);
+        keyboard->options = options.keyboard_options;
+        const auto& ko = options.keyboard_options;
+        auto names = juce::StringArray::fromTokens(setting("keyboard_channel_names", "").toString(), ",", "");
+        auto colours =
+            juce::StringArray::fromTokens(setting("keyboard_channel_cols", "").toString(), ",", "");
+        for (size_t i = 0; i < ko.channels.size(); ++i)
+        {
+            const auto n = juce::String((int) i);
+            Keyboard::KeyboardChannelState c;
+            c.channel = ko.channels[i];
+            if (!ko.channel_parts.empty())
+            {
+                c.part = i < ko.channel_parts.size() ? ko.channel_parts[i] : 0;
+                c.colour = juce::Colours::white;
+            }
+            else
+            {
+                c.part = -1;
+                c.colour = juce::Colour(i < ko.channel_colours.size() ? ko.channel_colours[i] : 0u);
+            }
+            c.name = ko.channel_names[(int) i];
+            c.octave = int_setting("keyboard_oct_" + n);
+            c.root = int_setting("keyboard_root_" + n);
+            c.scale = int_setting("keyboard_scale_" + n);
+            c.link_quant = bool_setting("keyboard_link_quant_" + n);
+            if (ext)
+            {
+                if (names[(int) i].isNotEmpty())
+                    c.name = names[(int) i];
+                if ((int) i < colours.size())
+                    c.colour = juce::Colour((juce::uint32) colours[(int) i].getLargeIntValue());
+            }
+            keyboard->channel_states.push_back(c);
+        }
+        keyboard->link_button.setToggleState(bool_setting("keyboard_link_active"), juce::sendNotification);
+        keyboard->quant_button.setToggleState(bool_setting("keyboard_link_quant_0"),
+                                              juce::dontSendNotification);
+    }
+
+    if (options.has_drumpads || ext)
+    {
+        drumpads = std::make_unique<Keyboard>(keyboard_output.get(), Keyboard::Mode::drumpads);
+        addChildComponent(*drumpads);
+        drumpads->drumpad_options = options.drumpad_options;
+        const auto& d = options.drumpad_options;
+        drumpads->drumpad_states.clear();
+        for (size_t j = 0; j < d.pad_channels.size(); ++j)
+        {
+            Keyboard::DrumpadState s;
+            if (!d.pad_parts.empty())
+            {
+                s.name = d.pad_names[(int) j];
+                s.part = j < d.pad_parts.size() ? d.pad_parts[j] : 0;
+            }
+            s.channel = d.pad_channels[j];
+            s.link_quant = bool_setting("drumpad_link_quant_" + juce::String((int) j));
+            drumpads->drumpad_states.push_back(s);
+        }
+        drumpads->link_button.setToggleState(bool_setting("drumpad_link_active"), juce::sendNotification);
+        drumpads->quant_button.setToggleState(bool_setting("drumpad_link_quant_0"),
+                                              juce::dontSendNotification);
+    }
+}
+
+void MainGUI_Base::apply_closing_settings()
+{
+    if (state() == nullptr)
+        return;
+    UIComponent_Section::m_ui_dim = (float) (double) setting("ui_dim", 1.0);
+    status_bar_h = (int) setting("status_bar_h", 20);
+    button_bar_h = (int) setting("button_bar_h", 20);
+}
+
+nep_app::AppState* MainGUI_Base::state()
+{
+    return get_app_state();
+}
+
+bool MainGUI_Base::switch_on(const juce::String& name)
+{
+    auto* s = state();
+    return s != nullptr && s->get_switch(name);
+}
+
+juce::var MainGUI_Base::setting(const juce::String& key, const juce::var& def)
+{
+    auto* s = state();
+    if (s == nullptr)
+        return def;
+    return s->has_setting(key) ? s->get_setting(key) : def;
+}
+
+//==============================================================================================
+// Initialisation and start-up.
+
+void MainGUI_Base::init(bool with_controls)
+{
+    create_controls = with_controls;
+    has_seq = switch_on("has_seq");
+    full = !touch_form() && (bool) setting("show_sub_panel", false);
+    add_help_texts();
+    for (auto* panel : post_create_panels)
+        if (panel != nullptr)
+            panel->ui_post_create();
+}
+
+void MainGUI_Base::add_help_texts()
+{
+    auto on = [this](const char* name) { return switch_on(name); };
+    const juce::String cmd = command_key_text();
+
+    add_help_text("Settings can be located by selecting the FULL button and then selecting SETTINGS from the "
+                  "sub-menu.",
+                  true);
+    add_help_text(
+        "FETCH, UPLOAD & INIT in the patches section open a menu to work on the current patch or all "
+        "patches.",
+        false);
+    add_help_text(cmd +
+                      "-click STORE, FETCH or UPLOAD to work on the current patch straight away, without the "
+                      "menu.",
+                  false);
+    add_help_text(
+        "LOAD & SAVE operations in the patches section may have several alternatives - check out the "
+        "tooltips.",
+        false);
+    add_help_text("Patches can be renamed from the STORE menu.", false);
+    add_help_text(
+        "Start your journey by clicking FETCH and choosing ALL to fetch the current state of your synth.",
+        false);
+    add_help_text("Holding " + cmd + " whilst adjusting a control allows for finer movements.", false);
+    add_help_text(
+        "Hover over a control and use the up/down arrows to alter the value. Hold SHIFT to move in larger "
+        "increments.",
+        false);
+    if (on("has_control_rhm"))
+        add_help_text(
+            "Right click a control to map/unmap to XY and performance controls and for MIDI learn; right "
+            "click XY pads/custom controls for options.",
+            false);
+    add_help_text("SHIFT clicking a section header will randomise dials.", false);
+    add_help_text(cmd + " clicking a section header will randomise all controls.", false);
+    add_help_text("A section's OPT button can load, save, init, reset or randomise just that section.",
+                  false);
+    if (on("has_rand") || on("has_morph"))
+        add_help_text("Morph between two patches, or randomise from several patches, in RAND MORPH.", false);
+    add_help_text("Enable AUTO UPLOAD to upload patch changes to the synth whenever you STORE a patch.",
+                  false);
+    if (plugin_build())
+        add_help_text(
+            "Enable LOAD AT STARTUP in settings to restore the current state of your synth the next time "
+            "you load your set/project.",
+            false);
+    if (nep_app::AppState::m_standalone)
+        add_help_text("Use the logo in the top-left corner of the editor to toggle full screen mode.", false);
+    if (on("has_patch_browse"))
+    {
+        add_help_text(
+            "In the Browser & Organiser, " + cmd +
+                "-click to add patch to selection, SHIFT-click to select range; right click on patches "
+                "or groups of patches for options.",
+            false);
+        add_help_text("In the Organiser, SHIFT-drag to copy patches, " + cmd + "-drag to insert.", false);
+    }
+    for (auto& text : get_editor_help_text())
+        add_help_text(text, false);
+    add_help_text("Use the HELP button to toggle this display.", false);
+}
+
+void MainGUI_Base::restore(const juce::XmlElement& xml)
+{
+    if (xml.hasAttribute("zoom"))
+        zoom = parse_zoom(xml.getStringAttribute("zoom"), zoom);
+    post_create();
+}
+
+void MainGUI_Base::post_create()
+{
+    if (get_app() != nullptr && get_app()->is_ext_app())
+        return;
+    update_window_size();
+    if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
+        postCommandMessage(cmd_refresh_patch_names);
+}
+
+void MainGUI_Base::set_midi_connected(bool connected)
+{
+    const bool shown = connected || (switch_on("do_screenshots"));
+    const auto overlay = shown ? juce::Colours::transparentBlack : juce::Colour(0x80ff0000);
+    const auto image = logo.getNormalImage();
+    logo.setImages(false, true, true, image, 1.0f, overlay, {}, 1.0f, overlay, {}, 1.0f, overlay);
+    logo.repaint();
+    midi_connected = shown;
+}
+
+void MainGUI_Base::handleCommandMessage(int id)
+{
+    switch (id)
+    {
+    case cmd_update_envelope:
+        update_envelope();
+        break;
+    case cmd_enable_browser:
+        sub_panel.browse_button.setEnabled(browser_enabled.load());
+        selector_button(Selector_Button::browse).setEnabled(browser_enabled.load());
+        break;
+    case cmd_take_host_values:
+        take_host_values();
+        break;
+    case cmd_refresh_patch_names:
+        break;
+    case cmd_refresh_monitor:
+        midi_monitor.refresh(get_midi_proc());
+        break;
+    case cmd_update_dynamic_content:
+        update_dynamic_content();
+        break;
+    case cmd_apply_zoom:
+        zoom_updating = false;
+        if (!full_screen)
+            set_zoom(zoom_control_value, true, false, false);
+        break;
+    case cmd_fetch_complete:
+        update_dirty_state(true, true);
+        break;
+    case cmd_start_up:
+        start_up();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainGUI_Base::take_host_values()
+{
+    update_window_size();
+    set_zoom(zoom, true, false, false);
+    set_child_visibility();
+}
+
+void MainGUI_Base::start_up()
+{
+    auto* a = get_app();
+    if (!touch_form() && switch_on("has_setup"))
+        set_zoom(zoom, true, false, false);
+
+    if (switch_on("tvcontrol"))
+    {
+        if (auto* s = state(); s != nullptr && !s->get_setting_bool("tvcontrol_basicopshown", false))
+        {
+            s->set_setting("tvcontrol_basicopshown", true, true);
+            nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::none, tvcontrol_notice_title,
+                                                 tvcontrol_notice_text);
+        }
+    }
+    else
+    {
+        start_up_help();
+        setVisible(true);
+    }
+
+    if (auto* engine = get_midi_proc())
+        engine->set_startup_complete();
+    value_listener_countdown = value_listener_ticks;
+    start_up_default_skin();
+
+    if (!touch_form() && nep_app::AppState::m_beta_version != 0 && !beta_notice_shown)
+    {
+        beta_notice_shown = true;
+        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::none, beta_notice_title,
+                                             beta_notice_text);
+    }
+    if (plugin_build())
+        set_child_visibility();
+    startup_complete();
+    if (auto* base = dynamic_cast<nep_audio_app::AudioApp_Base*>(a))
+        base->load_presets_in_bg(true);
+}
+
+void MainGUI_Base::start_up_help()
+{
+    auto* s = state();
+    if (s == nullptr)
+        return;
+    const bool skip = s->get_setting_bool("skip_help_at_startup", false);
+    if (skip && s->get_setting("last_version_run").toString() == version_run)
+        return;
+    selector_button(Selector_Button::help).setToggleState(true, juce::dontSendNotification);
+    show_help(true);
+    s->set_setting("last_version_run", version_run, true);
+}
+
+void MainGUI_Base::start_up_default_skin()
+{
+    auto* s = state();
+    if (s == nullptr || s->get_setting_bool("default_skin_set", false))
+        return;
+    s->set_setting("skin", 4, false);
+    s->set_setting("default_skin_set", true, true);
+}
+
+void MainGUI_Base::timerCallback()
+{
+    if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
+        return;
+
+    const auto now = nep_app::Clock::get().now_ms();
+    if (autosave_deadline != 0 && now >= autosave_deadline)
+    {
+        autosave_deadline = 0;
+        auto_save();
+    }
+
+    auto* engine = get_midi_proc();
+    if (engine != nullptr)
+    {
+        const int count = engine->get_monitor_messages().change_count.load();
+        if (count != monitor_count_seen)
+        {
+            monitor_count_seen = count;
+            midi_monitor_updated();
+        }
+    }
+    if (monitor_refresh_pending)
+    {
+        monitor_refresh_pending = false;
+        postCommandMessage(cmd_refresh_monitor);
+    }
+    if (engine != nullptr && engine->get_ui_needs_update())
+    {
+        if (auto* params = get_parameters())
+            params->update_ui(true);
+        engine->set_ui_needs_update(false);
+    }
+    if (has_seq)
+    {
+        if (pattern_blink_stop)
+            pattern_blink_stop = pattern_blinking = false;
+        else if (pattern_blinking)
+            pattern_indicator_on = !pattern_indicator_on;
+    }
+    if (value_listener_countdown != 0 && --value_listener_countdown == 0)
+        add_value_listeners();
+}
+
+void MainGUI_Base::auto_save()
+{
+    if (auto* a = get_app())
+        a->do_auto_save(true, true, false);
+}
+
+void MainGUI_Base::midi_monitor_updated()
+{
+    if (midi_monitor.isVisible())
+        monitor_refresh_pending = true;
+}
+
+void MainGUI_Base::do_post_fetch()
+{
+    juce::Component::SafePointer<MainGUI_Base> safe(this);
+    juce::MessageManager::callAsync([safe] {
+        if (safe == nullptr)
+            return;
+        for (auto* panel : safe->post_create_panels)
+            if (panel != nullptr)
+                panel->post_fetch();
+    });
+}
+
+void MainGUI_Base::enable_browser()
+{
+    browser_enabled = true;
+    postCommandMessage(cmd_enable_browser);
+}
+
+//==============================================================================================
+// Size and zoom.
+
+std::vector<int> MainGUI_Base::get_window_size() const
+{
+    int w = get_main_panel_w();
+    int h = get_main_panel_h();
+    h += button_bar_h + 10;
+    if (full && !full_screen)
+        h += get_sub_panel_h() - button_bar_h;
+    return { w, h };
+}
+
+void MainGUI_Base::update_window_size()
+{
+    const auto size = get_window_size();
+    set_window_size(size[0], size[1]);
+}
+
+void MainGUI_Base::set_window_size(int w, int h)
+{
+    if (w == 0 && h == 0)
+        return;
+    size_x = w;
+    size_y = h;
+    setSize(w, h);
+    auto* editor = get_app() != nullptr ? get_app()->getActiveEditor() : nullptr;
+    if (auto* shell = dynamic_cast<nep_audio_app::AudioProcessorEditor_Base*>(editor))
+        shell->set_window_size(w, h);
+}
+
+void MainGUI_Base::set_zoom(float z, bool notify, bool store_only, bool skip_in_full_screen)
+{
+    if (skip_in_full_screen && full_screen)
+        return;
+    zoom = z;
+    if (!store_only)
+        set_scale_factor(z * window_scale, notify);
+}
+
+void MainGUI_Base::set_scale_factor(float s, bool)
+{
+    if (touch_form())
+        return;
+    setTransform(juce::AffineTransform::scale(s));
+    autosave_deadline = nep_app::Clock::get().now_ms() + autosave_delay_ms;
+}
+
+float MainGUI_Base::parse_zoom(const juce::String& text, float fallback)
+{
+    return nep_audio_app::AudioApp_Base::read_zoom(text, fallback);
+}
+
+//==============================================================================================
+// Help.
+
+void MainGUI_Base::add_help_text(const juce::String& text, bool restart)
+{
+    if (restart)
+        help_counter = 0;
+    HelpEntry e;
+    e.text = juce::String(help_counter + 1) + ". " + text;
+    e.y = help_line_step * help_counter + help_first_line_y;
+    help_entries.add(e);
+    ++help_counter;
+}
+
+void MainGUI_Base::show_help(bool show)
+{
+    if (nep_app::AppState::m_beta_version != 0)
+        return;
+    help_visible = show;
+    auto* s = state();
+    if (s == nullptr || !s->get_setting_bool("skip_help_at_startup", false))
+    {
+        no_startup_help_button.setVisible(show);
+        no_startup_help_button.toFront(false);
+    }
+    if (auto* page = get_synth_page())
+    {
+        auto* effect = show ? &alpha_effect : nullptr;
+        if (page->getComponentEffect() != effect)
+        {
+            page->setComponentEffect(effect);
+            page->repaint();
+        }
+        page->setEnabled(!show);
+    }
+    set_child_visibility();
+    repaint();
+}
+
+juce::String MainGUI_Base::get_section_name(int section, bool) const
+{
+    if (section >= first_vmacro_section && section <= last_vmacro_section)
+        return vmacro_section_name;
+    for (auto* s : m_sections)
+        if (s != nullptr && s->m_section == section)
+            return s->getName();
+    return "Unknown";
+}
+
+//==============================================================================================
+// Components.
+
+void MainGUI_Base::buttonClicked(juce::Button* button)
+{
+    if (button == &no_startup_help_button)
+    {
+        if (auto* s = state())
+            s->set_setting("skip_help_at_startup", true, true);
+        selector_button(Selector_Button::help).setToggleState(false, juce::dontSendNotification);
+        show_help(false);
+    }
+}
+
+void MainGUI_Base::paint(juce::Graphics& g)
+{
+    g.fillAll(background_colour);
+}
+
+void MainGUI_Base::paintOverChildren(juce::Graphics& g)
+{
+    if (!help_visible)
+        return;
+    const int offset = get_top_line_h();
+    g.setFont(16.0f);
+    for (auto& e : help_entries)
+    {
+        g.setColour(e.highlight ? juce::Colours::green : juce::Colours::white);
+        g.drawText(e.text, 20 + e.x, offset + e.y, getWidth() - 40, help_line_step,
+                   juce::Justification::centredLeft);
+    }
+}
+
+void MainGUI_Base::resized()
+{
+    const int main_h = get_main_panel_h();
+    sub_panel.setBounds(0, main_h + 5, getWidth(), getHeight() - main_h - 5);
+    no_startup_help_button.setBounds(getWidth() - 240, main_h - 40, 220, 30);
+    midi_monitor.setBounds(0, 0, getWidth(), main_h);
+    spinner.setBounds(getWidth() / 2 - 40, main_h / 2 - 40, 80, 80);
+}
 } // namespace nep_gui

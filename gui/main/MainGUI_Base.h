@@ -1,22 +1,227 @@
 #pragma once
 
-// The main window, as far as the panels use it so far: its lists of panels, sections and
-// section titles, and the edition-wide overrides for section controls.
+// The main window: the edition-independent top-level editor component. The edition derives its
+// own window from it, builds it in the application's `create_gui`, then calls `init`; the
+// application then calls `post_create` and posts the start-up command (-100, or -106 in a
+// plug-in). The panels use its lists of panels, sections and section titles, and the
+// edition-wide overrides for section controls.
+//
+// Message thread only. Work from other threads reaches the window as command messages; posted
+// calls hold a SafePointer, so the window may be destroyed first (an editor closed, the program
+// quitting) and the MIDI engine and the parameters outlive it.
 #include "app/MainGUI_Interface.h"
+#include "gui/keyboard/Keyboard.h"
+#include "gui/main/Keyboard_Output.h"
+#include "gui/main/AlphaEffect.h"
+#include "gui/main/SubPanel.h"
 #include "gui/panels/UIComponent_Base.h"
+#include "gui/setup/MIDI_Monitor.h"
+#include "gui/widgets/MyTextButton.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
 
 namespace nep_gui
 {
 class UIComponent_Section;
 
-/** Message thread only. */
-class MainGUI_Base : public UIComponent_Base, public nep_app::MainGUI_Interface
+class MainGUI_Base : public UIComponent_Base,
+                     public nep_app::MainGUI_Interface,
+                     public juce::Button::Listener,
+                     public juce::Timer
 {
 public:
+    /** What the edition asks of the window; kept as a copy. */
+    struct Options
+    {
+        bool has_keyboard = false;
+        bool has_drumpads = false;
+        bool offer_control_all = false;
+        bool offer_both = false;
+        bool offer_midi_monitor = false;
+        bool offer_macro = false;
+        bool offer_mod = false;
+        int virtual_colour = 0; // index into the application state's part colours
+        int num_instances = 1;
+        int first_part = 0;
+        Keyboard::KeyboardOptions keyboard_options;
+        Keyboard::DrumpadOptions drumpad_options;
+        juce::StringArray part_names;
+
+        /** The name of part `i`; "Part A", "Part B" ... beyond the names given. */
+        juce::String get_part_name(int i) const;
+    };
+
+    /** One line of the help page. */
+    struct HelpEntry
+    {
+        juce::String text; // as painted, number included
+        int x = 0;
+        int y = 0;              // before the status-bar offset of the painter
+        bool highlight = false; // green instead of white
+    };
+
+    /** Command messages the window posts itself or receives. */
+    enum Command
+    {
+        cmd_update_envelope = -108,
+        cmd_enable_browser = -107,
+        cmd_take_host_values = -106,
+        cmd_refresh_patch_names = -105,
+        cmd_refresh_monitor = -104,
+        cmd_update_dynamic_content = -103,
+        cmd_apply_zoom = -102,
+        cmd_fetch_complete = -101,
+        cmd_start_up = -100
+    };
+
+    static constexpr const char* component_name = "Main_GUI";
+    static constexpr int timer_period_ms = 50;
+    static constexpr int autosave_delay_ms = 300;
+    static constexpr int value_listener_ticks = 20;
+    static constexpr const char* version_run = "2.1.1";
+    static constexpr const char* no_startup_help_text = "Don't show Help at startup";
+    static constexpr int help_line_step = 22;
+    static constexpr int help_first_line_y = 10;
+
+    /** A window with default options, as the panels' tests build it. */
     explicit MainGUI_Base(nep_app::AudioApp_Interface* app);
+    MainGUI_Base(nep_app::AudioApp_Interface* app, const Options& options, const juce::String& title);
     ~MainGUI_Base() override;
 
-    std::vector<int> get_window_size() const override { return { getWidth(), getHeight() }; }
+    //==========================================================================================
+    // Initialisation and start-up.
+
+    /** The second construction step: switches, settings, help tips, then `ui_post_create` of
+        every panel of `post_create_panels`, the window first. */
+    virtual void init(bool create_controls);
+    void post_create() override;
+    /** A stored state: its "zoom" (when usable), then `post_create`. */
+    virtual void restore(const juce::XmlElement& xml);
+    void set_midi_connected(bool connected) override;
+    void handleCommandMessage(int id) override;
+    void timerCallback() override;
+    /** Hands the message loop a call of `post_fetch` on every post-create panel. */
+    void do_post_fetch();
+
+    //==========================================================================================
+    // Size and zoom.
+
+    std::vector<int> get_window_size() const override;
+    void update_window_size();
+    void set_window_size(int w, int h);
+    /** The edition's main view (the synth page) size. */
+    virtual int get_main_panel_w() const { return get_editor_main_panel_w(); }
+    virtual int get_main_panel_h() const { return get_editor_main_panel_h(); }
+    virtual int get_editor_main_panel_w() const { return 800; }
+    virtual int get_editor_main_panel_h() const { return 400; }
+    virtual int get_sub_panel_h() const { return 200; }
+    virtual int get_top_line_h() const { return 20; }
+    int get_size_x() const { return size_x; }
+    int get_size_y() const { return size_y; }
+    void set_zoom(float z, bool notify, bool store_only, bool skip_in_full_screen) override;
+    double get_zoom() const override { return zoom; }
+    void set_scale_factor(float s, bool notify);
+    /** Reads a stored zoom text: finite numbers only, clamped to the zoom slider's range;
+        `fallback` otherwise. */
+    static float parse_zoom(const juce::String& text, float fallback);
+    static constexpr float min_zoom = 0.5f;
+    static constexpr float max_zoom = 1.5f;
+
+    //==========================================================================================
+    // Help.
+
+    void add_help_text(const juce::String& text, bool restart);
+    /** The command key's name in texts the user reads: "CTRL" where the command key is Ctrl. */
+    static juce::String command_key_text();
+    virtual void show_help(bool show);
+    bool is_help_visible() const { return help_visible; }
+    const juce::Array<HelpEntry>& get_help_entries() const { return help_entries; }
+    /** Tips of the edition appended after the window's own. */
+    virtual juce::StringArray get_editor_help_text() const { return {}; }
+    /** The synth page that the help page dims; null while there is none. */
+    virtual juce::Component* get_synth_page() { return nullptr; }
+
+    //==========================================================================================
+    // Selector buttons and keyboards.
+
+    /** Every selector button, in creation order. */
+    enum class Selector_Button
+    {
+        patches,
+        synth,
+        perform,
+        user,
+        v_macro,
+        v_mod,
+        section,
+        all,
+        map,
+        multi,
+        both,
+        hide,
+        xy,
+        perf,
+        xy_perf,
+        rand,
+        morph,
+        rand_morph,
+        faves,
+        browse,
+        settings,
+        back,
+        full,
+        help,
+        setup,
+        more,
+        seq,
+        p_seq,
+        seq_auto,
+        keys,
+        drumpad,
+        sysex,
+        motion,
+        seq_lanes,
+        audition,
+        tuning,
+        midi_mon,
+        midi_mon_sub,
+        macro,
+        mod,
+        count
+    };
+    static const std::array<const char*, (size_t) Selector_Button::count> selector_captions;
+    MyTextButton& selector_button(Selector_Button b) { return *selector_buttons[(int) b]; }
+    int num_selector_buttons() const { return selector_buttons.size(); }
+    MyTextButton& selector_button_at(int i) { return *selector_buttons[i]; }
+
+    Keyboard* get_keyboard_component() { return keyboard.get(); }
+    Keyboard* get_drumpad_component() { return drumpads.get(); }
+
+    //==========================================================================================
+    // Hooks that later panels fill; the base's defaults.
+
+    virtual void update_envelope() {}
+    virtual void update_dynamic_content() {}
+    virtual void add_value_listeners() {}
+    virtual void update_dirty_state(bool, bool) {}
+    virtual void startup_complete() {}
+    /** The deferred save of the timer: the application's settings auto-save. */
+    virtual void auto_save();
+    /** The "Browse" buttons follow `browser_enabled` (command -107). Any thread: the patch
+        loader calls it when it has read every slot. */
+    void enable_browser() override;
+    bool is_browser_enabled() const { return browser_enabled; }
+    /** The monitor has new messages; its list refreshes on the next tick while it shows. */
+    virtual void midi_monitor_updated();
+    /** The edition's section names, or "VMacro" for the virtual macro numbers. */
+    virtual juce::String get_section_name(int section, bool) const;
+
+    void buttonClicked(juce::Button* button) override;
+    void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    void resized() override;
 
     /** -1: none. */
     virtual int get_global_label_font_size() const { return m_global_label_font_size; }
@@ -26,6 +231,9 @@ public:
     /** Transparent black: none. */
     virtual juce::Colour get_global_toggle_colour() const { return m_global_toggle_colour; }
     virtual juce::Colour get_global_radio_colour() const { return m_global_radio_colour; }
+
+    const Options& get_options() const { return options; }
+    const juce::String& get_title() const { return title; }
 
     // Lists that panels join while they live (not owned).
     juce::Array<UIComponent_Base*> m_panels;
@@ -40,5 +248,75 @@ public:
     int m_global_radio_font_size = -1;
     juce::Colour m_global_toggle_colour{ 0 };
     juce::Colour m_global_radio_colour{ 0 };
+
+    // Panels built by the constructor, in construction order.
+    juce::ImageButton logo{ "Logo" };
+    MIDI_Monitor midi_monitor;
+    Spinner spinner;
+    SubPanel sub_panel;
+    MyTextButton no_startup_help_button{ no_startup_help_text, nullptr };
+    std::array<juce::Label, 5> info_labels;
+    juce::Label randomise_label{ "Randomise", "Randomise" };
+    juce::Label morph_label{ "Morph", "Morph" };
+    /** Panels whose `ui_post_create` `init` calls, the window first. */
+    juce::Array<UIComponent_Base*> post_create_panels;
+
+    /** The settings page's "Zoom" slider value, which the status bar's zoom control stands for
+        until a status bar exists. */
+    float zoom_control_value = 1.0f;
+
+protected:
+    /** The start-up sequence of command -100, one named step each. */
+    void start_up();
+    void start_up_help();
+    void start_up_default_skin();
+    /** The host's values taken over (command -106). */
+    void take_host_values();
+    void build_selector_buttons();
+    void build_keyboards();
+    void apply_closing_settings();
+    void add_help_texts();
+    nep_app::AppState* state();
+    juce::var setting(const juce::String& key, const juce::var& def);
+    bool switch_on(const juce::String& name);
+
+    Options options;
+    juce::String title;
+    AlphaEffect alpha_effect;
+    juce::OwnedArray<MyTextButton> selector_buttons;
+    // What the keyboard and drum pads play leaves through this.
+    std::unique_ptr<Keyboard_Output> keyboard_output;
+    std::unique_ptr<Keyboard> keyboard;
+    std::unique_ptr<Keyboard> drumpads;
+    juce::Array<HelpEntry> help_entries;
+    juce::String help_title;
+
+    int status_bar_h = 20;
+    int button_bar_h = 20;
+    bool midi_connected = false;
+    bool full_screen = false;
+    bool monitor_refresh_pending = false;
+    int monitor_count_seen = 0;
+    bool create_controls = false;
+    bool has_seq = false;
+    bool full = false;
+    bool help_visible = false;
+    std::atomic<bool> browser_enabled{ false };
+    float window_scale = 1.0f;
+    float zoom = 1.0f;
+    juce::int64 autosave_deadline = 0; // clock milliseconds; 0: none
+    bool zoom_updating = false;
+    bool pattern_indicator_on = true;
+    bool pattern_blink_stop = false;
+    bool pattern_blinking = false;
+    int value_listener_countdown = 0;
+    int size_x = 0;
+    int size_y = 0;
+    bool beta_notice_shown = false;
+    juce::Colour background_colour = juce::Colours::black;
+
+private:
+    static int help_counter;
+    void construct();
 };
 } // namespace nep_gui

@@ -31,6 +31,12 @@ fi
 window=$(head -n 1 "$home/windows.txt")
 geometry=$(xdotool getwindowgeometry "$window")
 echo "window $window visible: $geometry"
+# A fresh home starts with the sub panel closed: the main window's 1700 x 880 client area.
+if ! echo "$geometry" | grep -q 'Geometry: 1700x880'; then
+    echo "expected the main window's size 1700x880" >&2
+    kill -KILL "$pid" 2>/dev/null
+    exit 1
+fi
 
 kill -TERM "$pid"
 for _ in $(seq 1 300); do

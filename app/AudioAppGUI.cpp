@@ -1,0 +1,150 @@
+// GUI creation: the look-and-feel, the edition's main window and its start-up command.
+#include "app/AppState.h"
+#include "app/AudioApp_Base.h"
+#include "app/AudioProcessor_Base.h"
+#include "app/MainGUI_Interface.h"
+#include "midi/engine/MIDIPort.h"
+#include "midi/engine/MIDIProcessor.h"
+#include "midi/params/Parameters.h"
+
+#include <cmath>
+
+namespace nep_audio_app
+{
+namespace
+{
+constexpr int start_up_command = -100;
+constexpr int host_values_command = -106;
+constexpr int controller_port = 2;
+constexpr int route_in_port = 5;
+constexpr int route_out_port = 6;
+constexpr const char* route_in_name = "IAC Driver tonvaneroutein";
+constexpr const char* route_out_name = "IAC Driver tonvanerouteout";
+constexpr const char* no_port = "[None]";
+
+} // namespace
+
+float AudioApp_Base::read_zoom(const juce::String& text, float fallback)
+{
+    constexpr double min_zoom = 0.5;
+    constexpr double max_zoom = 1.5;
+    const auto trimmed = text.trim();
+    const double v = trimmed.getDoubleValue();
+    if (trimmed.isEmpty() || !std::isfinite(v))
+        return fallback;
+    return (float) juce::jlimit(min_zoom, max_zoom, v);
+}
+
+juce::String AudioApp_Base::zoom_key()
+{
+    return "zoom_" + nep_app::AppState::get_apptype_suffix();
+}
+
+void AudioApp_Base::own_main_window(std::unique_ptr<juce::Component> window)
+{
+    main_window = std::move(window);
+}
+
+void AudioApp_Base::destroy_gui()
+{
+    if (main_window != nullptr)
+    {
+        main_window->setLookAndFeel(nullptr);
+        main_window.reset();
+    }
+    main_gui = nullptr;
+    if (laf != nullptr)
+    {
+        if (&juce::LookAndFeel::getDefaultLookAndFeel() == laf.get())
+            juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+        laf.reset();
+    }
+}
+
+void AudioApp_Base::enable_browser()
+{
+    if (main_gui != nullptr)
+        main_gui->enable_browser();
+}
+
+bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
+{
+    auto* engine = get_midi_processor();
+    auto* props = get_main_properties();
+    const bool existed = main_window != nullptr;
+
+    if (!existed)
+    {
+        if (require_parameters && !ext_app && (params == nullptr || params->get_num_params() == 0))
+            return false;
+        if (laf == nullptr)
+            init_laf();
+        create_gui(true);
+        if (main_gui != nullptr && !ext_app &&
+            !juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown() && props != nullptr &&
+            props->containsKey(zoom_key()))
+            main_gui->set_zoom(read_zoom(props->getValue(zoom_key()), (float) main_gui->get_zoom()), false,
+                               true, false);
+        create_gui(false);
+        if (main_window != nullptr && laf != nullptr)
+            main_window->setLookAndFeel(laf.get());
+        if (!ext_app && main_gui != nullptr)
+            main_gui->post_create();
+        if (engine != nullptr && engine->get_num_ports() > 0 && main_gui != nullptr)
+        {
+            auto* port = engine->get_port(0);
+            main_gui->set_midi_connected(port->get_status() == nep_midi::MIDIPort::connected);
+            port->set_status(port->get_status(), true);
+        }
+    }
+
+    if (main_window != nullptr)
+    {
+        if (show)
+            main_window->setVisible(true);
+        if (auto* shell = dynamic_cast<AudioProcessorEditor_Base*>(editor))
+            shell->set_main_window(main_window.get());
+        else if (editor != nullptr)
+            editor->addAndMakeVisible(*main_window);
+    }
+    init_completed = true;
+
+    if (engine != nullptr && props != nullptr && !ext_app)
+    {
+        auto name = props->getValue("midi_port_" + juce::String(controller_port));
+        if (name.isEmpty())
+            name = props->getValue("midi_in_" + juce::String(controller_port));
+        if (name.isNotEmpty() && name != no_port && engine->get_num_ports() > controller_port)
+            engine->open_in(controller_port, name, true);
+
+        // Routing ports that name no present device stay closed, as on any machine without them.
+        if (app_state != nullptr && app_state->get_setting_bool("enable_midi_routing", false))
+        {
+            const std::tuple<int, const char*, bool> routes[] = { { route_in_port, route_in_name, true },
+                                                                  { route_out_port, route_out_name, false } };
+            for (auto& [index, device, input] : routes)
+            {
+                if (engine->get_num_ports() <= index)
+                    continue;
+                auto* port = engine->get_port(index);
+                port->set_excluded_names({});
+                port->set_use_filter(true, juce::StringArray(device), {});
+                port->scan_devices(false, true);
+                if (input)
+                    engine->open_in(index, device, false);
+                else
+                    engine->open_out(index, device, false);
+            }
+        }
+        engine->restore_controller_midi_map(juce::StringArray::fromTokens(
+            props->getValue("midi_map_" + juce::String(controller_port)), ",", ""));
+    }
+
+    if (main_window != nullptr)
+    {
+        const bool plugin = nep_app::AppState::m_vst || nep_app::AppState::m_vst3 || nep_app::AppState::m_au;
+        main_window->postCommandMessage(plugin && existed ? host_values_command : start_up_command);
+    }
+    return true;
+}
+} // namespace nep_audio_app

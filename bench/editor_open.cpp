@@ -1,0 +1,88 @@
+// Opens the editor's main window on the started application, headless apart from the X
+// server, with HOME in a fresh temporary folder. Prints the time to build the main window, the
+// time of its first layout and paint, the number of components and the resident memory the
+// window adds (VmRSS of /proc/self/status), against the goals: build plus first paint under
+// 300 ms, under 150 MB added.
+#include "derid/DeridAudioProcessor.h"
+#include "support/DeridAppStart.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace
+{
+double resident_mb()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.substr(6).c_str()) / 1024.0;
+    return 0.0;
+}
+
+int count_components(juce::Component& c)
+{
+    int n = 1;
+    for (auto* child : c.getChildren())
+        n += count_components(*child);
+    return n;
+}
+} // namespace
+
+int main()
+{
+    char home_template[] = "/tmp/tonvane_editor_open_XXXXXX";
+    if (mkdtemp(home_template) == nullptr)
+        return 1;
+    setenv("HOME", home_template, 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DOCUMENTS_DIR");
+
+    int status = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce_init;
+        using bench_clock = std::chrono::steady_clock;
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
+        auto processor = std::make_unique<nep_tv::Derid::AudioProcessor>();
+        auto& app = tonvane_test::app_of(*processor);
+
+        const double before_mb = resident_mb();
+        const auto t0 = bench_clock::now();
+        const bool built = app.post_create(nullptr, false);
+        const auto t1 = bench_clock::now();
+        auto* window = app.get_main_window();
+        if (!built || window == nullptr)
+        {
+            std::printf("editor_open: the main window was not built\n");
+            status = 1;
+        }
+        else
+        {
+            window->resized();
+            auto image = window->createComponentSnapshot(window->getLocalBounds());
+            const auto t2 = bench_clock::now();
+            const double added_mb = resident_mb() - before_mb;
+            const double build_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+            const double paint_ms = std::chrono::duration<double, std::milli>(t2 - t1).count();
+            const int components = count_components(*window);
+
+            std::printf("window %dx%d (picture %dx%d)\n", window->getWidth(), window->getHeight(),
+                        image.getWidth(), image.getHeight());
+            std::printf("build %.1f ms, first layout and paint %.1f ms (goal: together under 300 ms)\n",
+                        build_ms, paint_ms);
+            std::printf("components %d, resident memory added %.1f MB (goal: under 150 MB)\n", components,
+                        added_mb);
+            std::printf(
+                "widget updates per turn under a controller stream: not measured yet (no synth page)\n");
+            std::printf("editor_open: build+paint %.1f ms, components %d, added %.1f MB\n",
+                        build_ms + paint_ms, components, added_mb);
+        }
+        processor.reset();
+    }
+    juce::File(home_template).deleteRecursively();
+    return status;
+}

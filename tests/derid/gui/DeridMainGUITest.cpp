@@ -1,0 +1,89 @@
+// The Vurarazevi main window: its size on the desktop, its place in the application and the
+// patch manager's bank commands.
+#include "derid/gui/DeridMainGUI.h"
+
+#include "app/AppState.h"
+#include "derid/DeridApp.h"
+#include "midi/patches/Preset.h"
+#include "support/DeridAppStart.h"
+#include "support/MessageLoop.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+TEST(DeridMainWindow, DesktopSizeFollowsTheSubPanelSetting)
+{
+    const std::pair<bool, int> cases[] = { { false, 880 }, { true, 1060 } };
+    for (auto& [open, height] : cases)
+    {
+        auto app = tonvane_test::start_without_processor(true);
+        app->get_app_state()->set_setting("show_sub_panel", open, false);
+        nep_tv::Derid::MainGUI window(app.get(), nep_tv::Derid::MainGUI::make_options());
+        window.init(true);
+        window.post_create();
+        EXPECT_EQ(window.getWidth(), 1700) << open;
+        EXPECT_EQ(window.getHeight(), height) << open;
+        EXPECT_EQ(window.get_window_size(), (std::vector<int>{ 1700, height })) << open;
+    }
+}
+
+TEST(DeridMainWindow, TheApplicationBuildsOneWindowAndPostsTheStartUp)
+{
+    auto app = tonvane_test::start_without_processor(true);
+    ASSERT_TRUE(app->post_create(nullptr, true));
+    auto* window = dynamic_cast<nep_tv::Derid::MainGUI*>(app->get_main_window());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(app->get_main_gui_interface(), window);
+    EXPECT_EQ(window->getName(), nep_tv::Derid::MainGUI::own_component_name);
+    EXPECT_NE(app->get_laf(), nullptr);
+    EXPECT_EQ(&window->getLookAndFeel(), app->get_laf());
+    EXPECT_EQ(app->get_laf()->findColour(juce::PopupMenu::highlightedBackgroundColourId).getARGB(),
+              0xFF2A4FC0u);
+    EXPECT_EQ(app->get_laf()->findColour(juce::Label::textColourId).getARGB(), 0xFFF0F8FFu);
+
+    // A second run keeps the window.
+    ASSERT_TRUE(app->post_create(nullptr, true));
+    EXPECT_EQ(app->get_main_window(), window);
+    tonvane_test::run_messages_until([&] { return window->is_help_visible(); });
+    EXPECT_TRUE(window->is_help_visible()); // the first start shows the help page
+}
+
+//==============================================================================================
+// The patch manager's bank commands.
+
+TEST(DeridBankCommands, SaveWritesTheBankAndLoadBringsItIntoAnotherBank)
+{
+    auto app = tonvane_test::start_without_processor(true);
+    auto* store = app->get_presets();
+    ASSERT_NE(store, nullptr);
+    ASSERT_GE(store->get_num_banks(), 2);
+    const int per_bank = store->size() / store->get_num_banks();
+    tonvane_test::ScriptedDialogs dialogs;
+    const auto folder = tonvane_test::TestHome::current()->folder().getChildFile("banks");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto file = folder.getChildFile("mine.derid");
+
+    store->get(3, false, true, true)->set_name("Bank Round Trip", false);
+    dialogs.push_files({ file });
+    ASSERT_TRUE(nep_tv::Derid::App::make_bank_save_command()(store, 0));
+    tonvane_test::drain_messages();
+    ASSERT_TRUE(file.existsAsFile());
+    juce::ZipFile zip(file);
+    EXPECT_EQ(zip.getNumEntries(), per_bank + 1); // one entry per slot and the index
+
+    // Into bank 1: slot 3 of that bank takes the name.
+    dialogs.push_files({ file });
+    ASSERT_TRUE(app->make_bank_load_command()(store, 1));
+    tonvane_test::drain_messages();
+    EXPECT_EQ(store->get(per_bank + 3, false, true, true)->get_name(false, true), "Bank Round Trip");
+
+    // Cancelled choosers and a missing store change nothing.
+    store->get(per_bank + 3, false, true, true)->set_name("Kept", false);
+    dialogs.push_cancel_files();
+    ASSERT_TRUE(app->make_bank_load_command()(store, 1));
+    tonvane_test::drain_messages();
+    EXPECT_EQ(store->get(per_bank + 3, false, true, true)->get_name(false, true), "Kept");
+    EXPECT_FALSE(app->make_bank_load_command()(nullptr, 0));
+    EXPECT_FALSE(nep_tv::Derid::App::make_bank_save_command()(nullptr, 0));
+}
