@@ -156,8 +156,8 @@ void LabelSlider::set_has_label(bool has_label, Pos pos, int label_width, int la
         m_vertical_caption = true;
 }
 
-LabelNoteSlider::LabelNoteSlider(const juce::String& name, int setting)
-    : Labeled_Kind(name), m_note_slider(name, setting)
+LabelNoteSlider::LabelNoteSlider(const juce::String& name, int octave_offset)
+    : Labeled_Kind(name), m_note_slider(name, octave_offset)
 {
     addAndMakeVisible(m_note_slider);
 }

@@ -1,5 +1,7 @@
 #include "gui/panels/UIComponent_Section.h"
 
+#include "gui/widgets/Radio.h"
+
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "gui/main/MainGUI_Base.h"
@@ -198,11 +200,11 @@ void UIComponent_Section::update_control_colours(int index)
                                           panel_rules::control_colour_factor);
     for (auto* c : m_section_controls)
     {
-        if (auto* b = dynamic_cast<Plain_Button*>(c))
-            b->set_on_colour(d);
-        else if (auto* radio = dynamic_cast<Plain_Radio*>(c))
-            for (auto* rb : radio->m_buttons)
-                rb->set_on_colour(d);
+        if (auto* b = dynamic_cast<MyTextButton*>(c))
+            set_on_colour(*b, d);
+        else if (auto* radio = dynamic_cast<Radio*>(c))
+            for (auto* rb : radio->buttons)
+                set_on_colour(*rb, d);
     }
 }
 

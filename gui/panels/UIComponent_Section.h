@@ -7,6 +7,7 @@
 // its destructor leaves the lists, and the callbacks go with its listener token.
 #include "gui/panels/LabeledControl.h"
 #include "gui/panels/PanelRules.h"
+#include "gui/panels/PlainControls.h"
 
 #include <map>
 #include <vector>
@@ -108,6 +109,9 @@ public:
     void resized() override { draw_label(); }
     void ui_post_create() override;
 
+    /** The on colour of a toggle or radio button and its contrasting text. */
+    static void set_on_colour(juce::Button& button, juce::Colour colour);
+
     /** Title strip height: the label font size plus the height adjust. */
     int title_strip_size() const;
 
@@ -143,7 +147,7 @@ public:
     Plain_Button m_init_button{ "Init" };
     Plain_Button m_reset_button{ "Reset" };
     Plain_Button m_opt_button{ "Opt" };
-    Plain_Combo m_title_combo{ "Combo" };
+    MultiCombo m_title_combo{ "Combo" };
     int m_mobile_layout = 0;
     Options m_options;
     bool m_show_label = false;
