@@ -127,6 +127,7 @@ void UIComponent_Section::set_options(const juce::String& prefix, int section, c
     m_ab_button.setColour(juce::TextButton::buttonColourId, button_colour);
     m_opt_button.setColour(juce::TextButton::buttonColourId, button_colour);
     set_label_colour(default_section_colour);
+    setup_label_menu();
 }
 
 void UIComponent_Section::set_dest_params(const std::vector<DestParam>& params)
@@ -358,10 +359,28 @@ void UIComponent_Section::comboBoxChanged(juce::ComboBox* combo)
 
 void UIComponent_Section::buttonClicked(juce::Button* button)
 {
-    for (auto* header : { &m_ab_button, &m_rand_button, &m_init_button, &m_reset_button, &m_opt_button })
-        if (button == header)
-            return;
-    button_clicked(button);
+    auto* params = get_parameters();
+    if (button == &m_ab_button)
+        process_ab(m_ab_button.getToggleState(), false);
+    else if (button == &m_init_button || button == &m_reset_button)
+    {
+        // The header buttons act on the section's parameters by number, without the filter.
+        if (params != nullptr && button == &m_init_button)
+            params->set_defaults(true, true, juce::dontSendNotification, m_section, {});
+        else if (params != nullptr)
+            params->reset(true, true, juce::dontSendNotification, m_section, {});
+        show_dirty();
+    }
+    else if (button == &m_opt_button)
+    {
+        m_title_menu.showMenuAsync(juce::PopupMenu::Options(),
+                                   [safe = juce::Component::SafePointer<UIComponent_Section>(this)](int r) {
+                                       if (safe != nullptr && r != 0)
+                                           safe->process_menu(r);
+                                   });
+    }
+    else if (button != &m_rand_button)
+        button_clicked(button);
 }
 
 void UIComponent_Section::labelTextChanged(juce::Label* label)

@@ -174,6 +174,8 @@ int UIComponent_Section::set_parameters(const juce::Array<nep_midi::Parameter*>&
             add_control_component(control, p->name, -1, p->ch_slot);
         if (p->hidden)
             control->setVisible(false);
+        // The dirty mark follows every change, from the mouse and from MIDI.
+        p->set_value_updated_callback(this, dirty_watch_id, false);
         ++count;
     }
     for (auto* b : { &m_ab_button, &m_rand_button, &m_init_button, &m_reset_button, &m_opt_button })
