@@ -238,4 +238,23 @@ int colour_setting_value(juce::Colour colour)
 {
     return (int) colour.getARGB();
 }
+std::pair<juce::String, int> auto_section_target(const juce::String& param_name)
+{
+    const auto rest = param_name.substring(1);
+    const auto group = rest.upToFirstOccurrenceOf("/", false, false);
+    int digit = -1;
+    for (int i = 0; i < group.length(); ++i)
+        if (juce::CharacterFunctions::isDigit(group[i]))
+        {
+            digit = i;
+            break;
+        }
+    if (digit == -1)
+        return { "/" + group, -1 };
+    const auto digits = group.substring(digit).initialSectionContainingOnly("0123456789");
+    const int n = digits.getIntValue();
+    if (n == 0)
+        return { "/" + group, -1 };
+    return { "/" + group.substring(0, digit), n - 1 };
+}
 } // namespace nep_gui::panel_rules

@@ -174,5 +174,12 @@ juce::Rectangle<int> colour_call_out_bounds(juce::Rectangle<int> selector);
 /** The setting that stores user colour `index`, and its value. */
 juce::String colour_setting_key(int index);
 int colour_setting_value(juce::Colour colour);
+
+// Automatic sections ------------------------------------------------------------------------------
+
+/** Which member of a group of like sections a pinged parameter belongs to: the first name
+    segment, split at its first decimal number n into ("/" + text before it, n - 1). Without a
+    number, or with n 0, the whole segment and -1. "/osc12/x" gives ("/osc", 11). */
+std::pair<juce::String, int> auto_section_target(const juce::String& param_name);
 } // namespace panel_rules
 } // namespace nep_gui

@@ -276,12 +276,57 @@ juce::Rectangle<int> UIComponent_Section::draw_label()
             const auto strip = juce::Rectangle<int>(m_flex_margin_x + 2, m_flex_margin_y,
                                                     w - 2 * m_flex_margin_x - 4, size - 2 * m_flex_margin_y);
             m_title_label.setBounds(strip);
+            place_title_buttons(size);
         }
     }
     if (h - oy <= 0)
         return {};
     return { m_border_x + ox, m_border_y + oy, juce::jmax(0, w - ox - 2 * m_border_x),
              juce::jmax(0, h - oy - 2 * m_border_y) };
+}
+
+void UIComponent_Section::place_title_buttons(int title_height)
+{
+    const int w = getWidth();
+    const int b = m_button_width != -1 ? m_button_width : get_button_width();
+    const juce::FlexItem::Margin button_margin(1.0f, 2.0f, 1.0f, 0.0f);
+    juce::FlexBox middle, right;
+    middle.justifyContent = juce::FlexBox::JustifyContent::flexStart;
+    right.justifyContent = juce::FlexBox::JustifyContent::flexEnd;
+    auto fixed = [](juce::Component& c, float width, float grow) {
+        juce::FlexItem item(c);
+        item.flexGrow = grow;
+        item.flexShrink = 1.0f;
+        item.minWidth = item.maxWidth = width;
+        return item;
+    };
+
+    if (m_title_combo.isVisible())
+    {
+        const float width = m_combo_width != -1 ? (float) m_combo_width : std::floor(1.5f * (float) b);
+        middle.items.add(fixed(m_title_combo, width, 1.0f).withMargin({ 3.0f, 2.0f, 3.0f, 2.0f }));
+    }
+    if (m_title_buttons)
+    {
+        if (m_options.has_ab && m_ab_in_title)
+            right.items.add(fixed(m_ab_button, 0.85f * (float) b, 1.0f).withMargin(button_margin));
+        if (m_menu_has_items)
+        {
+            const float s = m_small_opt_button ? 0.7f : 1.0f;
+            const float m = desktop() ? 1.2f : 1.0f;
+            const float width = std::floor(m * std::floor(s * (float) b));
+            right.items.add(fixed(m_opt_button, width, 2.0f).withMargin(button_margin));
+        }
+    }
+    const juce::Rectangle<float> area((float) (m_flex_margin_x + 4), (float) m_flex_margin_y,
+                                      (float) (w - 2 * m_flex_margin_x - 8),
+                                      (float) (title_height - 2 * m_flex_margin_y));
+    if (!middle.items.isEmpty())
+        middle.performLayout(area);
+    if (!right.items.isEmpty())
+        right.performLayout(area);
+    m_label_right = right.items.isEmpty() ? w : right.items.getFirst().associatedComponent->getX();
+    m_label_left = middle.items.isEmpty() ? 0 : middle.items.getLast().associatedComponent->getRight();
 }
 
 void UIComponent_Section::paint(juce::Graphics& g)

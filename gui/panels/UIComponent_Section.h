@@ -214,6 +214,7 @@ public:
     bool m_no_palette_colour = false;
     juce::Label m_title_label;
     juce::PopupMenu m_title_menu;
+    bool m_menu_has_items = false;
     std::atomic<bool> m_dirty_check_posted{ false };
     Plain_Button m_ab_button{ "A/B" };
     Plain_Button m_rand_button{ "Rand" };
@@ -246,6 +247,8 @@ public:
 private:
     bool desktop() const;
     void step_control(juce::Component* c, int step);
+    /** The title combo, A/B and "Opt" in the title bar; sets `m_label_left` and `m_label_right`. */
+    void place_title_buttons(int title_height);
     juce::Component* make_control(nep_midi::Parameter& p, bool perf, bool with_app_name, bool popup);
     void place_grid(juce::FlexBox::Direction direction, const std::vector<std::vector<float>>& rows,
                     const std::vector<float>& row_sizes, const std::vector<int>& index_list,

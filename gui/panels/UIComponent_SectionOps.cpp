@@ -112,6 +112,7 @@ void UIComponent_Section::setup_label_menu()
             has_item = true;
         }
     }
+    m_menu_has_items = has_item;
     if (has_item)
     {
         m_opt_button.setVisible(true);

@@ -238,3 +238,30 @@ TEST(PanelRules, FlexAreaAndCallOutSizes)
     EXPECT_EQ(colour_setting_value(juce::Colour(0xFFFF0000)), -65536);
     EXPECT_EQ(colour_setting_value(juce::Colours::white), -1);
 }
+
+TEST(PanelRules, AutoSectionTargetOfAPingedName)
+{
+    struct Row
+    {
+        const char* name;
+        const char* group;
+        int index;
+    };
+    const Row rows[] = {
+        { "/filters-filter1/cutoff", "/filters-filter", 0 },
+        { "/osc12/x", "/osc", 11 },
+        { "/osc1/wave", "/osc", 0 },
+        { "/voice/detune", "/voice", -1 }, // no number: the whole segment
+        { "/osc0/wave", "/osc0", -1 },     // number 0: the whole segment
+        { "/3lfo/rate", "/", 2 },          // starts with the digit: a lone slash
+        { "/env2b7/attack", "/env", 1 },   // only the first number counts
+        { "/master", "/master", -1 },      // one segment only
+    };
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const auto [group, index] = auto_section_target(row.name);
+        EXPECT_EQ(group, juce::String(row.group));
+        EXPECT_EQ(index, row.index);
+    }
+}

@@ -241,3 +241,23 @@ TEST(SectionDirty, AControllerFromAnotherThreadShowsTheMarkAfterTheLoopTurns)
     std::thread([&] { r.section->update_dirty_state(true, false); }).join();
     ASSERT_TRUE(tonvane_test::run_messages_until([&] { return !r.title().startsWith("*"); }));
 }
+
+TEST(SectionTitleBar, ABAndOptSitAtTheRightOfTheTitle)
+{
+    Section_Rig r;
+    auto& s = *r.section;
+    s.m_button_width = 40;
+    s.draw_label();
+    const int t = s.title_strip_size();
+    const auto ab = s.m_ab_button.getBounds();
+    const auto opt = s.m_opt_button.getBounds();
+    EXPECT_TRUE(s.m_ab_button.isVisible());
+    EXPECT_TRUE(s.m_opt_button.isVisible());
+    EXPECT_EQ(ab.getWidth(), 34);  // 0.85 button widths
+    EXPECT_EQ(opt.getWidth(), 48); // 1.2 button widths on the desktop
+    EXPECT_LE(opt.getRight(), s.getWidth() - s.m_flex_margin_x - 4);
+    EXPECT_GT(opt.getX(), ab.getRight());
+    EXPECT_LE(ab.getBottom(), t);
+    EXPECT_EQ(s.m_label_right, ab.getX());
+    EXPECT_EQ(s.m_label_left, 0);
+}
