@@ -35,6 +35,7 @@ public:
     void lookAndFeelChanged() override;
     void paint(juce::Graphics& g) override;
     void paintOverChildren(juce::Graphics& g) override;
+    void mouseMove(const juce::MouseEvent& e) override;
     void resized() override;
     void handleCommandMessage(int id) override;
 
@@ -61,8 +62,12 @@ public:
     juce::String m_short_text;
     bool m_vertical_caption = false;
 
+    /** Whether the mapping squares are shown, and which of the two kinds exist. */
+    bool mapping_corner_gate(bool& has_macros, bool& has_mods);
+
 private:
     void apply_caption_colour();
+    void paint_mapping_corner(juce::Graphics& g);
 };
 
 /** The control part shared by the kinds: the `Control_Interface` operations go to the inner
