@@ -144,6 +144,16 @@ public:
     bool control_changed(int index, int value) override;
     void parameter_updated(int id, const nep_midi::Parameter& p, int value) override;
 
+    /** Stores the section's values in value slot `slot` under `name`, and writes the settings. */
+    bool save_values_slot(int slot, const juce::String& name);
+    /** Sends the values of a named slot; false for an empty slot. */
+    bool load_values_slot(int slot);
+    /** Asks for the name of slot `slot` and saves it on "Ok". */
+    void ask_save_name(int slot);
+
+    static constexpr const char* save_section_title = "Save Section";
+    static constexpr const char* save_section_message = "Please enter name";
+    static constexpr const char* save_section_field = "Filename";
     static constexpr int command_dirty_check = -101;
     static constexpr int dirty_watch_id = 2;
     virtual void combo_changed(int) {}

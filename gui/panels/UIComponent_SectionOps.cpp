@@ -1,5 +1,7 @@
 #include "gui/panels/UIComponent_Section.h"
 
+#include "app/AudioAppState.h"
+#include "app/Dialogs.h"
 #include "gui/main/MainGUI_Base.h"
 #include "midi/params/Parameters.h"
 
@@ -169,6 +171,50 @@ void UIComponent_Section::do_reset()
     if (auto* params = get_parameters())
         params->reset(true, true, juce::dontSendNotification, m_section, m_param_filter);
     update_dirty_state(true, false);
+}
+
+// Named value slots ---------------------------------------------------------------------------------
+
+bool UIComponent_Section::save_values_slot(int slot, const juce::String& name)
+{
+    auto* store = dynamic_cast<nep_audio_app::AppState*>(get_app_state());
+    auto* params = get_parameters();
+    if (store == nullptr || params == nullptr || m_values_index == -1)
+        return false;
+    nep_midi::Parameters::Clipboard values;
+    params->copy(m_section, {}, &values);
+    if (!store->set_slot(m_values_index, slot, name, values))
+        return false;
+    store->save_section_values();
+    return true;
+}
+
+bool UIComponent_Section::load_values_slot(int slot)
+{
+    auto* store = dynamic_cast<nep_audio_app::AppState*>(get_app_state());
+    auto* params = get_parameters();
+    if (store == nullptr || params == nullptr || m_values_index == -1)
+        return false;
+    const auto* values = store->get_slot_values(m_values_index, slot);
+    if (values == nullptr || store->get_slot_name(m_values_index, slot).isEmpty())
+        return false;
+    const auto copy = *values;
+    params->paste(true, true, juce::dontSendNotification, m_section, {}, &copy);
+    return true;
+}
+
+void UIComponent_Section::ask_save_name(int slot)
+{
+    auto* store = dynamic_cast<nep_audio_app::AppState*>(get_app_state());
+    const auto current = store != nullptr ? store->get_slot_name(m_values_index, slot) : juce::String();
+    nep_app::Dialogs::get().ask_text(save_section_title, save_section_message,
+                                     { { save_section_field, current, {} } }, { "Ok", "Cancel" },
+                                     [safe = juce::Component::SafePointer<UIComponent_Section>(this),
+                                      slot](int button, juce::StringArray texts) {
+                                         if (safe == nullptr || button != 0)
+                                             return;
+                                         safe->save_values_slot(slot, texts[0]);
+                                     });
 }
 
 bool UIComponent_Section::handle_key(const Section_Key& key, juce::Component* under_mouse)

@@ -1,10 +1,13 @@
 // The section's title menu, keys, A/B compare and dirty mark, with real parameters of the
 // Vurarazevi table on a MIDI engine over fake devices.
+#include "app/AudioAppState.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "midi/params/Parameters.h"
 #include "support/DeridTable.h"
 #include "support/MIDIEngineRig.h"
 #include "support/MessageLoop.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -260,4 +263,51 @@ TEST(SectionTitleBar, ABAndOptSitAtTheRightOfTheTitle)
     EXPECT_LE(ab.getBottom(), t);
     EXPECT_EQ(s.m_label_right, ab.getX());
     EXPECT_EQ(s.m_label_left, 0);
+}
+
+TEST(SectionValueSlots, SaveSectionPromptStoresTheValuesAndLoadRestoresThem)
+{
+    Section_Rig r;
+    auto file = tonvane_test::TestHome::current()->folder().getChildFile("slots.properties");
+    file.deleteFile();
+    juce::PropertiesFile::Options o;
+    o.millisecondsBeforeSaving = -1;
+    juce::PropertiesFile properties(file, o);
+    auto* store = dynamic_cast<nep_audio_app::AppState*>(r.section->get_app_state());
+    ASSERT_NE(store, nullptr);
+    store->load_settings(&properties);
+    const int set = r.section->m_values_index;
+    ASSERT_NE(set, -1);
+
+    r.detune->set_val(45, true);
+    tonvane_test::ScriptedDialogs dialogs;
+    dialogs.push_texts(0, { "Bright" });
+    r.section->ask_save_name(2);
+    tonvane_test::drain_messages();
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    const auto& asked = dialogs.requests()[0];
+    EXPECT_EQ(asked.title, "Save Section");
+    EXPECT_EQ(asked.message, "Please enter name");
+    ASSERT_EQ(asked.fields.size(), 1);
+    EXPECT_EQ(asked.fields[0].name, "Filename");
+    EXPECT_EQ(asked.buttons, (juce::StringArray{ "Ok", "Cancel" }));
+
+    EXPECT_EQ(store->get_slot_name(set, 2), "Bright");
+    const auto prefix = "_section:" + juce::String(set) + ":2";
+    EXPECT_EQ(properties.getValue(prefix), "Bright");
+    const auto key = r.table.params.get_clip_key(*r.detune);
+    EXPECT_EQ(properties.getValue(prefix + ":" + key), "45");
+
+    // Cancel stores nothing.
+    dialogs.push_texts(1, { "Dark" });
+    r.section->ask_save_name(3);
+    tonvane_test::drain_messages();
+    EXPECT_EQ(store->get_slot_name(set, 3), "");
+
+    r.detune->set_val(10, true);
+    EXPECT_TRUE(r.section->load_values_slot(2));
+    EXPECT_EQ(r.detune->get_current_val(), 45);
+    EXPECT_FALSE(r.section->load_values_slot(3)); // an empty slot changes nothing
+    EXPECT_EQ(r.detune->get_current_val(), 45);
+    store->load_settings(nullptr);
 }
