@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/AudioApp_Interface.h"
+#include "midi/params/Parameters.h"
 
 namespace nep_gui
 {
@@ -105,6 +106,63 @@ void LabeledControl::paint(juce::Graphics& g)
         g.setColour(colour);
         g.drawRect(getLocalBounds().toFloat(), 1.0f);
     }
+    paint_mapping_corner(g);
+}
+
+bool LabeledControl::mapping_corner_gate(bool& has_macros, bool& has_mods)
+{
+    has_macros = has_mods = false;
+    auto* part = dynamic_cast<UIControl*>(get_control());
+    auto* p = part != nullptr ? part->param : nullptr;
+    if (p == nullptr || p->owner == nullptr || findParentComponentOfClass<User_Layout_Marker>() != nullptr)
+        return false;
+    has_macros = !p->owner->macro_dest_map.empty();
+    const auto mods = p->owner->mod_dest_maps.find(0);
+    has_mods = mods != p->owner->mod_dest_maps.end() && !mods->second.empty();
+    return true;
+}
+
+void LabeledControl::paint_mapping_corner(juce::Graphics& g)
+{
+    bool has_macros = false, has_mods = false;
+    if (!mapping_corner_gate(has_macros, has_mods))
+        return;
+    auto* part = dynamic_cast<UIControl*>(get_control());
+    auto* app = part->get_app();
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    const auto* p = part->param;
+    if (state == nullptr || !state->get_switch("has_extended_macro_mod_map") ||
+        !state->get_setting_bool("show_macro_mod_map", false) ||
+        (p->macro_dest_index == -1 && p->mod_dest_index == -1) || (!has_macros && !has_mods))
+        return;
+    part->update_mapping_status(false);
+    const auto corner = panel_rules::mapping_corner(
+        has_macros, has_mods, p->macro_dest_index, p->mod_dest_index, part->mapped_to_macro,
+        part->mapped_to_mod, part->macro_indicator_hot, part->mod_indicator_hot);
+    if (corner.macro_shown)
+    {
+        g.setColour(corner.macro_colour);
+        g.fillRect(corner.macro);
+    }
+    if (corner.mod_shown)
+    {
+        g.setColour(corner.mod_colour);
+        g.fillRect(corner.mod);
+    }
+}
+
+void LabeledControl::mouseMove(const juce::MouseEvent& e)
+{
+    auto* part = dynamic_cast<UIControl*>(get_control());
+    if (part == nullptr)
+        return;
+    bool has_macros = false, has_mods = false;
+    const bool gate = mapping_corner_gate(has_macros, has_mods);
+    const auto at = e.getPosition();
+    part->macro_indicator_hot = gate && panel_rules::in_macro_corner(at, has_macros);
+    part->mod_indicator_hot = part->is_in_mod_indicator(at);
+    if (getWidth() > 0 && getHeight() > 0)
+        repaint(0, 0, juce::jmin(getWidth(), 8), juce::jmin(getHeight(), 16));
 }
 
 void LabeledControl::paintOverChildren(juce::Graphics& g)
@@ -156,8 +214,8 @@ void LabelSlider::set_has_label(bool has_label, Pos pos, int label_width, int la
         m_vertical_caption = true;
 }
 
-LabelNoteSlider::LabelNoteSlider(const juce::String& name, int setting)
-    : Labeled_Kind(name), m_note_slider(name, setting)
+LabelNoteSlider::LabelNoteSlider(const juce::String& name, int octave_offset)
+    : Labeled_Kind(name), m_note_slider(name, octave_offset)
 {
     addAndMakeVisible(m_note_slider);
 }

@@ -4,10 +4,15 @@
 // binds to the parameter (the model pushes into it); the panel's registry records its inner
 // widget, whose change callbacks reach the panel directly.
 #include "gui/panels/PanelRules.h"
-#include "gui/panels/PlainControls.h"
+#include "gui/panels/UIComponent_Base.h"
+#include "gui/widgets/MultiCombo.h"
+#include "gui/widgets/MySlider.h"
+#include "gui/widgets/NoteSlider.h"
 
 namespace nep_gui
 {
+using Control_Interface = nep_midi::Parameter::Control_Interface;
+
 /** Message thread, except `ci_set_dirty`, which posts from other threads. */
 class LabeledControl : public UIComponent_Base, public juce::Timer
 {
@@ -30,6 +35,7 @@ public:
     void lookAndFeelChanged() override;
     void paint(juce::Graphics& g) override;
     void paintOverChildren(juce::Graphics& g) override;
+    void mouseMove(const juce::MouseEvent& e) override;
     void resized() override;
     void handleCommandMessage(int id) override;
 
@@ -56,25 +62,32 @@ public:
     juce::String m_short_text;
     bool m_vertical_caption = false;
 
+    /** Whether the mapping squares are shown, and which of the two kinds exist. */
+    bool mapping_corner_gate(bool& has_macros, bool& has_mods);
+
 private:
     void apply_caption_colour();
+    void paint_mapping_corner(juce::Graphics& g);
 };
 
 /** The control part shared by the kinds: the `Control_Interface` operations go to the inner
     widget. */
-template <typename Inner>
-class Labeled_Kind : public LabeledControl, public Plain_Control, public Control_Interface
+template <typename Inner> class Labeled_Kind : public LabeledControl, public Control_Interface
 {
 public:
     using LabeledControl::LabeledControl;
 
     juce::Component* get_control() override { return &inner(); }
     virtual Inner& inner() = 0;
+    const Inner& inner() const { return const_cast<Labeled_Kind*>(this)->inner(); }
 
-    void ci_show_step_auto(bool) override {}
+    nep_midi::Parameter* get_param() const { return inner().param; }
+    void set_param(nep_midi::Parameter* p) { inner().set_param(p); }
+
+    void ci_show_step_auto(bool show) override { inner().ci_show_step_auto(show); }
     void ci_set_value(int value, bool notify) override { inner().ci_set_value(value, notify); }
-    void ci_update_xy(Control_Interface*, int) override {}
-    bool ci_can_map() const override { return const_cast<Labeled_Kind*>(this)->inner().m_can_map; }
+    void ci_update_xy(Control_Interface* source, int value) override { inner().ci_update_xy(source, value); }
+    bool ci_can_map() const override { return inner().can_map; }
     void ci_repaint() override { repaint(); }
     void ci_set_mapping_target(nep_app::Mapping_Interface* target,
                                nep_app::Mapping_Interface::MappingMode mode, bool selected) override
@@ -89,38 +102,38 @@ public:
     void ci_set_dirty(bool dirty) override { show_dirty(dirty); }
     juce::Component* ci_get_real_control() override { return &inner(); }
 
-    int get_min() const override { return const_cast<Labeled_Kind*>(this)->inner().get_min(); }
-    int get_max() const override { return const_cast<Labeled_Kind*>(this)->inner().get_max(); }
+    int get_min() const { return inner().get_min(); }
+    int get_max() const { return inner().get_max(); }
 };
 
-class LabelSlider : public Labeled_Kind<Plain_Slider>
+class LabelSlider : public Labeled_Kind<MySlider>
 {
 public:
     LabelSlider(const juce::String& name, bool bipolar);
-    Plain_Slider& inner() override { return m_slider; }
+    MySlider& inner() override { return m_slider; }
     void set_has_label(bool has_label, Pos pos, int label_width, int label_size, int font_height,
                        int colour_index, const juce::String& short_text) override;
 
-    Plain_Slider m_slider;
+    MySlider m_slider;
 };
 
-class LabelNoteSlider : public Labeled_Kind<Plain_Note_Slider>
+class LabelNoteSlider : public Labeled_Kind<NoteSlider>
 {
 public:
-    LabelNoteSlider(const juce::String& name, int setting);
-    Plain_Note_Slider& inner() override { return m_note_slider; }
+    LabelNoteSlider(const juce::String& name, int octave_offset);
+    NoteSlider& inner() override { return m_note_slider; }
     void set_has_label(bool has_label, Pos pos, int label_width, int label_size, int font_height,
                        int colour_index, const juce::String& short_text) override;
 
-    Plain_Note_Slider m_note_slider;
+    NoteSlider m_note_slider;
 };
 
-class LabelMultiCombo : public Labeled_Kind<Plain_Combo>
+class LabelMultiCombo : public Labeled_Kind<MultiCombo>
 {
 public:
     explicit LabelMultiCombo(const juce::String& name);
-    Plain_Combo& inner() override { return m_combo; }
+    MultiCombo& inner() override { return m_combo; }
 
-    Plain_Combo m_combo;
+    MultiCombo m_combo;
 };
 } // namespace nep_gui

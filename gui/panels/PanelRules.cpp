@@ -238,4 +238,66 @@ int colour_setting_value(juce::Colour colour)
 {
     return (int) colour.getARGB();
 }
+namespace
+{
+const juce::Colour corner_unavailable{ 0xFF808080 };
+const juce::Colour corner_mapped{ 0xFF008000 };
+const juce::Colour corner_unmapped{ 0xFFFF0000 };
+constexpr float corner_hover_brighten = 0.4f;
+constexpr int corner_x = 2, corner_w = 4, corner_h = 5, corner_top = 1, corner_second_top = 7;
+
+juce::Colour corner_colour(int index, bool mapped, bool hover)
+{
+    if (index == -1)
+        return corner_unavailable;
+    const auto c = mapped ? corner_mapped : corner_unmapped;
+    return mapped && hover ? c.brighter(corner_hover_brighten) : c;
+}
+} // namespace
+
+Mapping_Corner mapping_corner(bool has_macros, bool has_mods, int macro_index, int mod_index,
+                              bool mapped_macro, bool mapped_mod, bool macro_hover, bool mod_hover)
+{
+    Mapping_Corner c;
+    int mod_top = corner_top;
+    if (has_macros)
+    {
+        c.macro_shown = true;
+        c.macro = { corner_x, corner_top, corner_w, corner_h };
+        c.macro_colour = corner_colour(macro_index, mapped_macro, macro_hover);
+        mod_top = corner_second_top;
+    }
+    if (has_mods)
+    {
+        c.mod_shown = true;
+        c.mod = { corner_x, mod_top, corner_w, corner_h };
+        c.mod_colour = corner_colour(mod_index, mapped_mod, mod_hover);
+    }
+    return c;
+}
+
+bool in_macro_corner(juce::Point<int> p, bool has_macros)
+{
+    return has_macros && p.x >= 0 && p.x <= 9 && p.y >= 1 && p.y <= 6;
+}
+
+std::pair<juce::String, int> auto_section_target(const juce::String& param_name)
+{
+    const auto rest = param_name.substring(1);
+    const auto group = rest.upToFirstOccurrenceOf("/", false, false);
+    int digit = -1;
+    for (int i = 0; i < group.length(); ++i)
+        if (juce::CharacterFunctions::isDigit(group[i]))
+        {
+            digit = i;
+            break;
+        }
+    if (digit == -1)
+        return { "/" + group, -1 };
+    const auto digits = group.substring(digit).initialSectionContainingOnly("0123456789");
+    const int n = digits.getIntValue();
+    if (n == 0)
+        return { "/" + group, -1 };
+    return { "/" + group.substring(0, digit), n - 1 };
+}
 } // namespace nep_gui::panel_rules

@@ -174,5 +174,33 @@ juce::Rectangle<int> colour_call_out_bounds(juce::Rectangle<int> selector);
 /** The setting that stores user colour `index`, and its value. */
 juce::String colour_setting_key(int index);
 int colour_setting_value(juce::Colour colour);
+
+// Mapping-status corner of labelled controls -------------------------------------------------------
+
+/** The two squares in a labelled control's top-left corner: macro above, mod below (or alone at
+    the top without macros). */
+struct Mapping_Corner
+{
+    bool macro_shown = false;
+    bool mod_shown = false;
+    juce::Rectangle<int> macro;
+    juce::Rectangle<int> mod;
+    juce::Colour macro_colour;
+    juce::Colour mod_colour;
+};
+
+/** Grey for a kind the parameter cannot be a destination of (index -1), else green when mapped
+    and red when not; a mapped square under the mouse is brightened. */
+Mapping_Corner mapping_corner(bool has_macros, bool has_mods, int macro_index, int mod_index,
+                              bool mapped_macro, bool mapped_mod, bool macro_hover, bool mod_hover);
+/** The macro square's hover zone: x 0..9, y 1..6, only with macros. */
+bool in_macro_corner(juce::Point<int> p, bool has_macros);
+
+// Automatic sections ------------------------------------------------------------------------------
+
+/** Which member of a group of like sections a pinged parameter belongs to: the first name
+    segment, split at its first decimal number n into ("/" + text before it, n - 1). Without a
+    number, or with n 0, the whole segment and -1. "/osc12/x" gives ("/osc", 11). */
+std::pair<juce::String, int> auto_section_target(const juce::String& param_name);
 } // namespace panel_rules
 } // namespace nep_gui

@@ -5,7 +5,7 @@
 #include "gui/main/MainGUI_Base.h"
 #include "gui/panels/LabeledControl.h"
 #include "gui/panels/PanelRules.h"
-#include "gui/panels/PlainControls.h"
+#include "gui/widgets/Radio.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 
@@ -190,39 +190,38 @@ bool UIComponent_Base::add_control_component(juce::Component* control, int index
             for (auto* prefix : seq_auto_prefixes)
                 seq_option = seq_option || p->name.startsWith(prefix);
 
-    if (auto* radio = dynamic_cast<Plain_Radio*>(resolved))
+    auto* control_mixin = dynamic_cast<UIControl*>(resolved);
+    if (control_mixin != nullptr)
+        control_mixin->set_param(p);
+    auto offer_option = [&] {
+        if (!seq_option)
+            return;
+        if (auto* slider = dynamic_cast<MySlider*>(resolved))
+            slider->shift_option = seq_auto_option;
+        else if (auto* touch = dynamic_cast<Touch_Base*>(resolved))
+            touch->options.addIfNotAlreadyThere(seq_auto_option);
+    };
+
+    // A radio passes its presses on itself (see `Radio`).
+    if (dynamic_cast<Radio*>(resolved) != nullptr)
     {
-        radio->set_param(p);
-        radio->m_value_slider.addListener(this);
     }
     else if (auto* slider = dynamic_cast<juce::Slider*>(resolved))
     {
         slider->addListener(this);
         slider->setRange((double) p->min, (double) p->max, 1.0);
-        if (auto* plain = dynamic_cast<Plain_Control*>(resolved))
-        {
-            plain->set_param(p);
-            if (seq_option)
-                plain->m_option_text = seq_auto_option;
-        }
+        offer_option();
     }
     else if (auto* combo = dynamic_cast<juce::ComboBox*>(resolved))
     {
         if (auto* listener = dynamic_cast<juce::ComboBox::Listener*>(this))
             combo->addListener(listener);
-        if (auto* plain = dynamic_cast<Plain_Control*>(resolved))
-        {
-            plain->set_param(p);
-            if (seq_option)
-                plain->m_option_text = seq_auto_option;
-        }
+        offer_option();
     }
     else if (auto* button = dynamic_cast<juce::Button*>(resolved))
     {
         if (auto* listener = dynamic_cast<juce::Button::Listener*>(this))
             button->addListener(listener);
-        if (auto* plain = dynamic_cast<Plain_Control*>(resolved))
-            plain->set_param(p);
     }
     return true;
 }
@@ -249,9 +248,9 @@ void UIComponent_Base::combo_box_changed(juce::ComboBox* combo, int)
     widget_changed(combo, Widget_Kind::combo, 0.0, combo->getSelectedItemIndex(), false);
 }
 
-void UIComponent_Base::radio_changed(Plain_Radio* radio)
+void UIComponent_Base::radio_changed(Radio* radio)
 {
-    widget_changed(radio, Widget_Kind::radio, radio->m_value_slider.getValue(), 0, false);
+    widget_changed(radio, Widget_Kind::radio, (double) radio->get_value(), 0, false);
 }
 
 void UIComponent_Base::label_changed(juce::Label* label)

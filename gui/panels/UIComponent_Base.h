@@ -30,7 +30,7 @@ class Parameters;
 namespace nep_gui
 {
 class MainGUI_Base;
-class Plain_Radio;
+class Radio;
 
 /** Message thread only. */
 class UIComponent_Base : public juce::Component,
@@ -105,7 +105,7 @@ public:
     void slider_moved(juce::Slider* slider);
     void button_clicked(juce::Button* button);
     void combo_box_changed(juce::ComboBox* combo, int = 0);
-    void radio_changed(Plain_Radio* radio);
+    void radio_changed(Radio* radio);
     void label_changed(juce::Label* label);
 
     /** Passes a new value of parameter `index` on to the MIDI engine and the model. */

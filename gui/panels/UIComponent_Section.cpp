@@ -1,5 +1,7 @@
 #include "gui/panels/UIComponent_Section.h"
 
+#include "gui/widgets/Radio.h"
+
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "gui/main/MainGUI_Base.h"
@@ -125,6 +127,7 @@ void UIComponent_Section::set_options(const juce::String& prefix, int section, c
     m_ab_button.setColour(juce::TextButton::buttonColourId, button_colour);
     m_opt_button.setColour(juce::TextButton::buttonColourId, button_colour);
     set_label_colour(default_section_colour);
+    setup_label_menu();
 }
 
 void UIComponent_Section::set_dest_params(const std::vector<DestParam>& params)
@@ -198,11 +201,11 @@ void UIComponent_Section::update_control_colours(int index)
                                           panel_rules::control_colour_factor);
     for (auto* c : m_section_controls)
     {
-        if (auto* b = dynamic_cast<Plain_Button*>(c))
-            b->set_on_colour(d);
-        else if (auto* radio = dynamic_cast<Plain_Radio*>(c))
-            for (auto* rb : radio->m_buttons)
-                rb->set_on_colour(d);
+        if (auto* b = dynamic_cast<MyTextButton*>(c))
+            set_on_colour(*b, d);
+        else if (auto* radio = dynamic_cast<Radio*>(c))
+            for (auto* rb : radio->buttons)
+                set_on_colour(*rb, d);
     }
 }
 
@@ -273,12 +276,57 @@ juce::Rectangle<int> UIComponent_Section::draw_label()
             const auto strip = juce::Rectangle<int>(m_flex_margin_x + 2, m_flex_margin_y,
                                                     w - 2 * m_flex_margin_x - 4, size - 2 * m_flex_margin_y);
             m_title_label.setBounds(strip);
+            place_title_buttons(size);
         }
     }
     if (h - oy <= 0)
         return {};
     return { m_border_x + ox, m_border_y + oy, juce::jmax(0, w - ox - 2 * m_border_x),
              juce::jmax(0, h - oy - 2 * m_border_y) };
+}
+
+void UIComponent_Section::place_title_buttons(int title_height)
+{
+    const int w = getWidth();
+    const int b = m_button_width != -1 ? m_button_width : get_button_width();
+    const juce::FlexItem::Margin button_margin(1.0f, 2.0f, 1.0f, 0.0f);
+    juce::FlexBox middle, right;
+    middle.justifyContent = juce::FlexBox::JustifyContent::flexStart;
+    right.justifyContent = juce::FlexBox::JustifyContent::flexEnd;
+    auto fixed = [](juce::Component& c, float width, float grow) {
+        juce::FlexItem item(c);
+        item.flexGrow = grow;
+        item.flexShrink = 1.0f;
+        item.minWidth = item.maxWidth = width;
+        return item;
+    };
+
+    if (m_title_combo.isVisible())
+    {
+        const float width = m_combo_width != -1 ? (float) m_combo_width : std::floor(1.5f * (float) b);
+        middle.items.add(fixed(m_title_combo, width, 1.0f).withMargin({ 3.0f, 2.0f, 3.0f, 2.0f }));
+    }
+    if (m_title_buttons)
+    {
+        if (m_options.has_ab && m_ab_in_title)
+            right.items.add(fixed(m_ab_button, 0.85f * (float) b, 1.0f).withMargin(button_margin));
+        if (m_menu_has_items)
+        {
+            const float s = m_small_opt_button ? 0.7f : 1.0f;
+            const float m = desktop() ? 1.2f : 1.0f;
+            const float width = std::floor(m * std::floor(s * (float) b));
+            right.items.add(fixed(m_opt_button, width, 2.0f).withMargin(button_margin));
+        }
+    }
+    const juce::Rectangle<float> area((float) (m_flex_margin_x + 4), (float) m_flex_margin_y,
+                                      (float) (w - 2 * m_flex_margin_x - 8),
+                                      (float) (title_height - 2 * m_flex_margin_y));
+    if (!middle.items.isEmpty())
+        middle.performLayout(area);
+    if (!right.items.isEmpty())
+        right.performLayout(area);
+    m_label_right = right.items.isEmpty() ? w : right.items.getFirst().associatedComponent->getX();
+    m_label_left = middle.items.isEmpty() ? 0 : middle.items.getLast().associatedComponent->getRight();
 }
 
 void UIComponent_Section::paint(juce::Graphics& g)
@@ -356,10 +404,28 @@ void UIComponent_Section::comboBoxChanged(juce::ComboBox* combo)
 
 void UIComponent_Section::buttonClicked(juce::Button* button)
 {
-    for (auto* header : { &m_ab_button, &m_rand_button, &m_init_button, &m_reset_button, &m_opt_button })
-        if (button == header)
-            return;
-    button_clicked(button);
+    auto* params = get_parameters();
+    if (button == &m_ab_button)
+        process_ab(m_ab_button.getToggleState(), false);
+    else if (button == &m_init_button || button == &m_reset_button)
+    {
+        // The header buttons act on the section's parameters by number, without the filter.
+        if (params != nullptr && button == &m_init_button)
+            params->set_defaults(true, true, juce::dontSendNotification, m_section, {});
+        else if (params != nullptr)
+            params->reset(true, true, juce::dontSendNotification, m_section, {});
+        show_dirty();
+    }
+    else if (button == &m_opt_button)
+    {
+        m_title_menu.showMenuAsync(juce::PopupMenu::Options(),
+                                   [safe = juce::Component::SafePointer<UIComponent_Section>(this)](int r) {
+                                       if (safe != nullptr && r != 0)
+                                           safe->process_menu(r);
+                                   });
+    }
+    else if (button != &m_rand_button)
+        button_clicked(button);
 }
 
 void UIComponent_Section::labelTextChanged(juce::Label* label)

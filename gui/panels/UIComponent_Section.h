@@ -7,7 +7,9 @@
 // its destructor leaves the lists, and the callbacks go with its listener token.
 #include "gui/panels/LabeledControl.h"
 #include "gui/panels/PanelRules.h"
+#include "gui/panels/PlainControls.h"
 
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -36,6 +38,56 @@ enum class Control_Kind : int
 constexpr int num_control_kinds = 11;
 
 class SynthMain_Interface;
+
+/** Ids of the section's title menu. */
+namespace Title_Menu_Id
+{
+constexpr int copy = 1;
+constexpr int paste = 2;
+constexpr int load = 3;
+constexpr int save = 4;
+constexpr int init = 5;
+constexpr int reset = 6;
+constexpr int rand_dials = 7;
+constexpr int rand_all = 8;
+constexpr int ab = 9;
+constexpr int send = 10; // reached by derived panels only
+} // namespace Title_Menu_Id
+
+/** One entry of the title menu; id 0 is a separator. */
+struct Title_Menu_Entry
+{
+    int id = 0;
+    juce::String text;
+    bool enabled = false;
+    bool ticked = false;
+};
+
+/** The title menu for the options, in order. */
+std::vector<Title_Menu_Entry> title_menu_entries(const Section_Options& options, bool ab_in_title,
+                                                 bool ab_active);
+
+/** What a key pressed over a section asks for. */
+struct Section_Key
+{
+    enum class Action
+    {
+        none,
+        copy,
+        paste,
+        load,
+        save,
+        init,
+        reset,
+        rand_dials,
+        rand_all,
+        step // the control under the mouse by `step`
+    };
+    Action action = Action::none;
+    int step = 0;
+};
+
+Section_Key section_key_action(int key_code, const juce::ModifierKeys& mods);
 
 /** Message thread only, except the destination callbacks, which arrive through the update queue. */
 class UIComponent_Section : public UIComponent_Base,
@@ -73,7 +125,37 @@ public:
     bool has_param(const juce::String& name) const { return get_param(name) != nullptr; }
 
     // Hooks and metrics.
-    virtual bool is_dirty(bool) const { return false; }
+    /** True when a parameter of the section differs from the loaded patch. */
+    virtual bool is_dirty(bool evaluate) const;
+    /** Any thread: off the message thread the check is posted there. */
+    virtual void update_dirty_state(bool evaluate, bool);
+    void show_dirty();
+    virtual void process_ab(bool on, bool ui_only);
+    void setup_label_menu();
+    bool process_menu(int id);
+    virtual void do_init();
+    virtual void do_reset();
+    /** Randomising belongs to the main window's randomise panel; derived panels override. */
+    virtual void do_rand(bool) {}
+    /** Carries a key out; true when it is consumed. */
+    bool handle_key(const Section_Key& key, juce::Component* under_mouse);
+    bool keyPressed(const juce::KeyPress& key) override;
+    void handleCommandMessage(int id) override;
+    bool control_changed(int index, int value) override;
+    void parameter_updated(int id, const nep_midi::Parameter& p, int value) override;
+
+    /** Stores the section's values in value slot `slot` under `name`, and writes the settings. */
+    bool save_values_slot(int slot, const juce::String& name);
+    /** Sends the values of a named slot; false for an empty slot. */
+    bool load_values_slot(int slot);
+    /** Asks for the name of slot `slot` and saves it on "Ok". */
+    void ask_save_name(int slot);
+
+    static constexpr const char* save_section_title = "Save Section";
+    static constexpr const char* save_section_message = "Please enter name";
+    static constexpr const char* save_section_field = "Filename";
+    static constexpr int command_dirty_check = -101;
+    static constexpr int dirty_watch_id = 2;
     virtual void combo_changed(int) {}
     virtual void label_colour_changed() {}
     virtual int get_section_label_font_size() const;
@@ -108,6 +190,9 @@ public:
     void resized() override { draw_label(); }
     void ui_post_create() override;
 
+    /** The on colour of a toggle or radio button and its contrasting text. */
+    static void set_on_colour(juce::Button& button, juce::Colour colour);
+
     /** Title strip height: the label font size plus the height adjust. */
     int title_strip_size() const;
 
@@ -138,12 +223,15 @@ public:
     bool m_colour_labels = false;
     bool m_no_palette_colour = false;
     juce::Label m_title_label;
+    juce::PopupMenu m_title_menu;
+    bool m_menu_has_items = false;
+    std::atomic<bool> m_dirty_check_posted{ false };
     Plain_Button m_ab_button{ "A/B" };
     Plain_Button m_rand_button{ "Rand" };
     Plain_Button m_init_button{ "Init" };
     Plain_Button m_reset_button{ "Reset" };
     Plain_Button m_opt_button{ "Opt" };
-    Plain_Combo m_title_combo{ "Combo" };
+    MultiCombo m_title_combo{ "Combo" };
     int m_mobile_layout = 0;
     Options m_options;
     bool m_show_label = false;
@@ -168,6 +256,9 @@ public:
 
 private:
     bool desktop() const;
+    void step_control(juce::Component* c, int step);
+    /** The title combo, A/B and "Opt" in the title bar; sets `m_label_left` and `m_label_right`. */
+    void place_title_buttons(int title_height);
     juce::Component* make_control(nep_midi::Parameter& p, bool perf, bool with_app_name, bool popup);
     void place_grid(juce::FlexBox::Direction direction, const std::vector<std::vector<float>>& rows,
                     const std::vector<float>& row_sizes, const std::vector<int>& index_list,

@@ -2,6 +2,9 @@
 
 #include "app/AppState.h"
 #include "gui/main/MainGUI_Base.h"
+#include "gui/widgets/MyLabel.h"
+#include "gui/widgets/MyTextButton.h"
+#include "gui/widgets/Radio.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 
@@ -13,7 +16,8 @@ namespace
 constexpr bool bracket_names = true;
 constexpr int default_combo_font_height = 15;
 constexpr int popup_hide_ms = 2000;
-constexpr int radio_button_pad = 15;
+constexpr juce::uint32 radio_default_on = 0xFF808080;
+constexpr int radio_caption_pad = 4;
 
 // Where the parameter record keeps the attributes the factory reads.
 juce::String short_name(const nep_midi::Parameter& p)
@@ -56,6 +60,18 @@ juce::Colour radio_colour(const nep_midi::Parameter& p)
 {
     return p.colour2;
 }
+/** The grid a value set opens in: the parameter's columns and rows, else one column and as many
+    rows as the values need. */
+SelectionComponent::Options grid_options(const nep_midi::Parameter& p, int font_height)
+{
+    SelectionComponent::Options o;
+    const int count = juce::jmax(1, p.value_texts.size());
+    o.columns = grid_columns(p) > 0 ? grid_columns(p) : 1;
+    o.rows = grid_rows_of(p) > 0 ? grid_rows_of(p) : panel_rules::grid_rows(count, o.columns);
+    if (font_height > 0)
+        o.font_size = font_height;
+    return o;
+}
 bool has_controller(const nep_midi::Parameter& p)
 {
     return p.cc != -1 || p.nrpn != -1 || p.ctrl_alt != -1;
@@ -75,20 +91,20 @@ juce::Slider::SliderStyle style_of(Control_Kind kind)
     }
 }
 
-void set_up_inner_slider(Plain_Slider& s, Control_Kind kind, bool popup, const nep_midi::Parameter& p)
+void set_up_inner_slider(MySlider& s, Control_Kind kind, bool popup, const nep_midi::Parameter& p)
 {
     s.setSliderStyle(style_of(kind));
     s.setTextBoxStyle(juce::Slider::NoTextBox, false, 80, 20);
     s.setPopupDisplayEnabled(popup, popup, nullptr, popup_hide_ms);
-    s.m_display_kind = p.display_mode;
-    s.m_display_a = p.display_a;
-    s.m_display_b = p.display_b;
+    s.display_kind = p.display_mode;
+    s.display_min = p.display_a;
+    s.display_max = p.display_b;
 }
 /** A performance copy of a labelled slider: not mappable, named apart, and moving together with
     the slider the parameter is bound to. */
 void share_with_bound(const nep_midi::Parameter& p, LabelSlider& copy)
 {
-    copy.m_slider.m_can_map = false;
+    copy.m_slider.can_map = false;
     copy.m_slider.setName(copy.m_slider.getName() + " (perf)");
     // Unbound, the copy takes the parameter's range here, or the shared value would be clamped
     // to the slider's own.
@@ -147,17 +163,19 @@ int UIComponent_Section::set_parameters(const juce::Array<nep_midi::Parameter*>&
         }
         auto* control = make_control(*p, perf, with_app_name, popups && !p->show_value_box);
         control->setWantsKeyboardFocus(false);
-        if (auto* plain = dynamic_cast<Plain_Control*>(control))
-        {
-            plain->m_owner = this;
-            plain->set_param(p);
-        }
+        if (auto* widget = dynamic_cast<UIControl*>(control))
+            widget->set_param(p);
+        else if (auto* labelled = dynamic_cast<LabeledControl*>(control))
+            if (auto* inner = dynamic_cast<UIControl*>(labelled->get_control()))
+                inner->set_param(p);
         m_section_controls.add(control);
-        const bool radio = dynamic_cast<Plain_Radio*>(control) != nullptr;
+        const bool radio = dynamic_cast<Radio*>(control) != nullptr;
         if (!radio && !perf)
             add_control_component(control, p->name, -1, p->ch_slot);
         if (p->hidden)
             control->setVisible(false);
+        // The dirty mark follows every change, from the mouse and from MIDI.
+        p->set_value_updated_callback(this, dirty_watch_id, false);
         ++count;
     }
     for (auto* b : { &m_ab_button, &m_rand_button, &m_init_button, &m_reset_button, &m_opt_button })
@@ -202,7 +220,7 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
         addAndMakeVisible(c);
         caption(*c, -1, colour_index);
         if (kind == Control_Kind::rotary)
-            c->m_slider.m_value_texts = p.display_names;
+            c->m_slider.value_names = p.display_names;
         c->m_slider.set_param(&p);
         c->m_slider.addListener(this);
         if (perf)
@@ -214,9 +232,14 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
         auto* c = new LabelSlider(name, bipolar(p));
         set_up_inner_slider(c->m_slider, kind, false, p);
         caption(*c, -1, colour_index);
+        int font_height = -1;
         if (window != nullptr && window->get_global_combo_font_size() != -1)
-            c->m_slider.getProperties().set("font_size", window->get_global_combo_font_size());
-        c->m_slider.set_has_combo(value_names(p));
+        {
+            font_height = window->get_global_combo_font_size();
+            c->m_slider.getProperties().set("font_size", font_height);
+        }
+        c->m_slider.set_has_combo(this, value_names(p), grid_options(p, font_height), true, combo_width(p),
+                                  font_height, -1);
         c->m_slider.set_param(&p);
         c->m_slider.addListener(this);
         addAndMakeVisible(c);
@@ -227,39 +250,36 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
     case Control_Kind::multi_combo: {
         auto* c = new LabelMultiCombo(name);
         c->m_combo.set_param(&p);
-        const int columns = grid_columns(p) == -1 ? 1 : grid_columns(p);
-        const int rows =
-            grid_rows_of(p) == -1 ? panel_rules::grid_rows(value_names(p).size(), columns) : grid_rows_of(p);
-        juce::ignoreUnused(rows);
         int font_height = combo_font_height(p) == -1 ? default_combo_font_height : combo_font_height(p);
         if (window != nullptr && window->get_global_combo_font_size() != -1)
         {
             font_height = window->get_global_combo_font_size();
             c->m_combo.getProperties().set("font_size", font_height);
         }
-        if (!value_names(p).isEmpty())
-            c->m_combo.addItemList(value_names(p), 1);
-        else
-            c->m_combo.addItemList(p.value_map.get_names(true), 1);
+        const auto items = !value_names(p).isEmpty() ? value_names(p) : p.value_map.get_names(true);
+        const auto options = grid_options(p, font_height);
+        c->m_combo.grid_host = this;
+        c->m_combo.init(options.columns, options.rows, items, options);
         c->m_combo.setSelectedId(c->m_combo.getItemId(0), juce::dontSendNotification);
         caption(*c, combo_width(p), -1);
         addAndMakeVisible(c);
         return c;
     }
     case Control_Kind::toggle: {
-        auto* c = new Plain_Button(name);
-        c->set_toggle(p.extra_texts);
-        c->set_param(&p);
+        auto* c = new MyTextButton(name, nullptr);
+        c->set_toggle(true, p.extra_texts);
+        if (p.extra_texts.isEmpty())
+            c->setButtonText(name);
         if (window != nullptr)
-            c->m_font_size = window->get_global_toggle_font_size();
+            c->font_size = window->get_global_toggle_font_size();
         auto colour = toggle_colour(p);
         if (colour.getARGB() == 0 && window != nullptr)
             colour = window->get_global_toggle_colour();
-        c->set_on_colour(colour);
+        set_on_colour(*c, colour);
         if (colour.getARGB() == 0)
             c->setColour(juce::TextButton::textColourOnId, juce::Colours::white);
         addAndMakeVisible(c);
-        if (auto* bound = perf ? dynamic_cast<Plain_Button*>(p.control) : nullptr)
+        if (auto* bound = perf ? dynamic_cast<MyTextButton*>(p.control) : nullptr)
         {
             c->setToggleState(bound->getToggleState(), juce::dontSendNotification);
             c->getToggleStateValue().referTo(bound->getToggleStateValue());
@@ -267,48 +287,57 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
         return c;
     }
     case Control_Kind::radio: {
-        auto* c = new Plain_Radio(name);
+        auto* c = new Radio(name);
         const auto names = value_names(p);
+        c->set_buttons(names);
         if (!p.radio.positions.isEmpty())
         {
+            c->rows.clear();
             for (auto& row : p.radio.positions)
-                c->m_rows.emplace_back(row.begin(), row.end());
-            c->m_row_sizes.assign(p.radio.sizes.begin(), p.radio.sizes.end());
+                c->rows.emplace_back(row.begin(), row.end());
+            c->row_weights.assign(p.radio.sizes.begin(), p.radio.sizes.end());
         }
-        else
-            c->m_rows.push_back(std::vector<float>((size_t) names.size(), 1.0f));
         const int font_size = window != nullptr ? window->get_global_radio_font_size() : -1;
         auto colour = radio_colour(p);
         if (colour.getARGB() == 0 && window != nullptr)
             colour = window->get_global_radio_colour();
         if (colour.getARGB() == 0 && perf)
             colour = panel_rules::palette_entry(palette, -1);
-        for (auto& text : names)
+        for (auto* b : c->buttons)
         {
-            c->add_button(text, font_size);
-            c->m_buttons.getLast()->set_on_colour(colour);
+            b->font_size = font_size;
+            b->setColour(juce::TextButton::buttonOnColourId, juce::Colour(radio_default_on));
+            // A transparent colour would hide which button is on.
+            if (colour.getARGB() != 0)
+            {
+                b->saved_colour = colour;
+                set_on_colour(*b, colour);
+            }
         }
+        // Every button gets the width of the widest text, measured in the buttons' font.
+        c->widest_text = c->measured_button_width();
+        c->ci_set_value(0, false);
         if (p.show_label)
         {
-            c->m_has_caption = true;
-            c->m_caption.setFont(juce::Font((float) font));
-            c->m_caption.setJustificationType(juce::Justification::centred);
-            c->m_caption.setText(name, juce::dontSendNotification);
-            c->m_caption.setVisible(true);
+            c->caption_flag = true;
+            c->caption.setFont(juce::Font((float) font));
+            c->caption.setJustificationType(juce::Justification::centred);
+            c->caption.setText(name, juce::dontSendNotification);
+            c->caption_height = font + radio_caption_pad;
         }
         addAndMakeVisible(c);
-        if (auto* bound = perf ? dynamic_cast<Plain_Radio*>(p.control) : nullptr)
-            c->m_value_slider.getValueObject().referTo(bound->m_value_slider.getValueObject());
+        if (auto* bound = perf ? dynamic_cast<Radio*>(p.control) : nullptr)
+            c->value_slider.getValueObject().referTo(bound->value_slider.getValueObject());
         // The radio binds itself, on its own channel.
         c->set_midi_ch(p.ch_slot);
         if (auto* params = get_parameters())
             if (auto* q = params->get_param_(p.name))
                 if (c->add_control_component(c, q->index, -1, 0))
-                    c->set_param(q);
+                    c->param_index = q->index;
         return c;
     }
     case Control_Kind::text_label: {
-        auto* c = new Plain_Label(name);
+        auto* c = new MyLabel(name, name, false, nullptr);
         c->setEditable(true, false, false);
         c->addListener(this);
         addAndMakeVisible(c);
@@ -327,6 +356,12 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
         break;
     }
     // A plain slider is bound but never shown.
-    return new Plain_Slider(short_name(p), bipolar(p));
+    return new MySlider(short_name(p), bipolar(p));
+}
+
+void UIComponent_Section::set_on_colour(juce::Button& button, juce::Colour colour)
+{
+    button.setColour(juce::TextButton::buttonOnColourId, colour);
+    button.setColour(juce::TextButton::textColourOnId, panel_rules::contrast_colour(colour));
 }
 } // namespace nep_gui

@@ -1,5 +1,7 @@
 #include "gui/panels/UIComponent_Section.h"
 
+#include "gui/widgets/MyTextButton.h"
+#include "gui/widgets/Radio.h"
 #include "midi/params/Parameter.h"
 
 namespace nep_gui
@@ -14,6 +16,15 @@ constexpr float row_gap = 2.0f;
 bool takes_cell(const nep_midi::Parameter* p)
 {
     return p == nullptr || (p->control_type != (int) Control_Kind::plain_slider && !p->hidden);
+}
+
+/** The parameter a section control stands for (inside a labelled control too). */
+nep_midi::Parameter* bound_param_of(juce::Component* c)
+{
+    if (auto* labelled = dynamic_cast<LabeledControl*>(c))
+        c = labelled->get_control();
+    auto* widget = dynamic_cast<UIControl*>(c);
+    return widget != nullptr ? widget->param : nullptr;
 }
 
 int font_size_property(const juce::Component& c)
@@ -35,59 +46,59 @@ bool UIComponent_Section::add_cell(juce::FlexBox& row, juce::Component* control,
 
     if (auto* labelled = dynamic_cast<LabelMultiCombo*>(control))
     {
-        if (!takes_cell(labelled->m_combo.get_param()))
+        if (!takes_cell(labelled->get_param()))
             return false;
         const int f = font_size_property(labelled->m_combo);
         auto it = item(*labelled).withMargin({ 0.0f, combo_side_margin, 0.0f, combo_side_margin });
-        fix_height(it, panel_rules::combo_cell_height(f, labelled->m_combo.get_label_h()));
-        labelled->m_combo.m_box_height = panel_rules::labelled_combo_box_height(f);
+        fix_height(it, panel_rules::combo_cell_height(f, (int) labelled->m_label_size));
+        labelled->m_combo.box_height = panel_rules::labelled_combo_box_height(f);
         row.items.add(it);
         return true;
     }
     if (auto* labelled = dynamic_cast<LabelSlider*>(control))
     {
-        if (!takes_cell(labelled->m_slider.get_param()))
+        if (!takes_cell(labelled->get_param()))
             return false;
         row.items.add(item(*labelled).withMargin({ 0.0f, mc, (float) bottom, mc }));
         return true;
     }
     if (auto* labelled = dynamic_cast<LabelNoteSlider*>(control))
     {
-        if (!takes_cell(labelled->m_note_slider.get_param()))
+        if (!takes_cell(labelled->get_param()))
             return false;
         row.items.add(item(*labelled).withMargin({ 0.0f, mc, (float) bottom, mc }));
         return true;
     }
-    if (auto* radio = dynamic_cast<Plain_Radio*>(control))
+    if (auto* radio = dynamic_cast<Radio*>(control))
     {
         row.items.add(item(*radio).withMargin({ 0.0f, mc, (float) bottom, mc }));
         return true;
     }
-    if (auto* slider = dynamic_cast<Plain_Slider*>(control))
+    if (auto* slider = dynamic_cast<MySlider*>(control))
     {
-        auto* p = slider->get_param();
+        auto* p = slider->param;
         if (!takes_cell(p))
             return false;
         row.items.add(p != nullptr ? item(*slider).withMargin({ 0.0f, mc, (float) bottom, mc })
                                    : item(*slider));
         return true;
     }
-    if (auto* combo = dynamic_cast<Plain_Combo*>(control))
+    if (auto* combo = dynamic_cast<MultiCombo*>(control))
     {
-        if (!takes_cell(combo->get_param()))
+        if (!takes_cell(combo->param))
             return false;
         auto it = item(*combo).withMargin({ 0.0f, combo_side_margin, 0.0f, combo_side_margin });
         fix_height(it, panel_rules::combo_cell_height(font_size_property(*combo), combo->get_label_h()));
         row.items.add(it);
         return true;
     }
-    if (auto* button = dynamic_cast<Plain_Button*>(control))
+    if (auto* button = dynamic_cast<MyTextButton*>(control))
     {
         const float m = (float) m_button_margin;
         auto it = item(*button).withMargin({ m, button_side_margin, m + (float) bottom, button_side_margin });
-        if (button->m_font_size != -1)
+        if (button->font_size != -1)
         {
-            it.minHeight = (float) panel_rules::text_button_height(button->m_font_size);
+            it.minHeight = (float) panel_rules::text_button_height(button->font_size);
             if (grow >= 0.0f)
                 it.maxHeight = it.minHeight;
         }
@@ -165,8 +176,7 @@ void UIComponent_Section::simple_named_layout(juce::FlexBox::Direction, std::vec
         int count = 0;
         for (auto* c : m_section_controls)
         {
-            auto* plain = dynamic_cast<Plain_Control*>(c);
-            auto* p = plain != nullptr ? plain->get_param() : nullptr;
+            auto* p = bound_param_of(c);
             if (p == nullptr)
                 continue;
             if (p->name == key)

@@ -317,7 +317,7 @@ void MySlider::paint(juce::Graphics& g)
     if (in_assignment_mode() && !on_top)
         g.fillAll(highlight);
     if (body_visible)
-        juce::Slider::paint(g);
+        paint_body(g);
     if (is_bar_style(getSliderStyle()))
     {
         g.setColour(findColour(juce::Slider::textBoxOutlineColourId));
@@ -335,6 +335,33 @@ void MySlider::paint(juce::Graphics& g)
     }
     else if (label != nullptr && label_colour_index == -1)
         label->setColour(juce::Label::textColourId, juce::Colours::white);
+}
+
+int MySlider::top_rows_height() const
+{
+    if (label != nullptr && label->orientation == 1)
+        return 0;
+    int h = 0;
+    if (label != nullptr && label->isVisible())
+        h = label->getBottom();
+    if (combo != nullptr && has_combo && combo->isVisible())
+        h = juce::jmax(h, combo->getBottom());
+    return h;
+}
+
+void MySlider::paint_body(juce::Graphics& g)
+{
+    const int top = top_rows_height();
+    if (!isRotary() || top <= 0 || top >= getHeight())
+    {
+        juce::Slider::paint(g);
+        return;
+    }
+    // The knob sits under the caption and combo rows instead of behind them.
+    const auto rotary = getRotaryParameters();
+    getLookAndFeel().drawRotarySlider(g, 0, top, getWidth(), getHeight() - top,
+                                      (float) valueToProportionOfLength(getValue()), rotary.startAngleRadians,
+                                      rotary.endAngleRadians, *this);
 }
 
 int MySlider::label_row_height() const

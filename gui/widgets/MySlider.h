@@ -104,6 +104,9 @@ private:
     double display_value(double v) const;
     double inverse_display(double u) const;
     int label_row_height() const;
+    /** Height of the caption and combo rows above a knob; 0 when there are none. */
+    int top_rows_height() const;
+    void paint_body(juce::Graphics& g);
     void select_combo_index(int index);
 
     std::unique_ptr<MyLabel> label;

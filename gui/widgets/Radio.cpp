@@ -24,17 +24,43 @@ juce::FlexBox::Direction direction_of(int d)
 }
 } // namespace
 
-Radio::Radio(const juce::String& name) : juce::Component(name)
+Radio::Radio(const juce::String& name) : UIComponent_Base(nullptr, name)
 {
     kind = kind_radio;
     radio = this;
+    value_slider.setSliderStyle(juce::Slider::RotaryVerticalDrag);
+    value_slider.setTextBoxStyle(juce::Slider::NoTextBox, false, 80, 20);
+    value_slider.setRange(0.0, 127.0, 1.0);
+    value_slider.can_map = false;
+    value_slider.getValueObject().addListener(this);
+    addChildComponent(value_slider);
     addChildComponent(mapping_proxy);
     addChildComponent(caption);
 }
 
 Radio::~Radio()
 {
+    value_slider.getValueObject().removeListener(this);
     unbind();
+    release_bindings();
+}
+
+int Radio::measured_button_width() const
+{
+    if (buttons.isEmpty())
+        return 0;
+    juce::Font font(buttons[0]->font_size > 0 ? (float) buttons[0]->font_size : 15.0f);
+    int widest = 0;
+    for (auto* b : buttons)
+        widest = juce::jmax(widest, (int) std::ceil(font.getStringWidthFloat(b->getButtonText())));
+    return widest + widest_text_pad;
+}
+
+void Radio::valueChanged(juce::Value&)
+{
+    const int v = (int) value_slider.getValue();
+    if (v != value)
+        show_value(v);
 }
 
 void Radio::set_buttons(const juce::StringArray& texts)
@@ -52,6 +78,7 @@ void Radio::set_buttons(const juce::StringArray& texts)
         widest_text = juce::jmax(widest_text, (int) std::ceil(font.getStringWidthFloat(t)) + widest_text_pad);
     }
     rows.assign(1, std::vector<float>((size_t) texts.size(), 1.0f));
+    value_slider.setRange(0.0, (double) juce::jmax(1, buttons.size()), 1.0);
     layout();
 }
 
@@ -61,6 +88,7 @@ void Radio::show_value(int v)
         return;
     value = v;
     buttons[v]->setToggleState(true, juce::dontSendNotification);
+    value_slider.setValue((double) v, juce::dontSendNotification);
 }
 
 void Radio::set_toggle_state(int index, bool, bool, bool)
@@ -83,10 +111,13 @@ void Radio::buttonClicked(juce::Button* b)
     if (i < 0 || i == value)
         return;
     value = i;
+    value_slider.setValue((double) i, juce::dontSendNotification);
     if (auto* binding = get_binding())
         binding->widget_edited(i, i);
     if (on_change)
         on_change(control_id, i);
+    if (param_index != -1)
+        control_moved(param_index, i, true);
 }
 
 void Radio::set_mapping_target(nep_app::Mapping_Interface* target,

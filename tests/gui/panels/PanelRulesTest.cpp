@@ -238,3 +238,97 @@ TEST(PanelRules, FlexAreaAndCallOutSizes)
     EXPECT_EQ(colour_setting_value(juce::Colour(0xFFFF0000)), -65536);
     EXPECT_EQ(colour_setting_value(juce::Colours::white), -1);
 }
+
+TEST(PanelRules, AutoSectionTargetOfAPingedName)
+{
+    struct Row
+    {
+        const char* name;
+        const char* group;
+        int index;
+    };
+    const Row rows[] = {
+        { "/filters-filter1/cutoff", "/filters-filter", 0 },
+        { "/osc12/x", "/osc", 11 },
+        { "/osc1/wave", "/osc", 0 },
+        { "/voice/detune", "/voice", -1 }, // no number: the whole segment
+        { "/osc0/wave", "/osc0", -1 },     // number 0: the whole segment
+        { "/3lfo/rate", "/", 2 },          // starts with the digit: a lone slash
+        { "/env2b7/attack", "/env", 1 },   // only the first number counts
+        { "/master", "/master", -1 },      // one segment only
+    };
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const auto [group, index] = auto_section_target(row.name);
+        EXPECT_EQ(group, juce::String(row.group));
+        EXPECT_EQ(index, row.index);
+    }
+}
+
+TEST(PanelRules, MappingCornerSquaresAndColours)
+{
+    const juce::Rectangle<int> top(2, 1, 4, 5), below(2, 7, 4, 5);
+    const juce::Colour green(0xFF008000), red(0xFFFF0000), grey(0xFF808080), bright_green(0xFF48A448);
+    struct Row
+    {
+        const char* what;
+        bool has_macros, has_mods;
+        int macro_index, mod_index;
+        bool mapped_macro, mapped_mod, macro_hover, mod_hover;
+        bool macro_shown, mod_shown;
+        juce::Rectangle<int> mod_rect;
+        juce::Colour macro_colour, mod_colour;
+    };
+    const Row rows[] = {
+        { "macro mapped, mod not", true, true, 3, 4, true, false, false, false, true, true, below, green,
+          red },
+        { "hovered mapped macro", true, true, 3, 4, true, false, true, false, true, true, below, bright_green,
+          red },
+        { "hovered unmapped mod stays red", true, true, 3, 4, true, false, false, true, true, true, below,
+          green, red },
+        { "no macro destination: grey", true, true, -1, 4, false, true, false, false, true, true, below, grey,
+          green },
+        { "without macros the mod square is on top",
+          false,
+          true,
+          -1,
+          4,
+          false,
+          false,
+          false,
+          false,
+          false,
+          true,
+          top,
+          {},
+          red },
+        { "macros only", true, false, 1, -1, false, false, false, false, true, false, {}, red, {} },
+    };
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const auto c = mapping_corner(row.has_macros, row.has_mods, row.macro_index, row.mod_index,
+                                      row.mapped_macro, row.mapped_mod, row.macro_hover, row.mod_hover);
+        EXPECT_EQ(c.macro_shown, row.macro_shown);
+        EXPECT_EQ(c.mod_shown, row.mod_shown);
+        if (row.macro_shown)
+        {
+            EXPECT_EQ(c.macro, top);
+            EXPECT_EQ(c.macro_colour, row.macro_colour);
+        }
+        if (row.mod_shown)
+        {
+            EXPECT_EQ(c.mod, row.mod_rect);
+            EXPECT_EQ(c.mod_colour, row.mod_colour);
+        }
+    }
+
+    EXPECT_TRUE(in_macro_corner({ 5, 3 }, true));
+    EXPECT_TRUE(in_macro_corner({ 0, 1 }, true));
+    EXPECT_TRUE(in_macro_corner({ 9, 6 }, true));
+    EXPECT_FALSE(in_macro_corner({ 10, 3 }, true));
+    EXPECT_FALSE(in_macro_corner({ 5, 7 }, true));
+    EXPECT_FALSE(in_macro_corner({ 5, 0 }, true));
+    EXPECT_FALSE(in_macro_corner({ 5, 3 }, false));
+}

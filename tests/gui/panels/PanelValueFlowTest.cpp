@@ -2,6 +2,8 @@
 // a user edit reaches the synth once, an echo of the model does not, and the bindings go with
 // the panel.
 #include "gui/panels/UIComponent_Section.h"
+#include "gui/widgets/MyTextButton.h"
+#include "gui/widgets/Radio.h"
 #include "midi/engine/MIDIPort.h"
 #include "support/DeridTable.h"
 #include "support/MIDIEngineRig.h"
@@ -9,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-using nep_gui::Plain_Button;
-using nep_gui::Plain_Combo;
-using nep_gui::Plain_Slider;
+using nep_gui::MultiCombo;
+using nep_gui::MySlider;
+using nep_gui::MyTextButton;
 using nep_gui::UIComponent_Base;
 using Bytes = std::vector<std::vector<juce::uint8>>;
 
@@ -86,7 +88,7 @@ TEST(PanelValueFlow, OneEditSendsOneMessageAndEchoesAreSwallowedOnce)
 {
     Panel_Rig r;
     auto& detune = r.param("/voice/detune"); // NRPN 63:57, default 32
-    Plain_Slider slider("Detune", false);
+    MySlider slider("Detune");
     r.panel.addAndMakeVisible(slider);
     ASSERT_TRUE(r.panel.add_control_component(&slider, detune.index, 0, 0));
     EXPECT_EQ(slider.getMaximum(), 127.0);
@@ -117,7 +119,7 @@ TEST(PanelValueFlow, TogglesPassOnlyOnChangeAndCombosAtMinusOneSendNothing)
 {
     Panel_Rig r;
     auto& warm = r.param("/voice/warmmode"); // NRPN 63:79, 0..1
-    Plain_Button toggle("Warm");
+    MyTextButton toggle("Warm", nullptr);
     toggle.setClickingTogglesState(true);
     r.panel.addAndMakeVisible(toggle);
     ASSERT_TRUE(r.panel.add_control_component(&toggle, warm.index, 0, 0));
@@ -132,7 +134,7 @@ TEST(PanelValueFlow, TogglesPassOnlyOnChangeAndCombosAtMinusOneSendNothing)
     EXPECT_EQ(warm.get_current_val(), 0);
 
     auto& poly = r.param("/voice/poly");
-    Plain_Combo combo("Poly");
+    MultiCombo combo("Poly");
     combo.addItemList({ "A", "B", "C" }, 1);
     r.panel.addAndMakeVisible(combo);
     ASSERT_TRUE(r.panel.add_control_component(&combo, poly.index, 0, 0));
@@ -158,7 +160,7 @@ TEST(PanelValueFlow, AHandlerThatTakesTheValueMeansSetOnly)
             handled.push_back(v);
             return takes;
         };
-        Plain_Slider slider("Detune", false);
+        MySlider slider("Detune");
         r.panel.addAndMakeVisible(slider);
         ASSERT_TRUE(r.panel.add_control_component(&slider, detune.index, 0, 0));
         r.panel.get_app_state()->add_option_button("select_control_all", 1);
@@ -178,7 +180,7 @@ TEST(PanelValueFlow, ThePanelsChannelServesSlotMinusTwo)
     Panel_Rig r;
     auto& detune = r.param("/voice/detune");
     detune.ch_slot = -2;
-    Plain_Slider slider("Detune", false);
+    MySlider slider("Detune");
     r.panel.addAndMakeVisible(slider);
     r.panel.set_midi_ch(5);
     ASSERT_TRUE(r.panel.add_control_component(&slider, detune.index, 0, 0));
@@ -192,7 +194,7 @@ TEST(PanelValueFlow, ThePanelsChannelServesSlotMinusTwo)
     other.init(nullptr, r.engine);
     auto& density = r.param("/voice/density");
     density.ch_slot = -2;
-    Plain_Slider second("Density", false);
+    MySlider second("Density");
     other.addAndMakeVisible(second);
     ASSERT_TRUE(other.add_control_component(&second, density.index, 0, 0));
     second.setValue(3.0, juce::sendNotificationSync);
@@ -229,26 +231,26 @@ TEST(PanelValueFlow, ARadioBindsItselfAndSendsItsChoice)
     nep_gui::UIComponent_Section section(nullptr, "/voice", "Voice", 27, {});
     section.init(nullptr, r.engine);
     ASSERT_EQ(section.set_parameters({ &poly }, false, false, false), 1);
-    auto* radio = dynamic_cast<nep_gui::Plain_Radio*>(section.m_section_controls[0]);
+    auto* radio = dynamic_cast<nep_gui::Radio*>(section.m_section_controls[0]);
     ASSERT_NE(radio, nullptr);
     const int buttons = poly.value_texts.size();
-    ASSERT_EQ(radio->m_buttons.size(), buttons);
-    EXPECT_EQ(radio->m_rows, (std::vector<std::vector<float>>{ std::vector<float>((size_t) buttons, 1.0f) }));
-    EXPECT_TRUE(radio->m_buttons[0]->getToggleState());
-    EXPECT_EQ(radio->m_value_slider.getMaximum(), (double) buttons);
+    ASSERT_EQ(radio->buttons.size(), buttons);
+    EXPECT_EQ(radio->rows, (std::vector<std::vector<float>>{ std::vector<float>((size_t) buttons, 1.0f) }));
+    EXPECT_TRUE(radio->buttons[0]->getToggleState());
+    EXPECT_EQ(radio->value_slider.getMaximum(), (double) buttons);
     EXPECT_EQ(poly.control, radio);
     // The section's registry does not hold it; the radio's own does.
     EXPECT_EQ(section.num_registered(), 0);
 
-    radio->m_buttons[1]->setToggleState(true, juce::sendNotificationSync);
+    radio->buttons[1]->setToggleState(true, juce::sendNotificationSync);
     EXPECT_EQ(r.synth->sent_bytes(), nrpn(63, 19, 1));
-    EXPECT_FALSE(radio->m_buttons[0]->getToggleState());
+    EXPECT_FALSE(radio->buttons[0]->getToggleState());
 
     // Values the group has no button for leave every button as it is.
     for (int bad : { -1, buttons })
     {
         radio->ci_set_value(bad, false);
-        EXPECT_TRUE(radio->m_buttons[1]->getToggleState());
+        EXPECT_TRUE(radio->buttons[1]->getToggleState());
     }
 }
 
@@ -256,7 +258,7 @@ TEST(PanelValueFlow, TheTracedParameterLeavesALineInTheMonitor)
 {
     Panel_Rig r;
     auto& detune = r.param("/voice/detune");
-    Plain_Slider slider("Detune", false);
+    MySlider slider("Detune");
     r.panel.addAndMakeVisible(slider);
     ASSERT_TRUE(r.panel.add_control_component(&slider, detune.index, 0, 0));
     r.engine->get_monitor_messages().clear();
@@ -300,4 +302,30 @@ TEST(PanelValueFlow, APerformanceCopyMovesWithTheBoundSlider)
     bound->m_slider.setValue(5.0, juce::sendNotificationSync);
     tonvane_test::drain_messages();
     EXPECT_EQ(copy->m_slider.getValue(), 5.0);
+}
+
+TEST(PanelValueFlow, APerformanceRadioFollowsTheBoundRadio)
+{
+    Panel_Rig r;
+    auto& poly = r.param("/voice/poly");
+    poly.control_type = (int) nep_gui::Control_Kind::radio;
+    nep_gui::UIComponent_Section section(nullptr, "/voice", "Voice", 27, {});
+    section.init(nullptr, r.engine);
+    section.set_parameters({ &poly }, false, false, false);
+    nep_gui::UIComponent_Section perf(nullptr, "/voice", "Perf", 27, {});
+    perf.init(nullptr, r.engine);
+    perf.set_parameters({ &poly }, true, false, false);
+
+    auto* bound = dynamic_cast<nep_gui::Radio*>(section.m_section_controls[0]);
+    auto* copy = dynamic_cast<nep_gui::Radio*>(perf.m_section_controls[0]);
+    ASSERT_NE(bound, nullptr);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_GE(bound->buttons.size(), 3);
+    EXPECT_EQ(poly.control, bound); // the copy is not bound
+
+    bound->buttons[2]->setToggleState(true, juce::sendNotificationSync);
+    EXPECT_EQ(r.synth->sent_bytes(), nrpn(63, 19, 2));
+    tonvane_test::drain_messages();
+    EXPECT_EQ(copy->get_value(), 2);
+    EXPECT_TRUE(copy->buttons[2]->getToggleState());
 }

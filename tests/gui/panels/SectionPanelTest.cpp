@@ -3,6 +3,7 @@
 // the main window's lists.
 #include "gui/main/MainGUI_Base.h"
 #include "gui/panels/UIComponent_Section.h"
+#include "gui/widgets/MyTextButton.h"
 #include "midi/params/Parameters.h"
 #include "support/DeridAppStart.h"
 #include "support/DeridTable.h"
@@ -48,7 +49,7 @@ TEST(SectionPanel, ControlsStayAlignedWithTheirParameters)
     EXPECT_EQ(section.m_section_controls[2], nullptr);
     auto* last = dynamic_cast<LabelSlider*>(section.m_section_controls[3]);
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->m_slider.get_param(), detune);
+    EXPECT_EQ(last->m_slider.param, detune);
     EXPECT_EQ(last->getName(), "Detune");
 }
 
@@ -171,11 +172,11 @@ TEST(SectionPanel, TheWindowsOverridesReachTogglesAndCombos)
     {
         UIComponent_Section section(app.get(), "/voice", "Voice", 27, {});
         section.set_parameters({ r.get("/voice/warmmode"), r.get("/voice/scale") }, false, false, false);
-        auto* toggle = dynamic_cast<nep_gui::Plain_Button*>(section.m_section_controls[0]);
+        auto* toggle = dynamic_cast<nep_gui::MyTextButton*>(section.m_section_controls[0]);
         auto* combo = dynamic_cast<nep_gui::LabelMultiCombo*>(section.m_section_controls[1]);
         ASSERT_NE(toggle, nullptr);
         ASSERT_NE(combo, nullptr);
-        EXPECT_EQ(toggle->m_font_size, 13);
+        EXPECT_EQ(toggle->font_size, 13);
         EXPECT_EQ(toggle->findColour(juce::TextButton::buttonOnColourId).getARGB(), 0xFF00FF00u);
         EXPECT_EQ(toggle->findColour(juce::TextButton::textColourOnId), juce::Colours::black);
         EXPECT_EQ((int) combo->m_combo.getProperties()["font_size"], 18);
@@ -191,7 +192,7 @@ TEST(SectionPanel, TheWindowsOverridesReachTogglesAndCombos)
         section.setBounds(0, 0, 200, 121);
         section.simple_layout(juce::FlexBox::Direction::row, { { 1, 1 } }, {}, {}, {}, {});
         EXPECT_EQ(combo->getHeight(), 42);
-        EXPECT_EQ(combo->m_combo.m_box_height, 22);
+        EXPECT_EQ(combo->m_combo.box_height, 22);
     }
     app->set_main_gui(nullptr);
 }

@@ -3,12 +3,13 @@
 #include "Gallery.h"
 
 #include "gui/panels/UIComponent_Section.h"
+#include "gui/widgets/MyLabel.h"
 #include "midi/params/Parameters.h"
 
 namespace
 {
 /** A section that lays its controls out in two rows. The layout gives an editable text no
-    cell, so the demo places it in the title strip itself. */
+    cell, so the demo places it in the title strip, left of the title buttons. */
 class Demo_Section : public nep_gui::UIComponent_Section
 {
 public:
@@ -19,8 +20,8 @@ public:
         simple_layout(juce::FlexBox::Direction::row, { { 1, 1, 1, 1, 1, 1 }, { 1.5f, 1, 1, 1, 1.5f } }, {},
                       {}, {}, {});
         for (auto* c : m_section_controls)
-            if (auto* text = dynamic_cast<nep_gui::Plain_Label*>(c))
-                text->setBounds(getWidth() - 170, 2, 160, title_strip_size() - 4);
+            if (auto* text = dynamic_cast<nep_gui::MyLabel*>(c))
+                text->setBounds(m_label_right - 165, 2, 160, title_strip_size() - 4);
     }
 };
 
@@ -53,6 +54,20 @@ void render_sections(tonvane_gallery::Gallery& gallery)
         gallery.save("section_every_kind_" + juce::String(size.getWidth()) + "x" +
                          juce::String(size.getHeight()),
                      section);
+    }
+
+    // The title bar with the dirty mark and A/B on: the controls are locked while B is heard.
+    {
+        Demo_Section section(nullptr, "/voice", "Voice", 27, {});
+        section.set_parameters(list, false, false, false);
+        section.set_label_colour(juce::Colour(0xFF3A6EA5));
+        section.setBounds(0, 0, 640, 260);
+        if (auto* p = list.getFirst())
+            p->set_val(p->patch_val.load() + 1, false);
+        section.update_dirty_state(true, false);
+        section.m_ab_button.setToggleState(true, juce::dontSendNotification);
+        section.process_ab(true, true);
+        gallery.save("section_title_dirty_ab_640x260", section);
     }
 }
 
