@@ -322,6 +322,7 @@ void MySlider::paint(juce::Graphics& g)
     const bool on_top = highlight_on_top ? highlight_on_top() : false;
     if (in_assignment_mode() && !on_top)
         g.fillAll(highlight);
+    getProperties().set(laf_keys::centred_bar, centred_bar); // the flag is a public field
     if (body_visible)
         juce::Slider::paint(g);
     if (is_bar_style(getSliderStyle()))
