@@ -1,24 +1,13 @@
 #pragma once
 
+#include "app/SkinImages.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
 
 namespace nep_app
 {
-/** A skin's bitmap set; only the button records are read so far. */
-struct Skin_Images
-{
-    struct Button
-    {
-        juce::Image off;
-        juce::Image on;
-        juce::Colour on_text_colour;
-    };
-    juce::Array<Button> buttons; // indexed by the button kind (0 ordinary, 1 drum pad)
-    bool is_plugin = false;
-};
-
 /** The drawing object of a skin. Every drawing operation returns true when it has drawn the
     element completely and false when it declines; a declining operation draws nothing. The
     look-and-feel asks the current skin's renderer first, then its fallback, then draws itself.

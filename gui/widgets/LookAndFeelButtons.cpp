@@ -181,9 +181,9 @@ void TonvaneLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& but
         const bool pad = is_pad(button);
         const int kind = laf_keys::get_int(button, laf_keys::button_kind, 0);
         if (auto* images = renderer->get_images();
-            images != nullptr && on && juce::isPositiveAndBelow(kind, images->buttons.size()))
-            if (images->buttons.getReference(kind).off.isValid())
-                colour = images->buttons.getReference(kind).on_text_colour;
+            images != nullptr && on && juce::isPositiveAndBelow(kind, (int) images->buttons.size()))
+            if (images->buttons[(size_t) kind].off.isValid())
+                colour = images->buttons[(size_t) kind].on_text_colour;
         const bool dimmed = pad && !on && laf_keys::get_flag(button, laf_keys::in_use);
         juce::Colour own;
         if (laf_keys::get_flag(button, laf_keys::own_colour) && !(pad && on))

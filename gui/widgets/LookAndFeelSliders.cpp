@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "gui/widgets/LookAndFeelKeys.h"
 #include "gui/widgets/LookAndFeelRules.h"
+#include "gui/widgets/MyLabel.h"
 #include "gui/widgets/SkinRegistry.h"
 
 namespace nep_gui
@@ -119,9 +120,7 @@ juce::Slider::SliderLayout TonvaneLookAndFeel::getSliderLayout(juce::Slider& sli
 
 juce::Label* TonvaneLookAndFeel::createSliderTextBox(juce::Slider& slider)
 {
-    // The editor's own label class replaces this plain one when it exists; the colours and
-    // forwarding are the same.
-    auto* label = new juce::Label();
+    auto* label = new MyLabel({}, nullptr);
     const bool bar = is_bar(slider.getSliderStyle());
     label->setJustificationType(juce::Justification::centred);
     label->setKeyboardType(juce::TextInputTarget::decimalKeyboard);

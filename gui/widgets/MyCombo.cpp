@@ -1,5 +1,7 @@
 #include "gui/widgets/MyCombo.h"
 
+#include "gui/widgets/LookAndFeelKeys.h"
+
 namespace nep_gui
 {
 const juce::Colour MyCombo::box_colour{ 0xff202020u };
@@ -97,6 +99,15 @@ void MyCombo::mouseDown(const juce::MouseEvent& e)
 
 void MyCombo::resized()
 {
+    auto& look = getProperties();
+    look.set(laf_keys::multi_combo, true);
+    look.set(laf_keys::has_label, has_label());
+    look.set(laf_keys::label_left, is_label_left());
+    look.set(laf_keys::label_w, label_width == -1 ? getWidth() : label_width);
+    look.set(laf_keys::label_h, get_label_h());
+    look.set(laf_keys::label_gap, label_gap);
+    look.set(laf_keys::box_height, box_height);
+    look.set(laf_keys::arrow, arrow);
     juce::ComboBox::resized();
     if (has_label_row && label != nullptr)
     {

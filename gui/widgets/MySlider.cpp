@@ -33,6 +33,9 @@ MySlider::MySlider(const juce::String& name, bool centred, nep_midi::Parameter*)
 {
     XYSource_Interface::kind = kind_slider;
     slider = this;
+    getProperties().set(laf_keys::own_slider, true);
+    getProperties().set(laf_keys::centred_bar, centred);
+    getProperties().set(laf_keys::bipolar, centred);
 }
 
 MySlider::~MySlider()
@@ -203,7 +206,10 @@ void MySlider::set_has_label(bool has, int text_size, const juce::String& label_
         label->setText(getName(), juce::dontSendNotification);
         label->setFont(juce::Font(juce::jlimit(0.1f, 10000.0f, (float) base_text_size), juce::Font::plain));
         if (getSliderStyle() == juce::Slider::LinearBarVertical)
+        {
             label->orientation = 1;
+            label->getProperties().set(laf_keys::vertical, true);
+        }
         label->click_through = true;
         if (label_text.isNotEmpty())
             label->text = label_text;
@@ -316,6 +322,7 @@ void MySlider::paint(juce::Graphics& g)
     const bool on_top = highlight_on_top ? highlight_on_top() : false;
     if (in_assignment_mode() && !on_top)
         g.fillAll(highlight);
+    getProperties().set(laf_keys::centred_bar, centred_bar); // the flag is a public field
     if (body_visible)
         paint_body(g);
     if (is_bar_style(getSliderStyle()))
@@ -373,8 +380,11 @@ int MySlider::label_row_height() const
 
 void MySlider::resized()
 {
-    juce::Slider::resized();
     const int hL = label_row_height();
+    getProperties().set(laf_keys::label_row, has_label && label != nullptr && label_shown && label->orientation != 1);
+    getProperties().set(laf_keys::combo_row, has_combo && combo != nullptr);
+    getProperties().set(laf_keys::label_text_size, hL);
+    juce::Slider::resized();
     const int W = label_width == -1 ? getWidth() : label_width;
     const int H = getSliderStyle() == juce::Slider::LinearBarVertical ? getHeight() : hL;
     if (label != nullptr)

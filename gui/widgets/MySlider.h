@@ -4,6 +4,7 @@
 // optional caption label and combo box above it, assignment mode, mapping menu, long press and
 // spring-back.
 #include "gui/widgets/MultiCombo.h"
+#include "gui/widgets/LookAndFeelKeys.h"
 #include "gui/widgets/MyLabel.h"
 #include "gui/widgets/UIControl.h"
 #include "gui/widgets/XYSource.h"
@@ -68,7 +69,11 @@ public:
     void mouseDoubleClick(const juce::MouseEvent& e) override;
     void timerCallback(int id) override { Touch_Base::timerCallback(id); }
 
-    void ci_show_step_auto(bool show) override { show_step_auto = show; }
+    void ci_show_step_auto(bool show) override
+    {
+        show_step_auto = show;
+        getProperties().set(laf_keys::step_auto, show);
+    }
     void ci_set_value(int value, bool notify) override;
     void ci_set_double_click(bool enable, double value) override;
     juce::Component* ci_get_real_control() override { return nullptr; }

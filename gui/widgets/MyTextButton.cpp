@@ -1,5 +1,7 @@
 #include "gui/widgets/MyTextButton.h"
 
+#include "gui/widgets/LookAndFeelKeys.h"
+
 #include "app/AppState.h"
 #include "gui/widgets/MyLabel.h"
 #include "gui/widgets/WidgetColours.h"
@@ -63,6 +65,7 @@ void MyTextButton::set_options(const juce::StringArray& new_options, std::functi
 {
     panel_flag = false;
     setClickingTogglesState(false);
+    getProperties().set(laf_keys::own_colour, use_saved_colour);
     if (use_saved_colour)
     {
         setColour(juce::TextButton::buttonColourId, saved_colour);
@@ -364,6 +367,13 @@ void MyTextButton::mouseDrag(const juce::MouseEvent& e)
 
 void MyTextButton::paint(juce::Graphics& g)
 {
+    auto& look = getProperties();
+    look.set(laf_keys::button_kind, kind);
+    look.set(laf_keys::selector, selector);
+    look.set(laf_keys::button_font_size, font_size);
+    look.set(laf_keys::indent_x, lr_indent);
+    look.set(laf_keys::indent_y, tb_indent);
+    laf_keys::set_colour(*this, laf_keys::saved_colour, saved_colour);
     juce::TextButton::paint(g);
     if (!in_assignment_mode())
         return;

@@ -6,6 +6,7 @@ MyToggleButton::MyToggleButton(const juce::String& name) : juce::ToggleButton(na
 {
     kind = kind_toggle_button;
     toggle_button = this;
+    setColour(juce::ToggleButton::textColourId, juce::Colours::white); // the panels are dark
 }
 
 MyToggleButton::~MyToggleButton()

@@ -4,7 +4,7 @@
 #include "app/App_Interface.h"
 #include "app/AudioApp_Base.h"
 #include "gui/widgets/OrigSkin.h"
-#include "gui/widgets/PendingSkin.h"
+#include "gui/widgets/PictureSkins.h"
 #include "gui/widgets/TabletSkin.h"
 #include "midi/engine/MIDIProcessor.h"
 

@@ -4,7 +4,7 @@
 #include "app/AppState.h"
 #include "gui/widgets/LookAndFeelKeys.h"
 #include "gui/widgets/OrigSkin.h"
-#include "gui/widgets/PendingSkin.h"
+#include "gui/widgets/PictureSkins.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,38 @@ struct Current_Skin
     ~Current_Skin() { nep_app::AppState::m_current_skin = nep_app::Skin::empty(); }
 };
 
+/** A skin that declines everything. */
+class Declining_Skin : public nep_app::Skin_Renderer
+{
+public:
+    bool draw_rotary_slider(juce::Graphics&, int, int, int, int, float, float, float, juce::Slider&) override
+    {
+        return false;
+    }
+    bool draw_button(juce::Graphics&, juce::Rectangle<float>, bool, bool, bool, bool, bool, bool, bool,
+                     juce::Colour) override
+    {
+        return false;
+    }
+    bool draw_section_header(juce::Graphics&, juce::Rectangle<float>, juce::Colour) override { return false; }
+    bool draw_section_title(juce::Graphics&, juce::Rectangle<float>, const juce::String&, const juce::Font&,
+                            juce::Justification, juce::Colour, bool, bool) override
+    {
+        return false;
+    }
+    juce::Rectangle<float> get_section_ab_area(juce::Rectangle<float>, const juce::String&, const juce::Font&,
+                                               juce::Justification) const override
+    {
+        return {};
+    }
+    std::optional<juce::Colour> get_button_text_colour(bool, bool, juce::Colour) const override
+    {
+        return std::nullopt;
+    }
+};
+
 /** A skin that records what it is asked and draws what it is told to. */
-class Recording_Skin : public nep_gui::Pending_Skin
+class Recording_Skin : public Declining_Skin
 {
 public:
     bool draws = false;

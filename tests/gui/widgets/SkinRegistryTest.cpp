@@ -4,7 +4,7 @@
 #include "app/AudioApp_Base.h"
 #include "derid/DeridAudioProcessor.h"
 #include "gui/widgets/OrigSkin.h"
-#include "gui/widgets/PendingSkin.h"
+#include "gui/widgets/PictureSkins.h"
 #include "gui/widgets/TabletSkin.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "support/ProcessorAs.h"

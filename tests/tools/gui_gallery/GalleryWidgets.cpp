@@ -3,6 +3,12 @@
 // indicator and the name-entry alert window.
 #include "Gallery.h"
 
+#include "app/AppState.h"
+#include "app/AudioAppLookAndFeel.h"
+#include "gui/widgets/LookAndFeel.h"
+#include "gui/widgets/OrigSkin.h"
+#include "gui/widgets/TabletSkin.h"
+
 #include "gui/widgets/Indicator.h"
 #include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/MyLabel.h"
@@ -20,6 +26,9 @@ namespace
 constexpr int cell = 130;
 constexpr int gap = 10;
 const juce::Colour panel_colour{ 0xff2a2d31u };
+
+/** The skin the pictures are drawn in, appended to every picture's name. */
+juce::String skin_suffix;
 
 /** A plain dark panel that owns what is put on it. */
 struct Panel : juce::Component
@@ -88,7 +97,7 @@ void sliders(Gallery& gallery)
         x += cell;
     }
     panel.setSize(x, 130 + 2 * gap);
-    gallery.save("widgets_sliders_display_kinds", panel);
+    gallery.save(juce::String("widgets_sliders_display_kinds") + skin_suffix, panel);
 
     // Bar and linear styles, and the assignment highlight.
     Panel styles;
@@ -115,7 +124,7 @@ void sliders(Gallery& gallery)
     note.setValue(61, juce::dontSendNotification);
     note.set_has_label(true, 14, {});
     styles.setSize(520, 180);
-    gallery.save("widgets_slider_styles_mapping_note", styles);
+    gallery.save(juce::String("widgets_slider_styles_mapping_note") + skin_suffix, styles);
 }
 
 void combos(Gallery& gallery)
@@ -159,7 +168,7 @@ void combos(Gallery& gallery)
     if (grid.get_page() == 0 && grid.get_pages() > 1)
         grid.label_clicked(grid.get_cell(grid.get_cell_count() - 1),
                            grid.get_cell(grid.get_cell_count() - 1)->getText(), 0, false);
-    gallery.save("widgets_combos_and_grid_page_2", panel);
+    gallery.save(juce::String("widgets_combos_and_grid_page_2") + skin_suffix, panel);
     if (grid.isCurrentlyModal())
         grid.exitModalState(0);
     panel.removeChildComponent(&grid);
@@ -176,7 +185,7 @@ void combos(Gallery& gallery)
                               { gap, gap, 260, 15 * lines.size() + 10 });
         text.setJustificationType(juce::Justification::topLeft);
         list.setSize(280, 15 * lines.size() + 30);
-        gallery.save("widgets_grouped_menu_top_level", list);
+        gallery.save(juce::String("widgets_grouped_menu_top_level") + skin_suffix, list);
     }
 }
 
@@ -227,7 +236,7 @@ void buttons(Gallery& gallery)
     auto& light = panel.own(std::make_unique<nep_gui::Indicator>(), { gap, 90, 10, 10 });
     light.flash();
     panel.own(std::make_unique<nep_gui::Indicator>(), { 30, 90, 10, 10 });
-    gallery.save("widgets_buttons_labels_radio_indicator", panel);
+    gallery.save(juce::String("widgets_buttons_labels_radio_indicator") + skin_suffix, panel);
     pulsing.pulse(false, juce::Colours::transparentBlack, 0.8f);
 }
 
@@ -238,14 +247,31 @@ void alert(Gallery& gallery)
     window.add_button("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
     window.add_button("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
     window.pre_launch();
-    gallery.save("widgets_name_entry_alert", window);
+    gallery.save(juce::String("widgets_name_entry_alert") + skin_suffix, window);
 }
 } // namespace
 
 static Gallery_Case widgets_case{ "widgets", [](Gallery& g) {
-                                     sliders(g);
-                                     combos(g);
-                                     buttons(g);
-                                     alert(g);
+                                     auto laf = std::make_unique<nep_gui::TonvaneLookAndFeel>();
+                                     nep_audio_app::set_laf_colours(*laf);
+                                     juce::LookAndFeel::setDefaultLookAndFeel(laf.get());
+                                     const std::pair<const char*, std::shared_ptr<nep_app::Skin_Renderer>>
+                                         skins[] = {
+                                             { "_skin-0-orig", std::make_shared<nep_gui::Orig_Skin>() },
+                                             { "_skin-1-tablet", std::make_shared<nep_gui::Tablet_Skin>() },
+                                         };
+                                     int id = 0;
+                                     for (auto& [name, renderer] : skins)
+                                     {
+                                         nep_app::AppState::m_current_skin = { id++, 0, renderer };
+                                         skin_suffix = name;
+                                         sliders(g);
+                                         combos(g);
+                                         buttons(g);
+                                         alert(g);
+                                     }
+                                     nep_app::AppState::m_current_skin = nep_app::Skin::empty();
+                                     skin_suffix = {};
+                                     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
                                  } };
 } // namespace tonvane_gallery

@@ -1,4 +1,4 @@
-#include "gui/widgets/skins/BitmapSkinAssets.h"
+#include "app/SkinImages.h"
 
 #include "app/UserFolders.h"
 
