@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/AudioAppLookAndFeel.h"
 #include "app/SkinImages.h"
+#include "gui/widgets/MyLabel.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/SkinRegistry.h"
@@ -23,7 +24,7 @@ public:
         simple_layout(juce::FlexBox::Direction::row, { { 1, 1, 1, 1, 1, 1 }, { 1.5f, 1, 1, 1, 1.5f } }, {},
                       {}, {}, {});
         for (auto* c : m_section_controls)
-            if (auto* text = dynamic_cast<nep_gui::Plain_Label*>(c))
+            if (auto* text = dynamic_cast<nep_gui::MyLabel*>(c))
                 text->setBounds(getWidth() - 170, 2, 160, title_strip_size() - 4);
     }
 };
