@@ -25,6 +25,10 @@ public:
     /** The Vurarazevi table, built once for the whole run. */
     tonvane_test::Derid_Table& table();
 
+    /** One parameter of the voice section per control kind, in kind order: kinds the table
+        does not use are given to a parameter of a fitting range. */
+    juce::Array<nep_midi::Parameter*> every_kind_parameters();
+
     const juce::File& folder() const { return out; }
     int written() const { return count; }
     int failed() const { return failures; }

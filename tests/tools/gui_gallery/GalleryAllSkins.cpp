@@ -37,21 +37,7 @@ void render_all_skins(tonvane_gallery::Gallery& gallery)
     nep_audio_app::set_laf_colours(*laf);
     juce::LookAndFeel::setDefaultLookAndFeel(laf.get());
 
-    auto& params = gallery.table().params;
-    const std::pair<const char*, int> rows[] = {
-        { "/voice/density", 1 },    { "/voice/detune", 2 },     { "/voice/scale", 3 },
-        { "/voice/poly", 4 },       { "/voice/warmmode", 5 },   { "/voice/stmode", 6 },
-        { "/voice/keylock", 7 },    { "/voice/stwidth", 8 },    { "/voice/glidelegato", 9 },
-        { "/voice/vibamount", 10 }, { "/voice/analogfeel", 0 },
-    };
-    juce::Array<nep_midi::Parameter*> list;
-    for (auto& [name, kind] : rows)
-        if (auto* p = params.get_param_(name))
-        {
-            p->control_type = kind;
-            p->hidden = false;
-            list.add(p);
-        }
+    const auto list = gallery.every_kind_parameters();
 
     juce::Array<nep_app::Skin> skins;
     nep_gui::add_skins(skins, false, 0);

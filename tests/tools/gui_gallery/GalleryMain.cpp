@@ -33,6 +33,33 @@ tonvane_test::Derid_Table& Gallery::table()
     return *derid;
 }
 
+juce::Array<nep_midi::Parameter*> Gallery::every_kind_parameters()
+{
+    namespace kind = nep_midi::Control_Type;
+    const std::pair<const char*, int> rows[] = {
+        { "/voice/density", kind::knob },
+        { "/voice/detune", kind::vertical_slider },
+        { "/voice/scale", kind::combo },
+        { "/voice/poly", kind::knob_with_combo },
+        { "/voice/warmmode", kind::toggle },
+        { "/voice/stmode", kind::horizontal_slider_with_combo },
+        { "/voice/keylock", kind::radio },
+        { "/voice/stwidth", kind::horizontal_slider },
+        { "/voice/glidelegato", kind::label },
+        { "/voice/vibamount", kind::note_slider },
+        { "/voice/analogfeel", kind::plain_slider },
+    };
+    juce::Array<nep_midi::Parameter*> list;
+    for (auto& [name, control] : rows)
+        if (auto* p = table().params.get_param_(name))
+        {
+            p->control_type = control;
+            p->hidden = false;
+            list.add(p);
+        }
+    return list;
+}
+
 bool Gallery::save(const juce::String& name, juce::Component& component)
 {
     tonvane_test::drain_messages();

@@ -27,23 +27,7 @@ public:
 
 void render_sections(tonvane_gallery::Gallery& gallery)
 {
-    auto& params = gallery.table().params;
-    // One parameter per kind; kinds the table does not use are given to a parameter of a
-    // fitting range.
-    const std::pair<const char*, int> rows[] = {
-        { "/voice/density", 1 },    { "/voice/detune", 2 },     { "/voice/scale", 3 },
-        { "/voice/poly", 4 },       { "/voice/warmmode", 5 },   { "/voice/stmode", 6 },
-        { "/voice/keylock", 7 },    { "/voice/stwidth", 8 },    { "/voice/glidelegato", 9 },
-        { "/voice/vibamount", 10 }, { "/voice/analogfeel", 0 },
-    };
-    juce::Array<nep_midi::Parameter*> list;
-    for (auto& [name, kind] : rows)
-        if (auto* p = params.get_param_(name))
-        {
-            p->control_type = kind;
-            p->hidden = false;
-            list.add(p);
-        }
+    const auto list = gallery.every_kind_parameters();
 
     for (auto size : { juce::Rectangle<int>(0, 0, 640, 260), juce::Rectangle<int>(0, 0, 960, 400) })
     {
