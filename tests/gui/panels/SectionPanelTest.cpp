@@ -36,7 +36,7 @@ TEST(SectionPanel, ControlsStayAlignedWithTheirParameters)
     auto* detune = r.get("/voice/detune");
     auto* width = r.get("/voice/stwidth");
     nep_midi::Parameter unknown_kind(*width);
-    unknown_kind.control_type = 11;
+    unknown_kind.control_type = nep_midi::Control_Type::note_slider + 1; // no such kind
 
     UIComponent_Section section(nullptr, "/voice", "Voice", 27, {});
     const int count =
@@ -76,7 +76,7 @@ TEST(SectionPanel, TheGridPlacesLabelledSlidersWithTheirMargins)
          { "/voice/density", "/voice/detune", "/voice/stwidth", "/voice/analogfeel", "/voice/vibamount" })
     {
         auto* p = r.get(name);
-        p->control_type = 1;
+        p->control_type = nep_midi::Control_Type::knob;
         list.add(p);
     }
     UIComponent_Section section(nullptr, "/voice", "Voice", 27, {});

@@ -47,7 +47,7 @@ struct Page_Rig
             p[i] = w.add("/layout/p" + juce::String(i), [i](nep_midi::Parameter& q) {
                 q.cc = 7 + i;
                 q.max = 127;
-                q.control_type = 2;
+                q.control_type = nep_midi::Control_Type::vertical_slider;
                 q.display_name = "P" + juce::String(i);
             });
         layout = std::make_unique<UserLayout>(&w.fixture.state);
@@ -330,32 +330,32 @@ TEST(UserLayoutPage, CellsOfferOnlyParametersALiveControlCanShow)
     const Row rows[] = {
         { "/t/knob",
           [](auto& q) {
-              q.control_type = 1;
+              q.control_type = nep_midi::Control_Type::knob;
               q.cc = 20;
           },
           "Two Lines", "Two\nLines" },
-        { "/t/nocc", [](auto& q) { q.control_type = 8; }, "[Free]", "Free" },
+        { "/t/nocc", [](auto& q) { q.control_type = nep_midi::Control_Type::horizontal_slider; }, "[Free]", "Free" },
         { "/t/plain",
           [](auto& q) {
-              q.control_type = 0;
+              q.control_type = nep_midi::Control_Type::plain_slider;
               q.cc = 21;
           },
           nullptr },
         { "/t/radio",
           [](auto& q) {
-              q.control_type = 7;
+              q.control_type = nep_midi::Control_Type::radio;
               q.cc = 22;
           },
           nullptr },
         { "/t/label",
           [](auto& q) {
-              q.control_type = 9;
+              q.control_type = nep_midi::Control_Type::label;
               q.cc = 23;
           },
           nullptr },
         { "/t/note",
           [](auto& q) {
-              q.control_type = 10;
+              q.control_type = nep_midi::Control_Type::note_slider;
               q.cc = 24;
           },
           nullptr },
@@ -391,7 +391,7 @@ TEST(UserLayoutPage, CellsOfferOnlyParametersALiveControlCanShow)
           nullptr },
         { "/t/nobracket",
           [](auto& q) {
-              q.control_type = 5;
+              q.control_type = nep_midi::Control_Type::toggle;
               q.bracket_if_no_cc = false;
           },
           "Bare", "Bare" },
@@ -427,7 +427,7 @@ TEST(UserLayoutPage, AToggleCellTakesItsRangeButStaysDisabled)
 {
     Page_Rig r;
     auto* toggle = r.w.add("/t/toggle", [](nep_midi::Parameter& q) {
-        q.control_type = 5;
+        q.control_type = nep_midi::Control_Type::toggle;
         q.cc = 30;
         q.min = 0;
         q.max = 1;
