@@ -14,6 +14,25 @@ namespace
 // Size of the shell while no main window fills it.
 constexpr int placeholder_width = 800;
 constexpr int placeholder_height = 400;
+
+/** The standalone window is placed while its editor is still empty; once the editor has its
+    real size a window that hangs off the screen is centred on it (its top-left kept on the
+    screen when it is larger). A position the user chose that fits is kept. */
+void keep_on_screen(juce::Component& top)
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect(top.getScreenBounds());
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    if (display == nullptr)
+        return;
+    const auto area = display->userArea;
+    const auto bounds = top.getBounds();
+    if (area.contains(bounds))
+        return;
+    top.setTopLeftPosition(juce::jmax(area.getX(), area.getCentreX() - bounds.getWidth() / 2),
+                           juce::jmax(area.getY(), area.getCentreY() - bounds.getHeight() / 2));
+}
 } // namespace
 
 AudioProcessor_Base::AudioProcessor_Base()
@@ -198,7 +217,11 @@ void AudioProcessor_Base::handleAsyncUpdate()
         editor->setSize(placeholder_width, placeholder_height);
 
     if (auto* top = editor->getTopLevelComponent())
+    {
+        if (nep_app::AppState::m_standalone && top != editor && !top->isVisible())
+            keep_on_screen(*top);
         top->setVisible(true);
+    }
 }
 
 AudioProcessorEditor_Base::AudioProcessorEditor_Base(AudioProcessor_Base& p)

@@ -37,6 +37,15 @@ if ! echo "$geometry" | grep -q 'Geometry: 1700x880'; then
     kill -KILL "$pid" 2>/dev/null
     exit 1
 fi
+# The window is placed once it has its size: on a screen smaller than the window its top-left
+# corner stays on the screen (it was placed for the empty shell, far to the right and below).
+position=$(echo "$geometry" | sed -n 's/.*Position: \([-0-9]*\),\([-0-9]*\).*/\1 \2/p')
+read -r x y <<< "$position"
+if [ -z "$x" ] || [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ "$x" -gt 100 ] || [ "$y" -gt 100 ]; then
+    echo "expected the window's top-left corner on the screen, near its top-left: $position" >&2
+    kill -KILL "$pid" 2>/dev/null
+    exit 1
+fi
 
 kill -TERM "$pid"
 for _ in $(seq 1 300); do
