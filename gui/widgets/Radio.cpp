@@ -1,4 +1,5 @@
 #include "gui/widgets/Radio.h"
+#include "gui/widgets/LookAndFeelRules.h"
 
 #include "gui/widgets/ParamBinding.h"
 
@@ -206,6 +207,22 @@ void Radio::layout()
     }
     else
         outer.performLayout(juce::Rectangle<int>(0, 0, w, h));
+    fit_button_texts();
+}
+
+void Radio::fit_button_texts()
+{
+    // A row of narrow buttons (the note names of a key row) loses the side indent before its
+    // texts would be cut to "...".
+    constexpr int narrow_indent = 1;
+    for (auto* b : buttons)
+    {
+        const juce::Font font(laf_rules::text_button_font_height(b->getHeight(), b->font_size));
+        const auto area = laf_rules::button_text_area(b->getWidth(), b->getHeight(), font.getHeight(),
+                                                      b->isConnectedOnLeft(), -1, -1);
+        const bool fits = font.getStringWidthFloat(b->getButtonText()) <= (float) area.area.getWidth();
+        b->lr_indent = fits ? -1 : narrow_indent;
+    }
 }
 
 void Radio::paint(juce::Graphics&)

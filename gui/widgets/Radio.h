@@ -47,6 +47,7 @@ public:
     bool ci_can_map() const override { return can_map; }
 
     void layout();
+    void fit_button_texts();
     void resized() override { layout(); }
     void paint(juce::Graphics& g) override;
     void paintOverChildren(juce::Graphics& g) override;

@@ -59,6 +59,22 @@ TEST(RadioLayout, RowsColumnsAndWeights)
     EXPECT_GE(grid[2].getWidth(), grid[0].getWidth() + grid[1].getWidth() - 2);
 }
 
+TEST(RadioLayout, NarrowButtonsGiveUpTheirSideIndentBeforeCuttingTheirTexts)
+{
+    // A key row: twelve buttons in 340 px are about 27 px wide, too narrow for "C#" at the
+    // button font with the usual side indent.
+    Radio keys("keys");
+    keys.set_buttons({ "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" });
+    keys.setBounds(0, 0, 340, 160);
+    EXPECT_EQ(keys.buttons[1]->lr_indent, 1);
+
+    keys.widest_text = 0; // no width cap: wide buttons keep the usual indent
+    keys.setBounds(0, 0, 1200, 160);
+    keys.layout();
+    for (auto* b : keys.buttons)
+        EXPECT_EQ(b->lr_indent, -1) << b->getButtonText();
+}
+
 TEST(RadioPress, OnlyAnotherButtonSendsOneChange)
 {
     Radio r("r");
