@@ -145,10 +145,12 @@ struct Hostile_Entry
 void write_zip(const juce::File& file, const std::vector<Hostile_Entry>& entries)
 {
     juce::ZipFile::Builder builder;
+    // ZIP dates start in 1980: JUCE's writer shifts a negative year for an earlier time.
+    const juce::Time stamp(2020, 0, 1, 12, 0);
     for (const auto& e : entries)
     {
         juce::MemoryBlock bytes(e.size, true);
-        builder.addEntry(new juce::MemoryInputStream(std::move(bytes)), 9, e.name, juce::Time());
+        builder.addEntry(new juce::MemoryInputStream(std::move(bytes)), 9, e.name, stamp);
     }
     file.deleteFile();
     juce::FileOutputStream out(file);
