@@ -28,8 +28,17 @@ if ! timeout 60 xdotool search --sync --onlyvisible --name '^Tonvane-Derid$' > "
     cat "$home/stdout.txt" >&2
     exit 1
 fi
-window=$(head -n 1 "$home/windows.txt")
-geometry=$(xdotool getwindowgeometry "$window")
+# While the holder builds its window, a short-lived native window of the same name can show
+# before it is made again: take the window that is still there and has a size to report.
+geometry=""
+for _ in $(seq 1 100); do
+    window=$(xdotool search --onlyvisible --name '^Tonvane-Derid$' 2>/dev/null | tail -n 1)
+    if [ -n "$window" ] && geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null) &&
+        echo "$geometry" | grep -q 'Geometry: 1700x880'; then
+        break
+    fi
+    sleep 0.1
+done
 echo "window $window visible: $geometry"
 # A fresh home starts with the sub panel closed: the main window's 1700 x 880 client area.
 if ! echo "$geometry" | grep -q 'Geometry: 1700x880'; then
