@@ -171,9 +171,11 @@ void paint_fill(juce::Graphics& g, juce::Rectangle<float> r)
     g.fillRoundedRectangle(body, body.getWidth() / 2.0f);
 }
 
-void paint_thumb(juce::Graphics& g, juce::Rectangle<float> r)
+// Thumbs stand upright on both fader kinds, lit from above; the grip line runs across the
+// fader's direction of travel.
+void paint_thumb_cap(juce::Graphics& g, juce::Rectangle<float> r, bool on_side)
 {
-    const auto cap = r.reduced(3.0f, 4.0f);
+    const auto cap = on_side ? r.reduced(4.0f, 3.0f) : r.reduced(3.0f, 4.0f);
     const float corner = 4.0f;
     g.setColour(palette::shadow);
     g.fillRoundedRectangle(cap.translated(0.0f, 2.5f), corner);
@@ -182,26 +184,21 @@ void paint_thumb(juce::Graphics& g, juce::Rectangle<float> r)
     g.fillRoundedRectangle(cap, corner);
     g.setColour(palette::cap_rim);
     g.drawRoundedRectangle(cap, corner, 1.2f);
-    const float line = std::max(2.0f, cap.getHeight() * 0.12f);
+    const float line = std::max(2.0f, (on_side ? cap.getWidth() : cap.getHeight()) * 0.12f);
     g.setColour(palette::cap_line);
-    g.fillRoundedRectangle(cap.withSizeKeepingCentre(cap.getWidth() - 10.0f, line), line / 2.0f);
+    g.fillRoundedRectangle(on_side ? cap.withSizeKeepingCentre(line, cap.getHeight() - 10.0f)
+                                   : cap.withSizeKeepingCentre(cap.getWidth() - 10.0f, line),
+                           line / 2.0f);
+}
+
+void paint_thumb(juce::Graphics& g, juce::Rectangle<float> r)
+{
+    paint_thumb_cap(g, r, false);
 }
 
 void paint_thumb_on_side(juce::Graphics& g, juce::Rectangle<float> r)
 {
-    // Horizontal thumbs stand upright, lit from above like the vertical ones.
-    const auto cap = r.reduced(4.0f, 3.0f);
-    const float corner = 4.0f;
-    g.setColour(palette::shadow);
-    g.fillRoundedRectangle(cap.translated(0.0f, 2.5f), corner);
-    g.setGradientFill(juce::ColourGradient(palette::cap_top, 0.0f, cap.getY(), palette::cap_bottom, 0.0f,
-                                           cap.getBottom(), false));
-    g.fillRoundedRectangle(cap, corner);
-    g.setColour(palette::cap_rim);
-    g.drawRoundedRectangle(cap, corner, 1.2f);
-    const float line = std::max(2.0f, cap.getWidth() * 0.12f);
-    g.setColour(palette::cap_line);
-    g.fillRoundedRectangle(cap.withSizeKeepingCentre(line, cap.getHeight() - 10.0f), line / 2.0f);
+    paint_thumb_cap(g, r, true);
 }
 
 void paint_level_scale(juce::Graphics& g, juce::Rectangle<float> r)
