@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 
 namespace
 {
@@ -51,6 +52,17 @@ juce::StandaloneFilterWindow* nep_StandaloneFilterApp::createWindow()
 
 void nep_StandaloneFilterApp::initialise(const juce::String&)
 {
+    // Without a screen there is nothing to show the window on (and the window's placement
+    // would read a display that does not exist): say so and end.
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    {
+        std::fprintf(stderr, "%s: no display to show the window on (is DISPLAY set?)\n",
+                     getApplicationName().toRawUTF8());
+        setApplicationReturnValue(1);
+        quit();
+        return;
+    }
+
     // Settings that cannot be read are kept aside before the window reads them; the line is
     // logged once the model has started the log of this run.
     juce::String kept_aside;

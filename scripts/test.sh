@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh -DTONVANE_BUILD_TESTS=ON
 cd build
-exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)"
+exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" ctest --output-on-failure -j"$(nproc)"

@@ -3,6 +3,7 @@
 # is still under way: it must end with status 0. A second start must then leave every slot file
 # in place and no temporary file of an interrupted write, and quit cleanly too.
 set -u
+source "$(dirname "$0")/standalone_window.sh"
 program="$1"
 home=$(mktemp -d /tmp/tonvane-quit-early-XXXXXX)
 trap 'rm -rf "$home"' EXIT
@@ -59,10 +60,10 @@ printf '<?xml version="1.0"?>\n<Tonvane-DeridPatches><Patch index="3" name="Mine
     > "$patches/Patch_3.xml"
 cp "$patches/Patch_3.xml" "$home/mine.xml"
 
-# Second start: the window appears, then it quits.
+# Second start: its own window appears (other copies may run on this display), then it quits.
 HOME="$home" "$program" > "$home/stdout2.txt" 2>&1 &
 pid=$!
-if ! timeout 60 xdotool search --sync --onlyvisible --name '^Tonvane-Derid$' > /dev/null; then
+if ! wait_for_program_window "$pid"; then
     echo "the program's window did not appear" >&2
     kill -KILL "$pid" 2>/dev/null
     cat "$home/stdout2.txt" >&2

@@ -3,6 +3,7 @@
 # quit as the system does (SIGTERM) and checks that it quits cleanly, having written its log
 # and its settings.
 set -u
+source "$(dirname "$0")/standalone_window.sh"
 program="$1"
 home=$(mktemp -d /tmp/tonvane-standalone-XXXXXX)
 trap 'rm -rf "$home"' EXIT
@@ -22,7 +23,7 @@ done
 HOME="$home" "$program" > "$home/stdout.txt" 2>&1 &
 pid=$!
 
-if ! timeout 60 xdotool search --sync --onlyvisible --name '^Tonvane-Derid$' > "$home/windows.txt"; then
+if ! wait_for_program_window "$pid"; then
     echo "the program's window did not appear" >&2
     kill -KILL "$pid" 2>/dev/null
     cat "$home/stdout.txt" >&2
@@ -32,7 +33,7 @@ fi
 # before it is made again: take the window that is still there and has a size to report.
 geometry=""
 for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --name '^Tonvane-Derid$' 2>/dev/null | tail -n 1)
+    window=$(program_windows "$pid" | tail -n 1)
     if [ -n "$window" ] && geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null) &&
         echo "$geometry" | grep -q 'Geometry: 1700x880'; then
         break
