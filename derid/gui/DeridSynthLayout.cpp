@@ -237,6 +237,29 @@ Ping_Target ping_target(const juce::String& param_name)
     return { group, index, group == "/mod" };
 }
 
+std::vector<std::vector<float>> control_grid(int n, int w, int h)
+{
+    if (n <= 0 || w <= 0 || h <= 0)
+        return {};
+    int best = 1;
+    double best_score = 1e30;
+    for (int c = 1; c <= n; ++c)
+    {
+        const int rows = (n + c - 1) / c;
+        const double aspect = ((double) w / c) / ((double) h / rows);
+        const double score = std::abs(std::log(aspect));
+        if (score < best_score)
+        {
+            best_score = score;
+            best = c;
+        }
+    }
+    std::vector<std::vector<float>> rows;
+    for (int left = n; left > 0; left -= best)
+        rows.push_back(std::vector<float>((size_t) best, 1.0f));
+    return rows;
+}
+
 //==============================================================================================
 
 Visibility visibility(const Page_State& s, Form form)

@@ -146,6 +146,10 @@ struct Ping_Target
 };
 Ping_Target ping_target(const juce::String& param_name);
 
+/** Rows of a plain grid for `n` controls in a w x h body: the column count whose cells come
+    closest to square (a control is a knob over its caption), every row but the last full. */
+std::vector<std::vector<float>> control_grid(int n, int w, int h);
+
 //==============================================================================================
 // Page state and rules.
 
