@@ -29,9 +29,9 @@ void apply_title_button_font(nep_gui::UIComponent_Section& s)
         b->getProperties().set(nep_gui::laf_keys::button_font_size, s.get_button_font_size());
 }
 
-bool read_os2(nep_gui::UIComponent_Section& section)
+bool read_os2(nep_gui::UIComponent_Section& section, nep_gui::UIComponent_Base* page)
 {
-    auto* state = section.get_app_state();
+    auto* state = page != nullptr ? page->get_app_state() : section.get_app_state();
     return state != nullptr && state->get_switch("os_2.0");
 }
 
@@ -123,7 +123,7 @@ UIComponent_Section::~UIComponent_Section() = default;
 
 void UIComponent_Section::init_section()
 {
-    m_os2 = read_os2(*this);
+    m_os2 = read_os2(*this, m_page);
     if (nep_app::AppState::m_phone)
         apply_phone_title(*this);
 }
@@ -195,7 +195,7 @@ UIComponent_AutoSection::UIComponent_AutoSection(nep_app::AudioApp_Interface* ap
       m_header_buttons(*this, [this](int index, bool state) { custom_button_pressed(index, state); })
 {
     apply_title_button_font(*this);
-    has_os_2 = read_os2(*this);
+    has_os_2 = read_os2(*this, m_page);
     if (nep_app::AppState::m_phone)
         apply_phone_title(*this);
 }

@@ -115,6 +115,7 @@ void apply_phone_title(nep_gui::UIComponent_Section& section);
 void apply_title_button_font(nep_gui::UIComponent_Section& section);
 /** Lays the section's controls out on `control_grid` in its body. */
 void grid_layout(nep_gui::UIComponent_Section& section);
-/** Whether the application state says "os_2.0" for this section (false without one). */
-bool read_os2(nep_gui::UIComponent_Section& section);
+/** Whether the application state says "os_2.0": the page's when the section has one, else the
+    section's own (false without any). */
+bool read_os2(nep_gui::UIComponent_Section& section, nep_gui::UIComponent_Base* page);
 } // namespace nep_tv::Derid
