@@ -141,6 +141,13 @@ void SynthMain::build_own_panel(Panel p)
         }
         section->set_header_buttons(names, widths);
     }
+    if (p == Panel::mixer && nep_app::AppState::m_phone)
+    {
+        // The mixer keeps its title on top on the phone, shown only when it has text.
+        section->m_vertical_label = false;
+        section->m_show_label = section->m_title_label.getText().isNotEmpty();
+        section->m_title_label.setVisible(section->m_show_label);
+    }
     panels[(size_t) p] = section.get();
     owned.push_back(std::move(section));
 }

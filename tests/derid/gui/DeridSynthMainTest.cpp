@@ -361,3 +361,35 @@ TEST(DeridSynthMain, DelayTimeFollowsBpmSyncAndCallbacksGoWithThePage)
     r.build(); // and a page can be built again
     EXPECT_TRUE(r.page->mismatched.isEmpty());
 }
+
+TEST(DeridSynthMain, TouchFormsPlaceNothingAndFollowTheirOwnRules)
+{
+    Page_Rig r;
+    {
+        Form_Flags phone(false, true);
+        auto& page = r.build();
+        // The phone puts titles at the left, except the mixer's, which stays on top.
+        EXPECT_TRUE(page.panel(Panel::amp)->m_vertical_label);
+        EXPECT_FALSE(page.panel(Panel::mixer)->m_vertical_label);
+        EXPECT_TRUE(page.panel(Panel::mixer)->m_show_label);
+        for (int i = 0; i < synth_page::num_panels; ++i)
+        {
+            const auto p = (Panel) i;
+            const bool fx = p == Panel::pre_fx || p == Panel::delay || p == Panel::reverb || p == Panel::post_fx;
+            EXPECT_EQ(page.panel(p)->isVisible(), fx) << synth_page::panel_entry(p).title;
+            EXPECT_TRUE(page.panel(p)->getBounds().isEmpty());
+        }
+        r.page.reset();
+    }
+    {
+        Form_Flags tablet(true, false);
+        auto& page = r.build();
+        page.set_mobile_layout(1);
+        EXPECT_EQ(page.get_mobile_layout(), 1);
+        page.set_child_visibility();
+        EXPECT_TRUE(page.panel(Panel::osc2)->isVisible());
+        EXPECT_TRUE(page.panel(Panel::delay)->isVisible());
+        EXPECT_FALSE(page.panel(Panel::mixer)->isVisible());
+        EXPECT_TRUE(page.panel(Panel::mixer)->getBounds().isEmpty());
+    }
+}
