@@ -195,7 +195,7 @@ UIComponent_AutoSection::UIComponent_AutoSection(nep_app::AudioApp_Interface* ap
       m_header_buttons(*this, [this](int index, bool state) { custom_button_pressed(index, state); })
 {
     apply_title_button_font(*this);
-    has_os_2 = read_os2(*this, m_page);
+    m_os2 = read_os2(*this, m_page);
     if (nep_app::AppState::m_phone)
         apply_phone_title(*this);
 }

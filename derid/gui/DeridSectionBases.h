@@ -98,7 +98,7 @@ public:
     juce::Rectangle<int> draw_label() override;
     void resized() override;
 
-    bool has_os_2 = false;
+    bool m_os2 = false;
     int m_page_count = 0; // instances of the type
     bool m_auto = true;   // follow the synth
     SynthMain* m_page = nullptr;

@@ -103,7 +103,7 @@ void SynthMain::build_instance_panels()
             section->init(get_main_gui(), get_midi_proc());
             const auto& e = panel_entry(instance_panel(f, i));
             const int n = params != nullptr ? section->set_parameters(*params, e.prefix) : 0;
-            if (n != expected_controls(e, section->has_os_2))
+            if (n != expected_controls(e, section->m_os2))
             {
                 mismatched.add(e.prefix);
                 section->dump();
