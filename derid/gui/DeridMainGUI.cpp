@@ -1,5 +1,6 @@
 #include "derid/gui/DeridMainGUI.h"
 
+#include "app/AppState.h"
 #include "derid/DeridApp.h"
 
 namespace nep_tv::Derid
@@ -50,6 +51,32 @@ MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, 
 }
 
 MainGUI::~MainGUI() = default;
+
+juce::Colour MainGUI::colour_table_entry(const juce::Array<juce::Colour>& table, int index)
+{
+    if (index == -1)
+        index = 0;
+    if (index < 0 || index >= table.size())
+        return juce::Colours::transparentBlack;
+    return table[index];
+}
+
+juce::Colour MainGUI::get_colour(int index) const
+{
+    const auto* app = get_app();
+    const auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    return state != nullptr ? colour_table_entry(state->get_colours().list, index) : juce::Colours::transparentBlack;
+}
+
+App* MainGUI::get_app()
+{
+    return dynamic_cast<App*>(m_app);
+}
+
+const App* MainGUI::get_app() const
+{
+    return dynamic_cast<const App*>(m_app);
+}
 
 void MainGUI::paint(juce::Graphics& g)
 {

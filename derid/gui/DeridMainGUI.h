@@ -23,6 +23,28 @@ public:
     /** The options this edition gives the window. */
     static Options make_options();
 
+    // Style values every section asks the window for; constants of this edition.
+    static constexpr int label_font_size = 14;
+    static constexpr int combo_font_size = 18;
+    static constexpr int toggle_font_size = -1; // the widget's own
+    static constexpr juce::uint32 toggle_colour_argb = 0xFF503716;
+    static constexpr juce::uint32 radio_colour_argb = 0xFF503716;
+    int get_global_label_font_size() const override { return label_font_size; }
+    int get_global_combo_font_size() const override { return combo_font_size; }
+    int get_global_toggle_font_size() const override { return toggle_font_size; }
+    juce::Colour get_global_toggle_colour() const override { return juce::Colour(toggle_colour_argb); }
+    juce::Colour get_global_radio_colour() const override { return juce::Colour(radio_colour_argb); }
+
+    /** Entry `index` of the application state's colour table; -1 is entry 0, and any index
+        outside the table is transparent black. */
+    juce::Colour get_colour(int index) const;
+    /** Entry `index` of `table` by the same rule. */
+    static juce::Colour colour_table_entry(const juce::Array<juce::Colour>& table, int index);
+
+    /** The application object as the edition's; null when it is of another class. */
+    App* get_app();
+    const App* get_app() const;
+
     void paint(juce::Graphics& g) override;
     void resized() override;
 };

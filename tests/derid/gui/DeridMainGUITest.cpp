@@ -87,3 +87,39 @@ TEST(DeridBankCommands, SaveWritesTheBankAndLoadBringsItIntoAnotherBank)
     EXPECT_FALSE(app->make_bank_load_command()(nullptr, 0));
     EXPECT_FALSE(nep_tv::Derid::App::make_bank_save_command()(nullptr, 0));
 }
+
+//==============================================================================================
+// Style values and the colour table.
+
+TEST(DeridMainWindow, StyleValuesAndColourTable)
+{
+    auto app = tonvane_test::start_without_processor(true);
+    nep_tv::Derid::MainGUI window(app.get(), nep_tv::Derid::MainGUI::make_options());
+    const nep_gui::MainGUI_Base& base = window;
+    EXPECT_EQ(base.get_global_label_font_size(), 14);
+    EXPECT_EQ(base.get_global_combo_font_size(), 18);
+    EXPECT_EQ(base.get_global_toggle_font_size(), -1);
+    EXPECT_EQ(base.get_global_toggle_colour().getARGB(), 0xFF503716u);
+    EXPECT_EQ(base.get_global_radio_colour().getARGB(), 0xFF503716u);
+    EXPECT_EQ(base.get_global_radio_font_size(), -1); // the base's
+
+    EXPECT_EQ(window.get_app(), app.get());
+    app->get_app_state()->edit_colours().list = { juce::Colour(0xFF112233), juce::Colour(0xFF445566) };
+    const auto& table = app->get_app_state()->get_colours().list;
+    EXPECT_EQ(window.get_colour(-1), table[0]);
+    EXPECT_EQ(window.get_colour(1), table[1]);
+    EXPECT_EQ(window.get_colour(-2).getARGB(), 0u);
+    EXPECT_EQ(window.get_colour(table.size()).getARGB(), 0u);
+
+    const juce::Array<juce::Colour> three{ juce::Colours::red, juce::Colours::green, juce::Colours::blue };
+    const std::pair<int, juce::uint32> cases[] = {
+        { -1, 0xFFFF0000 }, { 0, 0xFFFF0000 }, { 2, 0xFF0000FF }, { 3, 0 }, { -2, 0 }, { 1000, 0 },
+    };
+    for (auto [i, argb] : cases)
+        EXPECT_EQ(nep_tv::Derid::MainGUI::colour_table_entry(three, i).getARGB(), argb) << i;
+    EXPECT_EQ(nep_tv::Derid::MainGUI::colour_table_entry({}, -1).getARGB(), 0u);
+
+    nep_tv::Derid::MainGUI no_app(nullptr, nep_tv::Derid::MainGUI::make_options());
+    EXPECT_EQ(no_app.get_app(), nullptr);
+    EXPECT_EQ(no_app.get_colour(0).getARGB(), 0u);
+}

@@ -1,0 +1,328 @@
+#include "derid/gui/DeridSynthMain.h"
+
+#include "app/AppState.h"
+#include "midi/params/Parameter.h"
+#include "midi/params/Parameters.h"
+
+namespace nep_tv::Derid
+{
+using namespace synth_page;
+
+Section_Strip::Section_Strip(const Strip_Info& i) : info(i)
+{
+    setName(info.component_name);
+}
+
+void Section_Strip::show_single(bool s)
+{
+    single = s;
+    resized();
+}
+
+void Section_Strip::set_selected(int index)
+{
+    selected = juce::jlimit(0, juce::jmax(0, items.size() - 1), index);
+    resized();
+}
+
+void Section_Strip::resized()
+{
+    const int m = info.margin;
+    for (int i = 0; i < items.size(); ++i)
+    {
+        auto* item = items[i];
+        if (single)
+        {
+            item->setVisible(i == selected);
+            if (i == selected)
+                item->setBounds(getLocalBounds());
+            continue;
+        }
+        item->setVisible(true);
+        const int col = i % info.columns, row = i / info.columns;
+        const int w = (getWidth() - (info.columns - 1) * m) / info.columns;
+        const int h = (getHeight() - (info.rows - 1) * m) / info.rows;
+        item->setBounds(col * (w + m), row * (h + m), juce::jmax(0, w), juce::jmax(0, h));
+    }
+}
+
+//==============================================================================================
+
+SynthMain::SynthMain(nep_app::AudioApp_Interface* app, nep_gui::MainGUI_Base* main_gui,
+                     nep_midi::MIDIProcessor* midi_proc)
+    : UIComponent_Base(app, "SynthMain")
+{
+    init(main_gui, midi_proc);
+    build_instance_panels();
+    for (auto p : build_order())
+        if (panel_entry(p).built_by_page || p == Panel::pre_fx || p == Panel::post_fx)
+            build_own_panel(p);
+
+    for (const auto& e : panel_catalogue())
+        panel_list.add(panels[(size_t) e.panel]);
+    for (auto* p : panel_list)
+        addAndMakeVisible(p);
+    add_value_callbacks();
+    build_strips();
+    set_child_visibility();
+    created = true;
+}
+
+SynthMain::~SynthMain()
+{
+    // The panels go before the page's base; their bindings go with them.
+    mods.reset();
+    macros.reset();
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        it->reset();
+}
+
+UIComponent_AutoSection* SynthMain::instance(Family f, int i) const
+{
+    return dynamic_cast<UIComponent_AutoSection*>(panels[(size_t) instance_panel(f, i)]);
+}
+
+synth_page::Form SynthMain::form() const
+{
+    if (nep_app::AppState::m_phone)
+        return Form::phone;
+    return nep_app::AppState::m_tablet ? Form::tablet : Form::desktop;
+}
+
+void SynthMain::build_instance_panels()
+{
+    auto* params = get_parameters();
+    for (auto f : { Family::osc, Family::env, Family::lfo, Family::filter, Family::mutant })
+    {
+        const auto& info = family_info(f);
+        for (int i = 0; i < info.instances; ++i)
+        {
+            auto section = std::make_unique<UIComponent_AutoSection>(get_app(), this, info.prefix, i, info.instances,
+                                                                     info.title, info.first_section,
+                                                                     nep_gui::UIComponent_Section::Options{});
+            section->init(get_main_gui(), get_midi_proc());
+            const auto& e = panel_entry(instance_panel(f, i));
+            const int n = params != nullptr ? section->set_parameters(*params, e.prefix) : 0;
+            if (n != expected_controls(e, section->m_os2))
+            {
+                mismatched.add(e.prefix);
+                section->dump();
+            }
+            section->populate_custom_buttons(false);
+            panels[(size_t) e.panel] = section.get();
+            owned.push_back(std::move(section));
+        }
+    }
+}
+
+void SynthMain::build_own_panel(Panel p)
+{
+    const auto& e = panel_entry(p);
+    nep_gui::UIComponent_Section::Options options;
+    options.has_ab = e.has_ab;
+    auto section = std::make_unique<UIComponent_Section>(get_app(), this, e.prefix, e.title, e.section, options);
+    section->init(get_main_gui(), get_midi_proc());
+    section->init_section();
+    auto* params = get_parameters();
+    const int n = params != nullptr ? section->set_parameters(*params, e.prefix) : 0;
+    if (n != expected_controls(e, section->m_os2))
+    {
+        mismatched.add(e.prefix);
+        section->dump();
+    }
+    if (!e.header_buttons.empty())
+    {
+        juce::StringArray names;
+        juce::Array<float> widths;
+        for (const auto& b : e.header_buttons)
+        {
+            names.add(b.name);
+            widths.add(b.width);
+        }
+        section->set_header_buttons(names, widths);
+    }
+    if (p == Panel::mixer && nep_app::AppState::m_phone)
+    {
+        // The mixer keeps its title on top on the phone, shown only when it has text.
+        section->m_vertical_label = false;
+        section->m_show_label = section->m_title_label.getText().isNotEmpty();
+        section->m_title_label.setVisible(section->m_show_label);
+    }
+    panels[(size_t) p] = section.get();
+    owned.push_back(std::move(section));
+}
+
+void SynthMain::watch(nep_gui::UIComponent_Section& section, const juce::String& name, std::function<void(int)> fn)
+{
+    auto* p = section.get_param(name);
+    if (p == nullptr)
+        return;
+    p->add_value_updated_callback(&callback_owner, [fn](int v) {
+        fn(v);
+        return true;
+    });
+    fn(p->get_current_val());
+}
+
+void SynthMain::add_value_callbacks()
+{
+    auto& delay = *panel(Panel::delay);
+    juce::Component::SafePointer<nep_gui::UIComponent_Section> safe(&delay);
+    watch(delay, "/bpmsync", [safe](int v) {
+        if (safe == nullptr)
+            return;
+        for (int i = 0; i < safe->m_params.size() && i < safe->m_section_controls.size(); ++i)
+        {
+            auto* p = safe->m_params[i];
+            auto* c = safe->m_section_controls[i];
+            if (p == nullptr || c == nullptr)
+                continue;
+            if (p->name == safe->m_section_key + "/time")
+                c->setVisible(v == 0);
+            else if (p->name == safe->m_section_key + "/timesync")
+                c->setVisible(v != 0);
+        }
+    });
+}
+
+void SynthMain::build_strips()
+{
+    auto* params = get_parameters();
+    macros = std::make_unique<Section_Strip>(macro_strip());
+    mods = std::make_unique<Section_Strip>(mod_strip());
+    for (int i = 0; i < macro_strip().items(); ++i)
+    {
+        auto* m = macros->items.add(new UIComponent_Section(get_app(), this, macro_strip().item_prefix(i),
+                                                            macro_strip().item_title(i), macro_strip().section(i),
+                                                            {}));
+        m->init(get_main_gui(), get_midi_proc());
+        m->init_section();
+        if (params != nullptr && m->set_parameters(*params, m->m_section_key) != macro_strip().controls)
+            mismatched.add(m->m_section_key);
+        macros->addAndMakeVisible(m);
+    }
+    for (int i = 0; i < mod_strip().items(); ++i)
+    {
+        nep_gui::UIComponent_Section::Options o;
+        o.index = i;
+        auto* m = mods->items.add(new UIComponent_Section(get_app(), this, mod_strip().prefix, mod_strip().title,
+                                                          mod_strip().first_section, o));
+        m->init(get_main_gui(), get_midi_proc());
+        m->init_section();
+        m->m_combo_width = mod_strip().title_combo_width;
+        m->m_button_width = mod_strip().header_button_width;
+        if (params != nullptr && m->set_parameters(*params, m->m_section_key) != mod_strip().controls)
+            mismatched.add(m->m_section_key);
+        mods->addAndMakeVisible(m);
+    }
+    addChildComponent(*macros);
+    mods->addAndMakeVisible(mods->select_vis);
+    addChildComponent(*mods);
+}
+
+int SynthMain::built_controls(Panel p) const
+{
+    auto* s = panel(p);
+    return s != nullptr ? s->m_section_controls.size() : 0;
+}
+
+//==============================================================================================
+
+void SynthMain::apply(const Page_Effects& fx)
+{
+    if (fx.single_views)
+    {
+        if (macros != nullptr)
+            macros->show_single(*fx.single_views);
+        if (mods != nullptr)
+            mods->show_single(*fx.single_views);
+    }
+    if (fx.layout)
+        resized();
+    if (fx.visibility || fx.layout)
+        set_child_visibility();
+    for (const auto& [f, on] : fx.follow)
+        for (int i = 0; i < family_info(f).instances; ++i)
+            instance(f, i)->set_auto(on);
+    for (auto f : fx.rebuild_buttons)
+        for (int i = 0; i < family_info(f).instances; ++i)
+            instance(f, i)->populate_custom_buttons(true);
+}
+
+void SynthMain::custom_button_pressed(const juce::String& group, int index, bool on)
+{
+    apply(header_press(state, group, index, on));
+}
+
+void SynthMain::set_expanded(Family f, bool expanded)
+{
+    Page_Effects fx;
+    synth_page::set_expanded(state, f, expanded, fx);
+    apply(fx);
+}
+
+void SynthMain::collapse_expanded()
+{
+    Page_Effects fx;
+    synth_page::collapse_expanded(state, fx);
+    apply(fx);
+}
+
+void SynthMain::show_single_macro(bool show, int macro, int)
+{
+    Page_Effects fx;
+    show_single_views(state, show, fx);
+    if (show && macro != -1 && macros != nullptr)
+        macros->set_selected(macro);
+    apply(fx);
+}
+
+void SynthMain::show_single_mod(bool show, int, int slot)
+{
+    Page_Effects fx;
+    show_single_views(state, show, fx);
+    if (show && slot != -1 && mods != nullptr)
+        mods->set_selected(slot);
+    apply(fx);
+}
+
+void SynthMain::set_mobile_layout(int layout)
+{
+    state.mobile_layout = layout;
+    resized();
+}
+
+void SynthMain::set_child_visibility()
+{
+    const auto v = visibility(state, form());
+    if (macros != nullptr)
+        macros->setVisible(v.macros);
+    if (mods != nullptr)
+        mods->setVisible(v.mods);
+    for (int i = 0; i < synth_page::num_panels; ++i)
+        if (auto* p = panels[(size_t) i])
+            p->setVisible(v.panel[(size_t) i]);
+}
+
+void SynthMain::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::black);
+}
+
+void SynthMain::resized()
+{
+    if (getWidth() == 0 || getHeight() == 0)
+        return;
+    if (form() != Form::desktop)
+        return; // the touch forms place nothing on this page
+    const auto layout = desktop_layout(getLocalBounds(), state);
+    for (int i = 0; i < synth_page::num_panels; ++i)
+        if (auto* p = panels[(size_t) i])
+            p->setBounds(layout.panel[(size_t) i]);
+    const auto strips = strip_bounds(state.single_macro, layout.at(Panel::mixer), getLocalBounds());
+    if (macros != nullptr)
+        macros->setBounds(strips.macros);
+    if (mods != nullptr)
+        mods->setBounds(strip_bounds(state.single_mod, layout.at(Panel::mixer), getLocalBounds()).mods);
+}
+} // namespace nep_tv::Derid
