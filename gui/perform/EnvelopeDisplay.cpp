@@ -372,9 +372,10 @@ void EnvelopeDisplay::set_type(Type t)
 
 bool EnvelopeDisplay::setting_on(const char* key)
 {
-    auto* state = get_app_state();
+    // The state of the collection the display reads; the panel's as a fallback.
+    auto* state = parameters.get_app_state();
     if (state == nullptr)
-        state = parameters.get_app_state();
+        state = get_app_state();
     return state != nullptr && state->get_setting_bool(key, false);
 }
 

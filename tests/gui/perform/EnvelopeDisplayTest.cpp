@@ -345,3 +345,31 @@ TEST(EnvelopeDisplayDrag, AFourPixelWideDisplayReportsZeroTimes)
     ASSERT_EQ(r.listener.calls.size(), 1);
     EXPECT_TRUE(r.listener.calls[0].endsWith(" 0"));
 }
+
+TEST(EnvelopeDisplayHover, TheBubbleOpensOnlyWhenTheControlsAreHiddenOrForAChoice)
+{
+    Display_Rig r;
+    auto& d = r.display;
+    d.delay = d.attack = d.hold = d.decay = d.sustain = d.release = 0;
+    d.layout_segments();
+    const juce::ModifierKeys none;
+
+    r.table.state.set_setting("show_env_controls", "1", false);
+    d.mouseMove(mouse_at(d, { 0, 100 - 40 }, none)); // over no handle
+    EXPECT_EQ(d.get_popup(), nullptr);
+    d.mouseMove(mouse_at(d, { 250, 100 }, none)); // the sustain handle alone
+    EXPECT_EQ(d.get_popup(), nullptr);
+    d.mouseMove(mouse_at(d, { 2, 2 }, none)); // two handles: the bubble tells to use Shift
+    ASSERT_NE(d.get_popup(), nullptr);
+    EXPECT_EQ(d.get_popup()->text, "Attack: 0; Hold: 0 (SHIFT to drag)");
+    d.mouseMove(mouse_at(d, { 300, 50 }, none)); // away from every handle: gone
+    EXPECT_EQ(d.get_popup(), nullptr);
+
+    r.table.state.set_setting("show_env_controls", "0", false);
+    d.mouseMove(mouse_at(d, { 250, 100 }, none));
+    ASSERT_NE(d.get_popup(), nullptr);
+    EXPECT_EQ(d.get_popup()->text, "Sustain: 0");
+    // An existing bubble keeps its text while hovering on.
+    d.mouseMove(mouse_at(d, { 2, 2 }, none));
+    EXPECT_EQ(d.get_popup()->text, "Sustain: 0");
+}
