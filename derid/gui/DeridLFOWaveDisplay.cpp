@@ -229,7 +229,7 @@ void LFOWaveDisplay::build_table()
     if (smoothing <= 0.0f || wave > lfo_rules::rand)
         return;
     const int steps = lfo_rules::table_steps_per_cycle;
-    const int n = random_wave(wave) ? random_table_entries : (int) std::floor((displayed_cycles + 1.0) * steps) + 2;
+    const int n = random_wave(wave) ? random_table_entries : (int) std::floor((cycles() + 1.0) * steps) + 2;
     const float k = 4.0f / (smoothing * (float) steps);
     float y = 0.0f;
     if (!get_value(-1.0f, y))
@@ -267,9 +267,15 @@ juce::Rectangle<float> LFOWaveDisplay::drawing_area() const
              juce::jmax(0.0f, (float) getHeight() - 2 * inset) };
 }
 
+double LFOWaveDisplay::cycles() const
+{
+    // The panel writes the field directly; a width of no cycles would divide by 0.
+    return displayed_cycles > 0.0 ? displayed_cycles : 1.0;
+}
+
 double LFOWaveDisplay::span() const
 {
-    return random_wave(wave) ? (double) random_span_cycles : displayed_cycles;
+    return random_wave(wave) ? (double) random_span_cycles : cycles();
 }
 
 bool LFOWaveDisplay::curve_value(double t, float& value) const
@@ -292,7 +298,7 @@ void LFOWaveDisplay::build_stroke_path()
     rebuild = false;
     const auto area = drawing_area();
     const int n = random_wave(wave) ? random_points
-                                    : juce::jmax(min_points, (int) std::floor(displayed_cycles * points_per_cycle));
+                                    : juce::jmax(min_points, (int) std::floor(cycles() * points_per_cycle));
     const double s = span();
     auto y_of = [&](float v) { return area.getY() + area.getHeight() / 2.0f - v * area.getHeight() / 2.0f; };
     juce::Path path;
@@ -324,7 +330,7 @@ void LFOWaveDisplay::build_stroke_path()
 bool LFOWaveDisplay::get_trail(juce::Rectangle<float> area,
                                std::array<juce::Point<float>, lfo_rules::trail_points>& points) const
 {
-    const double l = juce::jmin(rate * trail_seconds / displayed_cycles, head_position);
+    const double l = juce::jmin(rate * trail_seconds / cycles(), head_position);
     const double s = span();
     for (int k = 0; k < lfo_rules::trail_points; ++k)
     {
@@ -365,7 +371,7 @@ void LFOWaveDisplay::paint(juce::Graphics& g)
 void LFOWaveDisplay::lfo_tick()
 {
     const double now = LFOAnimation::now_ms();
-    const double moved = (now - last_tick_time) / 1000.0 * rate / displayed_cycles;
+    const double moved = (now - last_tick_time) / 1000.0 * rate / cycles();
     head_position = head_position + moved;
     head_position -= std::floor(head_position);
     last_tick_time = now;

@@ -149,6 +149,7 @@ public:
 private:
     /** The span of time across the display, in cycles. */
     double span() const;
+    double cycles() const;
     bool curve_value(double t, float& value) const;
     void build_stroke_path();
 };

@@ -206,4 +206,15 @@ TEST(LFOWaveDisplayPaint, TheCurveIsDrawnAndTheStepWaveDrawsNothing)
     display.smoothing = 0.0f;
     display.build_table();
     EXPECT_TRUE(display.smoothed_table.empty());
+
+    // A width of no cycles or fewer, written directly, divides by nothing and allocates nothing odd.
+    for (double cycles : { 0.0, -3.0 })
+    {
+        display.displayed_cycles = cycles;
+        display.smoothing = 0.5f;
+        display.build_table();
+        EXPECT_EQ(display.smoothed_table.size(), (size_t) (2 * 256 + 2));
+        image = paint();
+        EXPECT_FALSE(display.stroke_path.isEmpty());
+    }
 }
