@@ -205,3 +205,34 @@ TEST(LFOPanel, DestroyedPanelsLeaveNoCallbacks)
     step.set_val(100, true);
     tempo.set_val(900, true);
 }
+
+TEST(LFOPanel, TheLeftColumnFollowsTheFirmwareSwitchAndTheStepWave)
+{
+    {
+        LFO_Rig r(0, false);
+        EXPECT_EQ(r.panel.bound_count, 78);
+        r.rig.param("/lfo1/wave").set_val(9, true);
+        auto& wave = *r.panel.control_for("/wave");
+        auto& trig = *r.panel.control_for("/trigsync");
+        // Without the switch the trigger sync takes twice the share of the wave selector, and
+        // the last row holds BPM sync and one-shot side by side.
+        EXPECT_NEAR(trig.getHeight(), 2 * wave.getHeight(), 2);
+        auto& sync = *r.panel.control_for("/bpmsync");
+        auto& one_shot = *r.panel.control_for("/oneshot");
+        EXPECT_EQ(sync.getY(), one_shot.getY());
+        EXPECT_LT(sync.getX(), one_shot.getX());
+        EXPECT_LE(sync.getHeight(), 20);
+    }
+    LFO_Rig r(0, true);
+    r.rig.param("/lfo1/wave").set_val(10, true);
+    auto& quantize = *r.panel.control_for("/quantize");
+    auto& one_shot = *r.panel.control_for("/oneshot");
+    EXPECT_EQ(quantize.getY(), one_shot.getY());
+    EXPECT_EQ(r.panel.control_for("/bpmsync")->getY(), r.panel.control_for("/semilock")->getY());
+    // The parameter row shares the right column equally with the step editor.
+    EXPECT_NEAR(r.panel.control_for("/rate")->getHeight(), r.panel.step_editor.getHeight(), 2);
+    r.rig.param("/lfo1/wave").set_val(0, true);
+    EXPECT_NEAR(r.panel.control_for("/rate")->getHeight(), 3 * r.panel.wave_display.getHeight(), 3);
+    EXPECT_GT(quantize.getY(), r.panel.control_for("/trigsync")->getY());
+    EXPECT_GT(one_shot.getY(), quantize.getY());
+}

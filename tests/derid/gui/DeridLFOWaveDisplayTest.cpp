@@ -218,3 +218,46 @@ TEST(LFOWaveDisplayPaint, TheCurveIsDrawnAndTheStepWaveDrawsNothing)
         EXPECT_FALSE(display.stroke_path.isEmpty());
     }
 }
+
+TEST(LFOWaveDisplayPaint, TheTrailEndsInADotAtTheHeadWhileAnimated)
+{
+    tonvane_test::ManualClock clock;
+    LFOWaveDisplay display;
+    display.setBounds(0, 0, 208, 108);
+    display.colour = juce::Colours::red;
+    display.wave = lfo::saw_up;
+    display.rate = 1.0;
+    display.displayed_cycles = 1.0;
+    display.setVisible(true);
+    display.update_timer();
+    display.head_position = 0.5; // saw at t 0.5 is 0: the head lies on the centre line
+    auto paint = [&] {
+        juce::Image image(juce::Image::ARGB, 208, 108, true);
+        juce::Graphics g(image);
+        display.paint(g);
+        return image;
+    };
+    const juce::Point<int> head(4 + 100, 4 + 50);
+    EXPECT_NE(paint().getPixelAt(head.x + 1, head.y + 2), juce::Colour(255, 95, 95)); // animation off
+    Animation_On on;
+    EXPECT_EQ(paint().getPixelAt(head.x + 1, head.y + 2), juce::Colour(255, 95, 95));
+}
+
+TEST(BarRowEnable, AnEmptyEnableListLeavesTheRowAndTheSharedSetIsShown)
+{
+    nep_gui::MultiSlider row(nullptr);
+    row.set_enabled({ true, false, true });
+    row.set_vals(std::vector<int>(16, 3), {}, false);
+    EXPECT_EQ(row.enable_row.item_flags, juce::Array<bool>({ true, false, true }));
+    row.set_vals(std::vector<int>(16, 3), { false, true }, false);
+    EXPECT_EQ(row.own_enable_flags, (std::vector<bool>{ false, true }));
+    EXPECT_EQ(row.enable_row.item_flags, juce::Array<bool>({ false, true }));
+
+    std::vector<bool> shared{ true, true, false };
+    nep_gui::MultiSlider lane(&shared);
+    lane.global_enable_mode = true;
+    lane.set_vals(std::vector<int>(16, 3), { false, false }, false);
+    EXPECT_EQ(lane.enable_row.item_flags, juce::Array<bool>()); // own flags kept, not shown
+    lane.set_vals(std::vector<int>(16, 3), {}, false);
+    EXPECT_EQ(lane.enable_row.item_flags, juce::Array<bool>({ true, true, false }));
+}
