@@ -236,3 +236,24 @@ TEST(LFOPanel, TheLeftColumnFollowsTheFirmwareSwitchAndTheStepWave)
     EXPECT_GT(quantize.getY(), r.panel.control_for("/trigsync")->getY());
     EXPECT_GT(one_shot.getY(), quantize.getY());
 }
+
+TEST(LFOPanel, AValueTypedIntoABarLabelReachesTheSynthLikeADrag)
+{
+    LFO_Rig r;
+    auto& editor = r.panel.step_editor;
+    editor.show_value_labels = true;
+    editor.set_num_sliders(8);
+    ASSERT_EQ(editor.num_value_labels(), 8);
+    r.rig.clear();
+    editor.get_value_label(0)->setText("256", juce::sendNotificationSync);
+    EXPECT_EQ(r.rig.sent(), nrpn_messages(58, 16, (256 + 512) * 8));
+    EXPECT_EQ(r.rig.param("/lfo1/step1").get_current_val(), 256);
+    EXPECT_EQ(editor.panel.values[0], 256);
+    // Out of range: clamped, and only a change is sent.
+    r.rig.clear();
+    editor.get_value_label(0)->setText("2000", juce::sendNotificationSync);
+    EXPECT_EQ(r.rig.sent(), nrpn_messages(58, 16, 8192));
+    r.rig.clear();
+    editor.get_value_label(0)->setText("700", juce::sendNotificationSync);
+    EXPECT_TRUE(r.rig.sent().empty());
+}
