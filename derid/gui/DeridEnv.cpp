@@ -114,7 +114,8 @@ Env::Env(nep_app::AudioApp_Interface* app, int inst, nep_midi::MIDIProcessor* mi
     if (instance == second_envelope)
         if (auto* trig = dynamic_cast<nep_gui::LabelMultiCombo*>(control_for("/trig1")))
         {
-            trig->m_combo.setSelectedId(trig->m_combo.getItemId(trig1_locked_entry), juce::dontSendNotification);
+            trig->m_combo.setSelectedId(trig->m_combo.getItemId(trig1_locked_entry),
+                                        juce::dontSendNotification);
             trig->setEnabled(false);
         }
     build_dest_params();
@@ -249,9 +250,10 @@ void Env::resized()
         if (auto* c = control_for(name))
             c->setBounds(c->getX(), c->getY(), c->getWidth(), h);
 
-    const auto six = synced ? juce::StringArray{ "/delaysync", "/attacksync", "/holdsync", "/decaysync", "/sustain",
-                                                 "/releasesync" }
-                            : juce::StringArray{ "/delay", "/attack", "/hold", "/decay", "/sustain", "/release" };
+    const auto six =
+        synced ? juce::StringArray{ "/delaysync", "/attacksync", "/holdsync",
+                                    "/decaysync", "/sustain",    "/releasesync" }
+               : juce::StringArray{ "/delay", "/attack", "/hold", "/decay", "/sustain", "/release" };
     bool show_env = false, show_controls = false;
     if (auto* state = get_app_state())
     {

@@ -143,51 +143,69 @@ void LFO::install_callbacks()
     };
 
     bpmsync_param = get_param("/bpmsync");
-    add(bpmsync_param, [this](int v) {
-        sync = v != 0;
-        update_wave_rate();
-        report(command_sync);
-    }, true);
+    add(
+        bpmsync_param,
+        [this](int v) {
+            sync = v != 0;
+            update_wave_rate();
+            report(command_sync);
+        },
+        true);
 
     rate_param = get_param("/rate");
     ratesync_param = get_param("/ratesync");
     tempo_param = global("/arp/tempo");
     for (auto* p : { rate_param, ratesync_param, tempo_param })
-        add(p, [this](int) { update_wave_rate(); }, false);
+        add(
+            p, [this](int) { update_wave_rate(); }, false);
 
-    add(get_param("/phase"), [this](int v) {
-        wave_display.phase = v / 360.0;
-        wave_display.rebuild = true;
-        wave_display.repaint();
-    }, true);
-    add(get_param("/level"), [this](int v) {
-        wave_display.level = juce::jlimit(0.0f, 1.0f, (float) v / 1024.0f);
-        wave_display.rebuild = true;
-        wave_display.repaint();
-    }, true);
-    add(get_param("/smooth"), [this](int v) {
-        wave_display.smoothing = juce::jlimit(0.0f, 1.0f, (float) v / 127.0f);
-        wave_display.build_table();
-        wave_display.rebuild = true;
-        wave_display.repaint();
-    }, true);
+    add(
+        get_param("/phase"),
+        [this](int v) {
+            wave_display.phase = v / 360.0;
+            wave_display.rebuild = true;
+            wave_display.repaint();
+        },
+        true);
+    add(
+        get_param("/level"),
+        [this](int v) {
+            wave_display.level = juce::jlimit(0.0f, 1.0f, (float) v / 1024.0f);
+            wave_display.rebuild = true;
+            wave_display.repaint();
+        },
+        true);
+    add(
+        get_param("/smooth"),
+        [this](int v) {
+            wave_display.smoothing = juce::jlimit(0.0f, 1.0f, (float) v / 127.0f);
+            wave_display.build_table();
+            wave_display.rebuild = true;
+            wave_display.repaint();
+        },
+        true);
     update_wave_rate();
 
     wave_param = get_param("/wave");
-    add(wave_param, [this](int v) {
-        wave = v;
-        step_mode = v == step_wave;
-        report(command_wave);
-    }, true);
+    add(
+        wave_param,
+        [this](int v) {
+            wave = v;
+            step_mode = v == step_wave;
+            report(command_wave);
+        },
+        true);
     numsteps_param = get_param("/numsteps");
-    add(numsteps_param, [this](int) { report(command_num_steps); }, true);
+    add(
+        numsteps_param, [this](int) { report(command_num_steps); }, true);
 
     // Step values, also those the synth sends, reach the bars as commands.
     for (int n = 0; n < step_count; ++n)
     {
         auto* p = get_param("/step" + juce::String(n + 1));
         step_params[(size_t) n] = p;
-        add(p, [this, n](int v) { report(step_command(n, v)); }, false);
+        add(
+            p, [this, n](int v) { report(step_command(n, v)); }, false);
     }
     update_steps();
 }
@@ -409,8 +427,10 @@ void LFO::resized()
         last_row.items.add(item("/semilock", 1.0f));
     else if (!has_os_2)
         last_row.items.add(item("/oneshot", 1.0f));
-    left.items.add(juce::FlexItem(last_row).withFlex(1.0f).withMaxHeight(nested_row_max_height).withMargin(
-        { 2, 0, 0, 0 }));
+    left.items.add(juce::FlexItem(last_row)
+                       .withFlex(1.0f)
+                       .withMaxHeight(nested_row_max_height)
+                       .withMargin({ 2, 0, 0, 0 }));
 
     for (auto* name : { "/delay", "/fadein", "/rate", "/phase", "/smooth", "/level" })
         params_row.items.add(item(name, 1.0f));

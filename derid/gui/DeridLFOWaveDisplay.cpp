@@ -70,7 +70,7 @@ bool wave_value(int wave, double t, const std::vector<float>& random, float& val
     // Hash inputs wrap modulo 2^32, also for negative times.
     auto hashed = [](double cells, juce::uint32 add) {
         const auto n = (juce::int64) std::floor(cells);
-        return (juce::uint32) ((juce::uint64) n * golden_ratio) + add;
+        return (juce::uint32)((juce::uint64) n * golden_ratio) + add;
     };
     switch (wave)
     {
@@ -392,8 +392,8 @@ void LFOWaveDisplay::lfo_tick()
         y1 = juce::jmax(y1, p.y);
     }
     const auto fresh = juce::Rectangle<int>::leftTopRightBottom(
-        (int) std::floor(x0 - dirty_margin), (int) std::floor(y0 - dirty_margin), (int) std::ceil(x1 + dirty_margin),
-        (int) std::ceil(y1 + dirty_margin));
+        (int) std::floor(x0 - dirty_margin), (int) std::floor(y0 - dirty_margin),
+        (int) std::ceil(x1 + dirty_margin), (int) std::ceil(y1 + dirty_margin));
     for (auto r : { last_dirty, fresh })
     {
         r = r.getIntersection(getLocalBounds());
@@ -405,7 +405,9 @@ void LFOWaveDisplay::lfo_tick()
 
 // The step animator --------------------------------------------------------------------------------------
 
-LFOStepAnimator::LFOStepAnimator(MultiSlider* editor) : step_editor(editor) {}
+LFOStepAnimator::LFOStepAnimator(MultiSlider* editor) : step_editor(editor)
+{
+}
 
 LFOStepAnimator::~LFOStepAnimator()
 {

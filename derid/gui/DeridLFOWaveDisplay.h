@@ -120,7 +120,8 @@ public:
         0 to 9, visible), and removes it otherwise. */
     void update_timer();
     bool is_registered() const { return ticker->contains(const_cast<LFOWaveDisplay*>(this)); }
-    bool get_trail(juce::Rectangle<float> area, std::array<juce::Point<float>, lfo_rules::trail_points>& points) const;
+    bool get_trail(juce::Rectangle<float> area,
+                   std::array<juce::Point<float>, lfo_rules::trail_points>& points) const;
     /** The drawing area: the bounds less 4 pixels on every side. */
     juce::Rectangle<float> drawing_area() const;
 

@@ -255,8 +255,9 @@ void Envelope::paint(juce::Graphics& g)
 void Envelope::resized()
 {
     display.setBounds(0, 0, getWidth(), getHeight());
-    for (auto* suffix : { "/delay", "/delaysync", "/attack", "/attacksync", "/attacklevel", "/holdsync", "/decay",
-                          "/decaysync", "/adtime", "/adlevel", "/sustain", "/release", "/releasesync" })
+    for (auto* suffix :
+         { "/delay", "/delaysync", "/attack", "/attacksync", "/attacklevel", "/holdsync", "/decay",
+           "/decaysync", "/adtime", "/adlevel", "/sustain", "/release", "/releasesync" })
         set_font_size(suffix);
 }
 } // namespace nep_gui

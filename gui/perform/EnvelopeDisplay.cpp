@@ -206,7 +206,8 @@ bool handle_hit(const Seg& s, juce::Point<int> p)
     if (s.handle == Seg::None)
         return false;
     const auto h = handle_point(s);
-    return h.x - hit_before <= p.x && p.x < h.x + hit_after && h.y - hit_before <= p.y && p.y < h.y + hit_after;
+    return h.x - hit_before <= p.x && p.x < h.x + hit_after && h.y - hit_before <= p.y &&
+           p.y < h.y + hit_after;
 }
 
 std::vector<int> hits(const std::vector<Seg>& segments, juce::Point<int> pointer)
@@ -332,7 +333,9 @@ std::vector<juce::Point<float>> curve_points(const std::vector<Seg>& segments, i
 
 // The display ---------------------------------------------------------------------------------------
 
-EnvelopeDisplay::PopupDisplayComponent::PopupDisplayComponent(EnvelopeDisplay& o) : owner(o) {}
+EnvelopeDisplay::PopupDisplayComponent::PopupDisplayComponent(EnvelopeDisplay& o) : owner(o)
+{
+}
 
 void EnvelopeDisplay::PopupDisplayComponent::getContentSize(int& width, int& height)
 {
@@ -433,7 +436,7 @@ juce::String EnvelopeDisplay::get_val(Segment::Type stage, bool second) const
     const int index = (int) value;
     if (!p->display_names.isEmpty())
         return juce::isPositiveAndBelow(index, p->display_names.size()) ? p->display_names[index]
-                                                                         : juce::String();
+                                                                        : juce::String();
     if (juce::isPositiveAndBelow(index, p->value_texts.size()))
         return p->value_texts[index];
     return fallback;
@@ -441,8 +444,8 @@ juce::String EnvelopeDisplay::get_val(Segment::Type stage, bool second) const
 
 juce::String EnvelopeDisplay::get_hover_text(juce::Point<int> pointer) const
 {
-    return envelope_rules::hover_text(segments, type, pointer,
-                                      [this](Segment::Type stage, bool second) { return get_val(stage, second); });
+    return envelope_rules::hover_text(
+        segments, type, pointer, [this](Segment::Type stage, bool second) { return get_val(stage, second); });
 }
 
 void EnvelopeDisplay::layout_segments()
@@ -497,7 +500,8 @@ void EnvelopeDisplay::paint(juce::Graphics& g)
 
     const auto dark = juce::Colour::fromFloatRGBA(line.getFloatRed() / 3.0f, line.getFloatGreen() / 3.0f,
                                                   line.getFloatBlue() / 3.0f, line.getFloatAlpha());
-    g.setGradientFill(juce::ColourGradient(line, (float) w / 2.0f, 0.0f, dark, (float) w / 2.0f, (float) h, false));
+    g.setGradientFill(
+        juce::ColourGradient(line, (float) w / 2.0f, 0.0f, dark, (float) w / 2.0f, (float) h, false));
     g.fillPath(path);
     g.setColour(line);
     g.strokePath(path, juce::PathStrokeType(1.0f));
@@ -525,7 +529,8 @@ void EnvelopeDisplay::mouseMove(const juce::MouseEvent& e)
     popup = std::make_unique<PopupDisplayComponent>(*this);
     popup->setAllowedPlacement(juce::BubbleComponent::above);
     popup->setAlwaysOnTop(true);
-    popup->addToDesktop(juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresMouseClicks |
+    popup->addToDesktop(juce::ComponentPeer::windowIsTemporary |
+                        juce::ComponentPeer::windowIgnoresMouseClicks |
                         juce::ComponentPeer::windowIgnoresKeyPresses);
     popup->stopTimer();
     popup->text = text;

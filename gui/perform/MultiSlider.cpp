@@ -51,7 +51,9 @@ constexpr float shaded_factor = 0.6f;
 constexpr int marker_height = 5;
 } // namespace
 
-MultiSliderPanel::MultiSliderPanel() : juce::Component("MultiSliderPanel") {}
+MultiSliderPanel::MultiSliderPanel() : juce::Component("MultiSliderPanel")
+{
+}
 
 bar_rules::Mapping MultiSliderPanel::mapping() const
 {
@@ -165,8 +167,9 @@ void MultiSliderPanel::resized()
         juce::FlexBox box;
         std::vector<juce::FlexItem> items;
         for (int i = 0; i < bar_count; ++i)
-            box.items.add(juce::FlexItem().withFlex(1.0f, 1.0f, 0.0f).withMargin(
-                { 0.0f, (float) gap, 0.0f, (float) gap }));
+            box.items.add(juce::FlexItem()
+                              .withFlex(1.0f, 1.0f, 0.0f)
+                              .withMargin({ 0.0f, (float) gap, 0.0f, (float) gap }));
         box.performLayout(getLocalBounds().toFloat());
         cell_starts.clear();
         cell_ends.clear();
@@ -240,7 +243,8 @@ void MultiSliderPanel::paint(juce::Graphics& g)
 
 // The bar row ---------------------------------------------------------------------------------------------
 
-MultiSlider::MultiSlider(std::vector<bool>* shared) : UIComponent_Base(nullptr, "MultiSlider"), shared_enable_flags(shared)
+MultiSlider::MultiSlider(std::vector<bool>* shared)
+    : UIComponent_Base(nullptr, "MultiSlider"), shared_enable_flags(shared)
 {
     enable_row.setName("Enable");
     enable_row.listener = this;
@@ -300,7 +304,8 @@ void MultiSlider::set_num_sliders(int count, bool, int)
 void MultiSlider::set_label(int index, int reported_value)
 {
     if (value_labels_present && index >= 0 && index < value_labels.size())
-        value_labels[index]->setText(juce::String(panel.to_internal(reported_value)), juce::dontSendNotification);
+        value_labels[index]->setText(juce::String(panel.to_internal(reported_value)),
+                                     juce::dontSendNotification);
 }
 
 void MultiSlider::set_vals(const std::vector<int>& new_values, const std::vector<bool>& enabled,
@@ -372,7 +377,8 @@ void MultiSlider::selection_clicked(juce::Component* source, int index, const ju
             own_enable_flags.resize((size_t) index + 1, false);
         own_enable_flags[(size_t) index] = state;
     }
-    listeners.call([this, index, state](Listener& l) { l.enabled_changed(this, global_enable_mode, index, state); });
+    listeners.call(
+        [this, index, state](Listener& l) { l.enabled_changed(this, global_enable_mode, index, state); });
 }
 
 void MultiSlider::labelTextChanged(juce::Label* label)
@@ -413,7 +419,8 @@ void MultiSlider::resized()
     {
         for (auto* l : value_labels)
             label_row.items.add(juce::FlexItem(*l).withFlex(1.0f));
-        column.items.add(juce::FlexItem(label_row).withFlex(1.0f).withMaxHeight((float) label_row_max_height));
+        column.items.add(
+            juce::FlexItem(label_row).withFlex(1.0f).withMaxHeight((float) label_row_max_height));
     }
     juce::FlexBox outer;
     outer.items.add(juce::FlexItem(column).withFlex(1.0f));

@@ -25,9 +25,9 @@ struct Mapping
 {
     int minimum = 0;
     int maximum = 127;
-    int range = 127;   // divisor of the unipolar mapping
+    int range = 127; // divisor of the unipolar mapping
     bool bipolar = false;
-    int height = 100;  // bar-area height H
+    int height = 100; // bar-area height H
 };
 
 /** Pixel height of a bar for an internal value; the value itself when H is 0. */

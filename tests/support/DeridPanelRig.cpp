@@ -43,7 +43,7 @@ std::vector<std::vector<juce::uint8>> nrpn_messages(int msb, int lsb, int value)
 {
     return { { 0xB0, 99, (juce::uint8) msb },
              { 0xB0, 98, (juce::uint8) lsb },
-             { 0xB0, 6, (juce::uint8) (value >> 7) },
-             { 0xB0, 38, (juce::uint8) (value & 127) } };
+             { 0xB0, 6, (juce::uint8)(value >> 7) },
+             { 0xB0, 38, (juce::uint8)(value & 127) } };
 }
 } // namespace tonvane_test

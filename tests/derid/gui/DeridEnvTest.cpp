@@ -51,7 +51,8 @@ TEST(EnvRules, MaximaAndGraphPlaces)
     EXPECT_EQ(synced.sustain, 1024);
     EXPECT_EQ(env::graph_bounds({ 10, 20, 100, 200 }, false), juce::Rectangle<int>(10, 20, 620, 198));
     EXPECT_EQ(env::graph_bounds({ 10, 20, 100, 200 }, true), juce::Rectangle<int>(10, 20, 620, 148));
-    EXPECT_EQ(env::strip_bounds({ 130, 20, 90, 120 }, { 10, 20, 100, 200 }), juce::Rectangle<int>(130, 170, 90, 50));
+    EXPECT_EQ(env::strip_bounds({ 130, 20, 90, 120 }, { 10, 20, 100, 200 }),
+              juce::Rectangle<int>(130, 170, 90, 50));
 }
 
 TEST(EnvPanel, BindsItsParametersAndFollowsItsSwitches)
@@ -104,7 +105,8 @@ TEST(EnvPanel, BindsItsParametersAndFollowsItsSwitches)
     for (auto* name : { "/delay", "/hold", "/sustain" })
         EXPECT_EQ(r.control(name).getHeight(), attack->getHeight()) << name;
     // Column 1 holds "quantize" below "delay".
-    EXPECT_NEAR(r.control("/quantize").getBounds().getCentreX(), r.control("/delay").getBounds().getCentreX(), 1);
+    EXPECT_NEAR(r.control("/quantize").getBounds().getCentreX(), r.control("/delay").getBounds().getCentreX(),
+                1);
     EXPECT_GT(r.control("/quantize").getY(), r.control("/delay").getY());
 }
 
@@ -162,7 +164,7 @@ TEST(EnvPanel, ADraggedHandleSendsTheStageParameterOncePerChange)
 
     display.mouseDown(mouse_at(display, handle.toFloat()));
     display.mouseDrag(mouse_at(display, handle.toFloat()));
-    EXPECT_TRUE(r.rig.sent().empty()); // the first event only records
+    EXPECT_TRUE(r.rig.sent().empty());                   // the first event only records
     const float y = (float) display.inner_height / 2.0f; // half way: 512
     display.mouseDrag(mouse_at(display, { (float) handle.x, y }));
     display.mouseDrag(mouse_at(display, { (float) handle.x + 3.0f, y })); // same value: nothing
@@ -182,7 +184,7 @@ TEST(EnvPanel, DestroyedPanelsLeaveNoCallbacks)
     {
         Env panel(nullptr, 2, rig.engine);
         sync.set_val(1, true);
-        sync.set_val(0, true); // binding again adds no callbacks
+        sync.set_val(0, true);                                         // binding again adds no callbacks
         EXPECT_EQ(attack.get_num_value_updated_callbacks(), base + 2); // the dirty watch and the graph
     }
     EXPECT_EQ(attack.get_num_value_updated_callbacks(), base);

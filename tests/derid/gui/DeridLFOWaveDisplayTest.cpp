@@ -52,11 +52,11 @@ TEST(LFOWave, ShapesByWaveNumber)
         double t;
         float value;
     } cases[] = {
-        { lfo::sine, 0.25, 1.0f },      { lfo::sine, 1.75, -1.0f },   { lfo::tri, 0.0, -1.0f },
-        { lfo::tri, 0.25, 0.0f },       { lfo::tri, 0.5, 1.0f },      { lfo::tri, 0.75, 0.0f },
-        { lfo::saw_up, 0.25, -0.5f },   { lfo::saw_down, 0.25, 0.5f }, { lfo::square, 0.49, 1.0f },
-        { lfo::square, 0.5, -1.0f },    { lfo::pulse_27, 0.59, 1.0f }, { lfo::pulse_27, 0.6, -1.0f },
-        { lfo::pulse_13, 0.79, 1.0f },  { lfo::pulse_13, 0.8, -1.0f }, { lfo::saw_up, -0.75, -0.5f },
+        { lfo::sine, 0.25, 1.0f },     { lfo::sine, 1.75, -1.0f },    { lfo::tri, 0.0, -1.0f },
+        { lfo::tri, 0.25, 0.0f },      { lfo::tri, 0.5, 1.0f },       { lfo::tri, 0.75, 0.0f },
+        { lfo::saw_up, 0.25, -0.5f },  { lfo::saw_down, 0.25, 0.5f }, { lfo::square, 0.49, 1.0f },
+        { lfo::square, 0.5, -1.0f },   { lfo::pulse_27, 0.59, 1.0f }, { lfo::pulse_27, 0.6, -1.0f },
+        { lfo::pulse_13, 0.79, 1.0f }, { lfo::pulse_13, 0.8, -1.0f }, { lfo::saw_up, -0.75, -0.5f },
     };
     for (auto& c : cases)
         EXPECT_NEAR(value_at(c.wave, c.t), c.value, 1e-6) << c.wave << " at " << c.t;

@@ -97,7 +97,8 @@ struct Display_Rig
         display.layout_segments();
     }
 
-    void press(float x, float y, juce::ModifierKeys mods = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier))
+    void press(float x, float y,
+               juce::ModifierKeys mods = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier))
     {
         display.mouseDown(mouse_at(display, { x, y }, mods));
     }
@@ -188,7 +189,7 @@ TEST(EnvelopeDisplayPaint, DegenerateSizesPaintNothingAndAPlainSizeDrawsTheCurve
         juce::Graphics g(image);
         r.display.paint(g);
     }
-    EXPECT_EQ(image.getPixelAt(0, 50), juce::Colour(juce::Colours::white)); // the frame
+    EXPECT_EQ(image.getPixelAt(0, 50), juce::Colour(juce::Colours::white));   // the frame
     EXPECT_EQ(image.getPixelAt(300, 30), juce::Colour(juce::Colours::black)); // above the sustain line
     EXPECT_NE(image.getPixelAt(300, 80), juce::Colour(juce::Colours::black)); // the fill below it
     // The release handle: a white 4 x 4 square at its end point.
@@ -280,7 +281,7 @@ TEST(EnvelopeDisplayDrag, ValuesFromThePointerWithClampingAndTheModeFixedOnTheSe
     EXPECT_EQ(rules::time_from_x(40, 50, 100, 128), 0);    // left of the stage start
     EXPECT_EQ(rules::time_from_x(500, 50, 100, 128), 128); // beyond the slot
     EXPECT_EQ(rules::time_from_x(0, 0, 100, 128), 0);
-    EXPECT_EQ(rules::time_from_x(80, 0, 0, 128), 0);       // empty slot: no division
+    EXPECT_EQ(rules::time_from_x(80, 0, 0, 128), 0); // empty slot: no division
     EXPECT_EQ(rules::level_from_y(25, 100, 1024), 768);
     EXPECT_EQ(rules::level_from_y(-30, 100, 1024), 1024);
     EXPECT_EQ(rules::level_from_y(100, 100, 1024), 0);
@@ -297,10 +298,10 @@ TEST(EnvelopeDisplayDrag, ValuesFromThePointerWithClampingAndTheModeFixedOnTheSe
     EXPECT_TRUE(r.display.dragging);
     r.drag(160, 0);
     EXPECT_TRUE(r.listener.calls.isEmpty());
-    r.drag(130, 0);                 // same y: horizontal; (130 - 50) / 100 x 128
-    r.drag(130, 40);                // stays horizontal
-    r.drag(-10, -10);               // outside both ways: ignored
-    r.drag(700, 40);                // beyond the slot
+    r.drag(130, 0);   // same y: horizontal; (130 - 50) / 100 x 128
+    r.drag(130, 40);  // stays horizontal
+    r.drag(-10, -10); // outside both ways: ignored
+    r.drag(700, 40);  // beyond the slot
     EXPECT_EQ(r.listener.calls, juce::StringArray({ "attack 102", "attack 102", "attack 128" }));
     r.display.mouseUp(mouse_at(r.display, { 0, 0 }));
     EXPECT_FALSE(r.display.dragging);

@@ -54,14 +54,14 @@ TEST(EnvelopeBinding, SeventeenRowsInTableOrderWithTheirTypes)
     };
     using W = rules::Bind_When;
     const Row expected[] = {
-        { "/delay", 8, false, W::not_synced, true },     { "/delaysync", 8, false, W::synced, false },
-        { "/attack", 0, false, W::not_synced, true },    { "/attacksync", 0, false, W::synced, false },
-        { "/attackcurve", 0, true, W::always, false },   { "/attacklevel", 5, false, W::always, true },
-        { "/adtime", 7, false, W::always, true },        { "/adlevel", 6, false, W::always, true },
-        { "/hold", 1, false, W::not_synced, true },      { "/holdsync", 1, false, W::synced, false },
-        { "/decay", 2, false, W::not_synced, true },     { "/decaysync", 2, false, W::synced, false },
-        { "/decaycurve", 1, true, W::always, false },    { "/sustain", 3, false, W::always, true },
-        { "/release", 4, false, W::not_synced, true },   { "/releasesync", 4, false, W::synced, false },
+        { "/delay", 8, false, W::not_synced, true },   { "/delaysync", 8, false, W::synced, false },
+        { "/attack", 0, false, W::not_synced, true },  { "/attacksync", 0, false, W::synced, false },
+        { "/attackcurve", 0, true, W::always, false }, { "/attacklevel", 5, false, W::always, true },
+        { "/adtime", 7, false, W::always, true },      { "/adlevel", 6, false, W::always, true },
+        { "/hold", 1, false, W::not_synced, true },    { "/holdsync", 1, false, W::synced, false },
+        { "/decay", 2, false, W::not_synced, true },   { "/decaysync", 2, false, W::synced, false },
+        { "/decaycurve", 1, true, W::always, false },  { "/sustain", 3, false, W::always, true },
+        { "/release", 4, false, W::not_synced, true }, { "/releasesync", 4, false, W::synced, false },
         { "/relcurve", 2, true, W::always, false },
     };
     const auto& rows = rules::binding_rows();
@@ -83,8 +83,8 @@ TEST(EnvelopeBinding, SeventeenRowsInTableOrderWithTheirTypes)
         return out;
     };
     EXPECT_EQ(suffixes(Envelope_Type::AR),
-              juce::StringArray({ "/attack", "/attacksync", "/attackcurve", "/decay", "/decaysync", "/decaycurve",
-                                  "/release", "/releasesync", "/relcurve" }));
+              juce::StringArray({ "/attack", "/attacksync", "/attackcurve", "/decay", "/decaysync",
+                                  "/decaycurve", "/release", "/releasesync", "/relcurve" }));
     EXPECT_EQ(suffixes(Envelope_Type::DAHDSR).size(), 14);
     EXPECT_FALSE(suffixes(Envelope_Type::DAHDSR).contains("/adtime"));
     EXPECT_EQ(suffixes(Envelope_Type::ADDSR).size(), 13);

@@ -25,10 +25,7 @@ bars::Mapping bipolar_1024()
 
 struct Recorder : MultiSlider::Listener
 {
-    void slider_updated(MultiSlider*, int index, int value) override
-    {
-        calls.push_back({ index, value });
-    }
+    void slider_updated(MultiSlider*, int index, int value) override { calls.push_back({ index, value }); }
     void enabled_changed(MultiSlider*, bool, int, bool) override {}
     std::vector<std::pair<int, int>> calls;
 };
@@ -51,11 +48,13 @@ struct Row_Rig
         p.setBounds(0, 0, 320, 100);
         p.resized();
     }
-    void press(float x, float y, juce::ModifierKeys mods = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier))
+    void press(float x, float y,
+               juce::ModifierKeys mods = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier))
     {
         row.panel.mouseDown(mouse_at(row.panel, { x, y }, mods));
     }
-    void drag(float x, float y, juce::ModifierKeys mods = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier))
+    void drag(float x, float y,
+              juce::ModifierKeys mods = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier))
     {
         row.panel.mouseDrag(mouse_at(row.panel, { x, y }, mods));
     }
@@ -72,8 +71,8 @@ TEST(BarMapping, BipolarAndUnipolarValuesAndHeights)
     {
         int y, level, value;
     } cases[] = {
-        { 25, 75, 256 }, { 50, 50, 0 }, { 0, 100, 512 }, { -40, 100, 512 }, { 100, 0, -512 }, { 170, 0, -512 },
-        { 75, 25, -256 },
+        { 25, 75, 256 },  { 50, 50, 0 },    { 0, 100, 512 },  { -40, 100, 512 },
+        { 100, 0, -512 }, { 170, 0, -512 }, { 75, 25, -256 },
     };
     for (auto& c : cases)
     {
@@ -126,12 +125,11 @@ TEST(BarRowMouse, ShiftMovesOneStepPerEventInTheDirectionOfMovement)
     const auto shift = tonvane_test::left_shift();
     r.drag(5, 60, shift); // remembers y only
     EXPECT_TRUE(r.recorder.calls.empty());
-    r.drag(5, 30, shift); // up by 1, whatever the distance
-    r.drag(5, 30, shift); // no movement
-    r.drag(5, 31, shift); // down by 1
+    r.drag(5, 30, shift);  // up by 1, whatever the distance
+    r.drag(5, 30, shift);  // no movement
+    r.drag(5, 31, shift);  // down by 1
     r.drag(25, 10, shift); // the next bar goes on with the remembered y
-    EXPECT_EQ(r.recorder.calls,
-              (std::vector<std::pair<int, int>>{ { 0, 513 }, { 0, 512 }, { 1, 513 } }));
+    EXPECT_EQ(r.recorder.calls, (std::vector<std::pair<int, int>>{ { 0, 513 }, { 0, 512 }, { 1, 513 } }));
     r.row.panel.mouseUp(mouse_at(r.row.panel, { 5, 50 }));
     EXPECT_EQ(r.row.panel.last_fine_y, -1);
 }
@@ -174,7 +172,7 @@ TEST(BarRowValues, SetValsAndShowBarSendNothingAndStayInsideTheRow)
 
     EXPECT_TRUE(r.row.show_bar(5, 0));
     EXPECT_EQ(r.row.panel.values[5], -512);
-    EXPECT_FALSE(r.row.show_bar(16, 512));  // past the bars
+    EXPECT_FALSE(r.row.show_bar(16, 512)); // past the bars
     EXPECT_FALSE(r.row.show_bar(-1, 512));
     EXPECT_FALSE(r.row.show_bar(2, 1025)); // past the range
     EXPECT_FALSE(r.row.show_bar(2, -1));

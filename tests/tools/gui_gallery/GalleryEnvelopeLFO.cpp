@@ -79,7 +79,8 @@ void render_envelopes(tonvane_gallery::Gallery& gallery)
         display.background_colour = juce::Colours::black;
         display.outline_colour = env_colour.brighter(0.4f);
         display.setBounds(0, 0, 480, 160);
-        gallery.save(levels == 0 ? "envelope_display_dahdsr" : "envelope_display_dahdsr_quantised_9", display);
+        gallery.save(levels == 0 ? "envelope_display_dahdsr" : "envelope_display_dahdsr_quantised_9",
+                     display);
     }
 }
 
