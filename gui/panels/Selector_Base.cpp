@@ -118,7 +118,7 @@ bool Selector_Base::iterate(juce::FlexBox& box, const std::function<bool(juce::C
 void Selector_Base::select(const juce::String& text, bool notify, bool deselect)
 {
     iterate(m_flex, [&](juce::Component* c) {
-        auto* b = dynamic_cast<Plain_Button*>(c);
+        auto* b = dynamic_cast<juce::Button*>(c);
         if (b == nullptr || b->getButtonText() != text)
             return false;
         b->setToggleState(!deselect, notify ? juce::sendNotificationSync : juce::dontSendNotification);
