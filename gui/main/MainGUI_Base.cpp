@@ -631,13 +631,12 @@ void MainGUI_Base::paintOverChildren(juce::Graphics& g)
 {
     if (!help_visible)
         return;
-    const int offset = get_top_line_h();
-    g.setFont(16.0f);
+    g.setFont((float) help_font_height);
     for (auto& e : help_entries)
     {
         g.setColour(e.highlight ? juce::Colours::green : juce::Colours::white);
-        g.drawText(e.text, 20 + e.x, offset + e.y, getWidth() - 40, help_line_step,
-                   juce::Justification::centredLeft);
+        g.drawText(e.text, e.x + help_text_x, e.y + status_bar_h, help_text_w, help_text_h,
+                   juce::Justification::centredLeft, false);
     }
 }
 } // namespace nep_gui

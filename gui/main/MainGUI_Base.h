@@ -305,7 +305,16 @@ protected:
         }
         MainGUI_Base& window;
     };
+    struct Long_Press_Link : Touch_Base::Listener
+    {
+        explicit Long_Press_Link(MainGUI_Base& w) : window(w) {}
+        void long_press_clicked(juce::Component* c) override { window.long_press_clicked(c); }
+        void long_press_released(juce::Component* c) override { window.long_press_released(c); }
+        void option_button_clicked(juce::Component*, const juce::String&) override {}
+        MainGUI_Base& window;
+    };
     Selector_Link selector_link{ *this };
+    Long_Press_Link long_press_link{ *this };
     Sub_Panel_Link sub_panel_link{ *this };
 
     juce::Array<MyTextButton*> part_buttons;
@@ -330,6 +339,10 @@ protected:
     juce::Rectangle<int> selector_area;
     juce::Rectangle<int> main_view_bounds;
     juce::Rectangle<int> saved_window_bounds;
+    int help_font_height = 20;
+    static constexpr int help_text_x = 80;
+    static constexpr int help_text_w = 1600;
+    static constexpr int help_text_h = 20;
 
 public:
 

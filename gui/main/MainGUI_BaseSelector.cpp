@@ -167,8 +167,13 @@ void MainGUI_Base::start_selector(Selector_Base& sel, juce::Array<MyTextButton*>
         b->setRadioGroupId(third_group);
     for (auto b : { Selector_Button::section, Selector_Button::all })
         selector_button(b).setClickingTogglesState(false);
-    selector_button(Selector_Button::section).getProperties().set("long_press", plan.section_long_press);
-    selector_button(Selector_Button::synth).getProperties().set("long_press", plan.synth_long_press);
+    for (auto [b, on] : { std::pair{ Selector_Button::section, plan.section_long_press },
+                          std::pair{ Selector_Button::synth, plan.synth_long_press } })
+    {
+        auto& button = selector_button(b);
+        button.long_press_listener = on ? &long_press_link : nullptr;
+        button.long_press_enabled = on;
+    }
     for (auto b : { Selector_Button::map, Selector_Button::help })
         selector_button(b).setRadioGroupId(0);
     if (!switch_on("seq_full_screen"))

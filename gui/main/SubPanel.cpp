@@ -104,7 +104,33 @@ void SubPanel::buttonClicked(juce::Button* button)
             chosen = m;
     if (chosen < 0)
         return;
+    if (chosen == mode_rand_morph)
+        if (auto* params = get_parameters())
+        {
+            params->map_control(params, rand_excluding, nep_app::Mapping_Interface::mapping_randomise);
+            params->map_control(params, morph_excluding, nep_app::Mapping_Interface::mapping_morph);
+        }
     set_mode(chosen);
+}
+
+void SubPanel::exclude_rand(bool on)
+{
+    rand_excluding = on;
+    if (!on)
+        return;
+    morph_excluding = false;
+    if (morph_exclude_button != nullptr)
+        morph_exclude_button->setToggleState(false, juce::dontSendNotification);
+}
+
+void SubPanel::exclude_morph(bool on)
+{
+    morph_excluding = on;
+    if (!on)
+        return;
+    rand_excluding = false;
+    if (rand_exclude_button != nullptr)
+        rand_exclude_button->setToggleState(false, juce::dontSendNotification);
 }
 
 void SubPanel::set_mode(int new_mode)

@@ -60,6 +60,12 @@ public:
     void resized() override;
     void set_child_visibility() override;
 
+    /** The randomise and morph panels' exclusion modes: one at a time. */
+    void exclude_rand(bool on);
+    void exclude_morph(bool on);
+    bool is_rand_excluding() const { return rand_excluding; }
+    bool is_morph_excluding() const { return morph_excluding; }
+
     // Favourites: `plugin` chooses the plug-in favourites.
     void favourite_selected(int index, bool plugin);
     void store_favourite(int index, bool plugin, nep_midi::Preset* unused);
@@ -79,6 +85,9 @@ public:
     juce::Component* morph_controls = nullptr;
     juce::Component* favourites = nullptr;
     juce::Component* browser = nullptr;
+    /** The panels' exclusion buttons, switched off quietly when the other mode starts. */
+    juce::Button* rand_exclude_button = nullptr;
+    juce::Button* morph_exclude_button = nullptr;
     /** Told whether the browser shows; it populates itself on its first showing. */
     std::function<void(bool)> browser_showing;
 
@@ -109,6 +118,8 @@ private:
     void set_mode(int new_mode);
 
     int mode = mode_hide;
+    bool rand_excluding = false;
+    bool morph_excluding = false;
     juce::FlexBox content;
     juce::FlexBox row;
     juce::FlexBox column;

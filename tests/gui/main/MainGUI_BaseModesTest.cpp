@@ -14,6 +14,7 @@
 #include "support/ManualClock.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -312,6 +313,7 @@ TEST(MainWindowShortcuts, CommandDigitsRateAndPunctuationStepsPatches)
 
 TEST(MainWindowZoom, ZoomFromTheSettingsIsSavedOnceAsZoom_)
 {
+    tonvane_test::TestHome::current()->reset();
     tonvane_test::ManualClock clock;
     auto app = tonvane_test::start_without_processor(true);
     ASSERT_TRUE(app->post_create(nullptr, false));
@@ -340,7 +342,10 @@ TEST(MainWindowZoom, ZoomFromTheSettingsIsSavedOnceAsZoom_)
     window->set_zoom(1.0f, false, true, false);
     tonvane_test::drain_messages();
     EXPECT_FLOAT_EQ((float) window->get_zoom(), 0.75f);
+    app.reset();
     tonvane_test::drain_messages();
+    // The start-up stored its settings in the shared home: leave it fresh for the tests after.
+    tonvane_test::TestHome::current()->reset();
 }
 
 //==============================================================================================
@@ -434,4 +439,49 @@ TEST(SubPanelFavourites, StoreAndClearRewriteTheFileAndSelectLoadsTheSlot)
     sub.clear_favourite(2, true);
     EXPECT_EQ(r.app->get_plugin_favourites()->get(2, false, true, false)->get_name(false, true), "<Empty>");
     EXPECT_FALSE(file.existsAsFile());
+}
+
+TEST(SubPanelModes, OneExclusionModeAtATimeAndOffEventsDoNothing)
+{
+    Derid_Rig r;
+    auto& sub = r.window->sub_panel;
+    juce::ToggleButton rand_exclude, morph_exclude;
+    sub.rand_exclude_button = &rand_exclude;
+    sub.morph_exclude_button = &morph_exclude;
+    rand_exclude.setToggleState(true, juce::dontSendNotification);
+    sub.exclude_rand(true);
+    morph_exclude.setToggleState(true, juce::dontSendNotification);
+    sub.exclude_morph(true);
+    EXPECT_FALSE(rand_exclude.getToggleState());
+    EXPECT_FALSE(sub.is_rand_excluding());
+    EXPECT_TRUE(sub.is_morph_excluding());
+    rand_exclude.setToggleState(true, juce::dontSendNotification);
+    sub.exclude_rand(true);
+    EXPECT_FALSE(morph_exclude.getToggleState());
+    EXPECT_FALSE(sub.is_morph_excluding());
+    sub.rand_exclude_button = sub.morph_exclude_button = nullptr;
+
+    sub.favourites_button.setToggleState(true, juce::sendNotificationSync);
+    ASSERT_EQ(sub.get_mode(), 10);
+    sub.buttonClicked(&sub.hide_button); // its state is off: not a choice
+    EXPECT_EQ(sub.get_mode(), 10);
+    sub.buttonClicked(&sub.favourites_button); // already on: laid out again, same mode
+    EXPECT_EQ(sub.get_mode(), 10);
+}
+
+TEST(MainWindowLongPress, LogoShowsTheSettingsViewUntilReleasedButNotOnThePerformancePage)
+{
+    Derid_Rig r;
+    auto& w = *r.window;
+    w.set_view_mode(rules::view_vmacro);
+    EXPECT_TRUE(w.long_press_clicked(&w.logo));
+    EXPECT_EQ(w.get_view_mode(), rules::view_settings);
+    w.long_press_released(&w.logo);
+    EXPECT_EQ(w.get_view_mode(), rules::view_vmacro);
+
+    w.set_view_mode(rules::view_perform);
+    EXPECT_FALSE(w.long_press_clicked(&w.logo));
+    w.long_press_released(&w.logo);
+    EXPECT_EQ(w.get_view_mode(), rules::view_perform);
+    EXPECT_FALSE(w.long_press_clicked(&w.sub_panel));
 }
