@@ -292,19 +292,20 @@ void MainGUI_Base::set_current_selector_state()
     default:
         break;
     }
+    // Marked quietly: a press of "Synth" would leave the view being marked (6, 7, ...).
     if (name != nullptr)
     {
-        main_selector.select(name, true, false);
+        main_selector.select(name, false, false);
         return;
     }
     if (single_synth)
     {
-        main_selector.select("Synth", true, false);
+        main_selector.select("Synth", false, false);
         return;
     }
     const int index = current_part - options.first_part;
     if (juce::isPositiveAndBelow(index, part_buttons.size()))
-        part_buttons[index]->setToggleState(true, juce::sendNotificationSync);
+        part_buttons[index]->setToggleState(true, juce::dontSendNotification);
 }
 
 void MainGUI_Base::set_select_extra_items()
@@ -372,6 +373,9 @@ void MainGUI_Base::part_mode_selected(int index)
         if (juce::isPositiveAndBelow(i, part_button_store.size()))
             main_selector.select(part_button_store[i]->getButtonText(), false, false);
     }
+    // The patch set in use: the multis in multi mode, the single patches otherwise.
+    if (auto* base = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()))
+        base->set_presets_in_use(multi ? base->get_multis() : base->get_presets());
     show_synth(current_part, true, true);
     if (auto* bar = layout_child(Layout_Child::status_bar))
         bar->resized();

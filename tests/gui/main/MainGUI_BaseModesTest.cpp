@@ -205,6 +205,13 @@ TEST(MainSelectorRow, PagesWithBackReturnToTheViewBefore)
     EXPECT_TRUE(w.selector_button(Button::back).getToggleState());
     EXPECT_TRUE(w.selector_pressed(&w.selector_button(Button::back)));
     EXPECT_EQ(w.get_view_mode(), rules::view_vmacro);
+
+    // Back to the modulation page stays there while the selector is marked again.
+    w.set_view_mode(rules::view_mod);
+    w.show_perform_mode(true);
+    EXPECT_EQ(w.get_view_mode(), rules::view_perform);
+    w.selector_pressed(&w.selector_button(Button::back));
+    EXPECT_EQ(w.get_view_mode(), rules::view_mod);
 }
 
 //==============================================================================================
@@ -245,6 +252,8 @@ TEST(MainSelectorRow, MultiAndSingleAlternateAndMultiReturnsToTheSavedPart)
     press();
     EXPECT_TRUE(w.is_multi_mode());
     EXPECT_EQ(w.get_current_part(), 1); // the first time: part 1
+    if (r.app->get_multis() != nullptr)
+        EXPECT_EQ(r.app->get_presets_in_use(), r.app->get_multis());
     EXPECT_EQ(multi.getButtonText(), "Single");
     EXPECT_EQ(shown_parts(), 2);
     EXPECT_FALSE(multi.getToggleState());
@@ -257,6 +266,7 @@ TEST(MainSelectorRow, MultiAndSingleAlternateAndMultiReturnsToTheSavedPart)
     EXPECT_EQ(multi.getButtonText(), "Multi");
     EXPECT_EQ(w.get_part_buttons().size(), 0);
     EXPECT_EQ(r.state().get_option_button_val("select_control_all"), 0);
+    EXPECT_EQ(r.app->get_presets_in_use(), r.app->get_presets());
 
     press();
     EXPECT_EQ(w.get_current_part(), 1);

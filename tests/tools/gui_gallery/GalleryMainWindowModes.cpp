@@ -65,6 +65,7 @@ void render_view_modes(tonvane_gallery::Gallery& gallery)
         {
             window->set_view_mode((MainGUI_Base::MainViewMode) mode);
             window->rebuild_main_selector();
+            window->set_current_selector_state();
             window->resized();
             if (mode == rules::view_midi_monitor)
                 window->show_midi_mon(true);
