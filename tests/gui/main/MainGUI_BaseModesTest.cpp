@@ -495,3 +495,30 @@ TEST(MainWindowLongPress, LogoShowsTheSettingsViewUntilReleasedButNotOnThePerfor
     EXPECT_EQ(w.get_view_mode(), rules::view_perform);
     EXPECT_FALSE(w.long_press_clicked(&w.sub_panel));
 }
+
+TEST(MainWindowPlacement, FullScreenResetsTheZoomAndLeavingRestoresTheExactBounds)
+{
+    Derid_Rig r;
+    auto& w = *r.window;
+    const auto saved_startup = nep_app::AppState::m_startup_bounds;
+    nep_app::AppState::m_startup_bounds = { 0, 0, 1920, 1200 };
+    juce::Component top;
+    top.setBounds(37, 41, 1700, 880);
+    top.addAndMakeVisible(w);
+    w.set_zoom(1.25f, true, false, false);
+
+    w.show_full_screen(true);
+    EXPECT_TRUE(w.is_full_screen());
+    EXPECT_FLOAT_EQ((float) w.get_zoom(), 1.0f);
+    EXPECT_EQ(top.getBounds(), R(0, 0, 1920, 1197));
+    EXPECT_EQ(w.getBounds(), R(0, 0, 1920, 1197));
+    // Zoom changes that skip full screen are ignored there.
+    w.set_zoom(1.4f, false, false, true);
+    EXPECT_FLOAT_EQ((float) w.get_zoom(), 1.0f);
+
+    w.show_full_screen(false);
+    EXPECT_EQ(top.getBounds(), R(37, 41, 1700, 880));
+    EXPECT_EQ(w.getBounds(), R(0, 0, 1700, 880));
+    top.removeChildComponent(&w);
+    nep_app::AppState::m_startup_bounds = saved_startup;
+}
