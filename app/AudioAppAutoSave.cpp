@@ -1,6 +1,7 @@
 // Auto-save: every change that needs it is written at once, one slot file per changed patch, the
 // settings to the ".properties" file, or the whole state to "auto_save.xml".
 #include "app/AudioApp_Base.h"
+#include "app/MainGUI_Interface.h"
 
 #include "app/AppState.h"
 #include "midi/files/FileIO.h"
@@ -147,6 +148,8 @@ bool AudioApp_Base::do_auto_save(bool settings_only, bool, bool)
         if (engine != nullptr)
             engine->store(*props);
         // The main window stores its properties here once it exists.
+        if (main_gui != nullptr)
+            props->setValue(zoom_key(), main_gui->get_zoom());
         if (props->needsToBeSaved() && !props->save())
             report_write_error(engine, props->getFile(), storage_read_only);
         return true;

@@ -7,12 +7,14 @@ namespace nep_tv::Derid
 {
 namespace
 {
-/** Our own placeholder logo: a ring with a wave through it and the program's name. */
-void draw_logo(juce::Graphics& g, juce::Rectangle<float> area)
+/** Our own placeholder logo: a ring with a wave through it. */
+juce::Image draw_logo(int size)
 {
-    const auto ring = area.withWidth(area.getHeight()).reduced(2.0f);
+    juce::Image image(juce::Image::ARGB, size, size, true);
+    juce::Graphics g(image);
+    const auto ring = juce::Rectangle<float>(0.0f, 0.0f, (float) size, (float) size).reduced(1.5f);
     g.setColour(juce::Colour(0xFF3A6EA5));
-    g.drawEllipse(ring, 2.0f);
+    g.drawEllipse(ring, 1.5f);
     juce::Path wave;
     const int steps = 24;
     for (int i = 0; i <= steps; ++i)
@@ -27,27 +29,34 @@ void draw_logo(juce::Graphics& g, juce::Rectangle<float> area)
             wave.lineTo(x, y);
     }
     g.strokePath(wave, juce::PathStrokeType(1.5f));
-    g.setColour(juce::Colours::white);
-    g.setFont(juce::Font(area.getHeight() * 0.6f, juce::Font::bold));
-    g.drawText("TONVANE DERID", area.withTrimmedLeft(ring.getWidth() + 8.0f),
-               juce::Justification::centredLeft);
+    return image;
 }
 } // namespace
 
 MainGUI::Options MainGUI::make_options()
 {
     Options o;
-    o.has_keyboard = false;
+    o.has_keyboard = true;
     o.has_drumpads = false;
-    o.offer_control_all = true;
+    o.offer_control_all = false;
+    o.offer_both = false;
+    o.offer_midi_monitor = true;
+    o.offer_macro = true;
+    o.offer_mod = true;
+    o.virtual_colour = 0;
     o.num_instances = 1;
-    o.part_names = { "Vurarazevi" };
+    o.first_part = 0;
+    o.keyboard_options.channels = { 1 };
+    o.keyboard_options.channel_names = { "Synth 1" };
+    o.keyboard_options.channel_parts = { 0 };
     return o;
 }
 
 MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, "Tonvane-Derid")
 {
     setName(own_component_name);
+    const auto image = draw_logo(logo_image_size);
+    logo.setImages(false, true, true, image, 1.0f, {}, image, 1.0f, {}, image, 1.0f, {});
 }
 
 MainGUI::~MainGUI() = default;
@@ -81,7 +90,6 @@ const App* MainGUI::get_app() const
 void MainGUI::paint(juce::Graphics& g)
 {
     MainGUI_Base::paint(g);
-    draw_logo(g, { 10.0f, 4.0f, 300.0f, 28.0f });
 }
 
 void MainGUI::resized()

@@ -13,6 +13,7 @@ public:
     static constexpr int main_panel_w = 1700;
     static constexpr int main_panel_h = 850;
     static constexpr const char* own_component_name = "Derid_Main_GUI";
+    static constexpr int logo_image_size = 36;
 
     MainGUI(App* app, const Options& options);
     ~MainGUI() override;

@@ -78,6 +78,7 @@ MainGUI_Base::~MainGUI_Base()
 {
     stopTimer();
     no_startup_help_button.removeListener(this);
+    logo.removeListener(this);
     if (auto* a = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()))
         if (a->get_main_gui_interface() == this)
             a->set_main_gui(nullptr);
@@ -90,6 +91,15 @@ void MainGUI_Base::construct()
     build_selector_buttons();
 
     post_create_panels.add(this);
+    post_create_panels.add(&sub_panel);
+    sub_panel.listener = &sub_panel_link;
+    main_selector.m_listener = &selector_link;
+    addAndMakeVisible(main_selector);
+    addAndMakeVisible(second_selector);
+    addChildComponent(logo);
+    extra_combo.onChange = [this] { extra_item_chosen(); };
+    set_select_extra_items();
+    setWantsKeyboardFocus(true);
     if (auto* a = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()))
         a->set_main_gui(this);
     addChildComponent(midi_monitor);
@@ -97,6 +107,7 @@ void MainGUI_Base::construct()
     addChildComponent(spinner);
     addAndMakeVisible(sub_panel);
     no_startup_help_button.addListener(this);
+    logo.addListener(this);
 
     build_keyboards();
 
@@ -232,9 +243,12 @@ void MainGUI_Base::init(bool with_controls)
     has_seq = switch_on("has_seq");
     full = !touch_form() && (bool) setting("show_sub_panel", false);
     add_help_texts();
+    build_part_buttons();
     for (auto* panel : post_create_panels)
         if (panel != nullptr)
             panel->ui_post_create();
+    create_selector(main_selector, {}, {}, {}, true);
+    set_current_selector_state();
 }
 
 void MainGUI_Base::add_help_texts()
@@ -509,22 +523,6 @@ void MainGUI_Base::enable_browser()
 //==============================================================================================
 // Size and zoom.
 
-std::vector<int> MainGUI_Base::get_window_size() const
-{
-    int w = get_main_panel_w();
-    int h = get_main_panel_h();
-    h += button_bar_h + 10;
-    if (full && !full_screen)
-        h += get_sub_panel_h() - button_bar_h;
-    return { w, h };
-}
-
-void MainGUI_Base::update_window_size()
-{
-    const auto size = get_window_size();
-    set_window_size(size[0], size[1]);
-}
-
 void MainGUI_Base::set_window_size(int w, int h)
 {
     if (w == 0 && h == 0)
@@ -619,7 +617,9 @@ void MainGUI_Base::buttonClicked(juce::Button* button)
             s->set_setting("skip_help_at_startup", true, true);
         selector_button(Selector_Button::help).setToggleState(false, juce::dontSendNotification);
         show_help(false);
+        return;
     }
+    window_button_clicked(button);
 }
 
 void MainGUI_Base::paint(juce::Graphics& g)
@@ -631,22 +631,12 @@ void MainGUI_Base::paintOverChildren(juce::Graphics& g)
 {
     if (!help_visible)
         return;
-    const int offset = get_top_line_h();
-    g.setFont(16.0f);
+    g.setFont((float) help_font_height);
     for (auto& e : help_entries)
     {
         g.setColour(e.highlight ? juce::Colours::green : juce::Colours::white);
-        g.drawText(e.text, 20 + e.x, offset + e.y, getWidth() - 40, help_line_step,
-                   juce::Justification::centredLeft);
+        g.drawText(e.text, e.x + help_text_x, e.y + status_bar_h, help_text_w, help_text_h,
+                   juce::Justification::centredLeft, false);
     }
-}
-
-void MainGUI_Base::resized()
-{
-    const int main_h = get_main_panel_h();
-    sub_panel.setBounds(0, main_h + 5, getWidth(), getHeight() - main_h - 5);
-    no_startup_help_button.setBounds(getWidth() - 240, main_h - 40, 220, 30);
-    midi_monitor.setBounds(0, 0, getWidth(), main_h);
-    spinner.setBounds(getWidth() / 2 - 40, main_h / 2 - 40, 80, 80);
 }
 } // namespace nep_gui

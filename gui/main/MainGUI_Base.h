@@ -13,7 +13,10 @@
 #include "gui/keyboard/Keyboard.h"
 #include "gui/main/Keyboard_Output.h"
 #include "gui/main/AlphaEffect.h"
+#include "gui/main/MainWindowRules.h"
 #include "gui/main/SubPanel.h"
+#include "gui/panels/Selector_Base.h"
+#include "gui/widgets/MultiCombo.h"
 #include "gui/panels/UIComponent_Base.h"
 #include "gui/setup/MIDI_Monitor.h"
 #include "gui/widgets/MyTextButton.h"
@@ -113,10 +116,10 @@ public:
     void set_window_size(int w, int h);
     /** The edition's main view (the synth page) size. */
     virtual int get_main_panel_w() const { return get_editor_main_panel_w(); }
-    virtual int get_main_panel_h() const { return get_editor_main_panel_h(); }
+    virtual int get_main_panel_h() const { return main_rules::main_panel_h_for(get_editor_main_panel_h(), view_mode); }
     virtual int get_editor_main_panel_w() const { return 800; }
     virtual int get_editor_main_panel_h() const { return 400; }
-    virtual int get_sub_panel_h() const { return 200; }
+    virtual int get_sub_panel_h() const { return main_rules::sub_panel_h_for(view_mode); }
     virtual int get_top_line_h() const { return 20; }
     int get_size_x() const { return size_x; }
     int get_size_y() const { return size_y; }
@@ -147,50 +150,7 @@ public:
     // Selector buttons and keyboards.
 
     /** Every selector button, in creation order. */
-    enum class Selector_Button
-    {
-        patches,
-        synth,
-        perform,
-        user,
-        v_macro,
-        v_mod,
-        section,
-        all,
-        map,
-        multi,
-        both,
-        hide,
-        xy,
-        perf,
-        xy_perf,
-        rand,
-        morph,
-        rand_morph,
-        faves,
-        browse,
-        settings,
-        back,
-        full,
-        help,
-        setup,
-        more,
-        seq,
-        p_seq,
-        seq_auto,
-        keys,
-        drumpad,
-        sysex,
-        motion,
-        seq_lanes,
-        audition,
-        tuning,
-        midi_mon,
-        midi_mon_sub,
-        macro,
-        mod,
-        count
-    };
+    using Selector_Button = nep_gui::Selector_Button;
     static const std::array<const char*, (size_t) Selector_Button::count> selector_captions;
     MyTextButton& selector_button(Selector_Button b) { return *selector_buttons[(int) b]; }
     int num_selector_buttons() const { return selector_buttons.size(); }
@@ -198,6 +158,193 @@ public:
 
     Keyboard* get_keyboard_component() { return keyboard.get(); }
     Keyboard* get_drumpad_component() { return drumpads.get(); }
+
+    //==========================================================================================
+    // Layout, zoom and window size; view and sub-panel modes; the main selector; presses,
+    // shortcuts and long presses. The rules are the plain functions of MainWindowRules.h: these
+    // operations gather the window's state, ask them, and apply the answers.
+
+    using MainViewMode = main_rules::MainViewMode;
+    using SubMode = main_rules::SubMode;
+    using Layout_Child = main_rules::Child;
+
+    /** The child that the layout places as `c`; null while the window has none. A panel that
+        joins the window later answers for its slot here. */
+    virtual juce::Component* layout_child(Layout_Child c);
+    /** The edition lays its own content (the synth page) into `area`. */
+    virtual void main_gui_resized(const juce::Rectangle<int>& area) { juce::ignoreUnused(area); }
+    main_rules::Form form() const;
+    main_rules::Layout_Input layout_input();
+    main_rules::Visibility_Input visibility_input() const;
+    main_rules::Selector_Input selector_input(int first, int second, int third);
+    main_rules::Size_Input size_input() const;
+
+    std::vector<int> perform_layout(int) override;
+    virtual void create_flex(bool);
+    void set_desktop_touch(bool on);
+    void resize_selector(const juce::Rectangle<int>& area);
+    void set_motion_seq_bounds(MainViewMode mode, bool);
+    virtual void create_sub_panel(bool);
+    void set_child_visibility() override;
+    int get_selector_left_pos();
+    virtual int get_main_view_left_pos(bool) const { return 0; }
+    /** The status bar's zoom control moved: one posted -102 until it has run. */
+    void zoom_updated(float);
+    const juce::Rectangle<int>& get_main_view_bounds() const { return main_view_bounds; }
+    int get_button_bar_h() const { return button_bar_h; }
+    /** A favourite was loaded into the editor: the edition sends its image, the patch manager
+        shows its name. */
+    virtual void favourite_loaded(nep_midi::Preset& patch) { juce::ignoreUnused(patch); }
+
+    virtual void set_view_mode(MainViewMode mode);
+    virtual void set_sub_mode(SubMode mode, bool force);
+    MainViewMode get_view_mode() const { return view_mode; }
+    MainViewMode get_prev_view_mode() const { return prev_view_mode; }
+    SubMode get_sub_mode() const { return sub_mode; }
+    void show_synth(int part, bool set_current, bool force);
+    void show_perform_mode(bool on);
+    void show_tuning(bool on);
+    void show_user_layout(bool on);
+    void show_pattern_seq(bool on);
+    void show_midi_mon(bool on);
+    virtual void show_seq(bool on);
+    virtual void show_organise(bool on);
+    virtual void show_patches(bool on);
+    void show_tablet_patch_view(bool on);
+    virtual void show_setup(bool on);
+    void show_sub_panel(bool on);
+    void show_full_screen(bool on);
+    virtual void set_view(bool);
+    virtual void phone_mode_changed();
+    virtual bool show_presets_on_status_bar() const;
+    bool is_full() const { return full; }
+    bool is_full_screen() const { return full_screen; }
+    bool is_patch_view() const { return patch_view; }
+    bool is_setup_visible() const { return setup_visible; }
+
+    /** (Re)builds `sel`: the window's buttons for the current state, then the caller's. */
+    void create_selector(Selector_Base& sel, juce::Array<MyTextButton*> first, juce::Array<MyTextButton*> second,
+                         juce::Array<MyTextButton*> third, bool clear);
+    virtual void start_selector(Selector_Base& sel, juce::Array<MyTextButton*>& first,
+                                juce::Array<MyTextButton*>& second, juce::Array<MyTextButton*>& third, bool clear);
+    virtual void end_selector(Selector_Base& sel);
+    void rebuild_main_selector();
+    void set_select_extra_items();
+    virtual void set_current_selector_state();
+    /** The "Multi" button's option: 1 multi mode, 0 single mode. */
+    void part_mode_selected(int index);
+    /** The "Motion" button's click test and option. */
+    bool motion_clicked(bool pressed);
+    void motion_option_selected(int index);
+    /** Asks which part of the multi to initialise; `done` gets 0, 1, or -1 for all. */
+    void ask_multi_initialise(std::function<void(int)> done);
+    bool is_multi_mode() const { return multi_mode; }
+    int get_current_part() const { return current_part; }
+    int get_saved_part() const { return saved_part; }
+    const juce::Array<MyTextButton*>& get_part_buttons() const { return part_buttons; }
+
+    virtual bool can_change_main_mode(juce::Button*) const { return true; }
+    virtual bool synth_selected(int) { return true; }
+    /** A press of a main selector button; true after the presses that refresh visibility. */
+    virtual bool selector_pressed(juce::Button* button);
+    /** A choice in the "Extra" list. */
+    void extra_item_chosen();
+    bool keyPressed(const juce::KeyPress& key) override;
+    bool long_press_clicked(juce::Component* source) override;
+    void long_press_released(juce::Component* source) override;
+    /** Ends control mapping. */
+    virtual void cancel_mapping() {}
+    /** A patch rating from the keys: 0..4, -1 for none. */
+    virtual void rating_updated(int) {}
+    /** The patch manager steps to the next or previous patch (or bank). */
+    virtual void step_patch(bool next, bool bank) { juce::ignoreUnused(next, bank); }
+    /** The status bar's rating list, when there is one: selects quietly by index. */
+    virtual void show_rating(int index) { juce::ignoreUnused(index); }
+
+    Selector_Base main_selector{ juce::Colours::black };
+    Selector_Base second_selector{ juce::Colours::transparentBlack };
+    MultiCombo extra_combo{ "Extra" };
+    juce::OwnedArray<MyTextButton> part_button_store;
+    /** Set once the patch view was first switched; the patch panel reads it. */
+    static bool presets_use_tablet_browser;
+
+protected:
+    void build_part_buttons();
+    void apply_layout(const main_rules::Layout& l);
+    void sub_mode_press(SubMode mode, juce::Button* button);
+    void back_pressed();
+    void window_button_clicked(juce::Button* button);
+    void part_pressed(int index);
+    void open_part_colour(int part, bool synth_button);
+    juce::Colour part_colour(int part);
+    void colour_selector_buttons();
+    void place_row(Selector_Base& sel, const main_rules::Selector_Plan& plan, juce::Array<MyTextButton*>& first,
+                   juce::Array<MyTextButton*>& second, juce::Array<MyTextButton*>& third);
+    static void clear_selector(Selector_Base& sel);
+
+    /** The selector's and the sub panel's listener slots, kept apart from the window's bases. */
+    struct Selector_Link : Selector_Base::Listener
+    {
+        explicit Selector_Link(MainGUI_Base& w) : window(w) {}
+        void selector_pressed(juce::Button* b) override { window.selector_pressed(b); }
+        void create_selector(Selector_Base& sel, juce::Array<Plain_Button*>, juce::Array<Plain_Button*>,
+                             juce::Array<Plain_Button*>, bool clear) override
+        {
+            window.create_selector(sel, {}, {}, {}, clear);
+        }
+        MainGUI_Base& window;
+    };
+    struct Sub_Panel_Link : SubPanel::Listener
+    {
+        explicit Sub_Panel_Link(MainGUI_Base& w) : window(w) {}
+        void sp_show_sub_panel(bool open) override { window.show_sub_panel(open); }
+        void sp_show_presets(bool) override
+        {
+            if (auto* bar = window.layout_child(Layout_Child::status_bar))
+                bar->resized();
+        }
+        MainGUI_Base& window;
+    };
+    struct Long_Press_Link : Touch_Base::Listener
+    {
+        explicit Long_Press_Link(MainGUI_Base& w) : window(w) {}
+        void long_press_clicked(juce::Component* c) override { window.long_press_clicked(c); }
+        void long_press_released(juce::Component* c) override { window.long_press_released(c); }
+        void option_button_clicked(juce::Component*, const juce::String&) override {}
+        MainGUI_Base& window;
+    };
+    Selector_Link selector_link{ *this };
+    Long_Press_Link long_press_link{ *this };
+    Sub_Panel_Link sub_panel_link{ *this };
+
+    juce::Array<MyTextButton*> part_buttons;
+    MainViewMode view_mode = main_rules::view_synth;
+    MainViewMode prev_view_mode = main_rules::view_synth;
+    int last_shown_view = 0;
+    SubMode sub_mode = main_rules::sub_none;
+    int current_part = 0;
+    bool multi_mode = false;
+    int saved_part = -1;
+    bool single_synth = true;
+    bool colour_synth_button = true;
+    bool sub_panel_hidden = true;
+    bool setup_visible = false;
+    bool seq_visible = false;
+    bool patch_view = false;
+    bool status_bar_visible = false;
+    bool phone_layout = false;
+    bool desktop_touch = false;
+    bool xy_global = false;
+    bool selector_page = false;
+    juce::Rectangle<int> selector_area;
+    juce::Rectangle<int> main_view_bounds;
+    juce::Rectangle<int> saved_window_bounds;
+    int help_font_height = 20;
+    static constexpr int help_text_x = 80;
+    static constexpr int help_text_w = 1600;
+    static constexpr int help_text_h = 20;
+
+public:
 
     //==========================================================================================
     // Hooks that later panels fill; the base's defaults.

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "gui/panels/PanelRules.h"
+#include "gui/widgets/MyTextButton.h"
 
 namespace nep_gui
 {
@@ -26,6 +27,9 @@ Selector_Base::~Selector_Base()
     for (auto* b : m_buttons)
         b->removeListener(this);
     m_buttons.clear();
+    for (auto& b : m_text_buttons)
+        if (b != nullptr)
+            b->removeListener(this);
 }
 
 int Selector_Base::add(const juce::FlexItem& item, int radio_group, juce::Colour colour, int, bool add_to_row,
@@ -47,6 +51,31 @@ int Selector_Base::add(const juce::FlexItem& item, int radio_group, juce::Colour
         if (m_font_size != -1)
             button->m_font_size = m_font_size;
         m_buttons.add(button);
+        ++count;
+    }
+    else if (auto* text_button = dynamic_cast<MyTextButton*>(item.associatedComponent))
+    {
+        addAndMakeVisible(text_button);
+        if (text_button->getRadioGroupId() != radio_group)
+            text_button->setRadioGroupId(radio_group, juce::dontSendNotification);
+        text_button->setClickingTogglesState(true);
+        text_button->removeListener(this);
+        text_button->addListener(this);
+        text_button->getProperties().set(selector_property, true);
+        text_button->selector = true;
+        if (!(bool) text_button->getProperties().getWithDefault("own_colour", false))
+        {
+            auto* state = get_app() != nullptr ? get_app_state() : nullptr;
+            const auto theme = state != nullptr ? state->get_colours().third : juce::Colours::transparentBlack;
+            const auto c = panel_rules::selector_button_colours(colour, state != nullptr, theme);
+            text_button->setColour(juce::TextButton::buttonOnColourId, c.on);
+            text_button->setColour(juce::TextButton::textColourOnId, c.on_text);
+            text_button->setColour(juce::TextButton::buttonColourId, c.off);
+            text_button->setColour(juce::TextButton::textColourOffId, c.off_text);
+        }
+        if (m_font_size != -1)
+            text_button->font_size = m_font_size;
+        m_text_buttons.add(text_button);
         ++count;
     }
     else if (auto* combo = dynamic_cast<juce::ComboBox*>(item.associatedComponent))
@@ -89,7 +118,7 @@ bool Selector_Base::iterate(juce::FlexBox& box, const std::function<bool(juce::C
 void Selector_Base::select(const juce::String& text, bool notify, bool deselect)
 {
     iterate(m_flex, [&](juce::Component* c) {
-        auto* b = dynamic_cast<Plain_Button*>(c);
+        auto* b = dynamic_cast<juce::Button*>(c);
         if (b == nullptr || b->getButtonText() != text)
             return false;
         b->setToggleState(!deselect, notify ? juce::sendNotificationSync : juce::dontSendNotification);

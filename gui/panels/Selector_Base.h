@@ -40,6 +40,8 @@ public:
     int m_layout[6] = { 0, 0, 0, 5, -1, 40 };
     int m_font_size = 15;
     juce::Array<Plain_Button*> m_buttons;
+    /** The panels' own text buttons in the row; they may go before the row. */
+    juce::Array<juce::Component::SafePointer<juce::Button>> m_text_buttons;
     juce::Colour m_background;
     Listener* m_listener = nullptr;
     juce::Button* m_last_button = nullptr;
