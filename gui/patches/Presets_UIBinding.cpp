@@ -66,7 +66,10 @@ void Presets_UI::fill_selector_grid(MultiCombo& box, int columns, int rows, cons
             old->removeChildComponent(&box.get_grid());
         host->addChildComponent(box.get_grid());
     }
-    box.init(columns, rows, items, SelectionComponent::Options());
+    SelectionComponent::Options o;
+    o.columns = columns;
+    o.rows = rows;
+    box.init(columns, rows, items, o);
 }
 
 void Presets_UI::set_presets(nep_midi::Preset::Listener* listener, bool, nep_midi::Presets* store, int,
@@ -103,6 +106,8 @@ void Presets_UI::set_presets(nep_midi::Preset::Listener* listener, bool, nep_mid
     if (options.first_patch_number != -1)
         numbered.first_number = options.first_patch_number;
     const auto [columns, rows] = upload_grid_dims(n);
+    numbered.columns = columns;
+    numbered.rows = rows;
     auto* host = grid_host();
     upload_patch_selector.owner = this;
     upload_patch_selector.grid_host = host;

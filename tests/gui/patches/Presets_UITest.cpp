@@ -38,15 +38,35 @@ struct Panel_Rig
     nep_midi::Parameters& params() { return *app->get_params(); }
     nep_app::AppState& state() { return *app->get_app_state(); }
 
-    /** Makes the edited sound differ from the loaded patch. */
+    /** Makes the edited sound differ from the loaded patch: the first parameter that counts. */
     void make_dirty()
     {
-        auto* p = params().get_param_("/patch/category");
-        ASSERT_NE(p, nullptr);
-        p->patch_val = 0;
-        p->set_val(p->val.load() == 5 ? 6 : 5, true);
-        ASSERT_TRUE(params().is_dirty());
+        for (const auto& owned : params().get_params())
+        {
+            auto* p = owned.get();
+            if (p == nullptr || p->never_dirty || p->max <= p->min || p->index == -1)
+                continue;
+            // The collection weighs the parameters of the engine's current part.
+            params().get_engine_state().current_part = p->part;
+            params().get_engine_state().current_instance = p->instance;
+            p->patch_val = p->min;
+            p->set_val(p->val.load() == p->max ? p->max - 1 : p->max, true);
+            if (params().is_dirty())
+            {
+                dirty_param = p;
+                return;
+            }
+        }
+        FAIL() << "no parameter makes the sound dirty";
     }
+
+    void make_clean()
+    {
+        dirty_param->patch_val = dirty_param->val.load();
+        params().update_dirty_state(false, nullptr);
+    }
+
+    nep_midi::Parameter* dirty_param = nullptr;
 
     /** The panel's selected slot, counted over the whole store. */
     int selected_slot()
@@ -77,6 +97,7 @@ TEST(PresetsUI, BindingTheSynthStore)
     EXPECT_EQ(upload.getItemText(127), "128");
     EXPECT_EQ(upload.get_grid().get_options().columns, 8);
     EXPECT_EQ(upload.get_grid().get_options().rows, 16);
+    EXPECT_EQ(upload.get_grid().get_items().size(), 128);
     for (auto* banks : { &r.panel.bank_selector, &r.panel.upload_bank_selector })
     {
         EXPECT_EQ(banks->getNumItems(), 8);
@@ -87,8 +108,9 @@ TEST(PresetsUI, BindingTheSynthStore)
     }
     auto& names = r.panel.preset_selector;
     ASSERT_EQ(names.getNumItems(), 128);
-    EXPECT_TRUE(names.getItemText(0).startsWith("A-001: ")) << names.getItemText(0);
-    EXPECT_TRUE(names.getItemText(127).startsWith("A-128: "));
+    // The edition's slot labels: bank letter and number within the bank.
+    EXPECT_TRUE(names.getItemText(0).startsWith("A001: ")) << names.getItemText(0);
+    EXPECT_TRUE(names.getItemText(127).startsWith("A128: "));
     EXPECT_EQ(names.get_grid().get_options().columns, 8);
     EXPECT_EQ(names.get_grid().get_options().rows, 16);
     EXPECT_EQ(r.panel.tablet_button.getButtonText(), "Patches");
@@ -209,7 +231,7 @@ TEST(PresetsUI, ProgramChangesFromAnotherThread)
     EXPECT_EQ(r.panel.preset_selector.getSelectedItemIndex(), 2);
     EXPECT_EQ(r.panel.patch_number_label.getText(), "131");
     tonvane_test::drain_messages();
-    EXPECT_TRUE(r.panel.preset_selector.getItemText(0).startsWith("B-001"));
+    EXPECT_TRUE(r.panel.preset_selector.getItemText(0).startsWith("B001"));
 }
 
 TEST(PresetsUI, SelectionRequestForADeletedPanelIsDropped)
@@ -254,6 +276,7 @@ TEST(PresetsUI, DiscardQuestionAnswers)
     for (const auto& c : cases)
     {
         Panel_Rig r;
+        r.state().set_setting(Presets_UI::ignore_discard_setting, false, true); // saved by a case before
         ScriptedDialogs dialogs;
         r.make_dirty();
         dialogs.push_button(c.answer);
@@ -289,8 +312,7 @@ TEST(PresetsUI, OneDiscardQuestionAtATime)
     EXPECT_EQ(r.panel.current_index, 10);
 
     // A clean sound is left without asking; so is any sound once the warning is off.
-    r.params().get_param_("/patch/category")->patch_val = r.params().get_param_("/patch/category")->val.load();
-    r.params().update_dirty_state(false, nullptr);
+    r.make_clean();
     bool went = false;
     r.panel.can_change_preset([&went](bool ok) { went = ok; });
     EXPECT_TRUE(went);
@@ -360,15 +382,17 @@ TEST(PresetsUI, ExtraMenuItemsAtTheEnd)
     tonvane_test::Global_Derid_State global;
     Presets_UI panel(nullptr);
     juce::PopupMenu menu;
+    menu.addItem(1, "Load Patch");
     panel.add_extra_items(menu, o.load_items);
-    const std::vector<juce::String> expected{ "-", "Second=1001", "Third=1002" };
+    const std::vector<juce::String> expected{ "Load Patch=1", "-", "Second=1001", "Third=1002" };
     EXPECT_EQ(tonvane_test::menu_lines(menu), expected);
     o.load_items[2].action();
     EXPECT_EQ(run, 2);
 
-    juce::PopupMenu empty;
-    panel.add_extra_items(empty, { o.load_items[0] });
-    EXPECT_TRUE(tonvane_test::menu_lines(empty).empty());
+    juce::PopupMenu plain;
+    plain.addItem(1, "Load Patch");
+    panel.add_extra_items(plain, { o.load_items[0] });
+    EXPECT_EQ(tonvane_test::menu_lines(plain).size(), 1u); // no separator without an entry
 }
 
 TEST(PresetsUI, BindingReadsTheOverridesFileOnce)
