@@ -444,3 +444,47 @@ TEST(PresetsUI, LaysOutOnlyUnderAMainWindow)
     EXPECT_EQ(loose.perform_layout(-1), std::vector<int>({ 0, 0, 0, 1 }));
     EXPECT_FALSE(loose.patch_number_label.isVisible());
 }
+
+TEST(PresetsUI, TouchFormsExpandIntoTheTransferColumn)
+{
+    struct Form_Flags
+    {
+        Form_Flags(bool phone) { nep_app::AppState::m_phone = phone, nep_app::AppState::m_tablet = !phone; }
+        ~Form_Flags() { nep_app::AppState::m_phone = nep_app::AppState::m_tablet = false; }
+    };
+    for (bool phone : { true, false })
+    {
+        Form_Flags form(phone);
+        nep_app::AppState::m_startup_bounds = { 0, 0, 800, 600 };
+        Panel_Rig r;
+        EXPECT_EQ(r.panel.upload_all_button.getButtonText(), phone ? "Upld All" : "Upload All");
+        EXPECT_EQ(r.panel.viewer.getParentComponent(), &r.panel);
+        // The name grid: 4 pages of 32 cells in 8 rows on the phone, 2 of 64 in 16 on the tablet.
+        EXPECT_EQ(r.panel.viewer.m_num_pages, phone ? 4 : 2);
+        EXPECT_EQ(r.panel.viewer.get_cells_per_page(), phone ? 32 : 64);
+        EXPECT_EQ(r.panel.viewer.get_rows(), phone ? 8 : 16);
+        EXPECT_FALSE(r.panel.viewer.isVisible());
+        EXPECT_TRUE(r.panel.next_button.isVisible());
+        EXPECT_FALSE(r.panel.init_all_button.isVisible());
+        EXPECT_FALSE(r.panel.store_to_button.isVisible());
+
+        r.panel.set_expanded(true);
+        EXPECT_TRUE(r.panel.viewer.isVisible());
+        EXPECT_FALSE(r.panel.next_button.isVisible());
+        EXPECT_FALSE(r.panel.preset_selector.isVisible());
+        for (auto* b : { &r.panel.init_all_button, &r.panel.upload_all_button, &r.panel.fetch_all_button,
+                         &r.panel.store_to_button, &r.panel.load_bank_button })
+        {
+            EXPECT_TRUE(b->isVisible()) << b->getName();
+            EXPECT_FALSE(b->getBounds().isEmpty()) << b->getName();
+        }
+        EXPECT_EQ(r.panel.load_bank_button.getY(), phone ? 75 : 175);
+        EXPECT_EQ(r.panel.load_bank_button.getButtonText(), "Load");
+        EXPECT_FALSE(r.panel.load_bank_button.getClickingTogglesState());
+
+        r.panel.set_expanded(false);
+        EXPECT_FALSE(r.panel.viewer.isVisible());
+        EXPECT_TRUE(r.panel.prev_button.isVisible());
+        EXPECT_FALSE(r.panel.load_bank_button.getToggleState());
+    }
+}
