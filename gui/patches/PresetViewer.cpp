@@ -47,7 +47,8 @@ void PresetViewer::set_preset_names(bool with, int first)
         const int start = first_slot + m_page * cells_per_page;
         const int end = juce::jmin(presets->size(), start + cells_per_page);
         for (int i = start; i < end; ++i)
-            names.add(with_slots ? presets->get_name(i, {}) : presets->get_name(i, {}).fromFirstOccurrenceOf(": ", false, false));
+            names.add(with_slots ? presets->get_name(i, {})
+                                 : presets->get_name(i, {}).fromFirstOccurrenceOf(": ", false, false));
     }
     SelectionComponent::Options o;
     o.columns = columns;

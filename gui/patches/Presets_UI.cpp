@@ -59,7 +59,8 @@ Presets_UI::Presets_UI(nep_app::Presets_Interface* store, bool)
         construct(-1, -1, -1);
 }
 
-Presets_UI::Presets_UI(int total, int, int, bool) : UIComponent_Base(nullptr, "Presets_UI"), viewer(*this, total)
+Presets_UI::Presets_UI(int total, int, int, bool)
+    : UIComponent_Base(nullptr, "Presets_UI"), viewer(*this, total)
 {
     construct(total, 1, 1);
 }
@@ -197,40 +198,73 @@ juce::Component* Presets_UI::child(Child c)
 {
     switch (c)
     {
-    case Child::preset_selector: return &preset_selector;
-    case Child::store: return &store_button;
-    case Child::store_to: return &store_to_button;
-    case Child::load_bank: return &load_bank_button;
-    case Child::save_bank: return &save_bank_button;
-    case Child::load_sysex_patch: return &load_sysex_patch_button;
-    case Child::save_sysex_patch: return &save_sysex_patch_button;
-    case Child::load: return &load_button;
-    case Child::save: return &save_button;
-    case Child::init: return &init_button;
-    case Child::fetch: return &fetch_button;
-    case Child::extract_sounds: return &extract_sounds_button;
-    case Child::extract_pattern: return &extract_pattern_button;
-    case Child::next: return &next_button;
-    case Child::prev: return &prev_button;
-    case Child::upload: return &upload_button;
-    case Child::send: return &send_button;
-    case Child::load_sysex_bank: return &load_sysex_bank_button;
-    case Child::save_sysex_bank: return &save_sysex_bank_button;
-    case Child::audition: return &audition_button;
-    case Child::upload_all: return &upload_all_button;
-    case Child::fetch_all: return &fetch_all_button;
-    case Child::init_all: return &init_all_button;
-    case Child::patch_number_label: return &patch_number_label;
-    case Child::tablet: return &tablet_button;
-    case Child::reload: return &reload_button;
-    case Child::backup: return &backup_button;
-    case Child::restore: return &restore_button;
-    case Child::bank_selector: return &bank_selector;
-    case Child::upload_patch_selector: return &upload_patch_selector;
-    case Child::upload_bank_selector: return &upload_bank_selector;
-    case Child::viewer: return &viewer;
+    case Child::preset_selector:
+        return &preset_selector;
+    case Child::store:
+        return &store_button;
+    case Child::store_to:
+        return &store_to_button;
+    case Child::load_bank:
+        return &load_bank_button;
+    case Child::save_bank:
+        return &save_bank_button;
+    case Child::load_sysex_patch:
+        return &load_sysex_patch_button;
+    case Child::save_sysex_patch:
+        return &save_sysex_patch_button;
+    case Child::load:
+        return &load_button;
+    case Child::save:
+        return &save_button;
+    case Child::init:
+        return &init_button;
+    case Child::fetch:
+        return &fetch_button;
+    case Child::extract_sounds:
+        return &extract_sounds_button;
+    case Child::extract_pattern:
+        return &extract_pattern_button;
+    case Child::next:
+        return &next_button;
+    case Child::prev:
+        return &prev_button;
+    case Child::upload:
+        return &upload_button;
+    case Child::send:
+        return &send_button;
+    case Child::load_sysex_bank:
+        return &load_sysex_bank_button;
+    case Child::save_sysex_bank:
+        return &save_sysex_bank_button;
+    case Child::audition:
+        return &audition_button;
+    case Child::upload_all:
+        return &upload_all_button;
+    case Child::fetch_all:
+        return &fetch_all_button;
+    case Child::init_all:
+        return &init_all_button;
+    case Child::patch_number_label:
+        return &patch_number_label;
+    case Child::tablet:
+        return &tablet_button;
+    case Child::reload:
+        return &reload_button;
+    case Child::backup:
+        return &backup_button;
+    case Child::restore:
+        return &restore_button;
+    case Child::bank_selector:
+        return &bank_selector;
+    case Child::upload_patch_selector:
+        return &upload_patch_selector;
+    case Child::upload_bank_selector:
+        return &upload_bank_selector;
+    case Child::viewer:
+        return &viewer;
     case Child::gap:
-    case Child::count: break;
+    case Child::count:
+        break;
     }
     return nullptr;
 }

@@ -5,10 +5,12 @@
 // tuning page builds one for its tables. A host fills an `Options` record and binds its store
 // with `set_presets`; the panel then follows the store's current slot.
 //
-// Threads: message thread, except `set_selected_preset` and `post_command` (any thread) and the
+// Threads: message thread, except `set_selected_preset`, `show_needs_send` and `post_command`
+// (any thread; they read the store's size and `current_index`, an atomic, and post work) and the
 // SysEx callbacks, which arrive on the MIDI input thread: `sl_set_preset_name` writes the
-// current name under `name_lock`; the others only post work. Posted work holds the panel's
-// `alive` token and is dropped once the panel is gone.
+// current name under `name_lock`; `sl_tuning_table_received` reads the atomics `tuning_mode`
+// and `dirty_shown` and posts. Posted work holds the panel's `alive` token and is dropped once
+// the panel is gone.
 #include "gui/panels/UIComponent_Base.h"
 #include "gui/patches/PresetViewer.h"
 #include "gui/widgets/MultiCombo.h"
@@ -111,7 +113,8 @@ public:
 
     // The discard question.
     static constexpr const char* discard_title = "Discard Changes - ";
-    static constexpr const char* discard_message = "Changes made to this preset will be discarded if you continue";
+    static constexpr const char* discard_message =
+        "Changes made to this preset will be discarded if you continue";
     static constexpr const char* ignore_discard_setting = "ignore_discard_changes";
     enum Discard_Answer
     {
@@ -174,7 +177,7 @@ public:
         bool expanded = false;
         bool bar_mode = false;
         bool use_banks = false;
-        bool performance = false;           // "tablet_perform" with "has_performance_mode"
+        bool performance = false;            // "tablet_perform" with "has_performance_mode"
         bool combine_preset_buttons = false; // switch
         bool has_backup_restore = false;     // switch
         Options options;
@@ -329,7 +332,7 @@ public:
     bool bar_mode = false;
     std::atomic<bool> dirty_shown{ false }; // read by the SysEx callbacks
     bool needs_send_shown = false;
-    int current_index = -1;
+    std::atomic<int> current_index{ -1 }; // read by set_selected_preset on other threads
     int current_bank = 0;
     int sysex_cat = -1;
     int part_index = -1;
@@ -406,8 +409,8 @@ private:
 
     Long_Press_Forwarder long_press_forwarder{ *this };
     mutable juce::CriticalSection name_lock;
-    juce::String current_name; // guarded by name_lock
-    static bool showing_dialog; // the discard question is on screen; message thread
+    juce::String current_name;              // guarded by name_lock
+    static bool showing_dialog;             // the discard question is on screen; message thread
     std::atomic<bool> tuning_mode{ false }; // the options' flag, for the SysEx callbacks
     nep_midi::Sysex_Processor* sysex_listened = nullptr;
     nep_midi::Parameters* params_listened = nullptr;

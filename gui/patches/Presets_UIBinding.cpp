@@ -9,12 +9,14 @@
 // Binding a patch store, filling the selectors from it, and the menu entries of the options.
 namespace nep_gui
 {
-void Presets_UI::Options::add_load_item(const juce::String& text, std::function<void()> action, bool with_patch_items)
+void Presets_UI::Options::add_load_item(const juce::String& text, std::function<void()> action,
+                                        bool with_patch_items)
 {
     load_items.push_back({ text, std::move(action), with_patch_items });
 }
 
-void Presets_UI::Options::add_save_item(const juce::String& text, std::function<void()> action, bool with_patch_items)
+void Presets_UI::Options::add_save_item(const juce::String& text, std::function<void()> action,
+                                        bool with_patch_items)
 {
     save_items.push_back({ text, std::move(action), with_patch_items });
 }
@@ -132,7 +134,8 @@ void Presets_UI::set_presets(nep_midi::Preset::Listener* listener, bool, nep_mid
 
     preset_listener = listener;
     current_index = noted;
-    current_bank = use_banks && presets_per_bank != 0 ? juce::jmax(0, current_index) / presets_per_bank : 0;
+    current_bank =
+        use_banks && presets_per_bank != 0 ? juce::jmax(0, current_index.load()) / presets_per_bank : 0;
     sysex_cat = store->get_sysex_cat();
     part_index = 0;
     if (use_banks)

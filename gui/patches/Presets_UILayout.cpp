@@ -158,7 +158,8 @@ Presets_UI::Arrangement desktop_block(const Presets_UI::Layout_State& s)
                 { { Cell(Child::load_sysex_bank).right(2), Cell(Child::save_sysex_bank).left(2) }, row });
     }
     if (o.has_extract_sounds)
-        a.lines.push_back({ { Cell(Child::extract_sounds).min_h(25) }, Cell(Child::gap).min_h(25).top(2).bottom(2) });
+        a.lines.push_back(
+            { { Cell(Child::extract_sounds).min_h(25) }, Cell(Child::gap).min_h(25).top(2).bottom(2) });
     return a;
 }
 
@@ -207,47 +208,47 @@ Presets_UI::Visibility Presets_UI::child_visibility(const Layout_State& s, bool 
     const auto& o = s.options;
     const bool x = o.has_sysex_files, m = s.mobile(), e = s.expanded, b = s.bar_mode, p = !s.performance;
 
-    set(Child::load_sysex_patch, x && (!m || e));                 // 1
-    set(Child::save_sysex_patch, x && (!m || e));                 // 2
-    set(Child::load_sysex_bank, x && (!m || e));                  // 3
-    set(Child::save_sysex_bank, x && (!m || e));                  // 4
-    set(Child::upload, o.has_upload && (!m || e));                // 5
-    set(Child::send, o.has_send && (m ? e : b));                  // 6
-    set(Child::upload_all, o.has_upload && m && e);               // 7
-    set(Child::fetch_all, o.has_fetch && m && e);                 // 8
-    set(Child::init_all, m && e);                                 // 9
-    set(Child::patch_number_label, false);                        // 10
-    set(Child::audition, o.has_audition && !m);                   // 11
-    set(Child::load, o.has_load_save);                            // 12
-    set(Child::save, o.has_load_save);                            // 13
+    set(Child::load_sysex_patch, x && (!m || e));   // 1
+    set(Child::save_sysex_patch, x && (!m || e));   // 2
+    set(Child::load_sysex_bank, x && (!m || e));    // 3
+    set(Child::save_sysex_bank, x && (!m || e));    // 4
+    set(Child::upload, o.has_upload && (!m || e));  // 5
+    set(Child::send, o.has_send && (m ? e : b));    // 6
+    set(Child::upload_all, o.has_upload && m && e); // 7
+    set(Child::fetch_all, o.has_fetch && m && e);   // 8
+    set(Child::init_all, m && e);                   // 9
+    set(Child::patch_number_label, false);          // 10
+    set(Child::audition, o.has_audition && !m);     // 11
+    set(Child::load, o.has_load_save);              // 12
+    set(Child::save, o.has_load_save);              // 13
     if (first_group_only)
         return v;
 
     if (m)
     {
-        set(Child::next, !e);                                     // 14
+        set(Child::next, !e); // 14
         set(Child::prev, !e);
-        set(Child::init, o.has_init && p && !e);                  // 15
-        set(Child::store_to, e || o.bar_store_to);                // 16
-        set(Child::fetch, o.has_fetch && p && !e);                // 17
-        set(Child::load_bank, e);                                 // 18
-        set(Child::load_sysex_bank, false);                       // 19
+        set(Child::init, o.has_init && p && !e);   // 15
+        set(Child::store_to, e || o.bar_store_to); // 16
+        set(Child::fetch, o.has_fetch && p && !e); // 17
+        set(Child::load_bank, e);                  // 18
+        set(Child::load_sysex_bank, false);        // 19
         set(Child::save_sysex_bank, false);
-        set(Child::upload, o.has_upload && p);                    // 20
-        set(Child::send, o.has_send && p);                        // 21
-        set(Child::upload_all, o.has_upload && e);                // 22
-        set(Child::fetch_all, o.has_fetch && e);                  // 23
-        set(Child::upload_patch_selector, o.has_upload);          // 24
+        set(Child::upload, o.has_upload && p);                         // 20
+        set(Child::send, o.has_send && p);                             // 21
+        set(Child::upload_all, o.has_upload && e);                     // 22
+        set(Child::fetch_all, o.has_fetch && e);                       // 23
+        set(Child::upload_patch_selector, o.has_upload);               // 24
         set(Child::upload_bank_selector, o.has_upload && s.use_banks); // 25
         return v;
     }
-    set(Child::fetch, o.has_fetch && !e);                         // 14
-    set(Child::upload, o.has_upload);                             // 15
-    set(Child::send, o.has_send && b);                            // 16
-    set(Child::upload_patch_selector, o.has_upload);              // 17
+    set(Child::fetch, o.has_fetch && !e);                          // 14
+    set(Child::upload, o.has_upload);                              // 15
+    set(Child::send, o.has_send && b);                             // 16
+    set(Child::upload_patch_selector, o.has_upload);               // 17
     set(Child::upload_bank_selector, o.has_upload && s.use_banks); // 18
-    set(Child::bank_selector, s.use_banks);                       // 19
-    if (b)                                                        // 20
+    set(Child::bank_selector, s.use_banks);                        // 19
+    if (b)                                                         // 20
         for (auto c : { Child::store_to, Child::load, Child::save, Child::load_bank, Child::save_bank,
                         Child::load_sysex_patch, Child::save_sysex_patch, Child::load_sysex_bank,
                         Child::save_sysex_bank })
@@ -287,14 +288,17 @@ juce::Colour Presets_UI::selector_text_colour(juce::Colour background)
 Presets_UI::Layout_State Presets_UI::layout_state()
 {
     Layout_State s;
-    s.form = nep_app::AppState::m_phone ? Form::phone : nep_app::AppState::m_tablet ? Form::tablet : Form::desktop;
+    s.form = nep_app::AppState::m_phone    ? Form::phone
+             : nep_app::AppState::m_tablet ? Form::tablet
+                                           : Form::desktop;
     s.expanded = expanded;
     s.bar_mode = bar_mode;
     s.use_banks = use_banks;
     s.options = options;
     if (auto* st = state())
     {
-        s.performance = st->get_setting_bool("tablet_perform", false) && st->get_switch("has_performance_mode");
+        s.performance =
+            st->get_setting_bool("tablet_perform", false) && st->get_switch("has_performance_mode");
         s.combine_preset_buttons = st->get_switch("combine_preset_buttons");
         s.has_backup_restore = st->get_switch("has_backup_restore");
     }
@@ -421,7 +425,7 @@ void Presets_UI::finish_touch_layout()
         b->setEnabled(true);
     fetch_all_button.setEnabled(options.has_fetch);
     for (juce::Component* c : { (juce::Component*) &upload_button, (juce::Component*) &upload_all_button,
-                                 (juce::Component*) &upload_patch_selector })
+                                (juce::Component*) &upload_patch_selector })
         c->setEnabled(options.has_upload);
     send_button.setEnabled(options.has_send);
 

@@ -27,7 +27,8 @@ void Presets_UI::can_change_preset(std::function<void(bool)> k)
     auto* st = state();
     if (st != nullptr && st->get_setting_bool(ignore_discard_setting, false))
         return k(true);
-    if (st != nullptr && st->get_setting_bool("tablet_perform", false) && st->get_switch("has_performance_mode"))
+    if (st != nullptr && st->get_setting_bool("tablet_perform", false) &&
+        st->get_switch("has_performance_mode"))
         return k(true);
     if (change_guard)
     {
@@ -43,23 +44,26 @@ void Presets_UI::can_change_preset(std::function<void(bool)> k)
     showing_dialog = true;
     const auto word = presets != nullptr ? presets->get_patch_name() : juce::String("Patch");
     auto watch = alive.watch();
-    nep_app::Dialogs::get().ask(
-        nep_app::Dialogs::Icon::warning, discard_title + word, discard_message,
-        { "Ok", "Cancel", "Don't show this again" }, [this, watch, k](int answer) {
-            showing_dialog = false;
-            if (watch.expired())
-                return;
-            switch (answer)
-            {
-            case discard_ok: k(true); break;
-            case discard_dont_ask:
-                if (auto* s = state())
-                    s->set_setting(ignore_discard_setting, true, true);
-                k(true);
-                break;
-            default: k(false); break; // Cancel, or the box closed without a button
-            }
-        });
+    nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::warning, discard_title + word, discard_message,
+                                { "Ok", "Cancel", "Don't show this again" }, [this, watch, k](int answer) {
+                                    showing_dialog = false;
+                                    if (watch.expired())
+                                        return;
+                                    switch (answer)
+                                    {
+                                    case discard_ok:
+                                        k(true);
+                                        break;
+                                    case discard_dont_ask:
+                                        if (auto* s = state())
+                                            s->set_setting(ignore_discard_setting, true, true);
+                                        k(true);
+                                        break;
+                                    default:
+                                        k(false);
+                                        break; // Cancel, or the box closed without a button
+                                    }
+                                });
 }
 
 //==============================================================================================
@@ -161,7 +165,8 @@ void Presets_UI::step(bool up, bool whole_bank)
             else
             {
                 bank_selector.setSelectedItemIndex(up ? next_bank : prev_bank, juce::sendNotificationSync);
-                preset_selector.setSelectedItemIndex(up ? 0 : presets_per_bank - 1, juce::sendNotificationSync);
+                preset_selector.setSelectedItemIndex(up ? 0 : presets_per_bank - 1,
+                                                     juce::sendNotificationSync);
             }
             return;
         }
@@ -280,7 +285,8 @@ void Presets_UI::load_preset(int index, bool load_parameters, bool gui_flag, boo
                 bank_selector.setSelectedItemIndex(bank, juce::dontSendNotification);
                 set_preset_names(true);
             }
-            preset_selector.setSelectedItemIndex(current_index % presets_per_bank, juce::dontSendNotification);
+            preset_selector.setSelectedItemIndex(current_index % presets_per_bank,
+                                                 juce::dontSendNotification);
         }
         else
             preset_selector.setSelectedItemIndex(current_index, juce::dontSendNotification);
@@ -316,15 +322,24 @@ void Presets_UI::handleCommandMessage(int command)
 {
     switch (command)
     {
-    case cmd_reload: load_preset(-1, true, false, false); break;
-    case cmd_refresh_names: set_preset_names(names_with_slots); break;
-    case cmd_show_dirty: show_dirty(true); break;
-    case cmd_clear_dirty: show_dirty(false); break;
+    case cmd_reload:
+        load_preset(-1, true, false, false);
+        break;
+    case cmd_refresh_names:
+        set_preset_names(names_with_slots);
+        break;
+    case cmd_show_dirty:
+        show_dirty(true);
+        break;
+    case cmd_clear_dirty:
+        show_dirty(false);
+        break;
     case cmd_show_progress:
         show_progress = true;
         resized();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -61,7 +61,7 @@ TEST(PresetsUILayout, VisibilityTruthTable)
         { Form::desktop, false, false, false, &main, Child::bank_selector, 'y' },
         { Form::desktop, false, false, false, &main, Child::upload_bank_selector, 'y' },
         { Form::desktop, false, false, false, &main, Child::store_to, '-' },
-        { Form::desktop, false, true, false, &main, Child::store_to, 'y' },       // rule 20
+        { Form::desktop, false, true, false, &main, Child::store_to, 'y' },        // rule 20
         { Form::desktop, false, true, false, &main, Child::load_sysex_bank, 'y' }, // rule 20 over rule 3
         { Form::desktop, false, false, false, &main, Child::next, '-' },
         // Phone and tablet.
@@ -114,12 +114,16 @@ TEST(PresetsUILayout, TheStateChoosesOneOfFiveArrangements)
 {
     using Kind = Presets_UI::Arrangement_Kind;
     const std::tuple<Form, bool, bool, Kind> cases[] = {
-        { Form::desktop, false, false, Kind::desktop_block }, { Form::desktop, true, false, Kind::desktop_block },
-        { Form::desktop, false, true, Kind::desktop_bar },    { Form::phone, true, true, Kind::mobile_expanded },
-        { Form::tablet, false, true, Kind::mobile_bar },      { Form::tablet, false, false, Kind::mobile_row },
+        { Form::desktop, false, false, Kind::desktop_block },
+        { Form::desktop, true, false, Kind::desktop_block },
+        { Form::desktop, false, true, Kind::desktop_bar },
+        { Form::phone, true, true, Kind::mobile_expanded },
+        { Form::tablet, false, true, Kind::mobile_bar },
+        { Form::tablet, false, false, Kind::mobile_row },
     };
     for (const auto& [form, expanded, bar, kind] : cases)
-        EXPECT_EQ(Presets_UI::arrangement(state(form, expanded, bar)).kind, kind) << (int) form << expanded << bar;
+        EXPECT_EQ(Presets_UI::arrangement(state(form, expanded, bar)).kind, kind)
+            << (int) form << expanded << bar;
 }
 
 TEST(PresetsUILayout, DesktopBlockRowsFollowTheOptions)
@@ -188,7 +192,7 @@ TEST(PresetsUILayout, BarsAndTouchRows)
 TEST(PresetsUILayout, NameGridPagesAndDimensions)
 {
     const std::tuple<int, Form, int> pages[] = {
-        { 1024, Form::phone, 4 }, { 1024, Form::tablet, 2 }, { 65, Form::phone, 4 }, { 64, Form::phone, 2 },
+        { 1024, Form::phone, 4 }, { 1024, Form::tablet, 2 }, { 65, Form::phone, 4 },  { 64, Form::phone, 2 },
         { 33, Form::phone, 2 },   { 32, Form::phone, 1 },    { 64, Form::tablet, 1 },
     };
     for (const auto& [size, form, expected] : pages)

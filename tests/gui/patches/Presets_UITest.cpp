@@ -122,7 +122,10 @@ TEST(PresetsUI, BindingTheSameStoreAgainOnlyTakesTheOptions)
     int asked = 0;
     Presets_UI::Options o;
     o.has_send = true;
-    o.change_guard = [&asked](std::function<void(bool)> k) { ++asked, k(true); return true; };
+    o.change_guard = [&asked](std::function<void(bool)> k) {
+        ++asked, k(true);
+        return true;
+    };
     r.panel.part_index = 3;
     r.panel.current_index = 7;
     r.panel.set_presets(nullptr, false, r.store(), 0, o);
@@ -375,9 +378,12 @@ TEST(PresetsUI, ExtraMenuItemsAtTheEnd)
 {
     Presets_UI::Options o;
     int run = -1;
-    o.add_load_item("First", [&run] { run = 0; }, true);
-    o.add_load_item("Second", [&run] { run = 1; }, false);
-    o.add_load_item("Third", [&run] { run = 2; }, false);
+    o.add_load_item(
+        "First", [&run] { run = 0; }, true);
+    o.add_load_item(
+        "Second", [&run] { run = 1; }, false);
+    o.add_load_item(
+        "Third", [&run] { run = 2; }, false);
     ASSERT_EQ(o.load_items.size(), 3u);
     tonvane_test::Global_Derid_State global;
     Presets_UI panel(nullptr);
