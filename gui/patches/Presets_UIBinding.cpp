@@ -89,6 +89,12 @@ void Presets_UI::set_presets(nep_midi::Preset::Listener* listener, bool, nep_mid
         return;
     }
 
+    // Hosted inside a plain component (the sub panel, the status bar), the panel finds the
+    // application through the main window above it.
+    if (get_app() == nullptr)
+        if (auto* window = findParentComponentOfClass<MainGUI_Base>())
+            UIComponent_Base::init(window, window->get_midi_proc());
+
     num_banks = store->get_num_banks();
     num_write_banks = store->get_num_write_banks();
     presets_per_bank = per_bank(store->get_max_size(), num_banks);

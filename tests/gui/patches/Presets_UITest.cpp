@@ -494,3 +494,57 @@ TEST(PresetsUI, TouchFormsExpandIntoTheTransferColumn)
         EXPECT_FALSE(r.panel.load_bank_button.getToggleState());
     }
 }
+
+TEST(PresetsUI, NamesAndRenames)
+{
+    Panel_Rig r;
+    auto* patch = r.store()->get(3, false, true, true);
+    ASSERT_NE(patch, nullptr);
+    const auto name = patch->get_name(false, true);
+
+    r.panel.set_preset_names(false);
+    EXPECT_EQ(r.panel.preset_selector.getItemText(3), name);
+    r.panel.set_preset_names(true);
+    EXPECT_EQ(r.panel.preset_selector.getItemText(3), "A004: " + name);
+
+    // Choosing an entry loads its slot.
+    r.panel.preset_selector.setSelectedItemIndex(3, juce::sendNotificationSync);
+    EXPECT_EQ(r.panel.current_index, 3);
+    EXPECT_EQ(r.panel.get_current_name(), name);
+
+    // A rename of the current patch shows at once; the list is then refilled from the store.
+    patch->set_name("Renamed", false);
+    r.panel.update_preset_name("Renamed", -1);
+    EXPECT_EQ(r.panel.preset_selector.getItemText(3), "A004: Renamed");
+    EXPECT_EQ(r.panel.get_current_name(), "Renamed");
+
+    // Without a selected entry nothing happens.
+    r.panel.preset_selector.setSelectedId(0, juce::dontSendNotification);
+    patch->set_name("Again", false);
+    r.panel.update_preset_name("Again", -1);
+    EXPECT_EQ(r.panel.preset_selector.getItemText(3), "A004: Renamed");
+}
+
+TEST(PresetsUI, ChoosingABankKeepsThePosition)
+{
+    Panel_Rig r;
+    r.panel.load_preset(5, false, false, true);
+    r.panel.bank_selector.setSelectedItemIndex(2, juce::sendNotificationSync);
+    EXPECT_EQ(r.panel.current_index, 2 * 128 + 5);
+    EXPECT_EQ(r.panel.current_bank, 2);
+    EXPECT_TRUE(r.panel.preset_selector.getItemText(0).startsWith("C001"));
+    EXPECT_EQ(r.panel.preset_selector.getSelectedItemIndex(), 5);
+}
+
+TEST(PresetsUI, FindsTheApplicationThroughAPlainHost)
+{
+    Panel_Rig r(false);
+    juce::Component host;
+    r.window.addAndMakeVisible(host);
+    host.setBounds(0, 0, 400, 300);
+    host.addAndMakeVisible(r.panel);
+    r.panel.set_presets(nullptr, true, r.store(), 0, Presets_UI::Options());
+    EXPECT_EQ(r.panel.get_app(), r.app.get());
+    EXPECT_FALSE(r.panel.store_button.getBounds().isEmpty());
+    EXPECT_EQ(r.panel.preset_selector.get_grid().getParentComponent(), &r.window);
+}
