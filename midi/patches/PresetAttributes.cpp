@@ -5,6 +5,26 @@
 
 namespace nep_midi
 {
+namespace
+{
+/** The file is outside input: the number that starts the value (0 when none), kept only when it
+    lies in `min` .. `max`; otherwise `out` keeps its default. */
+void read_number(const juce::String& value, int min, int max, juce::int32& out)
+{
+    auto t = value.trimStart().getCharPointer();
+    const bool negative = *t == '-';
+    if (negative || *t == '+')
+        ++t;
+    int n = 0;
+    for (; t.isDigit(); ++t)
+        if ((n = n * 10 + (int) (*t - '0')) > max + 1)
+            return; // far out of range, and no overflow on long digit runs
+    n = negative ? -n : n;
+    if (n >= min && n <= max)
+        out = n;
+}
+} // namespace
+
 bool Preset_CustomAttributes::has_attrib(const juce::String& patch_name, const juce::String& key) const
 {
     const auto* a = find(patch_name);
@@ -79,11 +99,11 @@ void Preset_CustomAttributes::read_xml(std::unique_ptr<juce::XmlElement> root)
             if (key == "name")
                 name = value;
             else if (key == "cat")
-                a.cat = value.getIntValue();
+                read_number(value, 0, max_category, a.cat);
             else if (key == "genre")
-                a.genre = value.getIntValue();
+                read_number(value, 0, max_genre, a.genre);
             else if (key == "rating")
-                a.rating = value.getIntValue();
+                read_number(value, -1, max_rating, a.rating);
             else
                 a.custom[key.replaceCharacter('_', '/')] = value;
         }

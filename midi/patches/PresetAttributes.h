@@ -25,6 +25,10 @@ public:
     static constexpr const char* patches_tag = "Patches";
     static constexpr const char* patch_tag = "Patch";
     static constexpr const char* file_suffix = "_custom.xml";
+    // Highest values read from the file; -1 stands for none.
+    static constexpr int max_category = 127;
+    static constexpr int max_genre = 127;
+    static constexpr int max_rating = 4;
 
     bool has_attrib(const juce::String& patch_name, const juce::String& key) const;
     /** The entry of a name, or null. */

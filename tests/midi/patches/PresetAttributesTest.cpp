@@ -147,3 +147,34 @@ TEST(PresetAttributes, ReadingTheFile)
     EXPECT_TRUE(broken.entries.empty());
     folder.deleteRecursively();
 }
+
+TEST(PresetAttributes, FileNumbersOutsideTheirRangesAreSkipped)
+{
+    struct Case
+    {
+        const char* attributes;
+        int cat, genre, rating;
+    };
+    const Case cases[] = {
+        { "cat='3x' rating='' fx_type='Warm'", 3, 0, 0 },
+        { "cat='128' genre='-2' rating='5'", 0, 0, -1 },
+        { "cat='99999999999999999999' rating='-1'", 0, 0, -1 },
+        { "cat=' 127' genre='+12' rating='4'", 127, 12, 4 },
+        { "cat='x3' genre='-' rating='abc'", 0, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        Preset_CustomAttributes store;
+        store.read_xml_text(juce::String("<AttributesDB><Patches><Patch name='Pad' ") + c.attributes +
+                            "/></Patches></AttributesDB>");
+        const auto* a = store.find("Pad");
+        ASSERT_NE(a, nullptr) << c.attributes;
+        EXPECT_EQ(a->cat, c.cat) << c.attributes;
+        EXPECT_EQ(a->genre, c.genre) << c.attributes;
+        EXPECT_EQ(a->rating, c.rating) << c.attributes;
+    }
+    Preset_CustomAttributes store;
+    store.read_xml_text("<AttributesDB><Patches><Patch name='Pad' fx_type='Warm'/></Patches></AttributesDB>");
+    EXPECT_EQ(store.find("Pad")->custom.at("fx/type"), "Warm");
+    EXPECT_EQ(store.find("Pad")->rating, -1); // missing
+}

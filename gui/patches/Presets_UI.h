@@ -1,0 +1,419 @@
+#pragma once
+
+// The patch panel: picks and steps through the slots of one patch store and offers the store,
+// transfer and file operations on them. The main window builds one for the synth's store; the
+// tuning page builds one for its tables. A host fills an `Options` record and binds its store
+// with `set_presets`; the panel then follows the store's current slot.
+//
+// Threads: message thread, except `set_selected_preset`, `show_needs_send` and `post_command`
+// (any thread; they read the store's size and `current_index`, an atomic, and post work) and the
+// SysEx callbacks, which arrive on the MIDI input thread: `sl_set_preset_name` writes the
+// current name under `name_lock`; `sl_tuning_table_received` reads the atomics `tuning_mode`
+// and `dirty_shown` and posts. Posted work holds the panel's `alive` token and is dropped once
+// the panel is gone.
+#include "gui/panels/UIComponent_Base.h"
+#include "gui/patches/PresetViewer.h"
+#include "gui/widgets/MultiCombo.h"
+#include "gui/widgets/MyTextButton.h"
+#include "midi/params/ParameterSupport.h"
+#include "midi/params/Parameters.h"
+#include "midi/sysex/SysexProcessor.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace nep_app
+{
+class Presets_Interface;
+}
+
+namespace nep_gui
+{
+/** Shared by the patch panel and the main window: set once the touch forms' patch pages have
+    been shown; then the bank-load button is no longer a toggle. Message thread. */
+inline bool presets_use_tablet_browser = false;
+
+class Presets_UI : public UIComponent_Base,
+                   public juce::ComboBox::Listener,
+                   public juce::Button::Listener,
+                   public nep_midi::Parameters::Listener,
+                   public nep_midi::Sysex_Processor::Listener,
+                   public juce::DragAndDropContainer
+{
+public:
+    /** What a host asks of its panel. Copied member by member. */
+    struct Options
+    {
+        struct ExtraItem
+        {
+            juce::String text;
+            std::function<void()> action;
+            bool with_patch_items = false; // true: among the single-patch entries at the top
+        };
+
+        bool has_fetch = true;
+        bool has_store = true;
+        bool has_store_to = true;
+        bool has_upload = true;
+        bool offer_burn = false;
+        bool has_send = false;
+        bool has_row_gap = true;
+        bool has_sysex_files = true;
+        bool has_sysex_bank_save = true;
+        bool has_audition = true;
+        bool has_init = true;
+        bool has_load_save = false;
+        bool audition_xml_files = false;
+        bool has_extract_sounds = false;
+        bool has_backup = false;
+        bool has_restore = false;
+        bool upload_whole_banks = false;
+        bool bar_store_to = false;
+        bool bar_load_save = false;
+        bool fetch_all_at_once = false;
+        bool full_auto_save = false;
+        bool tuning_mode = false;
+        bool has_load_patch_item = true;
+        bool has_load_folder_item = true;
+        int first_patch_number = 1; // -1: the grid's own numbering
+        int drag_button_count = 0;
+        int patches_per_fetch = 1;
+        int patches_per_bank_upload = 1;
+        juce::String custom_patch_load_text;
+        juce::String custom_bank_load_text;
+        juce::String custom_bank_save_text;
+        bool custom_bank_load_flag = true;
+        bool custom_bank_save_flag = false;
+        std::function<bool(std::function<void(bool)>)> change_guard;
+        std::function<bool(nep_midi::Preset*)> custom_patch_loader;
+        std::function<bool(nep_midi::Presets*, int bank)> custom_bank_loader;
+        std::function<bool(nep_midi::Presets*, int bank)> custom_bank_saver;
+        std::vector<ExtraItem> load_items;
+        std::vector<ExtraItem> save_items;
+
+        void add_load_item(const juce::String& text, std::function<void()> action, bool with_patch_items);
+        void add_save_item(const juce::String& text, std::function<void()> action, bool with_patch_items);
+    };
+
+    /** Menu result of the extra entry at position i. */
+    static constexpr int extra_item_base = 1000;
+
+    /** Command messages; any thread may post them (`post_command`). */
+    enum Command
+    {
+        cmd_reload = 0,
+        cmd_refresh_names = 1,
+        cmd_show_dirty = 3,
+        cmd_clear_dirty = 4,
+        cmd_show_progress = 5
+    };
+
+    // The discard question.
+    static constexpr const char* discard_title = "Discard Changes - ";
+    static constexpr const char* discard_message =
+        "Changes made to this preset will be discarded if you continue";
+    static constexpr const char* ignore_discard_setting = "ignore_discard_changes";
+    enum Discard_Answer
+    {
+        discard_ok = 0,
+        discard_cancel = 1,
+        discard_dont_ask = 2
+    };
+
+    /** Every child, in member order; `gap` is the empty cell of the desktop block. */
+    enum class Child
+    {
+        preset_selector,
+        store,
+        store_to,
+        load_bank,
+        save_bank,
+        load_sysex_patch,
+        save_sysex_patch,
+        load,
+        save,
+        init,
+        fetch,
+        extract_sounds,
+        extract_pattern,
+        next,
+        prev,
+        upload,
+        send,
+        load_sysex_bank,
+        save_sysex_bank,
+        audition,
+        upload_all,
+        fetch_all,
+        init_all,
+        patch_number_label,
+        tablet,
+        reload,
+        backup,
+        restore,
+        bank_selector,
+        upload_patch_selector,
+        upload_bank_selector,
+        viewer,
+        gap,
+        count
+    };
+    static constexpr int child_count = (int) Child::count;
+
+    enum class Form
+    {
+        desktop,
+        tablet,
+        phone
+    };
+
+    /** Everything the layout and the visibility rules read. */
+    struct Layout_State
+    {
+        Form form = Form::desktop;
+        bool expanded = false;
+        bool bar_mode = false;
+        bool use_banks = false;
+        bool performance = false;            // "tablet_perform" with "has_performance_mode"
+        bool combine_preset_buttons = false; // switch
+        bool has_backup_restore = false;     // switch
+        Options options;
+
+        bool mobile() const { return form != Form::desktop; }
+    };
+
+    /** Visibility per child; empty: the rules leave the child as it is. */
+    using Visibility = std::array<std::optional<bool>, child_count>;
+
+    /** The rules in order, later ones overriding earlier ones; `first_group_only`: rules 1 to
+        13, which hold on every form. */
+    static Visibility child_visibility(const Layout_State& s, bool first_group_only);
+
+    /** One cell of an arrangement. */
+    struct Item
+    {
+        Child child = Child::gap;
+        float grow = 1.0f;
+        float min_w = -1, max_w = -1, min_h = -1, max_h = -1; // -1: the toolkit's default
+        float left = 0, right = 0, top = 0, bottom = 0;
+    };
+
+    /** A row (or the single column) of an arrangement, with its own values as an item. */
+    struct Line
+    {
+        std::vector<Item> items;
+        Item as_item; // grow, limits and margins of the line inside the arrangement
+    };
+
+    enum class Arrangement_Kind
+    {
+        mobile_expanded,
+        mobile_bar,
+        mobile_row,
+        desktop_bar,
+        desktop_block
+    };
+
+    struct Arrangement
+    {
+        Arrangement_Kind kind = Arrangement_Kind::desktop_block;
+        bool column = false; // the lines are stacked; else one line fills the area
+        std::vector<Line> lines;
+
+        /** Whether `c` has a cell. */
+        bool places(Child c) const;
+    };
+
+    /** The arrangement of the state; every item present in it has a cell. */
+    static Arrangement arrangement(const Layout_State& s);
+
+    /** Pages of the name grid of the touch forms for a store of capacity `max_size`. */
+    static int viewer_pages(int max_size, Form form);
+
+    /** Columns and rows of the patch selector's grid for `n` entries. */
+    static std::pair<int, int> name_grid_dims(int n, Form form, bool tuning_mode);
+
+    /** Columns and rows of the upload patch selector's grid for `n` cells. */
+    static std::pair<int, int> upload_grid_dims(int n) { return { 8, juce::jmin(16, (n + 7) / 8) }; }
+
+    /** Columns and rows of the morph and randomise patch selectors for `n` labels. */
+    static std::pair<int, int> morph_grid_dims(int n) { return { 8, juce::jmin(12, n / 8) }; }
+
+    /** Text colour of a selector whose background is `background`. */
+    static juce::Colour selector_text_colour(juce::Colour background);
+
+    /** Slots per bank of a store: capacity / banks, 0 without banks. */
+    static int per_bank(int capacity, int banks) { return banks == 0 ? 0 : capacity / banks; }
+
+    //==========================================================================================
+
+    /** The main window's panel for the application's main store (may be null). */
+    Presets_UI(nep_app::Presets_Interface* presets, bool = false);
+    /** The tuning page's panel of `total` slots. */
+    Presets_UI(int total, int, int, bool = false);
+    ~Presets_UI() override;
+
+    void init(int total, int banks, int write_banks, bool = false);
+    void set_use_banks(bool use_banks, bool = false);
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void visibilityChanged() override {}
+    void handleCommandMessage(int command) override;
+    void set_child_visibility() override;
+    std::vector<int> perform_layout(int mode) override;
+    bool long_press_clicked(juce::Component*) override { return false; }
+    bool option_button_clicked(juce::Component*, const juce::String&) override { return false; }
+    void perform_flex_layout() override;
+    void setup_flex(bool) override {}
+    void set_expanded(bool expanded);
+
+    // Binding and names.
+    void set_presets(nep_midi::Preset::Listener* listener, bool notify, nep_midi::Presets* store, int,
+                     const Options& options, const juce::String& filter = {}, bool = false);
+    void set_preset_names(bool with_slots);
+    void update_preset_name(const juce::String& name, int index, bool = false);
+    void add_extra_items(juce::PopupMenu& menu, const std::vector<Options::ExtraItem>& items, bool = false);
+
+    // nep_midi::Sysex_Processor::Listener (MIDI input thread possible)
+    void sl_set_preset_name(const juce::String& name) override;
+    void sl_handle_incoming_sysex(int, const juce::uint8*, int, juce::WaitableEvent*) override {}
+    void sl_tuning_table_received(int slot) override;
+
+    // Selection.
+    void comboBoxChanged(juce::ComboBox* box) override;
+    void buttonClicked(juce::Button* button) override;
+    void inc_preset(bool whole_bank);
+    void dec_preset(bool whole_bank);
+    void load_preset(int index, bool load_parameters, bool gui_flag, bool select);
+    /** Any thread. */
+    void set_selected_preset(int index, bool load_directly, bool refresh_names);
+    void can_change_preset(std::function<void(bool)> k);
+    void show_needs_send(bool needs_send);
+
+    // nep_midi::Parameters::Listener
+    void pl_parameter_updated(const nep_app::Parameter_Interface*) override {}
+    void pl_show_dirty(bool dirty, nep_app::Parameter_Interface* parameter) override;
+
+    /** Posts a command message; any thread. */
+    void post_command(int command);
+
+    /** The state the layout reads now. */
+    Layout_State layout_state();
+    /** The child component of `c`; null for the gap. */
+    juce::Component* child(Child c);
+
+    juce::String get_current_name() const;
+    void set_current_name(const juce::String& name);
+    const Options& get_options() const { return options; }
+    nep_midi::Presets* get_presets() const { return presets; }
+
+    //==========================================================================================
+    nep_midi::Preset::Listener* preset_listener = nullptr; // not owned
+    std::function<bool(std::function<void(bool)>)> change_guard;
+
+protected:
+    Options options;
+    nep_midi::Presets* presets = nullptr; // not owned
+
+public:
+    PresetViewer viewer;
+    nep_app::Presets_Interface* app_presets = nullptr; // not owned
+    int num_banks = 1;
+    int num_write_banks = -1;
+    bool use_banks = true;
+    bool use_banks_requested = true;
+    bool show_progress = false;
+    int presets_per_bank = -1;
+    bool expanded = false;
+    bool bar_mode = false;
+    std::atomic<bool> dirty_shown{ false }; // read by the SysEx callbacks
+    bool needs_send_shown = false;
+    std::atomic<int> current_index{ -1 }; // read by set_selected_preset on other threads
+    int current_bank = 0;
+    int sysex_cat = -1;
+    int part_index = -1;
+    int synth_instance = -1;
+    bool names_with_slots = true;
+
+    MultiCombo preset_selector{ "PresetNames" };
+    MyTextButton store_button{ "Store", nullptr };
+    MyTextButton store_to_button{ "Store To", nullptr };
+    MyTextButton load_bank_button{ "Load Bank", nullptr };
+    MyTextButton save_bank_button{ "Save Bank", nullptr };
+    MyTextButton load_sysex_patch_button{ "Load Sysex Patch", nullptr };
+    MyTextButton save_sysex_patch_button{ "Save Sysex Patch", nullptr };
+    MyTextButton load_button{ "Load", nullptr };
+    MyTextButton save_button{ "Save", nullptr };
+    MyTextButton init_button{ "Init", nullptr };
+    MyTextButton fetch_button{ "Fetch", nullptr };
+    MyTextButton extract_sounds_button{ "Extract Sounds", nullptr };
+    MyTextButton extract_pattern_button{ "Extract Pattern", nullptr };
+    MyTextButton next_button{ "+", nullptr };
+    MyTextButton prev_button{ "-", nullptr };
+    MyTextButton upload_button{ "Upload", nullptr };
+    MyTextButton send_button{ "Send", nullptr };
+    MyTextButton load_sysex_bank_button{ "Load Sysex Bank", nullptr };
+    MyTextButton save_sysex_bank_button{ "Save Sysex Bank", nullptr };
+    MyTextButton audition_button{ "Audition", nullptr };
+    MyTextButton upload_all_button{ "Upload All", nullptr };
+    MyTextButton fetch_all_button{ "Fetch All", nullptr };
+    MyTextButton init_all_button{ "Init All", nullptr };
+    juce::Label patch_number_label{ "Patch Num", "0" };
+    MyTextButton tablet_button{ "Tablet", nullptr };
+    MyTextButton reload_button{ "Reload", nullptr };
+    MyTextButton backup_button{ "Backup", nullptr };
+    MyTextButton restore_button{ "Restore", nullptr };
+    MultiCombo bank_selector{ "PresetBanks" };
+    MultiCombo upload_patch_selector{ "UploadPreset" };
+    MultiCombo upload_bank_selector{ "UploadBank" };
+
+private:
+    /** Hands the long presses of the touch forms to `long_press_clicked`. */
+    struct Long_Press_Forwarder : Touch_Base::Listener
+    {
+        explicit Long_Press_Forwarder(Presets_UI& p) : panel(p) {}
+        void long_press_clicked(juce::Component* c) override { panel.long_press_clicked(c); }
+        void long_press_released(juce::Component* c) override { panel.long_press_released(c); }
+        void option_button_clicked(juce::Component* c, const juce::String& o) override
+        {
+            panel.option_button_clicked(c, o);
+        }
+        Presets_UI& panel;
+    };
+
+    void construct(int total, int banks, int write_banks);
+    void apply_visibility(const Visibility& v);
+    void perform_arrangement(const Arrangement& a, juce::Rectangle<int> area);
+    void set_up_viewer();
+    void finish_touch_layout();
+    void set_mark(MyTextButton& b, bool marked);
+    void show_dirty(bool dirty);
+    void step(bool up, bool whole_bank);
+    void selection_job(int index, bool load_directly);
+    void patch_selected();
+    void bank_selected();
+    void tell_new_slot(int slot);
+    void follow_upload_selectors();
+    void install_selection_guards();
+    void fill_selector_grid(MultiCombo& box, int columns, int rows, const juce::StringArray& items);
+    void fill_morph_and_rand(const juce::StringArray& labels);
+    juce::String slot_label(int slot) const;
+    juce::Component* grid_host();
+    nep_midi::Parameters* parameters();
+    nep_app::AppState* state() { return get_app_state(); }
+    bool mobile() const;
+
+    Long_Press_Forwarder long_press_forwarder{ *this };
+    mutable juce::CriticalSection name_lock;
+    juce::String current_name;              // guarded by name_lock
+    static bool showing_dialog;             // the discard question is on screen; message thread
+    std::atomic<bool> tuning_mode{ false }; // the options' flag, for the SysEx callbacks
+    nep_midi::Sysex_Processor* sysex_listened = nullptr;
+    nep_midi::Parameters* params_listened = nullptr;
+    nep_midi::Alive_Token alive; // posted work holds a weak reference to it
+};
+} // namespace nep_gui
