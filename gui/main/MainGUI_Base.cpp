@@ -99,6 +99,7 @@ void MainGUI_Base::construct()
     no_startup_help_button.addListener(this);
 
     build_keyboards();
+    build_patch_state_panels();
 
     selector_button(Selector_Button::both).setRadioGroupId(0);
     selector_button(Selector_Button::synth).setTooltip("SHIFT-click to change colour");

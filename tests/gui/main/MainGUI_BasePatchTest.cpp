@@ -1,0 +1,338 @@
+// The main window's patch-linked state: patch notifications, the dirty state, the status bar's
+// attributes, favourites, the window's properties and control mapping, on the edition's
+// application object.
+#include "gui/main/MainGUI_Base.h"
+
+#include "app/AppState.h"
+#include "derid/DeridApp.h"
+#include "midi/db/BrowserDB.h"
+#include "midi/engine/MIDIProcessor.h"
+#include "midi/files/XmlInput.h"
+#include "midi/params/Parameters.h"
+#include "midi/patches/Presets.h"
+#include "support/DeridAppStart.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using nep_gui::MainGUI_Base;
+
+namespace
+{
+/** A status bar as the window sees it: the rating selector reports to the window like the
+    real bar does. */
+struct Test_Status_Bar : nep_gui::Patch_Info_Display, juce::ComboBox::Listener
+{
+    explicit Test_Status_Bar(MainGUI_Base& w) : window(w)
+    {
+        for (int i = 0; i < (int) nep_gui::rating_item_texts.size(); ++i)
+            rating.addItem(nep_gui::rating_item_texts[(size_t) i], i + 1);
+        for (int i = 0; i < 20; ++i)
+        {
+            category.addItem("Category " + juce::String(i), i + 1);
+            genre.addItem("Genre " + juce::String(i), i + 1);
+        }
+        rating.addListener(this);
+        window.status_bar = this;
+    }
+    ~Test_Status_Bar() override { window.status_bar = nullptr; }
+
+    juce::Label& get_name_label() override { return name; }
+    juce::Label& get_mode_label() override { return mode; }
+    juce::ComboBox& get_category() override { return category; }
+    juce::ComboBox& get_genre() override { return genre; }
+    juce::ComboBox& get_rating() override { return rating; }
+    void comboBoxChanged(juce::ComboBox* c) override
+    {
+        if (c == &rating)
+            window.rating_updated(rating.getSelectedItemIndex());
+    }
+
+    MainGUI_Base& window;
+    juce::Label name, mode;
+    juce::ComboBox category, genre, rating;
+};
+
+/** A window that records what it tells the patch manager. */
+class Patch_Window : public MainGUI_Base
+{
+public:
+    using MainGUI_Base::MainGUI_Base;
+    void presets_ui_show_dirty(bool dirty) override
+    {
+        MainGUI_Base::presets_ui_show_dirty(dirty);
+        dirty_posts.push_back(dirty);
+    }
+    std::vector<bool> dirty_posts;
+};
+
+struct Patch_Rig
+{
+    Patch_Rig()
+    {
+        state().set_setting("show_sub_panel", false, false);
+        window = std::make_unique<Patch_Window>(app.get(), MainGUI_Base::Options{}, "Test");
+        bar = std::make_unique<Test_Status_Bar>(*window);
+    }
+    ~Patch_Rig()
+    {
+        bar.reset();
+        window.reset();
+    }
+
+    nep_app::AppState& state() { return *app->get_app_state(); }
+    nep_midi::Parameters& params() { return *app->get_params(); }
+    nep_midi::Presets& set() { return *app->get_presets_in_use(); }
+
+    std::unique_ptr<nep_tv::Derid::App> app = tonvane_test::start_without_processor(true);
+    std::unique_ptr<Patch_Window> window;
+    std::unique_ptr<Test_Status_Bar> bar;
+};
+} // namespace
+
+//==============================================================================================
+// Rating.
+
+TEST(MainWindowPatch, RatingIndicesAndRatingsMapBothWays)
+{
+    const std::pair<int, int> cases[] = { { 0, 4 }, { 1, 3 }, { 2, 2 }, { 3, 1 }, { 4, 0 }, { 5, -1 } };
+    for (auto& [index, rating] : cases)
+    {
+        EXPECT_EQ(nep_gui::rating_from_index(index), rating) << index;
+        EXPECT_EQ(nep_gui::index_from_rating(rating), index) << rating;
+    }
+    EXPECT_EQ(nep_gui::index_from_rating(7), nep_gui::rating_none_index);
+    EXPECT_EQ(nep_gui::rating_from_index(-1), -1);
+}
+
+TEST(MainWindowPatch, RatingRoundTripsThroughStatusBarAttributeFileAndLoad)
+{
+    Patch_Rig r;
+    auto* patch = r.set().get(false);
+    ASSERT_NE(patch, nullptr);
+    r.set().get_attributes().bind(juce::File(r.app->get_storage_root()), r.set().get_set_name());
+    const std::pair<int, int> cases[] = { { 0, 4 }, { 4, 0 }, { 5, -1 }, { 2, 2 } };
+    for (auto& [index, rating] : cases)
+    {
+        r.bar->rating.setSelectedItemIndex(index, juce::sendNotificationSync);
+        EXPECT_EQ(patch->get_rating(), rating) << index;
+
+        // The attribute file holds it as written.
+        nep_midi::Preset_CustomAttributes reread;
+        reread.read_xml_text(juce::File(r.set().get_attributes().path).loadFileAsString());
+        const auto* a = reread.find(patch->get_name(false, true));
+        EXPECT_EQ(a != nullptr ? (int) a->rating : -1, rating) << index;
+
+        // Loading the patch shows the same item again.
+        r.bar->rating.setSelectedItemIndex(3, juce::dontSendNotification);
+        r.window->load(*patch);
+        EXPECT_EQ(r.bar->rating.getSelectedItemIndex(), index);
+        EXPECT_EQ(r.bar->rating.getText(), nep_gui::rating_item_texts[(size_t) index]);
+    }
+}
+
+//==============================================================================================
+// Notifications.
+
+TEST(MainWindowPatch, ChangeAndRenameNotificationsReachTheStatusBar)
+{
+    Patch_Rig r;
+    auto& w = *r.window;
+    EXPECT_TRUE(w.show_preset_changed(-1, -1, "Warm Pad", false, true));
+    EXPECT_EQ(r.bar->name.getText(), "Warm Pad");
+    EXPECT_TRUE(r.bar->use_shown_name);
+
+    // A rename with category -1 matches no set.
+    EXPECT_FALSE(w.show_preset_renamed(-1, 0, "Other"));
+    EXPECT_EQ(r.bar->name.getText(), "Warm Pad");
+    EXPECT_TRUE(r.bar->use_shown_name);
+
+    EXPECT_TRUE(w.show_preset_renamed(r.set().get_sysex_cat(), 0, "Cold Pad"));
+    EXPECT_EQ(r.bar->name.getText(), "Cold Pad");
+    EXPECT_FALSE(r.bar->use_shown_name);
+
+    // Another set's category leaves the name.
+    EXPECT_FALSE(w.show_preset_changed(r.set().get_sysex_cat() + 7, -1, "Elsewhere", false, false));
+    EXPECT_EQ(r.bar->name.getText(), "Cold Pad");
+
+    // Through the patch listener interface as well.
+    nep_midi::Preset::Listener& listener = w;
+    listener.preset_changed(-1, -1, "Via Listener", false, false);
+    EXPECT_EQ(r.bar->name.getText(), "Via Listener");
+}
+
+TEST(MainWindowPatch, ChangeOfTheCurrentPatchTouchesNeitherDirtyStateNorXY)
+{
+    Patch_Rig r;
+    r.state().set_switch("has_xy", true);
+    auto& w = *r.window;
+    auto* store = r.app->get_presets();
+    ASSERT_NE(store, nullptr);
+    r.window->xy_panel->patch_slots[0].id = 5;
+    w.show_preset_changed(-1, store->get_current(), "Same", false, false);
+    EXPECT_TRUE(w.dirty_posts.empty());
+    EXPECT_EQ(r.window->xy_panel->patch_slots[0].id, 5);
+
+    // The temporary patch's XY slots come in for index -1.
+    store->get_temp_preset(0)->get_data().xy[0].id = -1;
+    w.show_preset_changed(-1, -1, "Temp", false, false);
+    EXPECT_EQ(r.window->xy_panel->patch_slots[0].id, -1);
+}
+
+TEST(MainWindowPatch, MouseAndMidiChangesMarkThePatchDirtyOnce)
+{
+    Patch_Rig r;
+    auto& w = *r.window;
+    auto* a = r.params().get_param_("/voice/detune");
+    auto* b = r.params().get_param_("/voice/density");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    // The dirty walk covers the engine's current part and instance: those of the parameters.
+    r.params().get_engine_state().current_part.store(a->part);
+    r.params().get_engine_state().current_instance.store(a->instance);
+    for (auto* p : { a, b })
+    {
+        p->patch_val = p->get_default();
+        p->set_val(p->get_default(), false);
+    }
+    w.clear_dirty(true);
+    EXPECT_FALSE(w.get_dirty_state(true));
+    w.dirty_posts.clear();
+
+    // An edit from a control, then one from the MIDI input thread.
+    a->set_val(a->get_default() + 1, true);
+    w.update_dirty_state(true, true);
+    std::thread midi([b] { b->set_val_from_midi(b->get_midi_val(b->get_default(), false, false) + 1, true); });
+    midi.join();
+    tonvane_test::drain_messages();
+    w.update_dirty_state(true, true);
+    EXPECT_TRUE(w.get_dirty_state(true));
+    ASSERT_EQ(w.dirty_posts.size(), 1u);
+    EXPECT_TRUE(w.dirty_posts[0]);
+
+    // The patch values taken as loaded: clean again, told once.
+    for (auto* p : { a, b })
+        p->patch_val = p->get_current_val();
+    w.update_dirty_state(true, true);
+    ASSERT_EQ(w.dirty_posts.size(), 2u);
+    EXPECT_FALSE(w.dirty_posts[1]);
+}
+
+TEST(MainWindowPatch, AChangedXYPadCountsForTheShownStateOnly)
+{
+    Patch_Rig r;
+    auto& w = *r.window;
+    w.clear_dirty(true);
+    w.dirty_posts.clear();
+    w.xy_panel->pads[2]->changed = true;
+    EXPECT_FALSE(w.get_dirty_state(true));
+    w.show_dirty_state(true);
+    ASSERT_EQ(w.dirty_posts.size(), 1u);
+    EXPECT_TRUE(w.dirty_posts[0]);
+}
+
+TEST(MainWindowPatch, AttributeCallbacksSetTheCurrentPatchOrItsParameter)
+{
+    Patch_Rig r;
+    auto& w = *r.window;
+    auto* patch = r.set().get(false);
+    ASSERT_NE(patch, nullptr);
+    auto* category = r.params().get_param_(r.set().get_category_param_name());
+    const bool custom = r.app->get_browser_db() != nullptr && r.app->get_browser_db()->has_custom_category();
+    w.category_updated(3);
+    if (custom)
+        EXPECT_EQ(patch->get_category(false), 3);
+    else if (category != nullptr)
+        EXPECT_EQ(category->get_current_val(), 3);
+    w.rating_updated(1);
+    EXPECT_EQ(patch->get_rating(), 3);
+
+    // The browser's rating for another patch than the current one changes nothing.
+    r.bar->rating.setSelectedItemIndex(0, juce::dontSendNotification);
+    w.pb_rating_updated(-1, 0);
+    EXPECT_EQ(r.bar->rating.getSelectedItemIndex(), 4);
+}
+
+//==============================================================================================
+// Favourites and properties.
+
+TEST(MainWindowPatch, FavouritesFileFollowsStoreAndClear)
+{
+    Patch_Rig r;
+    auto& w = *r.window;
+    const auto file = juce::File(r.app->get_storage_root()).getChildFile("favourites.xml");
+    file.deleteFile();
+    auto* source = r.set().get(false);
+    ASSERT_NE(source, nullptr);
+    source->set_name("Favourite Lead", false);
+    w.store_favourite(2, false, source);
+    ASSERT_TRUE(file.existsAsFile());
+    auto stored = nep_midi::xml_input::parse(file).root;
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->getTagName(), "Favourites");
+    EXPECT_TRUE(file.loadFileAsString().contains("Favourite Lead"));
+
+    auto* slot = r.app->get_favourites()->get(2, false, false, false);
+    const auto values_before = slot->get_data().vals;
+    w.clear_favourite(2, false);
+    EXPECT_EQ(slot->get_name(false, true), "<Empty>");
+    EXPECT_EQ(slot->get_data().vals, values_before);
+    EXPECT_FALSE(file.loadFileAsString().contains("Favourite Lead"));
+
+    // Plug-in favourites write no file.
+    file.deleteFile();
+    w.store_favourite(1, true, source);
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(r.app->get_plugin_favourites()->get(1, false, false, false)->get_name(false, true),
+              "Favourite Lead");
+}
+
+TEST(MainWindowPatch, PropertiesAreWrittenAndReadBack)
+{
+    Patch_Rig r;
+    r.state().set_switch("has_xy", true);
+    r.state().set_switch("has_perf_controls", true);
+    auto* cutoff = r.params().get_param_("/voice/detune");
+    ASSERT_NE(cutoff, nullptr);
+    r.window->uic_map_xy(cutoff, true, 1, true, false);
+    juce::Component bound;
+    cutoff->control = &bound;
+    r.window->uic_map_custom(cutoff, 3, false);
+    r.window->set_zoom(1.25f, false, true, false);
+
+    const auto path = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("props-test.xml");
+    path.deleteFile();
+    juce::PropertiesFile::Options o;
+    juce::PropertiesFile file(path, o);
+    r.window->store_props(file);
+    EXPECT_EQ(file.getDoubleValue("zoom_"), 1.25);
+    const auto xy = file.getValue("xy_global");
+    const auto perform = file.getValue("perform_controls");
+    EXPECT_TRUE(xy.startsWith("<?xml"));
+    auto xy_root = nep_midi::xml_input::parse(xy).root;
+    auto perform_root = nep_midi::xml_input::parse(perform).root;
+    ASSERT_NE(xy_root, nullptr);
+    ASSERT_NE(perform_root, nullptr);
+    EXPECT_EQ(xy_root->getTagName(), "xy_global");
+    EXPECT_NE(xy_root->getChildByName("GlobalXY"), nullptr);
+    EXPECT_EQ(perform_root->getTagName(), "perform_controls");
+    EXPECT_NE(perform_root->getChildByName("Perform"), nullptr);
+    cutoff->control = nullptr;
+
+    Patch_Window second(r.app.get(), MainGUI_Base::Options{}, "Second");
+    second.restore_props(file);
+    EXPECT_EQ(second.xy_panel->get_mapped(true)[3], cutoff);
+    EXPECT_EQ(second.perform_controls->get_mapped(3), cutoff);
+
+    // Unparsable texts are ignored; "tvcontrol" writes no zoom.
+    file.setValue("xy_global", "<xy_global><Global");
+    second.restore_props(file);
+    EXPECT_EQ(second.xy_panel->get_mapped(true)[3], cutoff);
+    r.state().set_switch("tvcontrol", true);
+    juce::PropertiesFile empty(path.getSiblingFile("props-empty.xml"), o);
+    second.store_props(empty);
+    EXPECT_FALSE(empty.containsKey("zoom_"));
+    path.deleteFile();
+}
