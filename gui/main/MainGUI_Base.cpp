@@ -77,6 +77,8 @@ MainGUI_Base::MainGUI_Base(nep_app::AudioApp_Interface* app, const Options& o, c
 MainGUI_Base::~MainGUI_Base()
 {
     stopTimer();
+    // The pages' sections leave the window's lists, which must still be there.
+    synth_mains.clear();
     no_startup_help_button.removeListener(this);
     if (auto* a = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()))
         if (a->get_main_gui_interface() == this)

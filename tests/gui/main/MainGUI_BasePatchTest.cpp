@@ -11,6 +11,7 @@
 #include "midi/params/Parameters.h"
 #include "midi/patches/Presets.h"
 #include "support/DeridAppStart.h"
+#include "support/MainWindowRig.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -19,78 +20,7 @@
 
 using nep_gui::MainGUI_Base;
 
-namespace
-{
-/** A status bar as the window sees it: the rating selector reports to the window like the
-    real bar does. */
-struct Test_Status_Bar : nep_gui::Patch_Info_Display, juce::ComboBox::Listener
-{
-    explicit Test_Status_Bar(MainGUI_Base& w) : window(w)
-    {
-        for (int i = 0; i < (int) nep_gui::rating_item_texts.size(); ++i)
-            rating.addItem(nep_gui::rating_item_texts[(size_t) i], i + 1);
-        for (int i = 0; i < 20; ++i)
-        {
-            category.addItem("Category " + juce::String(i), i + 1);
-            genre.addItem("Genre " + juce::String(i), i + 1);
-        }
-        rating.addListener(this);
-        window.status_bar = this;
-    }
-    ~Test_Status_Bar() override { window.status_bar = nullptr; }
-
-    juce::Label& get_name_label() override { return name; }
-    juce::Label& get_mode_label() override { return mode; }
-    juce::ComboBox& get_category() override { return category; }
-    juce::ComboBox& get_genre() override { return genre; }
-    juce::ComboBox& get_rating() override { return rating; }
-    void comboBoxChanged(juce::ComboBox* c) override
-    {
-        if (c == &rating)
-            window.rating_updated(rating.getSelectedItemIndex());
-    }
-
-    MainGUI_Base& window;
-    juce::Label name, mode;
-    juce::ComboBox category, genre, rating;
-};
-
-/** A window that records what it tells the patch manager. */
-class Patch_Window : public MainGUI_Base
-{
-public:
-    using MainGUI_Base::MainGUI_Base;
-    void presets_ui_show_dirty(bool dirty) override
-    {
-        MainGUI_Base::presets_ui_show_dirty(dirty);
-        dirty_posts.push_back(dirty);
-    }
-    std::vector<bool> dirty_posts;
-};
-
-struct Patch_Rig
-{
-    Patch_Rig()
-    {
-        state().set_setting("show_sub_panel", false, false);
-        window = std::make_unique<Patch_Window>(app.get(), MainGUI_Base::Options{}, "Test");
-        bar = std::make_unique<Test_Status_Bar>(*window);
-    }
-    ~Patch_Rig()
-    {
-        bar.reset();
-        window.reset();
-    }
-
-    nep_app::AppState& state() { return *app->get_app_state(); }
-    nep_midi::Parameters& params() { return *app->get_params(); }
-    nep_midi::Presets& set() { return *app->get_presets_in_use(); }
-
-    std::unique_ptr<nep_tv::Derid::App> app = tonvane_test::start_without_processor(true);
-    std::unique_ptr<Patch_Window> window;
-    std::unique_ptr<Test_Status_Bar> bar;
-};
-} // namespace
+using tonvane_test::Patch_Rig;
 
 //==============================================================================================
 // Rating.
@@ -321,7 +251,7 @@ TEST(MainWindowPatch, PropertiesAreWrittenAndReadBack)
     EXPECT_NE(perform_root->getChildByName("Perform"), nullptr);
     cutoff->control = nullptr;
 
-    Patch_Window second(r.app.get(), MainGUI_Base::Options{}, "Second");
+    tonvane_test::Patch_Window second(r.app.get(), MainGUI_Base::Options{}, "Second");
     second.restore_props(file);
     EXPECT_EQ(second.xy_panel->get_mapped(true)[3], cutoff);
     EXPECT_EQ(second.perform_controls->get_mapped(3), cutoff);
