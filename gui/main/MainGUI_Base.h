@@ -28,6 +28,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace nep_audio_app
@@ -370,6 +371,9 @@ public:
     juce::String presets_ui_store_name;
 
 protected:
+    /** Off the message thread: posts `call` there, holding the window safely, and answers true
+        (the call is dropped when the window is gone by then). On it: false, nothing posted. */
+    bool post_to_message_thread(std::function<void(MainGUI_Base&)> call);
     void build_patch_state_panels();
     nep_midi::Parameters* collection();
     nep_midi::Presets* presets_in_use();

@@ -39,6 +39,19 @@ juce::Value* control_value(juce::Component* c)
 }
 } // namespace
 
+bool MainGUI_Base::post_to_message_thread(std::function<void(MainGUI_Base&)> call)
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || mm->isThisTheMessageThread())
+        return false;
+    juce::Component::SafePointer<MainGUI_Base> safe(this);
+    juce::MessageManager::callAsync([safe, call = std::move(call)] {
+        if (auto* w = safe.getComponent())
+            call(*w);
+    });
+    return true;
+}
+
 //==============================================================================================
 // Patch browser.
 
@@ -75,6 +88,8 @@ void MainGUI_Base::pb_store_favourite(int slot, bool plugin, nep_midi::Preset* p
 
 void MainGUI_Base::pb_category_updated(int index, int value)
 {
+    if (post_to_message_thread([index, value](MainGUI_Base& w) { w.pb_category_updated(index, value); }))
+        return;
     auto* db = browser_db();
     if (status_bar == nullptr || db == nullptr || !db->has_custom_category())
         return;
@@ -84,6 +99,8 @@ void MainGUI_Base::pb_category_updated(int index, int value)
 
 void MainGUI_Base::pb_genre_updated(int index, int value)
 {
+    if (post_to_message_thread([index, value](MainGUI_Base& w) { w.pb_genre_updated(index, value); }))
+        return;
     auto* db = browser_db();
     if (status_bar == nullptr || db == nullptr || !db->has_custom_genre())
         return;
@@ -93,6 +110,8 @@ void MainGUI_Base::pb_genre_updated(int index, int value)
 
 void MainGUI_Base::pb_rating_updated(int index, int value)
 {
+    if (post_to_message_thread([index, value](MainGUI_Base& w) { w.pb_rating_updated(index, value); }))
+        return;
     if (status_bar == nullptr)
         return;
     if (index == -1 || index == presets_ui_current_index())
@@ -101,6 +120,8 @@ void MainGUI_Base::pb_rating_updated(int index, int value)
 
 void MainGUI_Base::pb_patch_loaded(const juce::String& name)
 {
+    if (post_to_message_thread([name](MainGUI_Base& w) { w.pb_patch_loaded(name); }))
+        return;
     update_dirty_state(false, true);
     show_preset_changed(-1, 0, name, false, false);
 }
@@ -113,6 +134,8 @@ void MainGUI_Base::pb_export_user_bank(const juce::String& name, nep_midi::Prese
 
 void MainGUI_Base::pb_preset_renamed(int index, const juce::String& name)
 {
+    if (post_to_message_thread([index, name](MainGUI_Base& w) { w.pb_preset_renamed(index, name); }))
+        return;
     if (presets_ui_current_index() != 0)
         show_preset_renamed(0, index, name);
     presets_ui_update_preset_name(name, index + 1);
@@ -123,6 +146,8 @@ void MainGUI_Base::pb_preset_renamed(int index, const juce::String& name)
 
 void MainGUI_Base::mm_clear()
 {
+    if (post_to_message_thread([](MainGUI_Base& w) { w.mm_clear(); }))
+        return;
     if (auto* engine = get_midi_proc())
     {
         engine->get_monitor_messages().clear();
@@ -192,17 +217,8 @@ void MainGUI_Base::pl_parameter_updated(const nep_app::Parameter_Interface* para
 {
     if (parameter == nullptr)
         return;
-    // Called on the message thread by the collection; a late call after another thread's
-    // change is posted, holding the window safely.
-    if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
-    {
-        juce::Component::SafePointer<MainGUI_Base> safe(this);
-        juce::MessageManager::callAsync([safe, parameter] {
-            if (safe != nullptr)
-                safe->pl_parameter_updated(parameter);
-        });
+    if (post_to_message_thread([parameter](MainGUI_Base& w) { w.pl_parameter_updated(parameter); }))
         return;
-    }
     const int section = parameter->get_ui_section();
     if (section == -1)
         return;
@@ -219,6 +235,9 @@ void MainGUI_Base::pl_parameter_updated(const nep_app::Parameter_Interface* para
 
 void MainGUI_Base::midi_preset_loaded(nep_midi::Preset& patch, int index, bool send)
 {
+    // Patches belong to the application's sets, which outlive the window.
+    if (post_to_message_thread([&patch, index, send](MainGUI_Base& w) { w.midi_preset_loaded(patch, index, send); }))
+        return;
     nep_midi::Preset::LoadGUIOptions o;
     o.part_index = index;
     o.preset_listener = this;

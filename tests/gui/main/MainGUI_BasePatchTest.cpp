@@ -266,3 +266,63 @@ TEST(MainWindowPatch, PropertiesAreWrittenAndReadBack)
     EXPECT_FALSE(empty.containsKey("zoom_"));
     path.deleteFile();
 }
+
+//==============================================================================================
+// Callbacks from other threads and patch loading.
+
+TEST(MainWindowPatch, CallbacksFromOtherThreadsArePostedAndDroppedWhenTheWindowIsGone)
+{
+    Patch_Rig r;
+    std::thread browser([&r] { r.window->pb_rating_updated(-1, 4); });
+    browser.join();
+    // Nothing touched the status bar off the message thread.
+    EXPECT_EQ(r.bar->rating.getSelectedItemIndex(), -1);
+    tonvane_test::drain_messages();
+    EXPECT_EQ(r.bar->rating.getSelectedItemIndex(), 0);
+
+    // Posted, then the window goes before the message loop runs: nothing happens.
+    std::thread late([&r] { r.window->pb_patch_loaded("Late"); });
+    late.join();
+    r.bar.reset();
+    r.window.reset();
+    tonvane_test::drain_messages();
+}
+
+TEST(MainWindowPatch, PatchFromAUserBankShowsItsNameAndLeavesTheEditorClean)
+{
+    Patch_Rig r;
+    auto& w = *r.window;
+    auto* patch = r.set().get(3, false, true, false);
+    ASSERT_NE(patch, nullptr);
+    patch->set_name("Bank Bass", false);
+    auto* a = r.params().get_param_("/voice/detune");
+    r.params().get_engine_state().current_part.store(a->part);
+    r.params().get_engine_state().current_instance.store(a->instance);
+    a->set_val(a->get_default() + 3, true);
+    w.update_dirty_state(true, true);
+    ASSERT_TRUE(w.get_dirty_state(true));
+
+    w.pb_user_selection(*patch);
+    EXPECT_EQ(r.bar->name.getText(), "Bank Bass");
+    EXPECT_TRUE(r.bar->use_shown_name);
+    w.update_dirty_state(true, true);
+    EXPECT_FALSE(w.get_dirty_state(true));
+    EXPECT_FALSE(w.dirty_posts.back());
+}
+
+TEST(MainWindowPatch, TheApplicationsSettingsSaveCarriesTheWindowsProperties)
+{
+    Patch_Rig r;
+    r.state().set_switch("has_xy", true);
+    auto* p = r.params().get_param_("/voice/detune");
+    r.window->uic_map_xy(p, true, 3, false, false);
+    r.app->get_midi_processor()->set_startup_complete();
+    ASSERT_TRUE(r.app->do_auto_save(true, true, false));
+    auto* props = r.app->get_main_properties();
+    ASSERT_NE(props, nullptr);
+    ASSERT_TRUE(props->containsKey("xy_global"));
+
+    tonvane_test::Patch_Window second(r.app.get(), MainGUI_Base::Options{}, "Second");
+    second.restore_props(*props);
+    EXPECT_EQ(second.xy_panel->get_mapped(true)[6], p);
+}
