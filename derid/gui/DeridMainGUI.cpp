@@ -1,6 +1,7 @@
 #include "derid/gui/DeridMainGUI.h"
 
 #include "derid/DeridApp.h"
+#include "derid/DeridMIDIProcessor.h"
 
 namespace nep_tv::Derid
 {
@@ -50,6 +51,13 @@ MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, 
 }
 
 MainGUI::~MainGUI() = default;
+
+void MainGUI::send_patch_image(nep_midi::Preset& patch, int category, int slot)
+{
+    auto* engine = dynamic_cast<MIDIProcessor*>(get_midi_proc());
+    if (engine != nullptr && patch.to_sysex(false, false) >= 0)
+        engine->send_preset_sysex(patch.get_sysex_buf(), category, slot);
+}
 
 void MainGUI::paint(juce::Graphics& g)
 {

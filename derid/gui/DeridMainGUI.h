@@ -23,6 +23,9 @@ public:
     /** The options this edition gives the window. */
     static Options make_options();
 
+    /** The patch's image through the edition's engine (category -1: the synth's edit slot). */
+    void send_patch_image(nep_midi::Preset& patch, int category, int slot) override;
+
     void paint(juce::Graphics& g) override;
     void resized() override;
 };
