@@ -52,6 +52,15 @@ MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, 
 
 MainGUI::~MainGUI() = default;
 
+bool MainGUI::show_preset_changed(int category, int index, const juce::String& name, bool flag,
+                                  bool use_shown_name)
+{
+    MainGUI_Base::show_preset_changed(category, index, name, flag, use_shown_name);
+    update_dirty_state(true, true);
+    presets_ui_show_needs_send(false);
+    return true;
+}
+
 void MainGUI::send_patch_image(nep_midi::Preset& patch, int category, int slot)
 {
     auto* engine = dynamic_cast<MIDIProcessor*>(get_midi_proc());

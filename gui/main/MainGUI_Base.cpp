@@ -59,8 +59,8 @@ juce::String MainGUI_Base::command_key_text()
 
 juce::String MainGUI_Base::Options::get_part_name(int i) const
 {
-    if (i >= 0 && i < part_names.size())
-        return part_names[i];
+    if (i < part_names.size())
+        return i < 0 ? juce::String() : part_names[i];
     return juce::String::formatted("Part %c", (char) ('A' + i));
 }
 
