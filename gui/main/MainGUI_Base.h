@@ -379,7 +379,8 @@ protected:
     nep_midi::Presets* presets_in_use();
     nep_audio_app::BrowserDB* browser_db();
     void show_attributes(int category, int genre, int rating);
-    const nep_midi::Parameter* destination_parameter(const juce::String& path, int instance);
+    nep_midi::Parameter* destination_parameter(const juce::String& path, int instance);
+    void finish_slot_mapping(nep_midi::Parameter& p);
 
 public:
 

@@ -175,7 +175,9 @@ void MainGUI_Base::mm_scan()
 }
 
 // The engine keeps no switch for comparing received dumps; the monitor's own pause decides.
-void MainGUI_Base::mm_diff_sysex(bool) {}
+void MainGUI_Base::mm_diff_sysex(bool)
+{
+}
 
 void MainGUI_Base::mm_load_sysex(const juce::String& path)
 {
@@ -236,7 +238,8 @@ void MainGUI_Base::pl_parameter_updated(const nep_app::Parameter_Interface* para
 void MainGUI_Base::midi_preset_loaded(nep_midi::Preset& patch, int index, bool send)
 {
     // Patches belong to the application's sets, which outlive the window.
-    if (post_to_message_thread([&patch, index, send](MainGUI_Base& w) { w.midi_preset_loaded(patch, index, send); }))
+    if (post_to_message_thread(
+            [&patch, index, send](MainGUI_Base& w) { w.midi_preset_loaded(patch, index, send); }))
         return;
     nep_midi::Preset::LoadGUIOptions o;
     o.part_index = index;

@@ -29,7 +29,7 @@ bool text_is_brighter_than_half(juce::Colour c)
 }
 } // namespace
 
-const nep_midi::Parameter* MainGUI_Base::destination_parameter(const juce::String& path, int instance)
+nep_midi::Parameter* MainGUI_Base::destination_parameter(const juce::String& path, int instance)
 {
     auto* params = collection();
     return params != nullptr ? params->get_param_(params->get_instance_param_name(path, instance)) : nullptr;
@@ -68,8 +68,8 @@ UIControl::MappedInfo MainGUI_Base::uic_get_mapped_info(const nep_midi::Paramete
 
     // One destination slot: its caption always, the rest only while its parameters exist.
     auto walk_slot = [&](Slot_Walk w, const juce::String& caption, const juce::String& dest_path,
-                         const juce::String& depth_path, const nep_midi::ParameterMap& list,
-                         bool depth_check, int own_id, auto id_of) {
+                         const juce::String& depth_path, const nep_midi::ParameterMap& list, bool depth_check,
+                         int own_id, auto id_of) {
         w.names.add(caption);
         const auto* dest = destination_parameter(dest_path, p->builder_tag);
         if (dest == nullptr)
@@ -166,6 +166,19 @@ void set_destination(nep_midi::Parameter& p, int value)
 }
 } // namespace
 
+void MainGUI_Base::finish_slot_mapping(nep_midi::Parameter& p)
+{
+    // On touch forms the map selection ends with the mapping.
+    if (is_touch_form())
+        if (auto* s = state())
+        {
+            selector_button(Selector_Button::map).setToggleState(true, juce::dontSendNotification);
+            s->set_option_button_val("select_map", 0);
+        }
+    if (p.control != nullptr)
+        p.control->repaint();
+}
+
 void MainGUI_Base::uic_map_macro(nep_midi::Parameter* p, int slot, bool clear)
 {
     auto* params = collection();
@@ -173,25 +186,16 @@ void MainGUI_Base::uic_map_macro(nep_midi::Parameter* p, int slot, bool clear)
         return;
     const int m = slot / params->macro_slot_count;
     const int d = slot % params->macro_slot_count;
-    auto* dest = const_cast<nep_midi::Parameter*>(
-        destination_parameter(params->get_macro_param_name(m, d, "dest"), p->builder_tag));
+    auto* dest = destination_parameter(params->get_macro_param_name(m, d, "dest"), p->builder_tag);
     if (dest == nullptr)
         return;
     set_destination(*dest, clear ? 0 : p->macro_dest_index);
     if (clear)
-        if (auto* depth = const_cast<nep_midi::Parameter*>(
-                destination_parameter(params->get_macro_param_name(m, d, "depth"), p->builder_tag)))
+        if (auto* depth = destination_parameter(params->get_macro_param_name(m, d, "depth"), p->builder_tag))
             set_destination(*depth, 0);
     if (!clear)
         uic_show_macro(slot);
-    if (is_touch_form())
-        if (auto* s = state())
-        {
-            selector_button(Selector_Button::map).setToggleState(true, juce::dontSendNotification);
-            s->set_option_button_val("select_map", 0);
-        }
-    if (p->control != nullptr)
-        p->control->repaint();
+    finish_slot_mapping(*p);
 }
 
 void MainGUI_Base::uic_map_mod(nep_midi::Parameter* p, int slot, bool clear)
@@ -200,8 +204,7 @@ void MainGUI_Base::uic_map_mod(nep_midi::Parameter* p, int slot, bool clear)
     if (p == nullptr || params == nullptr || slot < 0)
         return;
     const int key = p->mod_dest_map;
-    auto* dest = const_cast<nep_midi::Parameter*>(
-        destination_parameter(params->get_mod_param_name(key, slot, "dest"), p->builder_tag));
+    auto* dest = destination_parameter(params->get_mod_param_name(key, slot, "dest"), p->builder_tag);
     if (dest == nullptr)
         return;
     // The old target's control is redrawn by the next housekeeping update.
@@ -216,19 +219,12 @@ void MainGUI_Base::uic_map_mod(nep_midi::Parameter* p, int slot, bool clear)
             }
     set_destination(*dest, clear ? 0 : p->mod_dest_index);
     if (clear)
-        if (auto* depth = const_cast<nep_midi::Parameter*>(
-                destination_parameter(params->get_mod_param_name(key, slot, "depth"), p->builder_tag)))
+        if (auto* depth =
+                destination_parameter(params->get_mod_param_name(key, slot, "depth"), p->builder_tag))
             set_destination(*depth, 0);
     if (!clear)
         uic_show_mod(key, slot);
-    if (is_touch_form())
-        if (auto* s = state())
-        {
-            selector_button(Selector_Button::map).setToggleState(true, juce::dontSendNotification);
-            s->set_option_button_val("select_map", 0);
-        }
-    if (p->control != nullptr)
-        p->control->repaint();
+    finish_slot_mapping(*p);
 }
 
 void MainGUI_Base::uic_show_macro(int slot)

@@ -118,10 +118,18 @@ bool MainGUI_Base::save(nep_app::Preset_Interface& patch)
 
 // This edition's patches carry no motion lanes and no step sequence; the lane and sequencer
 // panels that would take them are not part of it.
-void MainGUI_Base::load_motion(const nep_app::Preset_Interface&) {}
-void MainGUI_Base::save_motion(nep_app::Preset_Interface&) {}
-void MainGUI_Base::load_synth_seq(const nep_app::Preset_Interface&) {}
-void MainGUI_Base::save_synth_seq(nep_app::Preset_Interface&) {}
+void MainGUI_Base::load_motion(const nep_app::Preset_Interface&)
+{
+}
+void MainGUI_Base::save_motion(nep_app::Preset_Interface&)
+{
+}
+void MainGUI_Base::load_synth_seq(const nep_app::Preset_Interface&)
+{
+}
+void MainGUI_Base::save_synth_seq(nep_app::Preset_Interface&)
+{
+}
 
 //==============================================================================================
 // Notifications.
@@ -157,7 +165,8 @@ bool MainGUI_Base::show_preset_changed(int category, int index, const juce::Stri
             return result;
         if (switch_on("has_xy") && xy_panel != nullptr)
         {
-            std::copy(patch->get_data().xy.begin(), patch->get_data().xy.end(), xy_panel->patch_slots.begin());
+            std::copy(patch->get_data().xy.begin(), patch->get_data().xy.end(),
+                      xy_panel->patch_slots.begin());
             xy_panel->use_global(xy_panel->is_global(), false);
         }
     }
@@ -226,8 +235,8 @@ void MainGUI_Base::update_dirty_state(bool sections, bool notify)
         for (auto* s : page.sections)
             if (s != nullptr)
                 s->update_dirty_state(sections, false);
-        for (auto* strip : { static_cast<Section_Strip*>(page.macros.get()),
-                             static_cast<Section_Strip*>(page.mods.get()) })
+        for (auto* strip :
+             { static_cast<Section_Strip*>(page.macros.get()), static_cast<Section_Strip*>(page.mods.get()) })
             if (strip != nullptr)
                 for (auto* s : strip->items)
                     s->update_dirty_state(sections, false);

@@ -38,9 +38,8 @@ void PerformControls::map_control(int i, juce::Component* control)
     if (parameters == nullptr || control == nullptr || i < 0 || i >= num_custom)
         return;
     for (auto& p : parameters->get_params())
-        if (p->control != nullptr &&
-            (p->control == control || p->control == control->getParentComponent() ||
-             control == p->control->getParentComponent()))
+        if (p->control != nullptr && (p->control == control || p->control == control->getParentComponent() ||
+                                      control == p->control->getParentComponent()))
         {
             mapped[(size_t) i] = p->index;
             custom_controls[i]->setEnabled(true);
@@ -77,7 +76,8 @@ void PerformControls::restore(const juce::XmlElement& e)
     for (auto* x : perform->getChildWithTagNameIterator(custom_tag))
     {
         const int i = x->getIntAttribute("index", -1);
-        const auto* p = parameters != nullptr ? parameters->get_param_(x->getStringAttribute("param")) : nullptr;
+        const auto* p =
+            parameters != nullptr ? parameters->get_param_(x->getStringAttribute("param")) : nullptr;
         if (i >= 0 && i < num_custom && p != nullptr)
             mapped[(size_t) i] = p->index;
     }

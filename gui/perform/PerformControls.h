@@ -51,6 +51,6 @@ public:
 
 private:
     nep_midi::Parameters* parameters = nullptr; // not owned
-    std::array<int, num_custom> mapped{};        // parameter index per control; -1: none
+    std::array<int, num_custom> mapped{};       // parameter index per control; -1: none
 };
 } // namespace nep_gui

@@ -92,7 +92,8 @@ void XYPanel::restore(const juce::XmlElement& e)
         if (i >= global_slots.size())
             break;
         nep_midi::Preset::XYSlot s;
-        const auto* p = parameters != nullptr ? parameters->get_param_(x->getStringAttribute("param")) : nullptr;
+        const auto* p =
+            parameters != nullptr ? parameters->get_param_(x->getStringAttribute("param")) : nullptr;
         s.id = p != nullptr ? p->index : -1;
         s.min = x->getIntAttribute("min", 0);
         s.max = x->getIntAttribute("max", 100);

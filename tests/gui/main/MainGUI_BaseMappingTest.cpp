@@ -49,8 +49,9 @@ struct Mapping_Rig : Patch_Rig
     nep_midi::Parameter* slot_param(bool macro, int slot, const char* suffix)
     {
         auto& ps = params();
-        const auto path = macro ? ps.get_macro_param_name(slot / ps.macro_slot_count, slot % ps.macro_slot_count, suffix)
-                                : ps.get_mod_param_name(p->mod_dest_map, slot, suffix);
+        const auto path =
+            macro ? ps.get_macro_param_name(slot / ps.macro_slot_count, slot % ps.macro_slot_count, suffix)
+                  : ps.get_mod_param_name(p->mod_dest_map, slot, suffix);
         return ps.get_param_(ps.get_instance_param_name(path, p->builder_tag));
     }
 
@@ -76,7 +77,8 @@ TEST(MainWindowMapping, MappedInfoTextsOfMacroSlots)
     auto info = r.window->uic_get_mapped_info(r.p);
     ASSERT_EQ(info.macro_slot_names.size(), ps.macro_count * ps.macro_slot_count);
     EXPECT_EQ(info.macro_slot_names[9], "Macro 2-Dest: 2");
-    const auto shown = ps.macro_dest_map.entries[(size_t) r.p->macro_dest_index].name.replaceFirstOccurrenceOf("/", " ");
+    const auto shown =
+        ps.macro_dest_map.entries[(size_t) r.p->macro_dest_index].name.replaceFirstOccurrenceOf("/", " ");
     EXPECT_EQ(info.macro_slot_texts[9], shown.replace("\n", " ") + " (5)");
     EXPECT_TRUE(info.macro_slot_ticks[9]);
     ASSERT_NE(info.macro_slot_params[9], nullptr);
@@ -220,7 +222,8 @@ TEST(MainWindowMapping, SectionLabelsHighlightBySelection)
     };
     for (auto& [s, background, text] : cases)
     {
-        EXPECT_EQ(s->m_title_label.findColour(juce::Label::backgroundColourId), juce::Colour(background)) << s->m_section;
+        EXPECT_EQ(s->m_title_label.findColour(juce::Label::backgroundColourId), juce::Colour(background))
+            << s->m_section;
         EXPECT_EQ(s->m_title_label.findColour(juce::Label::textColourId), text) << s->m_section;
     }
     r.window->highlight_section_labels(false, nep_app::Mapping_Interface::mapping_randomise);

@@ -134,7 +134,8 @@ TEST(MainWindowPatch, MouseAndMidiChangesMarkThePatchDirtyOnce)
     // An edit from a control, then one from the MIDI input thread.
     a->set_val(a->get_default() + 1, true);
     w.update_dirty_state(true, true);
-    std::thread midi([b] { b->set_val_from_midi(b->get_midi_val(b->get_default(), false, false) + 1, true); });
+    std::thread midi(
+        [b] { b->set_val_from_midi(b->get_midi_val(b->get_default(), false, false) + 1, true); });
     midi.join();
     tonvane_test::drain_messages();
     w.update_dirty_state(true, true);
@@ -232,7 +233,8 @@ TEST(MainWindowPatch, PropertiesAreWrittenAndReadBack)
     r.window->uic_map_custom(cutoff, 3, false);
     r.window->set_zoom(1.25f, false, true, false);
 
-    const auto path = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("props-test.xml");
+    const auto path =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("props-test.xml");
     path.deleteFile();
     juce::PropertiesFile::Options o;
     juce::PropertiesFile file(path, o);

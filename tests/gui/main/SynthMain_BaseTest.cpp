@@ -23,7 +23,10 @@ class Test_Page : public tonvane_test::Test_Synth_Page
 {
 public:
     using Test_Synth_Page::Test_Synth_Page;
-    void perform_desktop_layout(const juce::Rectangle<int>& area) override { desktop_layouts.push_back(area); }
+    void perform_desktop_layout(const juce::Rectangle<int>& area) override
+    {
+        desktop_layouts.push_back(area);
+    }
     void set_macro_bounds(bool single) const override
     {
         if (macros != nullptr)
@@ -70,8 +73,8 @@ struct Page_Rig : tonvane_test::Patch_Rig
         }
         page->mods = std::make_unique<nep_gui::Mods>(app.get());
         for (int i = 0; i < 4; ++i)
-            page->mods->add_item(std::make_unique<UIComponent_Section>(app.get(), "/mod" + juce::String(i + 1), "Mod",
-                                                                       37, nep_gui::Section_Options{}));
+            page->mods->add_item(std::make_unique<UIComponent_Section>(
+                app.get(), "/mod" + juce::String(i + 1), "Mod", 37, nep_gui::Section_Options{}));
         page->addChildComponent(*page->macros);
         page->addChildComponent(*page->mods);
         window->synth_mains.add(owned.release());
@@ -101,7 +104,7 @@ TEST(SynthPage, InstancesCountFromTheFirstPart)
         int expected;
     };
     const Case cases[] = {
-        { 1, 0, 0, true, -1 }, { 1, 0, 0, false, 0 }, { 2, 0, 1, true, 1 },
+        { 1, 0, 0, true, -1 }, { 1, 0, 0, false, 0 },  { 2, 0, 1, true, 1 },
         { 2, 1, 2, false, 1 }, { 2, 3, 1, false, -1 },
     };
     for (auto& c : cases)

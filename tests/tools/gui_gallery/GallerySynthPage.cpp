@@ -68,8 +68,8 @@ void render_synth_page(tonvane_gallery::Gallery& gallery)
     for (int i = 0; i < 3; ++i)
     {
         const auto prefix = "/m" + juce::String(i + 1);
-        auto section = std::make_unique<Demo_Section>(app.get(), prefix, "Macro " + juce::String(i + 1), 29 + i,
-                                                      nep_gui::Section_Options{});
+        auto section = std::make_unique<Demo_Section>(app.get(), prefix, "Macro " + juce::String(i + 1),
+                                                      29 + i, nep_gui::Section_Options{});
         section->set_parameters(params, prefix);
         section->set_label_colour(juce::Colour(0xFF7A4EA5));
         page.macros->add_item(std::move(section));
