@@ -4,6 +4,7 @@
 #include "app/MainGUI_Interface.h"
 
 #include "app/AppState.h"
+#include "app/MainGUI_Interface.h"
 #include "midi/files/FileIO.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Preset.h"
@@ -147,9 +148,8 @@ bool AudioApp_Base::do_auto_save(bool settings_only, bool, bool)
             return true;
         if (engine != nullptr)
             engine->store(*props);
-        // The main window stores its properties here once it exists.
         if (main_gui != nullptr)
-            props->setValue(zoom_key(), main_gui->get_zoom());
+            main_gui->store_props(*props);
         if (props->needsToBeSaved() && !props->save())
             report_write_error(engine, props->getFile(), storage_read_only);
         return true;

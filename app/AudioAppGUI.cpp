@@ -88,6 +88,8 @@ bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
         create_gui(false);
         if (main_window != nullptr && laf != nullptr)
             main_window->setLookAndFeel(laf.get());
+        if (main_gui != nullptr && props != nullptr)
+            main_gui->restore_props(*props);
         if (!ext_app && main_gui != nullptr)
             main_gui->post_create();
         if (engine != nullptr && engine->get_num_ports() > 0 && main_gui != nullptr)

@@ -2,6 +2,11 @@
 
 #include <vector>
 
+namespace juce
+{
+class PropertiesFile;
+}
+
 namespace nep_app
 {
 /** The main window as the application sees it. Message thread. */
@@ -19,5 +24,8 @@ public:
     virtual double get_zoom() const { return 1.0; }
     /** The patch loader has read every slot: the browser may open. Any thread. */
     virtual void enable_browser() {}
+    /** The window's own entries of the application's properties file. */
+    virtual void store_props(juce::PropertiesFile&) {}
+    virtual void restore_props(const juce::PropertiesFile&) {}
 };
 } // namespace nep_app

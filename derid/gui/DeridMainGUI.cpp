@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "derid/DeridApp.h"
+#include "derid/DeridMIDIProcessor.h"
 
 namespace nep_tv::Derid
 {
@@ -85,6 +86,22 @@ App* MainGUI::get_app()
 const App* MainGUI::get_app() const
 {
     return dynamic_cast<const App*>(m_app);
+}
+
+bool MainGUI::show_preset_changed(int category, int index, const juce::String& name, bool flag,
+                                  bool use_shown_name)
+{
+    MainGUI_Base::show_preset_changed(category, index, name, flag, use_shown_name);
+    update_dirty_state(true, true);
+    presets_ui_show_needs_send(false);
+    return true;
+}
+
+void MainGUI::send_patch_image(nep_midi::Preset& patch, int category, int slot)
+{
+    auto* engine = dynamic_cast<MIDIProcessor*>(get_midi_proc());
+    if (engine != nullptr && patch.to_sysex(false, false) >= 0)
+        engine->send_preset_sysex(patch.get_sysex_buf(), category, slot);
 }
 
 void MainGUI::paint(juce::Graphics& g)

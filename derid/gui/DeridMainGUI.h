@@ -46,6 +46,16 @@ public:
     App* get_app();
     const App* get_app() const;
 
+    /** The base's steps, then the dirty state, and the patch manager no longer shows a patch
+        waiting to be sent. */
+    bool show_preset_changed(int category, int index, const juce::String& name, bool flag,
+                             bool use_shown_name) override;
+    /** Nothing: the patch manager shows renames itself. */
+    bool show_preset_renamed(int, int, const juce::String&) override { return true; }
+
+    /** The patch's image through the edition's engine (category -1: the synth's edit slot). */
+    void send_patch_image(nep_midi::Preset& patch, int category, int slot) override;
+
     void paint(juce::Graphics& g) override;
     void resized() override;
 };

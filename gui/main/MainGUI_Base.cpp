@@ -59,8 +59,8 @@ juce::String MainGUI_Base::command_key_text()
 
 juce::String MainGUI_Base::Options::get_part_name(int i) const
 {
-    if (i >= 0 && i < part_names.size())
-        return part_names[i];
+    if (i < part_names.size())
+        return i < 0 ? juce::String() : part_names[i];
     return juce::String::formatted("Part %c", (char) ('A' + i));
 }
 
@@ -77,6 +77,8 @@ MainGUI_Base::MainGUI_Base(nep_app::AudioApp_Interface* app, const Options& o, c
 MainGUI_Base::~MainGUI_Base()
 {
     stopTimer();
+    // The pages' sections leave the window's lists, which must still be there.
+    synth_mains.clear();
     no_startup_help_button.removeListener(this);
     logo.removeListener(this);
     if (auto* a = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()))
@@ -110,6 +112,7 @@ void MainGUI_Base::construct()
     logo.addListener(this);
 
     build_keyboards();
+    build_patch_state_panels();
 
     selector_button(Selector_Button::both).setRadioGroupId(0);
     selector_button(Selector_Button::synth).setTooltip("SHIFT-click to change colour");

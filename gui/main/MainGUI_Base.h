@@ -9,21 +9,35 @@
 // Message thread only. Work from other threads reaches the window as command messages; posted
 // calls hold a SafePointer, so the window may be destroyed first (an editor closed, the program
 // quitting) and the MIDI engine and the parameters outlive it.
+#include "app/BrowserDB_Interface.h"
 #include "app/MainGUI_Interface.h"
 #include "gui/keyboard/Keyboard.h"
 #include "gui/main/Keyboard_Output.h"
 #include "gui/main/AlphaEffect.h"
 #include "gui/main/MainWindowRules.h"
+#include "gui/main/PatchInfoDisplay.h"
 #include "gui/main/SubPanel.h"
+#include "gui/main/SynthMain_Base.h"
 #include "gui/panels/Selector_Base.h"
 #include "gui/widgets/MultiCombo.h"
 #include "gui/panels/UIComponent_Base.h"
+#include "gui/perform/PerformControls.h"
+#include "gui/perform/XYPanel.h"
 #include "gui/setup/MIDI_Monitor.h"
 #include "gui/widgets/MyTextButton.h"
+#include "gui/widgets/UIControl.h"
+#include "midi/params/Parameters.h"
+#include "midi/patches/Preset.h"
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
+
+namespace nep_audio_app
+{
+class BrowserDB;
+}
 
 namespace nep_gui
 {
@@ -32,7 +46,11 @@ class UIComponent_Section;
 class MainGUI_Base : public UIComponent_Base,
                      public nep_app::MainGUI_Interface,
                      public juce::Button::Listener,
-                     public juce::Timer
+                     public juce::Timer,
+                     public nep_midi::Preset::Listener,
+                     public nep_midi::Parameters::Listener,
+                     public UIControl::Listener,
+                     public XYPanel::Listener
 {
 public:
     /** What the edition asks of the window; kept as a copy. */
@@ -252,10 +270,6 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     bool long_press_clicked(juce::Component* source) override;
     void long_press_released(juce::Component* source) override;
-    /** Ends control mapping. */
-    virtual void cancel_mapping() {}
-    /** A patch rating from the keys: 0..4, -1 for none. */
-    virtual void rating_updated(int) {}
     /** The patch manager steps to the next or previous patch (or bank). */
     virtual void step_patch(bool next, bool bank) { juce::ignoreUnused(next, bank); }
     /** The status bar's rating list, when there is one: selects quietly by index. */
@@ -349,10 +363,11 @@ public:
     //==========================================================================================
     // Hooks that later panels fill; the base's defaults.
 
-    virtual void update_envelope() {}
-    virtual void update_dynamic_content() {}
-    virtual void add_value_listeners() {}
-    virtual void update_dirty_state(bool, bool) {}
+    /** Every synth page lays its envelope sections out again. */
+    virtual void update_envelope();
+    virtual void update_dynamic_content();
+    /** Every section panel follows its controls' values. */
+    virtual void add_value_listeners();
     virtual void startup_complete() {}
     /** The deferred save of the timer: the application's settings auto-save. */
     virtual void auto_save();
@@ -378,6 +393,135 @@ public:
     /** Transparent black: none. */
     virtual juce::Colour get_global_toggle_colour() const { return m_global_toggle_colour; }
     virtual juce::Colour get_global_radio_colour() const { return m_global_radio_colour; }
+
+    //==========================================================================================
+    // Patch-linked state, dirty state and favourites (MainGUI_BasePatch.cpp), the window's
+    // properties (MainGUI_BaseProps.cpp), listener callbacks (MainGUI_BaseListeners.cpp) and
+    // control mapping (MainGUI_BaseMapping.cpp).
+
+    /** The patch's XY mapping and attributes into the window; true. */
+    virtual bool load(const nep_app::Preset_Interface& patch);
+    /** The window's XY mapping, motion and sequence into the patch; true. */
+    virtual bool save(nep_app::Preset_Interface& patch);
+    virtual void load_motion(const nep_app::Preset_Interface& patch);
+    virtual void save_motion(nep_app::Preset_Interface& patch);
+    virtual void load_synth_seq(const nep_app::Preset_Interface& patch);
+    virtual void save_synth_seq(nep_app::Preset_Interface& patch);
+    /** A patch was applied: the status bar's name (when the category matches), then, for another
+        patch than the current one, the dirty state and the patch's XY mapping. True when the
+        status bar showed the name. */
+    virtual bool show_preset_changed(int category, int index, const juce::String& name, bool,
+                                     bool use_shown_name);
+    /** True when the status bar showed the new name. */
+    virtual bool show_preset_renamed(int category, int index, const juce::String& name);
+    void preset_changed(int category, int index, const juce::String name, bool a, bool shown) override
+    {
+        show_preset_changed(category, index, name, a, shown);
+    }
+    void preset_renamed(int category, int index, const juce::String name) override
+    {
+        show_preset_renamed(category, index, name);
+    }
+    virtual void update_part(int part);
+    virtual void update_dirty_state(bool sections, bool notify);
+    virtual void clear_dirty(bool notify);
+    virtual bool get_dirty_state(bool);
+    virtual void show_dirty_state(bool post);
+    // Status bar selections: item indices.
+    virtual void category_updated(int index);
+    virtual void genre_updated(int index);
+    /** Index 0 ("*****") stores rating 4 ... index 4 ("*") rating 0; "None" stores -1. */
+    virtual void rating_updated(int index);
+    virtual void store_favourite(int slot, bool plugin, nep_midi::Preset* source);
+    virtual void clear_favourite(int slot, bool plugin);
+    virtual void favourite_selected(int slot, bool plugin);
+    /** The zoom, the global XY mapping and the performance controls into the properties. */
+    void store_props(juce::PropertiesFile& file) override;
+    void restore_props(const juce::PropertiesFile& file) override;
+
+    // Browser, monitor, parameter and engine callbacks.
+    virtual void pb_storage_selection(const nep_app::BrowserDB_Interface::Entry* entry, bool load);
+    virtual void pb_user_selection(nep_midi::Preset& patch);
+    virtual void pb_store_favourite(int slot, bool plugin, nep_midi::Preset* patch);
+    virtual void pb_category_updated(int index, int value);
+    virtual void pb_genre_updated(int index, int value);
+    virtual void pb_rating_updated(int index, int value);
+    virtual void pb_patch_loaded(const juce::String& name);
+    virtual void pb_export_user_bank(const juce::String& name, nep_midi::Presets* bank);
+    virtual void pb_preset_renamed(int index, const juce::String& name);
+    virtual void mm_clear();
+    virtual void mm_save();
+    virtual void mm_fetch();
+    virtual void mm_scan();
+    virtual void mm_diff_sysex(bool on);
+    virtual void mm_load_sysex(const juce::String& path);
+    virtual void mm_parse_sysex(const juce::String& path);
+    virtual void mm_set_save_sysex(bool on);
+    virtual void mm_send_sysex(const juce::String& path, bool upload);
+    void pl_parameter_updated(const nep_app::Parameter_Interface* parameter) override;
+    void pl_show_dirty(bool, nep_app::Parameter_Interface*) override {}
+    virtual void midi_preset_loaded(nep_midi::Preset& patch, int index, bool send);
+    virtual void send_motion() { send_current_preset(); }
+    virtual void send_synth_seq() { send_current_preset(); }
+    virtual void vmacro_name_changed(int index, const juce::String& name);
+    virtual void remove_value_listeners();
+    /** The editor's state into temporary patch 0 of the set in use, sent as one patch. */
+    void send_current_preset();
+    static constexpr const char* scan_parameter_path = "/t1/lfo/int";
+
+    // Control mapping.
+    UIControl::MappedInfo uic_get_mapped_info(const nep_midi::Parameter* p) override;
+    void uic_map_xy(const nep_midi::Parameter* p, bool global, int pad, bool y_axis, bool save) override;
+    void uic_map_custom(nep_midi::Parameter* p, int index, bool save) override;
+    void uic_map_macro(nep_midi::Parameter* p, int slot, bool clear) override;
+    void uic_map_mod(nep_midi::Parameter* p, int slot, bool clear) override;
+    void uic_show_macro(int slot) override;
+    void uic_show_mod(int key, int slot) override;
+    juce::StringArray xyp_get_rand_assignments() const override;
+    const nep_midi::Parameter* xyp_get_rand_assignment(const juce::String& name, bool flag) const override;
+    void highlight_section_labels(bool on, nep_app::Mapping_Interface::MappingMode mode);
+    virtual void cancel_mapping();
+    static constexpr juce::uint32 highlight_selected = 0xa0c080ff;
+    static constexpr juce::uint32 highlight_unselected = 0xb0404040;
+
+    /** The synth page of `current_part`, or null. */
+    virtual SynthMain_Base* get_synth_main(int);
+    /** True while the synth page is the main view (view mode 0). */
+    virtual bool is_synth_view() const;
+    /** The patch manager's side of the dirty state and of a loaded patch; its panel takes them
+        over. */
+    virtual void presets_ui_show_dirty(bool dirty) { presets_ui_dirty = dirty; }
+    virtual void presets_ui_show_needs_send(bool needs) { presets_ui_needs_send = needs; }
+    virtual void presets_ui_set_store_name(const juce::String& name) { presets_ui_store_name = name; }
+    virtual int presets_ui_current_index() const { return -1; }
+    virtual int presets_ui_sysex_category() const;
+    virtual void presets_ui_update_preset_name(const juce::String&, int) {}
+    virtual void presets_ui_set_preset_name(const juce::String&) {}
+    /** Sends a patch's image to the synth (category -1: its edit slot); the edition's engine
+        does it. */
+    virtual void send_patch_image(nep_midi::Preset&, int, int) {}
+
+    Patch_Info_Display* status_bar = nullptr; // the edition's status bar, not owned
+    std::unique_ptr<XYPanel> xy_panel;
+    std::unique_ptr<PerformControls> perform_controls;
+    juce::OwnedArray<SynthMain_Base> synth_mains;
+    bool presets_ui_dirty = false;
+    bool presets_ui_needs_send = false;
+    juce::String presets_ui_store_name;
+
+protected:
+    /** Off the message thread: posts `call` there, holding the window safely, and answers true
+        (the call is dropped when the window is gone by then). On it: false, nothing posted. */
+    bool post_to_message_thread(std::function<void(MainGUI_Base&)> call);
+    void build_patch_state_panels();
+    nep_midi::Parameters* collection();
+    nep_midi::Presets* presets_in_use();
+    nep_audio_app::BrowserDB* browser_db();
+    void show_attributes(int category, int genre, int rating);
+    nep_midi::Parameter* destination_parameter(const juce::String& path, int instance);
+    void finish_slot_mapping(nep_midi::Parameter& p);
+
+public:
 
     const Options& get_options() const { return options; }
     const juce::String& get_title() const { return title; }

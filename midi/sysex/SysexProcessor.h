@@ -254,8 +254,12 @@ public:
         waits 250 ms and starts a full fetch; the fetch's completion records the value the
         synth reports. The scan ends after value 127. */
     void do_control_scan(const juce::String& path);
-    /** The scan's text file: the parameter's key name + ".txt" in the documents folder. */
+    /** The scan's text file: a legal name made from the parameter path, + ".txt", in the scan
+        folder; none while no parameter is being scanned. */
     juce::File get_scan_file() const;
+    static juce::File scan_file_for(const juce::String& path);
+    /** "Scans" in the maker's folder. */
+    static juce::File get_scan_folder();
 
     /** Payload comparison: fills `diff_list` with (new, old, position) for differing bytes. */
     void diff_msg(const Bytes& new_bytes, const Bytes& old_bytes);

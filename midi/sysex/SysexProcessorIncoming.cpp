@@ -155,13 +155,27 @@ void Sysex_Processor::fetch_complete(Preset* patch, const juce::String& name)
 //==============================================================================
 // Control scan
 
+juce::File Sysex_Processor::scan_file_for(const juce::String& path)
+{
+    // One legal file name (no separator, never "." or "..") in a folder of the program's own.
+    auto name = juce::File::createLegalFileName(path.replaceCharacters("/\\", "__").trimCharactersAtStart("_"));
+    if (name.isEmpty())
+        name = "scan";
+    return get_scan_folder().getChildFile(name + ".txt");
+}
+
+juce::File Sysex_Processor::get_scan_folder()
+{
+    return nep_app::UserFolders::maker_folder().getChildFile("Scans");
+}
+
 juce::File Sysex_Processor::get_scan_file() const
 {
     auto* params = get_parameters();
     auto* p = params != nullptr && scan_path.isNotEmpty() ? params->get_param_(scan_path) : nullptr;
     if (p == nullptr)
         return {};
-    return nep_app::UserFolders::documents().getChildFile(p->key_name + ".txt");
+    return scan_file_for(scan_path);
 }
 
 void Sysex_Processor::do_control_scan(const juce::String& path)
@@ -170,7 +184,9 @@ void Sysex_Processor::do_control_scan(const juce::String& path)
     {
         scan_path = path;
         scan_value = 0;
-        get_scan_file().deleteFile();
+        const auto file = get_scan_file();
+        if (file.isAChildOf(get_scan_folder()))
+            file.deleteFile();
     }
     else
         ++scan_value;

@@ -6,6 +6,7 @@
 #include "derid/DeridApp.h"
 #include "midi/patches/Preset.h"
 #include "support/DeridAppStart.h"
+#include "support/MainWindowRig.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
@@ -47,6 +48,30 @@ TEST(DeridMainWindow, TheApplicationBuildsOneWindowAndPostsTheStartUp)
     EXPECT_EQ(app->get_main_window(), window);
     tonvane_test::run_messages_until([&] { return window->is_help_visible(); });
     EXPECT_TRUE(window->is_help_visible()); // the first start shows the help page
+}
+
+TEST(DeridMainWindow, AChangedPatchUpdatesNameDirtyAndNeedsSendState)
+{
+    auto app = tonvane_test::start_without_processor(true);
+    nep_tv::Derid::MainGUI window(app.get(), nep_tv::Derid::MainGUI::make_options());
+    tonvane_test::Test_Status_Bar bar(window);
+    auto& params = *app->get_params();
+    auto* p = params.get_param_("/voice/detune");
+    ASSERT_NE(p, nullptr);
+    params.get_engine_state().current_part.store(p->part);
+    params.get_engine_state().current_instance.store(p->instance);
+    p->set_val(p->patch_val.load() + 1, true);
+    window.presets_ui_needs_send = true;
+
+    nep_midi::Preset::Listener& listener = window;
+    listener.preset_changed(-1, -1, "Loaded Lead", false, false);
+    EXPECT_EQ(bar.name.getText(), "Loaded Lead");
+    EXPECT_FALSE(window.presets_ui_needs_send);
+    EXPECT_TRUE(window.presets_ui_dirty);
+
+    // Renames leave the status bar to the patch manager.
+    listener.preset_renamed(app->get_presets_in_use()->get_sysex_cat(), 0, "Renamed");
+    EXPECT_EQ(bar.name.getText(), "Loaded Lead");
 }
 
 //==============================================================================================

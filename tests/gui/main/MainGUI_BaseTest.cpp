@@ -59,7 +59,7 @@ TEST(MainWindow, PartNamesFallBackToLettersBeyondTheNamesGiven)
 {
     MainGUI_Base::Options o;
     o.part_names = { "Lead" };
-    const std::pair<int, const char*> cases[] = { { 0, "Lead" }, { 1, "Part B" }, { 2, "Part C" } };
+    const std::pair<int, const char*> cases[] = { { 0, "Lead" }, { 1, "Part B" }, { 2, "Part C" }, { -1, "" } };
     for (auto& [index, name] : cases)
         EXPECT_EQ(o.get_part_name(index), name) << index;
 }

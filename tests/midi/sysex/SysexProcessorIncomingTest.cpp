@@ -455,8 +455,10 @@ TEST(SysexIncoming, ControlScanSteps128Values)
     EXPECT_EQ(scan.sent.size(), 128u);
     EXPECT_EQ(scan.sent.back(), 127);
     EXPECT_EQ(rig.engine.fetches, 128);
-    const auto text =
-        nep_app::UserFolders::documents().getChildFile(rig.level->key_name + ".txt").loadFileAsString();
+    const auto text = nep_app::UserFolders::maker_folder()
+                          .getChildFile("Scans")
+                          .getChildFile("amp_level.txt")
+                          .loadFileAsString();
     juce::String expected;
     for (int v = 0; v < 128; ++v)
         expected << v << ",";
@@ -485,4 +487,23 @@ TEST(SysexFetchComplete, AFetchedPatchTakesItsImageAndIsLoadedIntoTheEditor)
     EXPECT_EQ(fetched->get_val(cutoff->get_name(), -1, {}), 99);
     EXPECT_EQ(fetched->get_name(), "Renamed");
     EXPECT_EQ(cutoff->val.load(), 99); // the editor shows the fetched patch
+}
+
+TEST(SysexControlScan, TheScanFileIsOneLegalNameInsideTheScanFolder)
+{
+    const auto folder = nep_midi::Sysex_Processor::get_scan_folder();
+    const std::pair<const char*, const char*> cases[] = {
+        { "/t1/lfo/int", "t1_lfo_int.txt" },
+        { "/../../etc/passwd", ".._.._etc_passwd.txt" },
+        { "..", "...txt" },
+        { "/", "scan.txt" },
+        { "a\\b:c*d", "a_bcd.txt" },
+    };
+    for (auto& [path, name] : cases)
+    {
+        const auto file = nep_midi::Sysex_Processor::scan_file_for(path);
+        EXPECT_EQ(file.getFileName(), juce::String(name)) << path;
+        EXPECT_EQ(file.getParentDirectory(), folder) << path;
+    }
+    EXPECT_TRUE(folder.isAChildOf(nep_app::UserFolders::maker_folder()));
 }

@@ -1,0 +1,375 @@
+// The main window's patch-linked state: XY mapping and attributes of a loaded patch, patch
+// notifications, the dirty state and the favourites.
+#include "gui/main/MainGUI_Base.h"
+
+#include "app/AppState.h"
+#include "app/AudioApp_Base.h"
+#include "gui/panels/UIComponent_Section.h"
+#include "midi/db/BrowserDB.h"
+#include "midi/engine/MIDIProcessor.h"
+#include "midi/files/FileIO.h"
+#include "midi/patches/Presets.h"
+
+namespace nep_gui
+{
+namespace
+{
+constexpr const char* favourites_file = "favourites.xml";
+constexpr const char* favourites_name = "Favourites";
+
+nep_audio_app::AudioApp_Base* app_base(nep_app::AudioApp_Interface* a)
+{
+    return dynamic_cast<nep_audio_app::AudioApp_Base*>(a);
+}
+
+/** A parameter's value, else its default, else 0. */
+int effective_value(const nep_midi::Parameter& p)
+{
+    return p.get_current_val();
+}
+} // namespace
+
+nep_midi::Parameters* MainGUI_Base::collection()
+{
+    return get_parameters();
+}
+
+nep_midi::Presets* MainGUI_Base::presets_in_use()
+{
+    auto* a = app_base(get_app());
+    return a != nullptr ? a->get_presets_in_use() : nullptr;
+}
+
+nep_audio_app::BrowserDB* MainGUI_Base::browser_db()
+{
+    auto* a = app_base(get_app());
+    return a != nullptr ? a->get_browser_db(false) : nullptr;
+}
+
+int MainGUI_Base::presets_ui_sysex_category() const
+{
+    auto* a = app_base(const_cast<MainGUI_Base*>(this)->get_app());
+    auto* set = a != nullptr ? a->get_presets_in_use() : nullptr;
+    return set != nullptr ? set->get_sysex_cat() : -1;
+}
+
+void MainGUI_Base::build_patch_state_panels()
+{
+    xy_panel = std::make_unique<XYPanel>();
+    xy_panel->listener = this;
+    perform_controls = std::make_unique<PerformControls>("Perform");
+    auto* engine = get_midi_proc();
+    xy_panel->init(this, engine);
+    perform_controls->init(this, engine);
+    if (engine == nullptr)
+    {
+        xy_panel->set_parameters(get_parameters());
+        perform_controls->set_parameters(get_parameters());
+    }
+}
+
+void MainGUI_Base::show_attributes(int category, int genre, int rating)
+{
+    if (status_bar == nullptr)
+        return;
+    if (auto* db = browser_db())
+    {
+        if (db->has_custom_category())
+            select_item_by_index(status_bar->get_category(), juce::jmax(category, 0));
+        if (db->has_custom_genre())
+            select_item_by_index(status_bar->get_genre(), juce::jmax(genre, 0));
+    }
+    select_item_by_index(status_bar->get_rating(), index_from_rating(rating));
+}
+
+//==============================================================================================
+// Loading and saving.
+
+bool MainGUI_Base::load(const nep_app::Preset_Interface& patch)
+{
+    const auto* p = dynamic_cast<const nep_midi::Preset*>(&patch);
+    if (switch_on("has_xy") && p != nullptr && xy_panel != nullptr)
+    {
+        std::copy(p->get_data().xy.begin(), p->get_data().xy.end(), xy_panel->patch_slots.begin());
+        xy_panel->use_global(xy_panel->is_global(), false);
+        for (auto* pad : xy_panel->pads)
+            pad->changed = false;
+    }
+    if (switch_on("has_patch_browse"))
+        show_attributes(patch.get_category(false), patch.get_genre(false), patch.get_rating());
+    if (multi_mode && current_part - options.first_part >= 0)
+        update_part(current_part - options.first_part);
+    return true;
+}
+
+bool MainGUI_Base::save(nep_app::Preset_Interface& patch)
+{
+    auto* p = dynamic_cast<nep_midi::Preset*>(&patch);
+    if (switch_on("has_xy") && p != nullptr && xy_panel != nullptr)
+    {
+        std::copy(xy_panel->patch_slots.begin(), xy_panel->patch_slots.end(), p->get_data().xy.begin());
+        for (auto* pad : xy_panel->pads)
+            pad->changed = false;
+    }
+    save_motion(patch);
+    save_synth_seq(patch);
+    return true;
+}
+
+// This edition's patches carry no motion lanes and no step sequence; the lane and sequencer
+// panels that would take them are not part of it.
+void MainGUI_Base::load_motion(const nep_app::Preset_Interface&)
+{
+}
+void MainGUI_Base::save_motion(nep_app::Preset_Interface&)
+{
+}
+void MainGUI_Base::load_synth_seq(const nep_app::Preset_Interface&)
+{
+}
+void MainGUI_Base::save_synth_seq(nep_app::Preset_Interface&)
+{
+}
+
+//==============================================================================================
+// Notifications.
+
+bool MainGUI_Base::show_preset_changed(int category, int index, const juce::String& name, bool,
+                                       bool use_shown_name)
+{
+    bool result = false;
+    if (status_bar != nullptr && (category == -1 || category == presets_ui_sysex_category()))
+    {
+        status_bar->get_name_label().setText(name, juce::dontSendNotification);
+        status_bar->use_shown_name = use_shown_name;
+        result = true;
+    }
+    auto* a = app_base(get_app());
+    auto* store = a != nullptr ? a->get_presets() : nullptr;
+    if (store == nullptr)
+        return result;
+
+    nep_midi::Preset* patch = nullptr;
+    if (index != -1)
+    {
+        if (index == store->get_current())
+            return result;
+        update_dirty_state(true, true);
+        patch = store->get(index, false, true, true);
+    }
+    else
+    {
+        update_dirty_state(true, true);
+        patch = store->get_temp_preset(0);
+        if (patch == nullptr)
+            return result;
+        if (switch_on("has_xy") && xy_panel != nullptr)
+        {
+            std::copy(patch->get_data().xy.begin(), patch->get_data().xy.end(),
+                      xy_panel->patch_slots.begin());
+            xy_panel->use_global(xy_panel->is_global(), false);
+        }
+    }
+    if (patch != nullptr)
+    {
+        const auto& o = get_app()->get_options();
+        if (o.motion.num_banks != 0)
+            load_motion(*patch);
+        if (o.synth_seq.track_count != 0)
+            load_synth_seq(*patch);
+    }
+    return result;
+}
+
+bool MainGUI_Base::show_preset_renamed(int category, int, const juce::String& name)
+{
+    if (status_bar == nullptr || category != presets_ui_sysex_category())
+        return false;
+    status_bar->get_name_label().setText(name, juce::dontSendNotification);
+    status_bar->use_shown_name = false;
+    return true;
+}
+
+void MainGUI_Base::update_part(int part)
+{
+    auto* params = collection();
+    if (params == nullptr || status_bar == nullptr)
+        return;
+    if (auto* name = params->get_param_(params->get_instance_param_name("/patch/name", part)))
+        status_bar->get_mode_label().setText("Part: " + name->text_val.get(), juce::dontSendNotification);
+    if (auto* category = params->get_param_(params->get_instance_param_name("/patch/category", part)))
+        select_item_by_index(status_bar->get_category(), effective_value(*category));
+}
+
+//==============================================================================================
+// Dirty state.
+
+bool MainGUI_Base::get_dirty_state(bool)
+{
+    auto* params = collection();
+    return params != nullptr && params->update_dirty_state(false, nullptr);
+}
+
+void MainGUI_Base::show_dirty_state(bool post)
+{
+    bool dirty = get_dirty_state(true);
+    if (!dirty && xy_panel != nullptr)
+        for (auto* pad : xy_panel->pads)
+            if (pad->changed)
+            {
+                dirty = true;
+                break;
+            }
+    if (post && dirty != presets_ui_dirty)
+        presets_ui_show_dirty(dirty);
+}
+
+void MainGUI_Base::update_dirty_state(bool sections, bool notify)
+{
+    auto* params = collection();
+    if (params != nullptr)
+        params->update_dirty_state(notify, nullptr);
+    show_dirty_state(notify);
+
+    auto update_page = [sections](SynthMain_Base& page) {
+        for (auto* s : page.sections)
+            if (s != nullptr)
+                s->update_dirty_state(sections, false);
+        for (auto* strip :
+             { static_cast<Section_Strip*>(page.macros.get()), static_cast<Section_Strip*>(page.mods.get()) })
+            if (strip != nullptr)
+                for (auto* s : strip->items)
+                    s->update_dirty_state(sections, false);
+        page.refresh_dirty(false);
+    };
+    if (synth_mains.size() >= 2)
+    {
+        for (int i = 0; i < synth_mains.size(); ++i)
+        {
+            if (params != nullptr)
+                params->set_match_prefix(i + 1);
+            update_page(*synth_mains[i]);
+        }
+        if (params != nullptr)
+            params->set_match_prefix(current_part + 1);
+    }
+    else if (synth_mains.size() == 1)
+        update_page(*synth_mains[0]);
+}
+
+void MainGUI_Base::clear_dirty(bool notify)
+{
+    if (auto* params = collection())
+        params->update_dirty_state(notify, nullptr);
+    update_dirty_state(true, true);
+}
+
+//==============================================================================================
+// Attributes from the status bar.
+
+void MainGUI_Base::category_updated(int index)
+{
+    auto* set = presets_in_use();
+    if (switch_on("has_patch_browse") && browser_db() != nullptr && browser_db()->has_custom_category())
+    {
+        if (auto* patch = set != nullptr ? set->get(false) : nullptr)
+            patch->set_category(index, false, true, true);
+        return;
+    }
+    auto* params = collection();
+    if (set != nullptr && params != nullptr)
+        if (auto* p = params->get_param_(set->get_category_param_name()))
+            p->set_val(index, true);
+}
+
+void MainGUI_Base::genre_updated(int index)
+{
+    auto* set = presets_in_use();
+    if (switch_on("has_patch_browse") && browser_db() != nullptr && browser_db()->has_custom_genre())
+    {
+        if (auto* patch = set != nullptr ? set->get(false) : nullptr)
+            patch->set_genre(index, false, true, true);
+        return;
+    }
+    auto* params = collection();
+    if (set != nullptr && params != nullptr)
+        if (auto* p = params->get_param_(set->get_genre_param_name()))
+            p->set_val(index, true);
+}
+
+void MainGUI_Base::rating_updated(int index)
+{
+    auto* set = presets_in_use();
+    if (auto* patch = set != nullptr ? set->get(false) : nullptr)
+        patch->set_rating(rating_from_index(index), true, true);
+}
+
+//==============================================================================================
+// Favourites.
+
+namespace
+{
+nep_midi::Presets* favourite_set(nep_app::AudioApp_Interface* a, bool plugin)
+{
+    auto* base = app_base(a);
+    if (base == nullptr)
+        return nullptr;
+    return plugin ? base->get_plugin_favourites() : base->get_favourites();
+}
+
+void write_favourites(nep_app::AudioApp_Interface* a)
+{
+    auto* set = favourite_set(a, false);
+    if (set == nullptr || a->get_storage_root().isEmpty())
+        return;
+    const auto file = juce::File(a->get_storage_root()).getChildFile(favourites_file);
+    nep_midi::FileIO::save_presets(file.getFullPathName(), favourites_name, set, false);
+}
+} // namespace
+
+void MainGUI_Base::store_favourite(int slot, bool plugin, nep_midi::Preset* source)
+{
+    auto* set = favourite_set(get_app(), plugin);
+    if (set == nullptr || slot < 0 || slot >= set->size())
+        return;
+    auto* patch = set->get(slot, true, true, true);
+    if (patch == nullptr)
+        return;
+    if (source != nullptr)
+        patch->set(*source, true);
+    else
+        patch->save_gui(0, false, false);
+    if (!plugin)
+        write_favourites(get_app());
+}
+
+void MainGUI_Base::clear_favourite(int slot, bool plugin)
+{
+    auto* set = favourite_set(get_app(), plugin);
+    if (set == nullptr || slot < 0 || slot >= set->size())
+        return;
+    if (auto* patch = set->get(slot, true, true, true))
+        patch->set_name(nep_midi::Preset::empty_name, false);
+    if (!plugin)
+        write_favourites(get_app());
+}
+
+void MainGUI_Base::favourite_selected(int slot, bool plugin)
+{
+    auto* set = favourite_set(get_app(), plugin);
+    if (set == nullptr || slot < 0 || slot >= set->size())
+        return;
+    auto* patch = set->get(slot, false, true, true);
+    if (patch == nullptr)
+        return;
+    nep_midi::Preset::LoadGUIOptions o;
+    o.part_index = 0;
+    o.preset_listener = this;
+    o.reset_preset_val = true;
+    patch->load_gui(o, false);
+    send_patch_image(*patch, -1, -1);
+    if (auto* params = collection())
+        params->update_host(false, -1);
+    presets_ui_set_preset_name(patch->get_name(false, true));
+}
+} // namespace nep_gui
