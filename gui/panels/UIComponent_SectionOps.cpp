@@ -137,6 +137,12 @@ bool UIComponent_Section::process_menu(int id)
             params->paste(true, true, juce::dontSendNotification, m_section, m_param_filter);
         update_dirty_state(true, false);
         return true;
+    case Title_Menu_Id::load:
+    case Title_Menu_Id::save:
+        // Without load/save the section has no value set.
+        if (m_values_index != -1)
+            show_load_save_popup(id == Title_Menu_Id::load);
+        return false;
     case Title_Menu_Id::init:
         do_init();
         return false;
@@ -403,6 +409,19 @@ bool UIComponent_Section::control_changed(int index, int value)
         return false;
     update_dirty_state(true, false);
     return true;
+}
+
+void UIComponent_Section::ping_param(nep_midi::Parameter* p)
+{
+    if (p == nullptr)
+        return;
+    for (auto* c : m_section_controls)
+        if (auto* labelled = dynamic_cast<LabeledControl*>(c))
+            if (auto* part = dynamic_cast<UIControl*>(labelled->get_control()); part != nullptr && part->param == p)
+            {
+                labelled->ping();
+                return;
+            }
 }
 
 void UIComponent_Section::parameter_updated(int id, const nep_midi::Parameter&, int)
