@@ -4,7 +4,7 @@
 
 namespace nep_gui
 {
-UIComponent_AutoSection::UIComponent_AutoSection(SynthMain_Interface* synth, const juce::String& prefix,
+UIComponent_AutoSection::UIComponent_AutoSection(SynthMain_Interface& synth, const juce::String& prefix,
                                                  const juce::String& name, int section, const Options& options,
                                                  int page_count)
     : UIComponent_Section(synth, prefix, name, section, options), m_page_count(page_count)

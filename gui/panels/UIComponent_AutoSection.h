@@ -14,7 +14,7 @@ namespace nep_gui
 class UIComponent_AutoSection : public UIComponent_Section, private juce::AsyncUpdater
 {
 public:
-    UIComponent_AutoSection(SynthMain_Interface* synth, const juce::String& prefix, const juce::String& name,
+    UIComponent_AutoSection(SynthMain_Interface& synth, const juce::String& prefix, const juce::String& name,
                             int section, const Options& options, int page_count);
     ~UIComponent_AutoSection() override;
 

@@ -31,17 +31,9 @@ UIComponent_Section::UIComponent_Section(nep_app::AudioApp_Interface* app, const
     set_options(prefix, section, options);
 }
 
-namespace
-{
-nep_app::AudioApp_Interface* app_of(SynthMain_Interface* synth)
-{
-    return synth != nullptr ? synth->get_app() : nullptr;
-}
-} // namespace
-
-UIComponent_Section::UIComponent_Section(SynthMain_Interface* synth, const juce::String& prefix,
+UIComponent_Section::UIComponent_Section(SynthMain_Interface& synth, const juce::String& prefix,
                                          const juce::String& name, int section, const Options& options)
-    : UIComponent_Base(app_of(synth), name), m_synth_main(synth), m_display_name(name),
+    : UIComponent_Base(synth.get_app(), name), m_synth_main(&synth), m_display_name(name),
       m_title_label("Section:" + name, name)
 {
     m_title_label.setEditable(false);
@@ -327,7 +319,7 @@ void UIComponent_Section::place_title_buttons(int title_height)
     for (int i = 0; i < m_custom_buttons.size(); ++i)
     {
         auto* button = m_custom_buttons[i];
-        if (button == nullptr || button->getParentComponent() != this)
+        if (button == nullptr || button->getParentComponent() != this || !custom_inline())
             continue;
         const float factor = i < m_custom_widths.size() ? m_custom_widths[i] : 1.0f;
         auto item = fixed(*button, factor * (float) b, 1.0f).withMargin(button_margin);
@@ -363,7 +355,8 @@ void UIComponent_Section::place_title_buttons(int title_height)
     // A left-justified title starts after the custom buttons.
     if (m_label_left_justified && m_custom_buttons_middle)
         for (int i = m_custom_buttons.size(); --i >= 0;)
-            if (auto* button = m_custom_buttons[i]; button != nullptr && button->getParentComponent() == this)
+            if (auto* button = m_custom_buttons[i];
+                button != nullptr && button->getParentComponent() == this && custom_inline())
             {
                 const int x0 = button->getRight() + 10;
                 m_title_label.setBounds(x0 + m_flex_margin_x + 2, m_flex_margin_y,

@@ -109,7 +109,7 @@ public:
     UIComponent_Section(nep_app::AudioApp_Interface* app, const juce::String& prefix,
                         const juce::String& name, int section, const Options& options);
     /** A section of a synth page: the application is the page's. */
-    UIComponent_Section(SynthMain_Interface* synth, const juce::String& prefix, const juce::String& name,
+    UIComponent_Section(SynthMain_Interface& synth, const juce::String& prefix, const juce::String& name,
                         int section, const Options& options);
     ~UIComponent_Section() override;
 
@@ -305,6 +305,8 @@ public:
 
 private:
     bool desktop() const;
+    /** Custom buttons sit in the title bar on the desktop, and on touch forms when asked to. */
+    bool custom_inline() const { return desktop() || m_custom_in_title; }
     void step_control(juce::Component* c, int step);
     /** The title combo, A/B and "Opt" in the title bar; sets `m_label_left` and `m_label_right`. */
     void place_title_buttons(int title_height);

@@ -62,7 +62,10 @@ void UIComponent_Section::add_custom_button(const juce::String& name)
     button->addListener(this);
     button->setWantsKeyboardFocus(false);
     if (name.isNotEmpty())
-        addAndMakeVisible(button);
+    {
+        addChildComponent(button);
+        button->setVisible(custom_inline());
+    }
     else
         button->setEnabled(false); // keeps its index, shows nothing
     if (!desktop())
