@@ -162,6 +162,8 @@ void UIComponent_Section::set_label_colour(juce::Colour colour, float)
         m_ab_button.setColour(juce::TextButton::textColourOffId, juce::Colours::lightgrey);
         m_opt_button.setColour(juce::TextButton::textColourOffId, juce::Colours::lightgrey);
         m_ab_button.setColour(juce::TextButton::textColourOnId, juce::Colours::black);
+        // On, A/B shows the section's colour behind its black text.
+        m_ab_button.setColour(juce::TextButton::buttonOnColourId, colour.brighter(0.4f));
     }
     else
     {
@@ -179,7 +181,16 @@ void UIComponent_Section::set_label_colour(juce::Colour colour, float)
         for (auto* b : { &m_rand_button, &m_init_button, &m_reset_button })
             b->set_colour(colour, panel_rules::button_off_factor);
     }
+    for (auto* b : m_custom_buttons)
+        colour_custom_button(*b);
     label_colour_changed();
+}
+
+void UIComponent_Section::colour_custom_button(MyTextButton& b) const
+{
+    // A button that is on shows the section's colour.
+    b.setColour(juce::TextButton::buttonOnColourId, m_section_colour);
+    b.setColour(juce::TextButton::textColourOnId, panel_rules::contrast_colour(m_section_colour));
 }
 
 void UIComponent_Section::set_label_colour(int index, float dim)
@@ -278,6 +289,11 @@ juce::Rectangle<int> UIComponent_Section::draw_label()
     int ox = 0, oy = 0;
     if (m_show_label)
     {
+        const auto justification = m_label_top_left         ? juce::Justification::topLeft
+                                   : m_label_left_justified ? juce::Justification::centredLeft
+                                                            : juce::Justification::centred;
+        if (m_title_label.getJustificationType() != justification)
+            m_title_label.setJustificationType(justification);
         if (m_vertical_label)
         {
             ox = size;

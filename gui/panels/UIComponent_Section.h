@@ -313,6 +313,7 @@ private:
     /** Strip mode: the custom buttons become title-menu items from id 100. */
     void add_custom_menu_items(const juce::StringArray& names);
     void add_custom_button(const juce::String& name);
+    void colour_custom_button(MyTextButton& b) const;
     juce::Component* make_control(nep_midi::Parameter& p, bool perf, bool with_app_name, bool popup);
     void place_grid(juce::FlexBox::Direction direction, const std::vector<std::vector<float>>& rows,
                     const std::vector<float>& row_sizes, const std::vector<int>& index_list,

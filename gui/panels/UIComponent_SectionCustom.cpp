@@ -58,6 +58,7 @@ void UIComponent_Section::add_custom_button(const juce::String& name)
     auto* button = m_custom_buttons.add(new MyTextButton(name, nullptr));
     button->setButtonText(name);
     button->setColour(juce::TextButton::buttonColourId, custom_button_colour);
+    colour_custom_button(*button);
     button->font_size = get_button_font_size();
     button->addListener(this);
     button->setWantsKeyboardFocus(false);
