@@ -139,6 +139,12 @@ public:
     bool process_menu(int id);
     virtual void do_init();
     virtual void do_reset();
+    /** A derived panel's own paste; true when it pasted. */
+    virtual bool paste() { return false; }
+    /** Pastes the collection's clipboard over the section's parameters. */
+    void paste_clipboard();
+    static constexpr const char* paste_confirm_title = "Confirm Paste";
+    static constexpr const char* paste_confirm_message = "Are you sure you want to paste the current buffer?";
     /** Randomises through `m_randomiser`, then re-evaluates the dirty mark. */
     virtual void do_rand(bool all);
     /** Flashes the labelled control bound to `p`; other controls are left alone. */

@@ -133,9 +133,20 @@ bool UIComponent_Section::process_menu(int id)
             params->copy(m_section, m_param_filter);
         return true;
     case Title_Menu_Id::paste:
-        if (params != nullptr)
-            params->paste(true, true, juce::dontSendNotification, m_section, m_param_filter);
-        update_dirty_state(true, false);
+        if (paste())
+            return true;
+        if (!desktop() && m_title_buttons)
+        {
+            // The touch forms ask first.
+            nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::question, paste_confirm_title,
+                                        paste_confirm_message, { "Ok", "Cancel" },
+                                        [safe = juce::Component::SafePointer<UIComponent_Section>(this)](int b) {
+                                            if (safe != nullptr && b == 0)
+                                                safe->paste_clipboard();
+                                        });
+            return true;
+        }
+        paste_clipboard();
         return true;
     case Title_Menu_Id::load:
     case Title_Menu_Id::save:
@@ -163,6 +174,13 @@ bool UIComponent_Section::process_menu(int id)
     default:
         return false;
     }
+}
+
+void UIComponent_Section::paste_clipboard()
+{
+    auto* params = get_parameters();
+    if (params != nullptr && params->paste(true, true, juce::dontSendNotification, m_section, m_param_filter) > 0)
+        update_dirty_state(true, false);
 }
 
 void UIComponent_Section::do_init()

@@ -357,3 +357,35 @@ TEST(AutoSection, ChangesFromTheSynthAskForTheSectionOnceAndOnlyWithAuto)
     ASSERT_NE(labelled, nullptr);
     EXPECT_EQ(labelled->m_ping_level, 1.0f);
 }
+
+TEST(SectionPaste, TouchFormsAskFirstAndTheDesktopNever)
+{
+    for (const bool touch : { false, true })
+    {
+        SCOPED_TRACE(touch ? "tablet" : "desktop");
+        Form form(false, touch);
+        Section_Rig r;
+        auto& s = *r.section;
+        tonvane_test::ScriptedDialogs dialogs;
+        r.detune->set_val(50, true);
+        s.process_menu(Id::copy);
+        r.detune->set_val(10, true);
+        if (touch)
+        {
+            dialogs.push_button(1); // Cancel
+            dialogs.push_button(0); // Ok
+            s.process_menu(Id::paste);
+            tonvane_test::drain_messages();
+            EXPECT_EQ(r.detune->get_current_val(), 10);
+            ASSERT_EQ(dialogs.requests().size(), 1u);
+            EXPECT_EQ(dialogs.requests()[0].title, "Confirm Paste");
+            EXPECT_EQ(dialogs.requests()[0].message, "Are you sure you want to paste the current buffer?");
+            EXPECT_EQ(dialogs.requests()[0].buttons, (juce::StringArray{ "Ok", "Cancel" }));
+        }
+        s.process_menu(Id::paste);
+        tonvane_test::drain_messages();
+        EXPECT_EQ(r.detune->get_current_val(), 50);
+        EXPECT_TRUE(r.title().startsWith("*"));
+        EXPECT_EQ(dialogs.requests().size(), touch ? 2u : 0u);
+    }
+}
