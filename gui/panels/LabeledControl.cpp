@@ -2,6 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/AudioApp_Interface.h"
+#include "app/Clock.h"
+#include "gui/main/MainGUI_Base.h"
 #include "midi/params/Parameters.h"
 
 namespace nep_gui
@@ -161,8 +163,66 @@ void LabeledControl::mouseMove(const juce::MouseEvent& e)
     const auto at = e.getPosition();
     part->macro_indicator_hot = gate && panel_rules::in_macro_corner(at, has_macros);
     part->mod_indicator_hot = part->is_in_mod_indicator(at);
+    repaint_corner();
+}
+
+void LabeledControl::repaint_corner()
+{
     if (getWidth() > 0 && getHeight() > 0)
         repaint(0, 0, juce::jmin(getWidth(), 8), juce::jmin(getHeight(), 16));
+}
+
+void LabeledControl::mouseDown(const juce::MouseEvent& e)
+{
+    auto* part = dynamic_cast<UIControl*>(get_control());
+    if (part == nullptr)
+        return;
+    bool has_macros = false, has_mods = false;
+    const bool gate = mapping_corner_gate(has_macros, has_mods);
+    const auto at = e.getPosition();
+    auto* p = part->param;
+    auto show = [&](bool mod) {
+        const auto info = part->listener->uic_get_mapped_info(p);
+        auto menu = mod ? build_mapped_slots_menu(info.mod_slot_names, info.mod_slot_params, p)
+                        : build_mapped_slots_menu(info.macro_slot_names, info.macro_slot_params, p);
+        // The parameter record carries no modulation map id: every mod slot is in map 0.
+        Mapped_Slots_Context context{ this, part->listener, mod, 0 };
+        menu.showMenuAsync(juce::PopupMenu::Options(),
+                           [context](int r) { handle_mapped_slots_result(r, context); });
+    };
+    if (part->mapped_to_macro && gate && has_macros && panel_rules::in_macro_corner(at, true))
+    {
+        if (part->listener != nullptr && p->macro_dest_index != -1)
+            show(false);
+        part->macro_indicator_hot = false;
+        repaint_corner();
+    }
+    else if (part->mapped_to_mod && part->is_in_mod_indicator(at))
+    {
+        if (p != nullptr && part->listener != nullptr && p->mod_dest_index != -1)
+            show(true);
+        part->mod_indicator_hot = false;
+        repaint_corner();
+    }
+}
+
+void LabeledControl::do_mapping_status_update(bool notify_main_gui)
+{
+    m_notify_main_gui = notify_main_gui;
+    nep_app::Clock::get().call_after(mapping_refresh_ms, [safe = juce::Component::SafePointer<LabeledControl>(this)] {
+        if (safe == nullptr)
+            return;
+        if (auto* part = dynamic_cast<UIControl*>(safe->get_control()))
+            part->update_mapping_status(true);
+        if (!safe->m_notify_main_gui)
+            return;
+        for (auto* c = safe->getParentComponent(); c != nullptr; c = c->getParentComponent())
+            if (c->getName() == MainGUI_Base::component_name)
+            {
+                c->postCommandMessage(MainGUI_Base::cmd_update_envelope);
+                return;
+            }
+    });
 }
 
 void LabeledControl::paintOverChildren(juce::Graphics& g)

@@ -36,6 +36,12 @@ public:
     void paint(juce::Graphics& g) override;
     void paintOverChildren(juce::Graphics& g) override;
     void mouseMove(const juce::MouseEvent& e) override;
+    /** A click on a lit mapping square opens the menu of the slots mapped to the parameter. */
+    void mouseDown(const juce::MouseEvent& e) override;
+    /** Refreshes the mapping squares 150 ms later; with `notify_main_gui` the main window then
+        refreshes its envelopes. */
+    void do_mapping_status_update(bool notify_main_gui);
+    static constexpr int mapping_refresh_ms = 150;
     void resized() override;
     void handleCommandMessage(int id) override;
 
@@ -68,6 +74,7 @@ public:
 private:
     void apply_caption_colour();
     void paint_mapping_corner(juce::Graphics& g);
+    void repaint_corner();
 };
 
 /** The control part shared by the kinds: the `Control_Interface` operations go to the inner
@@ -98,7 +105,14 @@ public:
     {
         inner().ci_set_double_click(enabled, value);
     }
-    void ci_update_mapping_status() override { repaint(); }
+    void ci_update_mapping_status() override
+    {
+        // A slider's change also reaches the main window, and shows at once.
+        constexpr bool slider = std::is_same_v<Inner, MySlider>;
+        do_mapping_status_update(slider);
+        if (slider)
+            repaint();
+    }
     void ci_set_dirty(bool dirty) override { show_dirty(dirty); }
     juce::Component* ci_get_real_control() override { return &inner(); }
 

@@ -31,8 +31,21 @@ UIComponent_Section::UIComponent_Section(nep_app::AudioApp_Interface* app, const
     set_options(prefix, section, options);
 }
 
+UIComponent_Section::UIComponent_Section(SynthMain_Interface& synth, const juce::String& prefix,
+                                         const juce::String& name, int section, const Options& options)
+    : UIComponent_Base(synth.get_app(), name), m_synth_main(&synth), m_display_name(name),
+      m_title_label("Section:" + name, name)
+{
+    m_title_label.setEditable(false);
+    set_options(prefix, section, options);
+}
+
 UIComponent_Section::~UIComponent_Section()
 {
+    if (m_values_popup.isCurrentlyModal())
+        m_values_popup.exitModalState(0);
+    if (auto* host = m_values_popup.getParentComponent())
+        host->removeChildComponent(&m_values_popup);
     // The section leaves the window's lists; its destination callbacks go with its listener token.
     if (m_main_gui != nullptr)
     {
@@ -149,6 +162,8 @@ void UIComponent_Section::set_label_colour(juce::Colour colour, float)
         m_ab_button.setColour(juce::TextButton::textColourOffId, juce::Colours::lightgrey);
         m_opt_button.setColour(juce::TextButton::textColourOffId, juce::Colours::lightgrey);
         m_ab_button.setColour(juce::TextButton::textColourOnId, juce::Colours::black);
+        // On, A/B shows the section's colour behind its black text.
+        m_ab_button.setColour(juce::TextButton::buttonOnColourId, colour.brighter(0.4f));
     }
     else
     {
@@ -166,7 +181,16 @@ void UIComponent_Section::set_label_colour(juce::Colour colour, float)
         for (auto* b : { &m_rand_button, &m_init_button, &m_reset_button })
             b->set_colour(colour, panel_rules::button_off_factor);
     }
+    for (auto* b : m_custom_buttons)
+        colour_custom_button(*b);
     label_colour_changed();
+}
+
+void UIComponent_Section::colour_custom_button(MyTextButton& b) const
+{
+    // A button that is on shows the section's colour.
+    b.setColour(juce::TextButton::buttonOnColourId, m_section_colour);
+    b.setColour(juce::TextButton::textColourOnId, panel_rules::contrast_colour(m_section_colour));
 }
 
 void UIComponent_Section::set_label_colour(int index, float dim)
@@ -265,6 +289,11 @@ juce::Rectangle<int> UIComponent_Section::draw_label()
     int ox = 0, oy = 0;
     if (m_show_label)
     {
+        const auto justification = m_label_top_left         ? juce::Justification::topLeft
+                                   : m_label_left_justified ? juce::Justification::centredLeft
+                                                            : juce::Justification::centred;
+        if (m_title_label.getJustificationType() != justification)
+            m_title_label.setJustificationType(justification);
         if (m_vertical_label)
         {
             ox = size;
@@ -301,16 +330,28 @@ void UIComponent_Section::place_title_buttons(int title_height)
         return item;
     };
 
+    // Custom buttons, then the combo, in the middle group or at the right.
+    auto& custom_group = m_custom_buttons_middle ? middle : right;
+    for (int i = 0; i < m_custom_buttons.size(); ++i)
+    {
+        auto* button = m_custom_buttons[i];
+        if (button == nullptr || button->getParentComponent() != this || !custom_inline())
+            continue;
+        const float factor = i < m_custom_widths.size() ? m_custom_widths[i] : 1.0f;
+        auto item = fixed(*button, factor * (float) b, 1.0f).withMargin(button_margin);
+        item.flexBasis = 0.0f;
+        custom_group.items.add(item);
+    }
     if (m_title_combo.isVisible())
     {
         const float width = m_combo_width != -1 ? (float) m_combo_width : std::floor(1.5f * (float) b);
-        middle.items.add(fixed(m_title_combo, width, 1.0f).withMargin({ 3.0f, 2.0f, 3.0f, 2.0f }));
+        custom_group.items.add(fixed(m_title_combo, width, 1.0f).withMargin({ 3.0f, 2.0f, 3.0f, 2.0f }));
     }
     if (m_title_buttons)
     {
         if (m_options.has_ab && m_ab_in_title)
             right.items.add(fixed(m_ab_button, 0.85f * (float) b, 1.0f).withMargin(button_margin));
-        if (m_menu_has_items)
+        if (m_menu_has_items && m_show_opt_button)
         {
             const float s = m_small_opt_button ? 0.7f : 1.0f;
             const float m = desktop() ? 1.2f : 1.0f;
@@ -327,6 +368,18 @@ void UIComponent_Section::place_title_buttons(int title_height)
         right.performLayout(area);
     m_label_right = right.items.isEmpty() ? w : right.items.getFirst().associatedComponent->getX();
     m_label_left = middle.items.isEmpty() ? 0 : middle.items.getLast().associatedComponent->getRight();
+    // A left-justified title starts after the custom buttons.
+    if (m_label_left_justified && m_custom_buttons_middle)
+        for (int i = m_custom_buttons.size(); --i >= 0;)
+            if (auto* button = m_custom_buttons[i];
+                button != nullptr && button->getParentComponent() == this && custom_inline())
+            {
+                const int x0 = button->getRight() + 10;
+                m_title_label.setBounds(x0 + m_flex_margin_x + 2, m_flex_margin_y,
+                                        juce::jmax(0, w - x0 - 2 * m_flex_margin_x - 4),
+                                        title_height - 2 * m_flex_margin_y);
+                break;
+            }
 }
 
 void UIComponent_Section::paint(juce::Graphics& g)
@@ -415,16 +468,26 @@ void UIComponent_Section::buttonClicked(juce::Button* button)
         else if (params != nullptr)
             params->reset(true, true, juce::dontSendNotification, m_section, {});
         show_dirty();
+        if (!desktop())
+            show_mobile_options(false, false);
     }
     else if (button == &m_opt_button)
     {
         m_title_menu.showMenuAsync(juce::PopupMenu::Options(),
                                    [safe = juce::Component::SafePointer<UIComponent_Section>(this)](int r) {
-                                       if (safe != nullptr && r != 0)
-                                           safe->process_menu(r);
+                                       if (safe != nullptr)
+                                           safe->title_menu_chosen(r);
                                    });
     }
-    else if (button != &m_rand_button)
+    else if (button == &m_rand_button)
+    {
+        // The header button passes no filter and leaves the dirty mark alone.
+        if (m_randomiser)
+            m_randomiser(m_section, {}, false, true);
+    }
+    else if (const int i = m_custom_buttons.indexOf(dynamic_cast<MyTextButton*>(button)); i >= 0)
+        custom_button_pressed(i, button->getToggleState());
+    else
         button_clicked(button);
 }
 

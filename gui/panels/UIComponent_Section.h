@@ -8,6 +8,9 @@
 #include "gui/panels/LabeledControl.h"
 #include "gui/panels/PanelRules.h"
 #include "gui/panels/PlainControls.h"
+#include "gui/panels/SynthMain_Interface.h"
+#include "gui/widgets/MyTextButton.h"
+#include "gui/widgets/SelectionComponent.h"
 
 #include <atomic>
 #include <map>
@@ -36,8 +39,6 @@ enum class Control_Kind : int
     note_slider = 10
 };
 constexpr int num_control_kinds = 11;
-
-class SynthMain_Interface;
 
 /** Ids of the section's title menu. */
 namespace Title_Menu_Id
@@ -107,6 +108,9 @@ public:
 
     UIComponent_Section(nep_app::AudioApp_Interface* app, const juce::String& prefix,
                         const juce::String& name, int section, const Options& options);
+    /** A section of a synth page: the application is the page's. */
+    UIComponent_Section(SynthMain_Interface& synth, const juce::String& prefix, const juce::String& name,
+                        int section, const Options& options);
     ~UIComponent_Section() override;
 
     void set_options(const juce::String& prefix, int section, const Options& options);
@@ -135,8 +139,16 @@ public:
     bool process_menu(int id);
     virtual void do_init();
     virtual void do_reset();
-    /** Randomising belongs to the main window's randomise panel; derived panels override. */
-    virtual void do_rand(bool) {}
+    /** A derived panel's own paste; true when it pasted. */
+    virtual bool paste() { return false; }
+    /** Pastes the collection's clipboard over the section's parameters. */
+    void paste_clipboard();
+    static constexpr const char* paste_confirm_title = "Confirm Paste";
+    static constexpr const char* paste_confirm_message = "Are you sure you want to paste the current buffer?";
+    /** Randomises through `m_randomiser`, then re-evaluates the dirty mark. */
+    virtual void do_rand(bool all);
+    /** Flashes the labelled control bound to `p`; other controls are left alone. */
+    virtual void ping_param(nep_midi::Parameter* p);
     /** Carries a key out; true when it is consumed. */
     bool handle_key(const Section_Key& key, juce::Component* under_mouse);
     bool keyPressed(const juce::KeyPress& key) override;
@@ -150,6 +162,32 @@ public:
     bool load_values_slot(int slot);
     /** Asks for the name of slot `slot` and saves it on "Ok". */
     void ask_save_name(int slot);
+    /** Opens the pop-up of value slots below the title, for Load or for Save. */
+    void show_load_save_popup(bool load);
+    /** A slot of the pop-up was clicked (index -1: dismissed); `modifiers` are raw key flags. */
+    void values_slot_clicked(int index, int modifiers);
+
+    // Custom buttons and the options overlay.
+    void set_custom_buttons(const juce::StringArray& names, bool relayout, const juce::Array<float>& widths,
+                            bool in_title, bool radio, int selected);
+    void add_custom_buttons(const juce::StringArray& names, bool relayout, const juce::Array<float>& widths);
+    /** A custom button (or its title-menu item) was pressed; tells the owner synth page. */
+    virtual void custom_button_pressed(int index, bool state);
+    /** Derived panels fill in their custom buttons here. */
+    virtual void populate_custom_buttons(bool) {}
+    /** Shows or hides the overlay of large buttons over the locked controls (touch forms). */
+    void show_mobile_options(bool show, bool global);
+    bool long_press_clicked(juce::Component* c) override;
+    void long_press_released(juce::Component* c) override;
+    /** The title menu's result: 0 nothing, 100 and above a custom button, else `process_menu`. */
+    void title_menu_chosen(int result);
+
+    /** The randomise panel's operation: (section, filter, all, notify). Set by the window that
+        owns the randomise panel; empty: randomising does nothing. */
+    using Randomiser = std::function<void(int section, const juce::String& filter, bool all, bool)>;
+    static Randomiser m_randomiser;
+    static constexpr int custom_menu_base = 100;
+    static constexpr int custom_radio_group = 1;
 
     static constexpr const char* save_section_title = "Save Section";
     static constexpr const char* save_section_message = "Please enter name";
@@ -203,6 +241,20 @@ public:
     std::vector<DestParam> m_dest_params;
     SynthMain_Interface* m_synth_main = nullptr;
     std::vector<bool> m_saved_enabled;
+    juce::StringArray m_custom_names;
+    juce::OwnedArray<MyTextButton> m_custom_buttons; // an entry for every name, also an empty one
+    juce::Array<float> m_custom_widths;
+    SelectionComponent m_values_popup;
+    /** Hears the pop-up's clicks (derived panels listen to grids of their own). */
+    struct Values_Popup_Listener : SelectionComponent::Listener
+    {
+        explicit Values_Popup_Listener(UIComponent_Section& s) : section(s) {}
+        void selection_clicked(juce::Component*, int index, const juce::String&, int modifiers) override
+        {
+            section.values_slot_clicked(index, modifiers);
+        }
+        UIComponent_Section& section;
+    } m_values_popup_listener{ *this };
     std::map<juce::String, int> m_ab_values;
     juce::String m_display_name;
     juce::String m_param_filter;
@@ -240,6 +292,9 @@ public:
     bool m_label_top_left = false;
     bool m_global_mobile_options = true;
     bool m_custom_in_title = false;
+    bool m_custom_buttons_middle = true;
+    bool m_label_left_justified = false;
+    bool m_show_opt_button = true;
     bool m_ab_in_title = true;
     bool m_title_buttons = true;
     bool m_show_title_text = true;
@@ -256,9 +311,15 @@ public:
 
 private:
     bool desktop() const;
+    /** Custom buttons sit in the title bar on the desktop, and on touch forms when asked to. */
+    bool custom_inline() const { return desktop() || m_custom_in_title; }
     void step_control(juce::Component* c, int step);
     /** The title combo, A/B and "Opt" in the title bar; sets `m_label_left` and `m_label_right`. */
     void place_title_buttons(int title_height);
+    /** Strip mode: the custom buttons become title-menu items from id 100. */
+    void add_custom_menu_items(const juce::StringArray& names);
+    void add_custom_button(const juce::String& name);
+    void colour_custom_button(MyTextButton& b) const;
     juce::Component* make_control(nep_midi::Parameter& p, bool perf, bool with_app_name, bool popup);
     void place_grid(juce::FlexBox::Direction direction, const std::vector<std::vector<float>>& rows,
                     const std::vector<float>& row_sizes, const std::vector<int>& index_list,

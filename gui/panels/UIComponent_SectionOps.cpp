@@ -133,10 +133,27 @@ bool UIComponent_Section::process_menu(int id)
             params->copy(m_section, m_param_filter);
         return true;
     case Title_Menu_Id::paste:
-        if (params != nullptr)
-            params->paste(true, true, juce::dontSendNotification, m_section, m_param_filter);
-        update_dirty_state(true, false);
+        if (paste())
+            return true;
+        if (!desktop() && m_title_buttons)
+        {
+            // The touch forms ask first.
+            nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::question, paste_confirm_title,
+                                        paste_confirm_message, { "Ok", "Cancel" },
+                                        [safe = juce::Component::SafePointer<UIComponent_Section>(this)](int b) {
+                                            if (safe != nullptr && b == 0)
+                                                safe->paste_clipboard();
+                                        });
+            return true;
+        }
+        paste_clipboard();
         return true;
+    case Title_Menu_Id::load:
+    case Title_Menu_Id::save:
+        // Without load/save the section has no value set.
+        if (m_values_index != -1)
+            show_load_save_popup(id == Title_Menu_Id::load);
+        return false;
     case Title_Menu_Id::init:
         do_init();
         return false;
@@ -157,6 +174,13 @@ bool UIComponent_Section::process_menu(int id)
     default:
         return false;
     }
+}
+
+void UIComponent_Section::paste_clipboard()
+{
+    auto* params = get_parameters();
+    if (params != nullptr && params->paste(true, true, juce::dontSendNotification, m_section, m_param_filter) > 0)
+        update_dirty_state(true, false);
 }
 
 void UIComponent_Section::do_init()
@@ -403,6 +427,19 @@ bool UIComponent_Section::control_changed(int index, int value)
         return false;
     update_dirty_state(true, false);
     return true;
+}
+
+void UIComponent_Section::ping_param(nep_midi::Parameter* p)
+{
+    if (p == nullptr)
+        return;
+    for (auto* c : m_section_controls)
+        if (auto* labelled = dynamic_cast<LabeledControl*>(c))
+            if (auto* part = dynamic_cast<UIControl*>(labelled->get_control()); part != nullptr && part->param == p)
+            {
+                labelled->ping();
+                return;
+            }
 }
 
 void UIComponent_Section::parameter_updated(int id, const nep_midi::Parameter&, int)

@@ -171,12 +171,21 @@ void MultiCombo::grouped_menu_chosen(int r)
                 position = (int) i;
                 break;
             }
-        // The choice notifies like the grid's, so the panel applies and sends it.
+        // The choice notifies like the grid's, so the panel applies and sends it; a number
+        // with no entry clears the selection silently.
         if (position >= 0)
             choose_index(position);
         else
-            setSelectedId(0, juce::sendNotificationSync);
+            setSelectedId(0, juce::dontSendNotification);
     }
+    close_popup_state();
+}
+
+void MultiCombo::custom_menu_chosen(int r)
+{
+    const int index = r != 0 && custom_result_mapper ? custom_result_mapper(r) : -1;
+    if (index != -1)
+        choose_index(index);
     close_popup_state();
 }
 
@@ -195,12 +204,8 @@ void MultiCombo::showPopup()
         juce::PopupMenu menu;
         custom_menu_provider(menu);
         menu.showMenuAsync(juce::PopupMenu::Options(), [safe](int id) {
-            if (safe == nullptr)
-                return;
-            const int index = safe->custom_result_mapper ? safe->custom_result_mapper(id) : id - 1;
-            if (id != 0 && index != -1)
-                safe->choose_index(index);
-            safe->close_popup_state();
+            if (safe != nullptr)
+                safe->custom_menu_chosen(id);
         });
         return;
     }

@@ -46,6 +46,9 @@ public:
     void choose_index(int index);
     /** Handles the grouped menu's result `r` (0: dismissed). */
     void grouped_menu_chosen(int r);
+    /** Handles the result `r` of the menu `custom_menu_provider` filled (0: dismissed). Without
+        a result mapper the result is ignored. */
+    void custom_menu_chosen(int r);
 
     void showPopup() override;
     void show_popup();

@@ -101,7 +101,11 @@ void MyTextButton::set_toggle(bool toggles, const juce::StringArray& texts)
 {
     setClickingTogglesState(toggles);
     toggle_texts = texts;
-    onClick = [this] { update_label(-1); };
+    // Only a toggle with texts keeps its text in step with its state.
+    if (toggles && !texts.isEmpty())
+        onClick = [this] { update_label(-1); };
+    else
+        onClick = nullptr;
     update_label(-1);
 }
 

@@ -148,22 +148,15 @@ public:
 
     void label_clicked(MyLabel* label, const juce::String& text, int modifiers, bool double_click) override;
     void label_released(MyLabel* label, const juce::String& text, bool long_pressed) override;
-    bool isInterestedInDragSource(const SourceDetails& d) override
-    {
-        return drop_target != nullptr && drop_target->isInterestedInDragSource(d);
-    }
-    void itemDropped(const SourceDetails& d) override
-    {
-        if (drop_target != nullptr)
-            drop_target->itemDropped(d);
-    }
+    /** The grid is a drop target that accepts no drag source. */
+    bool isInterestedInDragSource(const SourceDetails&) override { return false; }
+    void itemDropped(const SourceDetails&) override {}
 
     juce::StringArray tooltips;
     juce::Array<juce::Colour> colour_map;
     juce::Array<bool> item_flags;
     juce::Array<bool> previous_flags;
     Listener* listener = nullptr;
-    juce::DragAndDropTarget* drop_target = nullptr;
     juce::Colour selected_colour{ 0xffe0e0e0u };
     juce::Colour page_button_colour{ 0xff004200u };
     juce::Colour normal_colour = juce::Colours::black;

@@ -426,4 +426,26 @@ void handle_mapping_result(int id, const Mapping_Result_Context& c)
     else if (id >= Map_Menu_Id::global_xy)
         l->uic_map_xy(p, true, (id & 7) >> 1, (id & 1) != 0, true);
 }
+
+juce::PopupMenu build_mapped_slots_menu(const juce::StringArray& names,
+                                        const std::vector<const nep_midi::Parameter*>& targets,
+                                        const nep_midi::Parameter* p)
+{
+    juce::PopupMenu menu;
+    const int n = juce::jmin(names.size(), (int) targets.size());
+    for (int i = 0; i < n; ++i)
+        if (targets[(size_t) i] == p)
+            menu.addItem(i + 1, names[i], true, false);
+    return menu;
+}
+
+void handle_mapped_slots_result(int r, const Mapped_Slots_Context& c)
+{
+    if (r == 0 || c.control == nullptr || c.listener == nullptr)
+        return;
+    if (c.mod)
+        c.listener->uic_show_mod(c.map_id, r - 1);
+    else
+        c.listener->uic_show_macro(r - 1);
+}
 } // namespace nep_gui

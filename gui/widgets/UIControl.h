@@ -272,4 +272,23 @@ struct Mapping_Result_Context
 
 /** Carries out the chosen item (0: dismissed). Does nothing once the control is gone. */
 void handle_mapping_result(int id, const Mapping_Result_Context& context);
+
+/** The short menu of a labelled control's mapping square: one item per slot (position i in
+    both `names` and `targets`) whose target is `p`, with id i + 1. */
+juce::PopupMenu build_mapped_slots_menu(const juce::StringArray& names,
+                                        const std::vector<const nep_midi::Parameter*>& targets,
+                                        const nep_midi::Parameter* p);
+
+/** What the mapping square's menu handler holds. */
+struct Mapped_Slots_Context
+{
+    juce::Component::SafePointer<juce::Component> control;
+    UIControl::Listener* listener = nullptr;
+    bool mod = false; // the mod square; else the macro square
+    int map_id = 0;   // the modulation map of the parameter
+};
+
+/** Result r of the square's menu: 0 nothing, else the listener shows slot r - 1. Nothing once
+    the control is gone. */
+void handle_mapped_slots_result(int r, const Mapped_Slots_Context& context);
 } // namespace nep_gui

@@ -27,6 +27,12 @@ public:
     /** Sets the control's value; its listeners hear of it before this returns. */
     void set_value(int value);
 
+    /** Makes `pad` follow the control: a slider source (a radio's value slider too) takes it as
+        a slider listener, a combo source as a combo listener, a button source as a button
+        listener, when the pad is one. Registered once however often it is called; null does
+        nothing. */
+    void add_listener(XYPad* pad);
+
     int kind = kind_none;
     juce::Slider* slider = nullptr;
     juce::Slider* labelled_slider = nullptr; // inner slider of a labelled wrapper

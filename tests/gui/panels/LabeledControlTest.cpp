@@ -1,7 +1,9 @@
 // Labelled controls: caption placement and colour, the dirty mark from any thread, the ping
 // flash, and what the model's push interface reaches.
 #include "gui/panels/LabeledControl.h"
+#include "gui/main/MainGUI_Base.h"
 #include "support/DeridAppStart.h"
+#include "support/ManualClock.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -135,4 +137,43 @@ TEST(LabeledControl, TheModelsPushesReachTheInnerWidget)
     // An index without an item clears the selection.
     combo.ci_set_value(5, false);
     EXPECT_EQ(combo.m_combo.getSelectedItemIndex(), -1);
+}
+
+TEST(LabeledControl, AMappingChangeRefreshesLaterAndOnlySlidersTellTheWindow)
+{
+    /** Stands in for the main window: found by its component name. */
+    struct Window : juce::Component
+    {
+        Window() : juce::Component(nep_gui::MainGUI_Base::component_name) {}
+        void handleCommandMessage(int id) override { commands.push_back(id); }
+        std::vector<int> commands;
+    };
+    tonvane_test::ManualClock clock;
+    Window window;
+    juce::Component panel;
+    window.addAndMakeVisible(panel);
+    LabelSlider slider("Cutoff", false);
+    LabelMultiCombo combo("Mode");
+    panel.addAndMakeVisible(slider);
+    panel.addAndMakeVisible(combo);
+
+    slider.ci_update_mapping_status();
+    combo.ci_update_mapping_status();
+    tonvane_test::drain_messages();
+    clock.advance(LabeledControl::mapping_refresh_ms - 1);
+    tonvane_test::drain_messages();
+    EXPECT_TRUE(window.commands.empty());
+    clock.advance(1);
+    tonvane_test::drain_messages();
+    EXPECT_EQ(window.commands, std::vector<int>{ nep_gui::MainGUI_Base::cmd_update_envelope });
+
+    // A control deleted before its refresh runs is left alone.
+    {
+        auto gone = std::make_unique<LabelSlider>("Gone", false);
+        panel.addAndMakeVisible(*gone);
+        gone->ci_update_mapping_status();
+    }
+    clock.advance(LabeledControl::mapping_refresh_ms);
+    tonvane_test::drain_messages();
+    EXPECT_EQ(window.commands.size(), 1u);
 }

@@ -3,8 +3,7 @@
 #include "app/AudioAppState.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "midi/params/Parameters.h"
-#include "support/DeridTable.h"
-#include "support/MIDIEngineRig.h"
+#include "SectionRig.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
@@ -20,47 +19,7 @@ namespace Id = nep_gui::Title_Menu_Id;
 
 namespace
 {
-struct Section_Rig
-{
-    Section_Rig()
-    {
-        synth = &rig.devices.add_device("Synth");
-        engine = &rig.start();
-        engine->set_parameters(&table.params, &table.params);
-        table.params.set_midi_processor(engine);
-        engine->open_out(0, "Synth", false);
-        detune = table.get("/voice/detune");
-        density = table.get("/voice/density");
-        // The loaded patch holds the defaults, and the section starts clean.
-        for (auto* p : { detune, density })
-        {
-            p->patch_val = p->get_default();
-            p->set_val(p->get_default(), false);
-        }
-        section = std::make_unique<UIComponent_Section>(nullptr, "/voice", "Voice", detune->get_ui_section(),
-                                                        nep_gui::Section_Options{});
-        section->init(nullptr, engine);
-        section->set_parameters({ detune, density }, false, false, false);
-        section->setBounds(0, 0, 400, 200);
-        tonvane_test::drain_messages();
-    }
-    ~Section_Rig()
-    {
-        section.reset();
-        table.params.set_midi_processor(nullptr);
-        engine->set_parameters(nullptr, nullptr);
-    }
-
-    juce::String title() const { return section->m_title_label.getText(); }
-
-    tonvane_test::Derid_Table table;
-    tonvane_test::MIDIEngineRig rig;
-    tonvane_test::FakeMIDIDevices::Device* synth = nullptr;
-    tonvane_test::TestMIDIProcessor* engine = nullptr;
-    nep_midi::Parameter* detune = nullptr;
-    nep_midi::Parameter* density = nullptr;
-    std::unique_ptr<UIComponent_Section> section;
-};
+using tonvane_test::Section_Rig;
 
 std::vector<int> ids_of(const std::vector<Title_Menu_Entry>& entries)
 {
@@ -268,14 +227,10 @@ TEST(SectionTitleBar, ABAndOptSitAtTheRightOfTheTitle)
 TEST(SectionValueSlots, SaveSectionPromptStoresTheValuesAndLoadRestoresThem)
 {
     Section_Rig r;
-    auto file = tonvane_test::TestHome::current()->folder().getChildFile("slots.properties");
-    file.deleteFile();
-    juce::PropertiesFile::Options o;
-    o.millisecondsBeforeSaving = -1;
-    juce::PropertiesFile properties(file, o);
-    auto* store = dynamic_cast<nep_audio_app::AppState*>(r.section->get_app_state());
+    tonvane_test::Slot_Settings settings(*r.section);
+    auto* store = settings.store;
+    auto& properties = settings.properties;
     ASSERT_NE(store, nullptr);
-    store->load_settings(&properties);
     const int set = r.section->m_values_index;
     ASSERT_NE(set, -1);
 
@@ -309,5 +264,4 @@ TEST(SectionValueSlots, SaveSectionPromptStoresTheValuesAndLoadRestoresThem)
     EXPECT_EQ(r.detune->get_current_val(), 45);
     EXPECT_FALSE(r.section->load_values_slot(3)); // an empty slot changes nothing
     EXPECT_EQ(r.detune->get_current_val(), 45);
-    store->load_settings(nullptr);
 }

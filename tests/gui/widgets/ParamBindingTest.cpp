@@ -163,3 +163,37 @@ TEST(ParamBinding, RebindingMovesTheControlPointer)
     r.slider->unbind();
     EXPECT_EQ(other->control, nullptr);
 }
+
+TEST(ParamBinding, UnmapForgetsTheLearntControllerAndResetSendsTheDefault)
+{
+    Bound_Rig r;
+    auto& surface = r.add_port_device(2, "Surface");
+    MySlider first("First");
+    r.learn(first);
+    r.learn(*r.slider); // a second learn replaces the first
+    r.inject(surface, { 0xb1, 21, 5 });
+    ASSERT_TRUE(
+        tonvane_test::run_messages_until([&] { return r.rig.port(2).get_bound_id(r.slider.get()) != -1; }));
+    EXPECT_EQ(r.rig.port(2).get_bound_id(&first), -1);
+
+    nep_gui::Mapping_Result_Context c;
+    c.control = r.slider.get();
+    c.param = r.p;
+    c.engine = r.engine;
+    c.engine_watch = r.engine->get_alive_watch();
+    c.learned_id = r.rig.port(2).get_bound_id(r.slider.get());
+    nep_gui::handle_mapping_result(nep_gui::Map_Menu_Id::unlearn, c);
+    EXPECT_EQ(r.rig.port(2).get_bound_id(r.slider.get()), -1);
+    const int before = r.p->val.load();
+    r.inject(surface, { 0xb1, 21, 99 });
+    tonvane_test::drain_messages();
+    EXPECT_EQ(r.p->val.load(), before);
+
+    r.p->def_val = 42;
+    r.clear();
+    nep_gui::handle_mapping_result(nep_gui::Map_Menu_Id::reset_default, c);
+    tonvane_test::drain_messages();
+    EXPECT_EQ(r.p->val.load(), 42);
+    EXPECT_EQ((int) r.slider->getValue(), 42);
+    EXPECT_EQ(r.sent(), (std::vector<juce::uint8>{ cc_status, cc_cutoff, 42 }));
+}

@@ -67,6 +67,11 @@ struct Recording_Listener : UIControl::Listener
     {
         calls.add("mod " + juce::String(slot) + (unmap ? " unmap" : " map"));
     }
+    void uic_show_macro(int slot) override { calls.add("show macro " + juce::String(slot)); }
+    void uic_show_mod(int map, int slot) override
+    {
+        calls.add("show mod " + juce::String(map) + " " + juce::String(slot));
+    }
     UIControl::MappedInfo uic_get_mapped_info(const Parameter*) override { return empty_info(); }
     juce::StringArray calls;
 };
@@ -192,6 +197,31 @@ TEST(MappingMenu, ResultIdsReachTheListenerAndUnmapAllLeavesXYAlone)
     c.control = nullptr;
     nep_gui::handle_mapping_result(0x13, c);
     EXPECT_TRUE(l.calls.isEmpty());
+}
+
+TEST(MappingSquareMenu, ListsTheSlotsAimedAtTheParameterAndShowsTheChosenOne)
+{
+    auto p = plain_param();
+    auto other = plain_param();
+    const juce::StringArray names{ "Macro 1-Dest: 1", "Macro 1-Dest: 2", "Macro 2-Dest: 1", "Macro 2-Dest: 2",
+                                   "Macro 3-Dest: 1" };
+    // The last name has no target: positions count only where both lists have one.
+    const std::vector<const Parameter*> targets{ &p, nullptr, &p, &other };
+    EXPECT_EQ(menu_lines(nep_gui::build_mapped_slots_menu(names, targets, &p)),
+              (std::vector<juce::String>{ "Macro 1-Dest: 1=1", "Macro 2-Dest: 1=3" }));
+
+    juce::Component control;
+    Recording_Listener l;
+    nep_gui::Mapped_Slots_Context macro{ &control, &l, false, 0 };
+    nep_gui::Mapped_Slots_Context mod{ &control, &l, true, 2 };
+    nep_gui::handle_mapped_slots_result(3, macro);
+    nep_gui::handle_mapped_slots_result(1, mod);
+    nep_gui::handle_mapped_slots_result(0, macro); // dismissed
+    EXPECT_EQ(l.calls, (juce::StringArray{ "show macro 2", "show mod 2 0" }));
+
+    macro.control = nullptr; // the control went while the menu was open
+    nep_gui::handle_mapped_slots_result(1, macro);
+    EXPECT_EQ(l.calls.size(), 2);
 }
 
 TEST(MappingMenu, ModIndicatorHitBoxFollowsTheMacroRow)

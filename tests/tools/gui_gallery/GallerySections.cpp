@@ -2,9 +2,11 @@
 // parameters, at two sizes.
 #include "Gallery.h"
 
+#include "gui/panels/UIComponent_AutoSection.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/widgets/MyLabel.h"
 #include "midi/params/Parameters.h"
+#include "support/DeridAppStart.h"
 
 namespace
 {
@@ -24,6 +26,129 @@ public:
                 text->setBounds(m_label_right - 165, 2, 160, title_strip_size() - 4);
     }
 };
+
+/** A synth page that ignores header presses. */
+struct Quiet_Page : nep_gui::SynthMain_Interface
+{
+    nep_app::AudioApp_Interface* get_app() override { return nullptr; }
+    const nep_app::AudioApp_Interface* get_app() const override { return nullptr; }
+    int get_instance(bool) const override { return -1; }
+    void custom_button_pressed(const juce::String&, int, bool) override {}
+};
+
+/** An automatic section laid out like the demo. */
+class Demo_Auto_Section : public nep_gui::UIComponent_AutoSection
+{
+public:
+    Demo_Auto_Section(nep_gui::SynthMain_Interface& page, const Options& options)
+        : UIComponent_AutoSection(page, "/voice", "Voice", 27, options, 4)
+    {
+    }
+    void resized() override
+    {
+        simple_layout(juce::FlexBox::Direction::row, { { 1, 1, 1, 1, 1, 1 }, { 1.5f, 1, 1, 1, 1.5f } }, {},
+                      {}, {}, {});
+    }
+};
+
+/** The form switches for one picture. */
+struct Form
+{
+    Form(bool phone, bool tablet) : phone(nep_app::AppState::m_phone), tablet(nep_app::AppState::m_tablet)
+    {
+        nep_app::AppState::m_phone = phone;
+        nep_app::AppState::m_tablet = tablet;
+    }
+    ~Form()
+    {
+        nep_app::AppState::m_phone = phone;
+        nep_app::AppState::m_tablet = tablet;
+    }
+    bool phone, tablet;
+};
+
+void render_custom_sections(tonvane_gallery::Gallery& gallery)
+{
+    const auto list = gallery.every_kind_parameters();
+
+    // Custom buttons in the title bar, left of A/B and "Opt"; the second is twice as wide.
+    {
+        Demo_Section section(nullptr, "/voice", "Voice", 27, {});
+        section.set_parameters(list, false, false, false);
+        section.set_label_colour(juce::Colour(0xFF3A6EA5));
+        section.setBounds(0, 0, 640, 260);
+        section.set_custom_buttons({ "Osc", "Filter Env", "LFO" }, true, { 1.0f, 2.0f }, false, true, 0);
+        gallery.save("section_custom_buttons_640x260", section);
+    }
+
+    // An automatic section: "Auto" on, member 2 of 4 shown.
+    {
+        Quiet_Page page;
+        nep_gui::Section_Options options;
+        options.index = 1;
+        Demo_Auto_Section section(page, options);
+        section.set_parameters(list, false, false, false);
+        section.set_label_colour(juce::Colour(0xFF6A8E3A));
+        section.setBounds(0, 0, 640, 260);
+        section.populate_custom_buttons(true);
+        gallery.save("section_automatic_640x260", section);
+    }
+
+    // The options overlay of the tablet form: the custom buttons and "Rand" over the locked
+    // controls.
+    {
+        Form tablet(false, true);
+        Demo_Section section(nullptr, "/voice", "Voice", 27, {});
+        section.set_parameters(list, false, false, false);
+        section.set_label_colour(juce::Colour(0xFF3A6EA5));
+        section.setBounds(0, 0, 640, 260);
+        section.set_custom_buttons({ "Osc", "Env", "LFO" }, true, {}, false, false, -1);
+        section.show_mobile_options(true, true);
+        gallery.save("section_options_overlay_tablet_640x260", section);
+        section.show_mobile_options(false, true);
+    }
+
+    // A labelled control with both mapping squares: macro 1's first slot aims at the parameter
+    // (green), no mod slot does (red).
+    {
+        auto app = tonvane_test::start_without_processor(true);
+        auto* state = app->get_app_state();
+        state->set_switch("has_extended_macro_mod_map", true);
+        state->set_setting("show_macro_mod_map", true, false);
+        auto& params = gallery.table().params;
+        nep_midi::Parameter* p = nullptr;
+        for (int i = 0; i < params.get_num_params() && p == nullptr; ++i)
+            if (auto* q = params.get_param(i); q->macro_dest_index != -1 && q->mod_dest_index != -1)
+                p = q;
+        if (p == nullptr)
+            return;
+        const auto slot = params.get_instance_param_name(params.get_macro_param_name(0, 0, "dest"), p->builder_tag);
+        const auto depth = params.get_instance_param_name(params.get_macro_param_name(0, 0, "depth"), p->builder_tag);
+        if (auto* dest = params.get_param_(slot))
+            dest->set_val(p->macro_dest_index, false);
+        if (auto* amount = params.get_param_(depth))
+            amount->set_val(amount->max, false);
+
+        struct Backdrop : juce::Component
+        {
+            void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xFF181818)); }
+        } backdrop;
+        backdrop.setBounds(0, 0, 140, 150);
+        nep_gui::LabelSlider control(p->display_name, false);
+        control.m_slider.app = app.get();
+        control.m_slider.set_param(p);
+        control.m_slider.setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag);
+        control.m_slider.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
+        control.m_slider.setRange(p->min, p->max, 1.0);
+        control.m_slider.setValue((p->min + p->max) / 2);
+        control.set_has_label(true, nep_gui::LabeledControl::Pos::top, -1, 18, 15, -1, "");
+        backdrop.addAndMakeVisible(control);
+        control.setBounds(10, 10, 120, 130);
+        gallery.save("labelled_control_mapping_squares", backdrop);
+    }
+}
+
+tonvane_gallery::Gallery_Case custom_sections_case{ "sections_custom", render_custom_sections };
 
 void render_sections(tonvane_gallery::Gallery& gallery)
 {
