@@ -6,6 +6,7 @@
 // the main window and the page's display state. The edition derives the real page and supplies
 // its layouts; the base keeps the macro and mod view state, dirty tracking over the page's
 // sections, the patch-name display and instance numbering. Message thread only.
+#include "gui/panels/SynthMain_Interface.h"
 #include "gui/panels/UIComponent_Paged.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "midi/patches/Preset.h"
@@ -21,40 +22,6 @@ class AudioApp_Interface;
 namespace nep_gui
 {
 class MainGUI_Base;
-
-/** What a section panel asks of the synth page it lives on. */
-class SynthMain_Interface
-{
-public:
-    virtual ~SynthMain_Interface() = default;
-    virtual nep_app::AudioApp_Interface* get_app() = 0;
-    virtual const nep_app::AudioApp_Interface* get_app() const = 0;
-    virtual void setup_flex(bool) = 0;
-    virtual juce::Colour get_colour() const = 0;
-    virtual void clear_dirty(bool) = 0;
-    virtual void refresh_dirty(bool show) = 0;
-    /** The page's instance counted from the first part; -1 for none. */
-    virtual int get_instance(bool single_as_none) const = 0;
-    virtual int get_num_instances() const = 0;
-    virtual void custom_button_pressed(int index, bool state) = 0;
-    virtual void custom_button_pressed(const juce::String& group, int index, bool state) = 0;
-    virtual void resized() = 0;
-    virtual void set_child_visibility() = 0;
-    virtual bool is_visible() const = 0;
-    virtual bool is_full_screen() const = 0;
-    virtual void post_command_message(int id) = 0;
-    virtual void handleCommandMessage(int id) = 0;
-    virtual void show_macros(bool show) = 0;
-    virtual void show_mods(bool show) = 0;
-    virtual void show_single_macro(bool show, int macro, int tab) = 0;
-    virtual void show_single_mod(bool show, int dest, int slot) = 0;
-    virtual void set_enabled(bool enabled) = 0;
-    virtual void update_dynamic_content() = 0;
-    virtual int get_mobile_layout() const = 0;
-    virtual void set_mobile_layout(int layout) = 0;
-    virtual void mod_depth_changed(int slot, int depth) = 0;
-    virtual void update_dirty_against_preset(bool) = 0;
-};
 
 /** A strip of section panels of which one can be shown alone (the single view): the macro
     strip and the modulation-matrix strip grow from it. The strip owns its panels. */
