@@ -25,6 +25,8 @@ juce::FlexItem box_item(juce::FlexBox& box)
     return juce::FlexItem(box).withFlex(1.0f, 1.0f, 0.0f);
 }
 
+constexpr float selector_row_h = 40.0f;
+
 bool is_plugin_build()
 {
     return nep_app::AppState::m_vst || nep_app::AppState::m_vst3 || nep_app::AppState::m_au;
@@ -300,7 +302,8 @@ void Setup::setup_desktop_flex()
     }
 
     right_column.flexDirection = juce::FlexBox::Direction::column;
-    right_column.items.add(box_item(selector_row).withMaxHeight(25.0f));
+    // Captions sit above the boxes: 25 pixels would leave the boxes too thin to read.
+    right_column.items.add(box_item(selector_row).withMaxHeight(selector_row_h));
     right_column.items.add(box_item(switch_column));
 }
 

@@ -450,7 +450,7 @@ TEST(SettingsPage, TheDesktopLayoutPlacesTheEditionsRows)
     EXPECT_LE(p.show_all_midi_toggle.getWidth(), 150);
     EXPECT_LE(p.part_channel_combos[0]->getWidth(), 200);
     EXPECT_EQ(p.control_port_combo.getWidth(), p.synth_port_combo.getWidth());
-    EXPECT_LE(p.selector_row.items.getFirst().currentBounds.getHeight(), 25.0f);
+    EXPECT_LE(p.selector_row.items.getFirst().currentBounds.getHeight(), 40.0f);
     // The OSC fields sit on the three MIDI switches, 5 in and 10 narrower.
     EXPECT_EQ(p.osc_host_editor.getBounds(), p.midi_in_toggle.getBounds().withTrimmedLeft(5).withTrimmedRight(5));
     EXPECT_TRUE(p.host_midi_toggle.getBounds().isEmpty()); // never placed in the standalone build

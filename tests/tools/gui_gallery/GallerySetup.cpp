@@ -26,7 +26,7 @@ void render_settings_page(tonvane_gallery::Gallery& gallery)
     nep_gui::Setup page(app.get(), nep_gui::Setup::Options{});
     if (auto* laf = app->get_laf())
         page.setLookAndFeel(laf);
-    page.setSize(1700, 260);
+    page.setSize(1700, 320);
     page.get_midi_outputs();
     page.get_midi_inputs();
     page.show_stored_switches(false, false);
