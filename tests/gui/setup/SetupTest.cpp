@@ -539,3 +539,72 @@ TEST(SettingsPage, ANewcomerPicksTheSynthAndTheSynthPageReachesIt)
     ASSERT_TRUE(r.synth.wait_for_messages(r.synth.stats().messages_from_host, 5000));
     EXPECT_TRUE(r.synth.violations().empty());
 }
+
+TEST(SettingsPage, LoadAsksFirstSaveDoesNotAndTheModeAsksForARestart)
+{
+    Setup_Rig r;
+    r.dialogs.push_button(1); // Cancel
+    r.page->load_all_button.triggerClick();
+    tonvane_test::drain_messages();
+    ASSERT_EQ(r.dialogs.count(ScriptedDialogs::Kind::ask), 1);
+    EXPECT_EQ(r.dialogs.last()->title, "Load All");
+    EXPECT_EQ(r.dialogs.last()->message,
+              "Proceeding will cause all settings and presets to be overwritten. Do you wish to continue?");
+    EXPECT_EQ(r.dialogs.last()->buttons, juce::StringArray({ "Ok", "Cancel" }));
+    EXPECT_EQ(r.dialogs.count(ScriptedDialogs::Kind::choose_files), 0);
+
+    r.dialogs.push_cancel_files();
+    r.page->save_all_button.triggerClick();
+    tonvane_test::drain_messages();
+    EXPECT_EQ(r.dialogs.count(ScriptedDialogs::Kind::ask), 1);
+    EXPECT_EQ(r.dialogs.count(ScriptedDialogs::Kind::choose_files), 1);
+
+    // On the desktop the touch form's load and save do nothing.
+    r.page->load_save_all(true, false);
+    tonvane_test::drain_messages();
+    EXPECT_EQ(r.dialogs.count(ScriptedDialogs::Kind::choose_files), 1);
+
+    auto options = derid_options();
+    options.modes = { "Classic", "Modern" };
+    nep_gui::Setup page(r.app.get(), options);
+    for (int i = 0; i < 2; ++i) // every time, also when the same mode is chosen again
+    {
+        page.mode_combo.setSelectedItemIndex(1, juce::dontSendNotification);
+        page.comboBoxChanged(&page.mode_combo);
+    }
+    tonvane_test::drain_messages();
+    EXPECT_EQ(r.app->get_startup_property("startup", {}), "Modern");
+    EXPECT_EQ(r.dialogs.count(ScriptedDialogs::Kind::message), 2);
+    EXPECT_EQ(r.dialogs.last()->title, "Operation Mode");
+    EXPECT_EQ(r.dialogs.last()->message, "Please restart.");
+}
+
+TEST(SettingsPage, PartChannelCaptions)
+{
+    Setup_Rig r(false);
+    struct
+    {
+        int parts;
+        juce::StringArray names;
+        juce::StringArray captions;
+    } cases[] = {
+        { 3, {}, { "Midi Ch0", "Midi Ch1", "Midi Ch2" } },
+        { 1, {}, { "Midi Ch" } },
+        { 1, { "MIDI Ch" }, { "MIDI Ch" } },
+    };
+    for (auto& c : cases)
+    {
+        auto options = derid_options();
+        options.num_parts = c.parts;
+        options.part_names = c.names;
+        nep_gui::Setup page(r.app.get(), options);
+        juce::StringArray captions;
+        for (auto* combo : page.part_channel_combos)
+        {
+            captions.add(combo->label_text);
+            EXPECT_EQ(combo->getNumItems(), 16);
+            EXPECT_EQ(combo->getTooltip(), "MIDI Channel");
+        }
+        EXPECT_EQ(captions, c.captions);
+    }
+}
