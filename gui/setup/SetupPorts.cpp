@@ -293,7 +293,14 @@ void Setup::midi_port_opened(nep_midi::MIDIPort* p, const juce::String& name, co
 void Setup::midi_processor_state_changed(nep_midi::MIDIProcessor* processor)
 {
     if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        juce::Component::SafePointer<Setup> safe(this);
+        juce::MessageManager::callAsync([safe] {
+            if (safe != nullptr)
+                safe->midi_processor_state_changed(nullptr);
+        });
         return;
+    }
     auto* e = processor != nullptr ? processor : engine();
     auto* s = state();
     if (e == nullptr || s == nullptr)
