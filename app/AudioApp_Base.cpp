@@ -601,6 +601,11 @@ void AudioApp_Base::check_for_update(bool manual, bool dry_run)
     update_check->check(manual, dry_run);
 }
 
+void AudioApp_Base::check_for_update_in_background(bool manual, bool dry_run)
+{
+    update_check->check_in_background(manual, dry_run);
+}
+
 int AudioApp_Base::get_int_update_ver() const
 {
     return update_check->get_update_version();

@@ -109,6 +109,7 @@ public:
     bool show_midi_monitor(bool consult_setting) const override;
     juce::String get_app_version() const override;
     void check_for_update(bool manual, bool dry_run) override;
+    void check_for_update_in_background(bool manual, bool dry_run) override;
     int get_int_update_ver() const override;
     juce::String get_update_ver() const override;
 

@@ -143,6 +143,8 @@ public:
 
     /** Asks the update service for a newer release and offers it (message thread). */
     virtual void check_for_update(bool manual, bool dry_run) = 0;
+    /** The same check without the message thread waiting for the service's answer. */
+    virtual void check_for_update_in_background(bool manual, bool dry_run) { check_for_update(manual, dry_run); }
     /** The newer release a check offered: number (0: none) and display text. */
     virtual int get_int_update_ver() const = 0;
     virtual juce::String get_update_ver() const = 0;

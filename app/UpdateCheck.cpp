@@ -97,14 +97,10 @@ struct JsonAnswer
 
 // A GET with the parameters in the address and one key header. The body is read up to
 // `max_answer_bytes`; a longer one counts as no JSON.
-JsonAnswer fetch_json(App_Interface& app, const juce::URL& url, const juce::String& key)
+// Any thread; touches nothing but its arguments.
+JsonAnswer fetch_json_plain(const juce::URL& url, const juce::String& key)
 {
     JsonAnswer answer;
-    if (!UpdateService::is_allowed(url.toString(false)))
-    {
-        app.log_msg("update check: the service address is not an HTTPS address; nothing sent");
-        return answer;
-    }
 
     juce::WebInputStream stream(url, false);
     stream.withExtraHeaders(UpdateService::key_header + key)
@@ -128,6 +124,16 @@ JsonAnswer fetch_json(App_Interface& app, const juce::URL& url, const juce::Stri
     if (body.getDataSize() <= (size_t) UpdateCheck::max_answer_bytes)
         answer.json = juce::JSON::parse(body.toString());
     return answer;
+}
+
+JsonAnswer fetch_json(App_Interface& app, const juce::URL& url, const juce::String& key)
+{
+    if (!UpdateService::is_allowed(url.toString(false)))
+    {
+        app.log_msg("update check: the service address is not an HTTPS address; nothing sent");
+        return {};
+    }
+    return fetch_json_plain(url, key);
 }
 
 int int_property(const juce::var& json, const char* name)
@@ -191,6 +197,50 @@ void UpdateCheck::check(bool manual, bool dry_run)
     auto* state = app.get_app_state();
     if (state == nullptr)
         return;
+    if (dry_run)
+    {
+        version_answered(manual, true, 0, {});
+        return;
+    }
+    const auto service = UpdateService::from_settings(app);
+    const auto answer = fetch_json(
+        app, service.endpoint(UpdateService::version_path).withParameter("app", state->get_product_code()),
+        service.version_key);
+    version_answered(manual, false, answer.status, answer.json);
+}
+
+void UpdateCheck::check_in_background(bool manual, bool dry_run)
+{
+    if (!manual && service_answered)
+        return;
+    auto* state = app.get_app_state();
+    if (state == nullptr)
+        return;
+    const auto service = UpdateService::from_settings(app);
+    const auto url = service.endpoint(UpdateService::version_path).withParameter("app", state->get_product_code());
+    if (dry_run || !UpdateService::is_allowed(url.toString(false)))
+    {
+        check(manual, dry_run); // nothing to wait for
+        return;
+    }
+    juce::WeakReference<UpdateCheck> weak(this);
+    const auto key = service.version_key;
+    juce::Thread::launch([weak, url, key, manual] {
+        const auto answer = fetch_json_plain(url, key);
+        const int status = answer.status;
+        const auto json = answer.json;
+        juce::MessageManager::callAsync([weak, manual, status, json] {
+            if (auto* self = weak.get())
+                self->version_answered(manual, false, status, json);
+        });
+    });
+}
+
+void UpdateCheck::version_answered(bool manual, bool dry_run, int status, const juce::var& json)
+{
+    auto* state = app.get_app_state();
+    if (state == nullptr)
+        return;
 
     int version = 0;
     int beta_version = 0;
@@ -203,26 +253,22 @@ void UpdateCheck::check(bool manual, bool dry_run)
     }
     else
     {
-        const auto service = UpdateService::from_settings(app);
         const auto product = state->get_product_code();
-        const auto answer =
-            fetch_json(app, service.endpoint(UpdateService::version_path).withParameter("app", product),
-                       service.version_key);
-        if (answer.status == 200)
+        if (status == 200)
         {
             service_answered = true;
-            version = int_property(answer.json, "version");
+            version = int_property(json, "version");
             if (version != 0)
             {
-                str_version = answer.json.getProperty("str_version", {}).toString();
-                beta_version = int_property(answer.json, "beta_version");
+                str_version = json.getProperty("str_version", {}).toString();
+                beta_version = int_property(json, "beta_version");
                 app.log_msg("version: app: " + product + " version: " + juce::String(version) +
                             " beta: " + juce::String(beta_version));
             }
             available = version != 0 &&
                         (manual || state->get_setting_int(skip_download_setting, 0) != version) &&
                         version > state->get_int_version();
-            if (int_property(answer.json, "test") != 0)
+            if (int_property(json, "test") != 0)
                 return;
             if (available)
             {

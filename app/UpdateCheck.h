@@ -63,6 +63,11 @@ public:
         the service. An automatic check asks at most once per run after an answer. */
     void check(bool manual, bool dry_run);
 
+    /** The same check with the version request on a thread of its own, so that the message
+        thread never waits for the service; the answer is handled on the message thread.
+        Message thread. */
+    void check_in_background(bool manual, bool dry_run);
+
     /** The newer release a check offered: its number (0: none) and display text. */
     int get_update_version() const { return update_version; }
     const juce::String& get_update_version_text() const { return update_version_text; }
@@ -71,6 +76,8 @@ public:
     bool has_answered() const { return service_answered; }
 
 private:
+    /** What the check does once the version request has been answered (status 0: none). */
+    void version_answered(bool manual, bool dry_run, int status, const juce::var& json);
     void answer_question(int button, int offered);
     void request_installer(int offered);
     static void download_finished(juce::WeakReference<UpdateCheck> check, int offered,
