@@ -36,6 +36,7 @@ juce::PropertySet& AppState::settings_store() const
 bool AppState::load_settings(juce::PropertiesFile* file)
 {
     properties.store(file);
+    ++settings_generation;
     return file != nullptr && file->getFile().getFullPathName().isNotEmpty()
            && file->getFile().existsAsFile();
 }
@@ -86,6 +87,7 @@ bool AppState::has_setting(const juce::String& key) const
 void AppState::set_setting(const juce::String& key, const juce::var& value, bool save)
 {
     settings_store().setValue(key, value.toString());
+    ++settings_generation;
     if (save)
         save_settings(true);
 }
@@ -99,6 +101,7 @@ void AppState::set_default_setting(const juce::String& key, const juce::var& val
 void AppState::remove_setting(const juce::String& key)
 {
     settings_store().removeValue(key);
+    ++settings_generation;
 }
 
 int AppState::get_setting_int(const juce::String& key, int def) const

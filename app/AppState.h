@@ -43,6 +43,10 @@ public:
     void set_default_setting(const juce::String& key, const juce::var& value);
     void remove_setting(const juce::String& key);
 
+    /** Changes whenever a setting is set or removed, or another settings file is attached, so a
+        reader may keep a setting it reads often until then. */
+    juce::uint32 get_settings_generation() const { return settings_generation.load(std::memory_order_relaxed); }
+
     /** Settings read as numbers; text that holds no number (or overflows) gives the default. */
     int get_setting_int(const juce::String& key, int def) const;
     bool get_setting_bool(const juce::String& key, bool def) const;
@@ -106,6 +110,7 @@ protected:
     std::map<juce::String, int> option_buttons;
     juce::StringArray registered_settings;
     std::atomic<juce::PropertiesFile*> properties { nullptr };
+    std::atomic<juce::uint32> settings_generation { 1 };
     juce::NamedValueSet switches;
     mutable juce::PropertySet fallback_settings { false };
     Colours colours;

@@ -1,6 +1,6 @@
 // Times setting values through the parameter model and prints ns per set:
 //   - on the message thread with no listener and with one value-updated callback,
-//   - with the dirty-state update of the collection,
+//   - with the dirty-state update of the collection (the last of 10, 1,000 and 10,000 parameters),
 //   - the plain store from MIDI input (set_val_from_midi),
 //   - from a worker thread with one callback while the message loop delivers,
 //   - 100,000 changes to one parameter from a worker thread while the message loop runs, reaching
@@ -143,12 +143,13 @@ int main()
         const double ns = time_sets([&](int i) { p.set_val_from_midi(i % 128, true); });
         std::printf("  set_val_from_midi with dirty state, 1 param: %7.1f ns/set\n", ns);
     }
+    for (const int count : {10, 1000, 10000})
     {
-        // The dirty walk stops at the first dirty parameter: the last of 1,000 is the worst case.
-        Model m(1000);
+        // The last parameter, the worst case for a dirty state found by walking the parameters.
+        Model m(count);
         auto& p = m.last();
         const double ns = time_sets([&](int i) { p.set_val(1 + i % 127, true); });
-        std::printf("  set_val with dirty state, last of 1000:      %7.1f ns/set\n", ns);
+        std::printf("  set_val with dirty state, last of %-5d:     %7.1f ns/set\n", count, ns);
     }
     {
         Model m(1);

@@ -103,7 +103,8 @@ struct Parameter_Name_Attributes
 
     Threads: the descriptive fields are written while the table is built (message thread) and
     only read afterwards. The value fields (`val`, `prev_val`, `patch_val`, `dirty`,
-    `update_from_midi`, `midi_gen`, `midi_received`) are atomic fields and the texts
+    `update_from_midi`, `midi_gen`, `midi_received`) are atomic fields (those of the dirty rule
+    report each write, so the collection counts its dirty parameters as they change) and the texts
     (`text_val`, `patch_text_val`) are guarded by their own spin locks, because the message
     thread, the MIDI input thread and the plug-in host's thread all set values. Callbacks and
     listeners always run on the message thread; the value-updated callback list, the bound
@@ -357,11 +358,13 @@ public:
     int relative_value = 0;
     juce::AudioProcessorParameter* host_param = nullptr;
 
-    Atomic_Field<int> val{0};
+    // The value fields that decide the dirty rule report their writes to the collection.
+    Value_Field<int> val{0};
     Atomic_Field<int> prev_val{0};
-    Atomic_Field<int> patch_val{0};
-    Guarded_Text text_val;
-    Guarded_Text patch_text_val;
+    Value_Field<int> patch_val{0};
+    Value_Text text_val;
+    Value_Text patch_text_val;
+    Dirty_Share dirty_share; // the collection's count this parameter adds to while dirty
     Atomic_Field<bool> dirty{false};
     Atomic_Field<bool> awaiting_update{false};
     bool repaint_pending = false;
@@ -408,6 +411,16 @@ public:
     juce::String part_prefix;
 
     // SysEx layer ---------------------------------------------------------------------------------
+
+    /** Makes the value fields report their writes to this parameter's collection; the
+        collection does it for the parameters it holds. */
+    void bind_value_fields()
+    {
+        val.bind(this);
+        patch_val.bind(this);
+        text_val.bind(this);
+        patch_text_val.bind(this);
+    }
 
     /** Runs the value-updated callbacks and tells the collection's listeners, with the current
         value, on the message thread; the image loader calls it for every value it changed. */

@@ -116,6 +116,121 @@ private:
     std::atomic<bool> empty{true};
 };
 
+class Parameter;
+
+/** Tells the collection that holds `p` that one of its value fields changed, so its count of
+    dirty parameters stays current. Defined with the parameter's values. */
+void report_value_change(Parameter& p) noexcept;
+
+/** A value field of a parameter (`val`, `patch_val`): an `Atomic_Field` that reports every
+    write to its parameter once it is bound. Copies are unbound; the collection binds the
+    parameters it holds, so the stack records of a table build and other copies report nothing. */
+template <typename T> class Value_Field
+{
+public:
+    Value_Field(T v = T{}) noexcept : value(v) {}
+    Value_Field(const Value_Field& other) noexcept : value(other.load()) {}
+
+    Value_Field& operator=(const Value_Field& other) noexcept
+    {
+        store(other.load());
+        return *this;
+    }
+
+    Value_Field& operator=(T v) noexcept
+    {
+        store(v);
+        return *this;
+    }
+
+    operator T() const noexcept { return load(); }
+
+    T load() const noexcept { return value.load(std::memory_order_relaxed); }
+
+    void store(T v) noexcept
+    {
+        value.store(v, std::memory_order_relaxed);
+        report();
+    }
+
+    T exchange(T v) noexcept
+    {
+        const T old = value.exchange(v);
+        report();
+        return old;
+    }
+
+    void bind(Parameter* p) noexcept { parent = p; }
+
+private:
+    void report() noexcept
+    {
+        if (parent != nullptr)
+            report_value_change(*parent);
+    }
+
+    std::atomic<T> value;
+    Parameter* parent = nullptr;
+};
+
+/** A text value field of a parameter (`text_val`, `patch_text_val`): a `Guarded_Text` that
+    reports every write to its parameter once bound, as `Value_Field` does. */
+class Value_Text : public Guarded_Text
+{
+public:
+    Value_Text() = default;
+    Value_Text(const juce::String& s) : Guarded_Text(s) {}
+    Value_Text(const Value_Text& other) : Guarded_Text(other) {}
+
+    Value_Text& operator=(const Value_Text& other)
+    {
+        set(other.get());
+        return *this;
+    }
+
+    Value_Text& operator=(const juce::String& s)
+    {
+        set(s);
+        return *this;
+    }
+
+    void set(const juce::String& s)
+    {
+        Guarded_Text::set(s);
+        report();
+    }
+
+    bool exchange_differs(const juce::String& s)
+    {
+        const bool differs = Guarded_Text::exchange_differs(s);
+        report();
+        return differs;
+    }
+
+    void bind(Parameter* p) noexcept { parent = p; }
+
+private:
+    void report() noexcept
+    {
+        if (parent != nullptr)
+            report_value_change(*parent);
+    }
+
+    Parameter* parent = nullptr;
+};
+
+/** Which count of dirty parameters a parameter adds one to right now, if any. Copies start
+    with none. */
+class Dirty_Share
+{
+public:
+    Dirty_Share() = default;
+    Dirty_Share(const Dirty_Share&) noexcept {}
+    Dirty_Share& operator=(const Dirty_Share&) noexcept { return *this; }
+
+    std::atomic<std::atomic<int>*> counter{nullptr};
+};
+
 /** The lifetime token of an object that posts work to the message thread: the work holds a weak
     reference and does nothing once the token has gone. A copied record gets a token of its own. */
 class Alive_Token

@@ -26,8 +26,18 @@ nep_app::AppState* Parameters::get_app_state() const
 
 bool Parameters::param_show_dirty() const
 {
-    auto* state = get_app_state();
-    return state != nullptr && state->get_setting_bool("param_show_dirty", false);
+    const auto* state = get_app_state();
+    if (state == nullptr)
+        return false;
+    // A settings lookup compares texts: the answer is kept until the settings change.
+    const auto generation = (juce::uint64) state->get_settings_generation();
+    const auto cached = show_dirty_cache.load(std::memory_order_acquire);
+    if (show_dirty_state.load(std::memory_order_acquire) == state && (cached >> 1) == generation)
+        return (cached & 1) != 0;
+    const bool show = state->get_setting_bool("param_show_dirty", false);
+    show_dirty_state.store(state, std::memory_order_release);
+    show_dirty_cache.store((generation << 1) | (show ? 1u : 0u), std::memory_order_release);
+    return show;
 }
 
 //==============================================================================
@@ -214,6 +224,95 @@ bool Parameters::is_param_dirty(const Parameter& p)
     return p.val.load() != p.patch_val.load();
 }
 
+bool Parameters::counts_dirty(const Parameter& p) const
+{
+    static const std::vector<bool> no_sections;
+    return p.index != -1 && (p.walk_flag || p.walk_flag2) && match_section(p, no_sections, -3, {}, true) &&
+           (p.def_val != -1 || p.has_msb_default());
+}
+
+std::atomic<int>* Parameters::Dirty_Counts::find(int part, int instance, bool create) noexcept
+{
+    const juce::int64 key = ((juce::int64) part << 32) | (juce::uint32) instance;
+    for (auto& slot : slots)
+    {
+        auto k = slot.key.load(std::memory_order_acquire);
+        if (k == key)
+            return &slot.count;
+        if (k != no_key)
+            continue;
+        // Slots are taken in order: the first free one ends the search.
+        if (!create)
+            return nullptr;
+        if (slot.key.compare_exchange_strong(k, key, std::memory_order_acq_rel) || k == key)
+            return &slot.count;
+    }
+    if (create)
+        overflow.store(true);
+    return nullptr;
+}
+
+void Parameters::Dirty_Counts::reset() noexcept
+{
+    for (auto& slot : slots)
+    {
+        slot.count.store(0);
+        slot.key.store(no_key);
+    }
+    overflow.store(false);
+}
+
+void report_value_change(Parameter& p) noexcept
+{
+    if (p.owner != nullptr)
+        p.owner->count_value_change(p);
+}
+
+void Parameters::count_value_change(Parameter& p) noexcept
+{
+    // Two threads may write the same parameter at once: each settles the share only against
+    // the values it reads after its own swap, so the last to finish leaves it right.
+    for (;;)
+    {
+        auto* held = p.dirty_share.counter.load();
+        std::atomic<int>* due = nullptr;
+        if (is_param_dirty(p) && counts_dirty(p))
+            due = dirty_counts.find(p.part, p.instance, true);
+        if (held == due)
+            return;
+        if (p.dirty_share.counter.compare_exchange_strong(held, due))
+        {
+            if (held != nullptr)
+                held->fetch_sub(1);
+            if (due != nullptr)
+                due->fetch_add(1);
+        }
+    }
+}
+
+void Parameters::recount_dirty()
+{
+    for (auto& p : params)
+        if (p != nullptr)
+            count_value_change(*p);
+}
+
+bool Parameters::walk_dirty_state(bool mark_controls)
+{
+    bool found = false;
+    iterate_parameters("update_dirty_state",
+                       [&found, mark_controls](Parameter& p) {
+                           const bool d = is_param_dirty(p);
+                           found = found || d;
+                           if (mark_controls && p.control != nullptr)
+                               if (auto* ci = p.get_control_interface())
+                                   ci->ci_set_dirty(d);
+                           return Visit{d, 0, !found};
+                       },
+                       false, false, false, juce::dontSendNotification, -3, {});
+    return found;
+}
+
 bool Parameters::update_dirty_state(bool notify, nep_app::Parameter_Interface* changed)
 {
     if (randomising)
@@ -243,24 +342,18 @@ bool Parameters::update_dirty_state(bool notify, nep_app::Parameter_Interface* c
         return dirty;
     }
 
-    dirty = false;
-    int show = -1; // the setting, read once a bound control needs it
-    iterate_parameters("update_dirty_state",
-                       [this, &show](Parameter& p) {
-                           const bool d = is_param_dirty(p);
-                           if (d)
-                               dirty = true;
-                           if (p.control != nullptr)
-                               if (auto* ci = p.get_control_interface())
-                               {
-                                   if (show < 0)
-                                       show = param_show_dirty() ? 1 : 0;
-                                   if (show == 1)
-                                       ci->ci_set_dirty(d);
-                               }
-                           return Visit{d, 0, !dirty.load()};
-                       },
-                       false, false, false, juce::dontSendNotification, -3, {});
+    // The counts give the state at once. With the dirty marks shown, the controls up to the
+    // first dirty parameter are marked as the walk visits them.
+    const bool show = param_show_dirty();
+    if (dirty_counts.overflow.load())
+        dirty = walk_dirty_state(show);
+    else
+    {
+        const auto* count = dirty_counts.find(engine.current_part.load(), engine.current_instance.load(), false);
+        dirty = count != nullptr && count->load() > 0;
+        if (show)
+            walk_dirty_state(true);
+    }
 
     if (notify)
     {
@@ -351,6 +444,7 @@ void Parameters::clear_parameters()
         image.second.name_map.clear();
     }
     params.clear();
+    dirty_counts.reset();
     next_index = 0;
 }
 } // namespace nep_midi

@@ -14,8 +14,11 @@
 
 #include <juce_events/juce_events.h>
 
+#include <array>
+#include <atomic>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -128,6 +131,13 @@ public:
     /** The dirty rule: never for `never_dirty`; texts when either is set; else the value against
         the patch value. */
     static bool is_param_dirty(const Parameter& p);
+
+    /** Brings the count of dirty parameters up to date after a write to one of `p`'s value
+        fields; the fields call it themselves. Any thread. */
+    void count_value_change(Parameter& p) noexcept;
+    /** Recounts every parameter: for changes to what makes a parameter count (its part,
+        instance, section, walk flags, default or `part_path_base`) made after it was added. */
+    void recount_dirty();
 
     // juce::AudioProcessorListener
     void audioProcessorParameterChanged(juce::AudioProcessor* processor, int host_index,
@@ -553,6 +563,43 @@ protected:
     friend class Parameter;
 
 private:
+    /** The walk of `update_dirty_state` for the dirty state and the dirty marks of the controls
+        it visits. */
+    bool walk_dirty_state(bool mark_controls);
+    /** True when `p` counts towards the dirty state: the parameters that `update_dirty_state`'s
+        walk visits. */
+    bool counts_dirty(const Parameter& p) const;
+
+    /** How many parameters of each part and instance are dirty, kept by the value fields'
+        reports, so the dirty state costs the same for any number of parameters. Slots are taken
+        in order and never given back until the parameters are cleared; a collection with more
+        parts and instances than slots falls back to the walk. */
+    struct Dirty_Counts
+    {
+        static constexpr int slot_count = 64;
+        static constexpr juce::int64 no_key = std::numeric_limits<juce::int64>::min();
+
+        struct Slot
+        {
+            std::atomic<juce::int64> key{no_key};
+            std::atomic<int> count{0};
+        };
+
+        /** The count of one part and instance; with `create` a free slot is taken for it. Null
+            when it has none (or, with `create`, when every slot is taken: then `overflow`). */
+        std::atomic<int>* find(int part, int instance, bool create) noexcept;
+        void reset() noexcept;
+
+        std::array<Slot, slot_count> slots;
+        std::atomic<bool> overflow{false};
+    };
+    Dirty_Counts dirty_counts;
+
+    // param_show_dirty as read last: the settings generation shifted left once, the value in
+    // bit 0; read again when the settings or the settings object change.
+    mutable std::atomic<const nep_app::AppState*> show_dirty_state{nullptr};
+    mutable std::atomic<juce::uint64> show_dirty_cache{0};
+
     Pending_Flag dirty_update_pending;
     Alive_Token alive; // posted work of the collection holds a weak reference to it
 };

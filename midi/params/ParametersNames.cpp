@@ -264,6 +264,8 @@ bool Parameters::add_data_entry(Parameter* p, bool)
     if ((int) params.size() <= c.index)
         params.resize((size_t) c.index + 1);
     params[(size_t) c.index] = std::move(copy);
+    registered->bind_value_fields();
+    count_value_change(*registered); // values set on the record before it was added
 
     name_map[c.name_path] = registered;
     display_name_map[c.display_name] = registered;

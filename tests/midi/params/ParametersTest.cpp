@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using nep_midi::Parameter;
@@ -292,6 +293,143 @@ TEST(Parameters, DirtyStateFromAnotherThreadIsComputedOnTheMessageThread)
     EXPECT_TRUE(listener.dirty_states[0]);
     EXPECT_EQ(listener.dirty_changed[0], p);
     f.params.remove_listener(&listener);
+}
+
+namespace
+{
+/** A collection of the current part and instance with the kinds of parameter the dirty rule
+    treats apart, and one of another instance. */
+struct Dirty_Count_Fixture
+{
+    Dirty_Count_Fixture()
+    {
+        plain = f.add_current("/a/plain");
+        text = f.add_current("/a/text");
+        never = f.add_current("/a/never", [](Parameter& p) { p.never_dirty = true; });
+        no_default = f.add_current("/a/nodef", [](Parameter& p) { p.def_val = -1; });
+        other = f.add("/a/other", [](Parameter& p) {
+            p.part = 1;
+            p.instance = 1;
+        });
+    }
+
+    bool state() { return f.params.update_dirty_state(false, nullptr); }
+
+    Parameter_Fixture f;
+    Parameter* plain;
+    Parameter* text;
+    Parameter* never;
+    Parameter* no_default;
+    Parameter* other;
+};
+} // namespace
+
+TEST(Parameters, DirtyStateFollowsEveryWriteOfTheValueFields)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Dirty_Count_Fixture&)> write;
+        bool dirty;
+    };
+    const std::vector<Case> cases{
+        {"value away from the patch", [](auto& d) { d.plain->val = 5; }, true},
+        {"value back to the patch", [](auto& d) { d.plain->val = 5; d.plain->val = 0; }, false},
+        {"patch value follows the value", [](auto& d) { d.plain->val = 5; d.plain->patch_val = 5; }, false},
+        {"patch value moved away", [](auto& d) { d.plain->patch_val.store(3); }, true},
+        {"checked setter", [](auto& d) { d.plain->set_val(7, false); }, true},
+        {"plain store", [](auto& d) { d.plain->set_val(7); }, true},
+        {"from MIDI", [](auto& d) { d.plain->set_val_from_midi(9, false); }, true},
+        {"exchange", [](auto& d) { d.plain->val.exchange(4); }, true},
+        {"text set", [](auto& d) { d.text->set_val(juce::String("Pad"), false); }, true},
+        {"text matched by the patch text",
+         [](auto& d) {
+             d.text->text_val = juce::String("Pad");
+             d.text->patch_text_val = juce::String("Pad");
+         },
+         false},
+        {"text decides over the value",
+         [](auto& d) {
+             d.text->patch_text_val.set("Pad");
+             d.text->text_val.set("Pad");
+             d.text->val = 12;
+         },
+         false},
+        {"never dirty", [](auto& d) { d.never->val = 5; }, false},
+        {"no default: not walked", [](auto& d) { d.no_default->val = 5; }, false},
+        {"another instance", [](auto& d) { d.other->val = 5; }, false},
+        {"another instance made current",
+         [](auto& d) {
+             d.other->val = 5;
+             d.f.params.get_engine_state().current_instance = 1;
+         },
+         true},
+        {"clean again after the other instance",
+         [](auto& d) {
+             d.plain->val = 5;
+             d.other->val = 5;
+             d.other->val = 0;
+             d.f.params.get_engine_state().current_instance = 1;
+         },
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Dirty_Count_Fixture d;
+        EXPECT_FALSE(d.state());
+        c.write(d);
+        EXPECT_EQ(d.state(), c.dirty);
+        EXPECT_EQ(d.f.params.is_dirty(), c.dirty);
+    }
+}
+
+TEST(Parameters, ValueSetOnTheRecordBeforeAddingCounts)
+{
+    Parameter_Fixture f;
+    f.add_current("/a/b", [](Parameter& p) { p.val = 5; });
+    EXPECT_TRUE(f.params.update_dirty_state(false, nullptr));
+
+    // A copy of a registered parameter is no part of the collection: its writes count nothing.
+    Parameter_Fixture g;
+    auto* p = g.add_current("/a/c");
+    Parameter copy(*p);
+    copy.val = 9;
+    EXPECT_FALSE(g.params.update_dirty_state(false, nullptr));
+}
+
+TEST(Parameters, DirtyStateAfterWritesFromTwoThreads)
+{
+    Parameter_Fixture f;
+    auto* shared = f.add_current("/a/shared");
+    auto* busy = f.add_current("/a/busy");
+    constexpr int writes = 20000;
+    auto writer = [&](int offset) {
+        for (int i = 0; i < writes; ++i)
+            shared->val = 1 + (i + offset) % 50;
+        shared->val = 0; // both end at the patch value
+    };
+    std::thread a(writer, 0), b(writer, 25);
+    for (int i = 0; i < writes; ++i)
+        busy->val = i % 3;
+    busy->val = 0;
+    a.join();
+    b.join();
+    EXPECT_FALSE(f.params.update_dirty_state(false, nullptr));
+    shared->val = 2;
+    EXPECT_TRUE(f.params.update_dirty_state(false, nullptr));
+    shared->val = 0;
+    EXPECT_FALSE(f.params.update_dirty_state(false, nullptr));
+}
+
+TEST(Parameters, ClearedParametersLeaveNoDirtyState)
+{
+    Parameter_Fixture f;
+    f.add_current("/a/b")->val = 5;
+    EXPECT_TRUE(f.params.update_dirty_state(false, nullptr));
+    f.params.clear_parameters();
+    f.add_current("/a/b");
+    EXPECT_FALSE(f.params.update_dirty_state(false, nullptr));
 }
 
 TEST(Parameters, RandomisingLeavesTheDirtyStateAlone)
