@@ -431,7 +431,7 @@ void PreFX::describe(nep_gui::MySlider& s, nep_midi::Parameter* p, const juce::S
     s.value_names = fx_list(spec.list);
     if (p != nullptr)
     {
-        p->set_map({}, {}, false);
+        p->set_map({}, {}, true); // the MIDI range still applies
         if (spec.suffix.isNotEmpty())
             p->update_suffix(spec.suffix, false);
     }

@@ -535,6 +535,8 @@ juce::StringArray fx_preset_names(int type)
 Fx_Shown fx_shown(int type)
 {
     Fx_Shown s;
+    if (type < 0 || type > 9)
+        return s; // as bypass
     s.preset = type != 0 && type != 8;
     s.generic = type != 0;
     s.sidechain = type == 8;

@@ -109,6 +109,7 @@ struct Fx_Shown
 {
     bool preset = false, generic = false, sidechain = false;
 };
+/** Types outside 0..9 (the no-value marker among them) show as bypass. */
 Fx_Shown fx_shown(int type);
 
 /** The 129 step texts of the rate and cutoff lists. */
