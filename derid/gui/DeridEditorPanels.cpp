@@ -295,8 +295,8 @@ void Filter::resized()
 {
     if (m_filter != 0)
     {
-        simple_layout(juce::FlexBox::Direction::column, { { 1, 1 }, { 1 }, { 1 }, { 1, 1 }, { 1, 1 } }, {}, {}, {},
-                      {});
+        simple_layout(juce::FlexBox::Direction::column, { { 1, 1 }, { 1 }, { 1 }, { 1, 1 }, { 1, 1 } }, {},
+                      {}, {}, {});
         return;
     }
     const auto body = draw_label();
@@ -475,8 +475,8 @@ void PreFX::resized()
 
 //==============================================================================================
 
-std::unique_ptr<UIComponent_AutoSection> make_instance_panel(nep_app::AudioApp_Interface* app, SynthMain* page,
-                                                             synth_page::Family f, int instance)
+std::unique_ptr<UIComponent_AutoSection>
+make_instance_panel(nep_app::AudioApp_Interface* app, SynthMain* page, synth_page::Family f, int instance)
 {
     switch (f)
     {

@@ -152,7 +152,10 @@ class Reverb : public Line_Panel
 public:
     using Line_Panel::Line_Panel;
     juce::FlexBox::Direction direction() const override { return juce::FlexBox::Direction::column; }
-    std::vector<std::vector<float>> lines() const override { return { { 1, 0 }, { 1, 1 }, { 1, 1 }, { 1, 1 } }; }
+    std::vector<std::vector<float>> lines() const override
+    {
+        return { { 1, 0 }, { 1, 1 }, { 1, 1 }, { 1, 1 } };
+    }
 };
 
 /** The delay; the page swaps "/time" and "/timesync" by BPM sync, here they share one place. */
@@ -162,7 +165,10 @@ public:
     using Line_Panel::Line_Panel;
     void resized() override;
     juce::FlexBox::Direction direction() const override { return juce::FlexBox::Direction::column; }
-    std::vector<std::vector<float>> lines() const override { return { { 1, 0 }, { 1, 1 }, { 1, 1 }, { 1, 1 } }; }
+    std::vector<std::vector<float>> lines() const override
+    {
+        return { { 1, 0 }, { 1, 1 }, { 1, 1 }, { 1, 1 } };
+    }
 };
 
 class Voice : public UIComponent_Section, public Bound_Panel
@@ -191,8 +197,8 @@ public:
 class PreFX : public UIComponent_Section, public Bound_Panel
 {
 public:
-    PreFX(nep_app::AudioApp_Interface* app, SynthMain* page, const juce::String& prefix, const juce::String& title,
-          int section, const Options& options, bool pre);
+    PreFX(nep_app::AudioApp_Interface* app, SynthMain* page, const juce::String& prefix,
+          const juce::String& title, int section, const Options& options, bool pre);
     ~PreFX() override;
     void attach() override;
     void resized() override;
@@ -208,8 +214,8 @@ private:
 };
 
 /** The page's panel of instance `instance` of `f`, or null where the generic section serves. */
-std::unique_ptr<UIComponent_AutoSection> make_instance_panel(nep_app::AudioApp_Interface* app, SynthMain* page,
-                                                             synth_page::Family f, int instance);
+std::unique_ptr<UIComponent_AutoSection>
+make_instance_panel(nep_app::AudioApp_Interface* app, SynthMain* page, synth_page::Family f, int instance);
 /** The page's own panel `p` with the catalogue's construction data, or null for the generic. */
 std::unique_ptr<UIComponent_Section> make_own_panel(nep_app::AudioApp_Interface* app, SynthMain* page,
                                                     synth_page::Panel p, const juce::String& prefix,

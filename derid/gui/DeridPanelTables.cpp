@@ -36,8 +36,8 @@ struct Named_Flex
         for (const auto& [name, b, i] : leaves)
         {
             const auto r = b->items.getReference(i).currentBounds;
-            out[name] = juce::Rectangle<int>::leftTopRightBottom((int) r.getX(), (int) r.getY(), (int) r.getRight(),
-                                                                 (int) r.getBottom());
+            out[name] = juce::Rectangle<int>::leftTopRightBottom((int) r.getX(), (int) r.getY(),
+                                                                 (int) r.getRight(), (int) r.getBottom());
         }
         return out;
     }
@@ -130,13 +130,13 @@ double shape_value(Shape s, const juce::String& name, int w, double t)
     case Shape::stair:
         return std::floor(t * (n + 2)) / (n + 1) * 2 - 1;
     case Shape::noise:
-        return hash_unit((juce::uint32) (w * 7919 + (int) (t * 64)));
+        return hash_unit((juce::uint32)(w * 7919 + (int) (t * 64)));
     case Shape::smooth:
         break;
     }
     double v = 0;
     for (int h = 1; h <= 6; ++h)
-        v += hash_unit((juce::uint32) (w * 31 + h)) / h * std::sin(2 * pi * h * t + h * w);
+        v += hash_unit((juce::uint32)(w * 31 + h)) / h * std::sin(2 * pi * h * t + h * w);
     return v;
 }
 
@@ -373,7 +373,8 @@ Named_Bounds filter1_layout(juce::Rectangle<int> body, bool vowel)
 std::vector<Voice_Column> voice_columns(bool os2, bool glide)
 {
     std::vector<Voice_Column> cols;
-    cols.push_back({ 0.6f, 60.0f, 2.0f, { "/poly", "/stmode", "/keylock", "/scale", os2 ? "/glide" : "/snap" } });
+    cols.push_back(
+        { 0.6f, 60.0f, 2.0f, { "/poly", "/stmode", "/keylock", "/scale", os2 ? "/glide" : "/snap" } });
     if (os2)
     {
         Voice_Column c{ 0.6f, 60.0f, 0.0f, {} };
@@ -383,7 +384,8 @@ std::vector<Voice_Column> voice_columns(bool os2, bool glide)
         cols.push_back(c);
     }
     else
-        cols.push_back({ 0.6f, 60.0f, 0.0f, { "/glide", "/glidelegato", "/warmmode", "/randphase", "/vibbpm" } });
+        cols.push_back(
+            { 0.6f, 60.0f, 0.0f, { "/glide", "/glidelegato", "/warmmode", "/randphase", "/vibbpm" } });
     cols.push_back({ 1.0f, 0.0f, 0.0f, { "/density", "/detune" } });
     cols.push_back({ 1.0f, 0.0f, 0.0f, { "/stwidth", "/analogfeel" } });
     cols.push_back({ 1.0f, 0.0f, 0.0f, { "/vibamount", "/vibrate" } });

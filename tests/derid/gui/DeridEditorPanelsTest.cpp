@@ -77,8 +77,8 @@ Bytes nrpn(int msb, int lsb, int value)
 {
     return { { 0xB0, 99, (juce::uint8) msb },
              { 0xB0, 98, (juce::uint8) lsb },
-             { 0xB0, 6, (juce::uint8) (value >> 7) },
-             { 0xB0, 38, (juce::uint8) (value & 127) } };
+             { 0xB0, 6, (juce::uint8)(value >> 7) },
+             { 0xB0, 38, (juce::uint8)(value & 127) } };
 }
 
 nep_gui::LabelSlider& generic(PreFX& fx, int i)

@@ -1,8 +1,8 @@
 // The editor panels' data and pure rules: wave table structure and bit-depth drawing, mutant
 // visibility and layout, the filter's vowel type and body split, voice placement, the effect
 // slots' per-type table and value lists, and the mixer's strips.
-#include "derid/DeridParameters.h"
 #include "derid/gui/DeridPanelTables.h"
+#include "derid/DeridParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -123,11 +123,16 @@ TEST(DeridPanelTables, MutantVisibilityByMode)
         Mutant_Shown shown; // source1, source2, ratio, feedback, window, warps
     };
     const Row rows[] = {
-        { 0, { true, false, true, true, false, false } },    { 1, { false, false, false, false, false, false } },
-        { 2, { false, true, true, true, true, false } },     { 3, { false, false, true, true, false, false } },
-        { 4, { false, false, true, true, false, false } },   { 5, { false, false, true, true, false, true } },
-        { 6, { false, false, true, true, false, false } },   { 7, { false, false, false, true, false, false } },
-        { 8, { false, false, false, true, false, false } },  { -1, { false, false, false, true, false, false } },
+        { 0, { true, false, true, true, false, false } },
+        { 1, { false, false, false, false, false, false } },
+        { 2, { false, true, true, true, true, false } },
+        { 3, { false, false, true, true, false, false } },
+        { 4, { false, false, true, true, false, false } },
+        { 5, { false, false, true, true, false, true } },
+        { 6, { false, false, true, true, false, false } },
+        { 7, { false, false, false, true, false, false } },
+        { 8, { false, false, false, true, false, false } },
+        { -1, { false, false, false, true, false, false } },
         { INT_MIN + 1, { false, false, false, true, false, false } },
     };
     for (const auto& r : rows)
@@ -358,10 +363,11 @@ TEST(DeridPanelTables, EffectValueLists)
         const char* rate;
         const char* cutoff;
     };
-    for (auto s : { Step{ 0, "0.02", "160" }, Step{ 16, "0.18", "400" }, Step{ 38, "0.40", "1500" }, Step{ 40, "0.42", "1700" }, Step{ 41, "0.44", "1800" },
-                    Step{ 60, "0.85", "3700" }, Step{ 83, "2.00", "6000" }, Step{ 84, "2.10", "6100" },
-                    Step{ 111, "4.80", "11500" }, Step{ 112, "5.00", "12000" }, Step{ 122, "7.00", "17000" },
-                    Step{ 123, "7.50", "17500" }, Step{ 128, "10.00", "20000" } })
+    for (auto s : { Step{ 0, "0.02", "160" }, Step{ 16, "0.18", "400" }, Step{ 38, "0.40", "1500" },
+                    Step{ 40, "0.42", "1700" }, Step{ 41, "0.44", "1800" }, Step{ 60, "0.85", "3700" },
+                    Step{ 83, "2.00", "6000" }, Step{ 84, "2.10", "6100" }, Step{ 111, "4.80", "11500" },
+                    Step{ 112, "5.00", "12000" }, Step{ 122, "7.00", "17000" }, Step{ 123, "7.50", "17500" },
+                    Step{ 128, "10.00", "20000" } })
     {
         EXPECT_EQ(rate_steps()[s.at], s.rate) << s.at;
         EXPECT_EQ(cutoff_steps()[s.at], s.cutoff) << s.at;
@@ -380,8 +386,8 @@ TEST(DeridPanelTables, EffectValueLists)
     EXPECT_EQ(cutoff[1024], "20000");
 
     EXPECT_EQ(fx_list(Fx_List::sampling),
-              (juce::StringArray{ "44100", "22050", "14700", "11025", "8820", "7350", "6300", "5513", "4900", "4410",
-                                  "4009", "3675", "3392", "3150", "2940", "2756" }));
+              (juce::StringArray{ "44100", "22050", "14700", "11025", "8820", "7350", "6300", "5513", "4900",
+                                  "4410", "4009", "3675", "3392", "3150", "2940", "2756" }));
 
     const auto& lo = fx_list(Fx_List::crossover_lo);
     ASSERT_EQ(lo.size(), 985);

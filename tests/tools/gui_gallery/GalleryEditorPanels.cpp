@@ -70,19 +70,29 @@ void render_editor_panels(tonvane_gallery::Gallery& gallery)
         set(page, Panel::pre_fx, "/type", 1);
         set(page, Panel::post_fx, "/type", 8);
         tonvane_test::drain_messages();
-        if (auto* type = page.panel(Panel::osc1)->get_param("/type"); type != nullptr && type->owner != nullptr)
+        if (auto* type = page.panel(Panel::osc1)->get_param("/type");
+            type != nullptr && type->owner != nullptr)
             type->owner->update_ui(false); // the controls show the values, as after a patch load
 
         const std::pair<Panel, const char*> cases[] = {
-            { Panel::osc1, "editor_osc1_single" },     { Panel::osc2, "editor_osc2_wavescan" },
-            { Panel::osc3, "editor_osc3_bitredux" },   { Panel::mutant1, "editor_mutant1_pw_alt" },
-            { Panel::mutant2, "editor_mutant2_sync" }, { Panel::filter1, "editor_filter1_vowel" },
-            { Panel::filter2, "editor_filter2" },      { Panel::voice, "editor_voice_glide" },
-            { Panel::pre_fx, "editor_pre_fx_chorus" }, { Panel::post_fx, "editor_post_fx_compress" },
-            { Panel::delay, "editor_delay" },          { Panel::reverb, "editor_reverb" },
-            { Panel::mixer, "editor_mixer" },          { Panel::arp, "editor_arp" },
-            { Panel::amp, "editor_amp" },              { Panel::ribbon, "editor_ribbon" },
-            { Panel::system, "editor_system" },        { Panel::ring_noise, "editor_ring_noise" },
+            { Panel::osc1, "editor_osc1_single" },
+            { Panel::osc2, "editor_osc2_wavescan" },
+            { Panel::osc3, "editor_osc3_bitredux" },
+            { Panel::mutant1, "editor_mutant1_pw_alt" },
+            { Panel::mutant2, "editor_mutant2_sync" },
+            { Panel::filter1, "editor_filter1_vowel" },
+            { Panel::filter2, "editor_filter2" },
+            { Panel::voice, "editor_voice_glide" },
+            { Panel::pre_fx, "editor_pre_fx_chorus" },
+            { Panel::post_fx, "editor_post_fx_compress" },
+            { Panel::delay, "editor_delay" },
+            { Panel::reverb, "editor_reverb" },
+            { Panel::mixer, "editor_mixer" },
+            { Panel::arp, "editor_arp" },
+            { Panel::amp, "editor_amp" },
+            { Panel::ribbon, "editor_ribbon" },
+            { Panel::system, "editor_system" },
+            { Panel::ring_noise, "editor_ring_noise" },
         };
         for (auto [p, name] : cases)
             save_panel(gallery, page, p, name);
