@@ -4,6 +4,7 @@
 #include "derid/gui/DeridEditorPanels.h"
 #include "derid/gui/DeridSynthMain.h"
 
+#include "app/AppState.h"
 #include "gui/panels/LabeledControl.h"
 #include "gui/widgets/MySlider.h"
 #include "midi/params/Parameter.h"
@@ -402,4 +403,30 @@ TEST(DeridEditorPanels, LinePanelsPlaceTheirControls)
     ring.setBounds(0, 0, 300, 160);
     EXPECT_EQ(control_at(ring, 0)->getX(), control_at(ring, 2)->getX());
     EXPECT_GT(control_at(ring, 3)->getX(), control_at(ring, 0)->getX());
+}
+
+TEST(DeridEditorPanels, OscillatorColourAndTheFirmwareSwitch)
+{
+    {
+        Rig r(false);
+        r.build();
+        auto& osc1 = r.panel<Osc>(Panel::osc1);
+        EXPECT_EQ(osc1.get_param("/bitredux"), nullptr);
+        EXPECT_EQ(osc1.m_wave_display.m_bits, -1);
+        EXPECT_EQ(osc1.m_scan_displays[0].m_bits, -1);
+    }
+    Rig r;
+    r.build();
+    auto& osc = r.panel<Osc>(Panel::osc2);
+    ASSERT_NE(nep_app::AppState::m_p_instance, nullptr);
+    auto& colours = nep_app::AppState::m_p_instance->edit_colours().list;
+    const auto saved = colours;
+    colours = { juce::Colours::red, juce::Colours::green };
+    osc.sendLookAndFeelChange();
+    EXPECT_EQ(osc.m_wave_display.m_colour, juce::Colours::green);
+    EXPECT_EQ(osc.m_scan_displays[5].m_colour, juce::Colours::green);
+    colours = { juce::Colours::red };
+    osc.sendLookAndFeelChange();
+    EXPECT_EQ(osc.m_wave_display.m_colour, juce::Colours::white);
+    colours = saved;
 }
