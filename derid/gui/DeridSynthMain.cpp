@@ -1,5 +1,7 @@
 #include "derid/gui/DeridSynthMain.h"
 
+#include "derid/gui/DeridEditorPanels.h"
+
 #include "app/AppState.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
@@ -97,9 +99,11 @@ void SynthMain::build_instance_panels()
         const auto& info = family_info(f);
         for (int i = 0; i < info.instances; ++i)
         {
-            auto section = std::make_unique<UIComponent_AutoSection>(get_app(), this, info.prefix, i, info.instances,
-                                                                     info.title, info.first_section,
-                                                                     nep_gui::UIComponent_Section::Options{});
+            auto section = make_instance_panel(get_app(), this, f, i);
+            if (section == nullptr)
+                section = std::make_unique<UIComponent_AutoSection>(get_app(), this, info.prefix, i, info.instances,
+                                                                    info.title, info.first_section,
+                                                                    nep_gui::UIComponent_Section::Options{});
             section->init(get_main_gui(), get_midi_proc());
             const auto& e = panel_entry(instance_panel(f, i));
             const int n = params != nullptr ? section->set_parameters(*params, e.prefix) : 0;
@@ -108,6 +112,8 @@ void SynthMain::build_instance_panels()
                 mismatched.add(e.prefix);
                 section->dump();
             }
+            if (auto* bound = dynamic_cast<Bound_Panel*>(section.get()))
+                bound->attach();
             section->populate_custom_buttons(false);
             panels[(size_t) e.panel] = section.get();
             owned.push_back(std::move(section));
@@ -120,7 +126,9 @@ void SynthMain::build_own_panel(Panel p)
     const auto& e = panel_entry(p);
     nep_gui::UIComponent_Section::Options options;
     options.has_ab = e.has_ab;
-    auto section = std::make_unique<UIComponent_Section>(get_app(), this, e.prefix, e.title, e.section, options);
+    auto section = make_own_panel(get_app(), this, p, e.prefix, e.title, e.section, options);
+    if (section == nullptr)
+        section = std::make_unique<UIComponent_Section>(get_app(), this, e.prefix, e.title, e.section, options);
     section->init(get_main_gui(), get_midi_proc());
     section->init_section();
     auto* params = get_parameters();
@@ -141,6 +149,8 @@ void SynthMain::build_own_panel(Panel p)
         }
         section->set_header_buttons(names, widths);
     }
+    if (auto* bound = dynamic_cast<Bound_Panel*>(section.get()))
+        bound->attach();
     if (p == Panel::mixer && nep_app::AppState::m_phone)
     {
         // The mixer keeps its title on top on the phone, shown only when it has text.
