@@ -63,6 +63,13 @@ MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, 
     const auto image = draw_logo(logo_image_size);
     logo.setImages(false, true, true, image, 1.0f, {}, image, 1.0f, {}, image, 1.0f, {});
 
+    // The page's sections take their palette colours with the window's panels in `init`.
+    for (auto* panel : synth_main->get_panel_list())
+        post_create_panels.add(panel);
+    for (auto* strip : { synth_main->get_macros(), synth_main->get_mods() })
+        if (strip != nullptr)
+            for (auto* item : strip->items)
+                post_create_panels.add(item);
     status_bar->set_info_reference(synth_main->panel(SynthMain::Panel::mutant1));
     // The first time the bar places the patch panel as its strip, the panel takes its bar form.
     status_bar->strip_placed = [this](juce::Component&) {
@@ -108,6 +115,8 @@ void MainGUI::init(bool with_controls)
     MainGUI_Base::init(with_controls);
     set_up_patch_panel();
     create_synth_main(true);
+    // The status bar now counts as shown, so the selector row is placed below it.
+    set_child_visibility();
 }
 
 void MainGUI::set_up_patch_panel()
