@@ -239,6 +239,9 @@ TEST(DeridMainWindow, OpensOnTheSynthPageWhoseControlsTalkToTheSynth)
     EXPECT_EQ(window->get_presets_ui()->getParentComponent(), bar);
     EXPECT_TRUE(window->get_presets_ui()->bar_mode);
     EXPECT_EQ(window->get_presets_ui()->get_presets(), app.get_presets());
+    EXPECT_FALSE(window->get_presets_ui()->tablet_button.isVisible());
+    EXPECT_TRUE(window->get_presets_ui()->tablet_button.getClickingTogglesState());
+    EXPECT_EQ(window->get_presets_ui()->get_options().custom_bank_load_text, "Load Derid Bank");
 
     // A turned control sends its NRPN once to the synth port.
     auto* detune = slider_of(*page->panel(nep_tv::Derid::SynthMain::Panel::voice), "/voice/detune");
