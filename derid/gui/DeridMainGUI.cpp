@@ -1,8 +1,10 @@
 #include "derid/gui/DeridMainGUI.h"
 
 #include "app/AppState.h"
+#include "app/Dialogs.h"
 #include "derid/DeridApp.h"
 #include "derid/DeridMIDIProcessor.h"
+#include "midi/patches/Presets.h"
 
 namespace nep_tv::Derid
 {
@@ -55,12 +57,178 @@ MainGUI::Options MainGUI::make_options()
 
 MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, "Tonvane-Derid")
 {
+    presets_ui = std::make_unique<nep_gui::Presets_UI>(app != nullptr ? app->get_presets() : nullptr);
+    synth_main = std::make_unique<SynthMain>(app, this, nullptr);
+    own_status_bar = std::make_unique<StatusBar>(app, this, presets_ui.get());
+    status_bar = own_status_bar.get(); // the base shows patch information through it
     setName(own_component_name);
     const auto image = draw_logo(logo_image_size);
     logo.setImages(false, true, true, image, 1.0f, {}, image, 1.0f, {}, image, 1.0f, {});
+
+    // The page's sections take their palette colours with the window's panels in `init`.
+    for (auto* panel : synth_main->get_panel_list())
+        post_create_panels.add(panel);
+    for (auto* strip : { synth_main->get_macros(), synth_main->get_mods() })
+        if (strip != nullptr)
+            for (auto* item : strip->items)
+                post_create_panels.add(item);
+    own_status_bar->set_info_reference(synth_main->panel(SynthMain::Panel::mutant1));
+    // The first time the bar places the patch panel as its strip, the panel takes its bar form.
+    own_status_bar->strip_placed = [this](juce::Component&) {
+        if (presets_ui == nullptr || presets_ui->bar_mode)
+            return;
+        presets_ui->bar_mode = true;
+        presets_ui->perform_layout(-1);
+    };
+    status_bar_h = nep_app::AppState::m_tablet ? 30 : 20;
+    addAndMakeVisible(*own_status_bar);
+    own_status_bar->remove_listener(&status_link);
+    own_status_bar->add_listener(&status_link);
+    own_status_bar->version_label.setText(nep_app::AppState::m_vst3 ? get_title() + "(V3)" : get_title(),
+                                      juce::dontSendNotification);
 }
 
-MainGUI::~MainGUI() = default;
+MainGUI::~MainGUI()
+{
+    stopTimer();
+    status_bar = nullptr;
+    if (own_status_bar != nullptr)
+        own_status_bar->remove_listener(&status_link);
+}
+
+nep_gui::Presets_UI::Options MainGUI::make_patch_options(App* app)
+{
+    nep_gui::Presets_UI::Options o;
+    o.has_sysex_files = false;
+    o.has_load_save = true;
+    o.audition_xml_files = true;
+    o.offer_burn = true;
+    o.custom_bank_load_text = "Load Derid Bank";
+    o.custom_bank_save_text = "Save Derid Bank";
+    o.custom_bank_load_flag = true;
+    o.custom_bank_save_flag = false;
+    if (app != nullptr)
+        o.custom_bank_loader = app->make_bank_load_command();
+    o.custom_bank_saver = App::make_bank_save_command();
+    return o;
+}
+
+void MainGUI::init(bool with_controls)
+{
+    MainGUI_Base::init(with_controls);
+    set_up_patch_panel();
+    create_synth_main(true);
+    // The status bar now counts as shown, so the selector row is placed below it.
+    set_child_visibility();
+}
+
+void MainGUI::set_up_patch_panel()
+{
+    auto* app = get_app();
+    if (presets_ui == nullptr || app == nullptr || !switch_on("has_presets"))
+        return;
+    auto* store = app->get_presets();
+    auto options = make_patch_options(app);
+    // The panel's own initialise question is left empty until the window asks for one.
+    options.change_guard = nullptr;
+    presets_ui->change_guard = nullptr;
+    presets_ui->app_presets = store;
+    presets_ui->set_use_banks(presets_ui->use_banks);
+    presets_ui->tablet_button.setVisible(false);
+    presets_ui->setup_flex(false);
+    presets_ui->tablet_button.setClickingTogglesState(true);
+    presets_ui->set_presets(nullptr, true, store, 0, options, {});
+}
+
+std::vector<int> MainGUI::create_synth_main(bool)
+{
+    if (synth_main != nullptr)
+    {
+        synth_main->setVisible(true);
+        addAndMakeVisible(*synth_main);
+        // Behind the selectors and the status bar, which the layout places over its edges.
+        synth_main->toBack();
+    }
+    show_synth(0, true, true);
+    if (form().touch() && presets_ui != nullptr && !presets_ui->bar_mode)
+        presets_ui->bar_mode = true;
+    return { 1, 1 };
+}
+
+SynthMain* MainGUI::get_synth_page_of(int)
+{
+    return current_part == 0 ? synth_main.get() : nullptr;
+}
+
+void MainGUI::set_mobile_layout(int layout)
+{
+    if (synth_main != nullptr)
+        synth_main->set_mobile_layout(layout);
+}
+
+juce::Component* MainGUI::get_synth_page()
+{
+    return get_synth_page_of(-1);
+}
+
+juce::Component* MainGUI::layout_child(Layout_Child c)
+{
+    switch (c)
+    {
+    case Layout_Child::status_bar:
+        return own_status_bar.get();
+    case Layout_Child::presets_ui:
+        return presets_ui.get();
+    default:
+        return MainGUI_Base::layout_child(c);
+    }
+}
+
+void MainGUI::main_gui_resized(const juce::Rectangle<int>& area)
+{
+    if (synth_main != nullptr)
+        synth_main->setBounds(area);
+    if (own_status_bar != nullptr)
+    {
+        own_status_bar->placed = true;
+        own_status_bar->resized();
+    }
+}
+
+void MainGUI::set_view_mode(MainViewMode mode)
+{
+    MainGUI_Base::set_view_mode(mode);
+    show_synth(mode == nep_gui::main_rules::view_synth ? current_part : -1, false, true);
+    set_child_visibility();
+}
+
+//==============================================================================================
+// The edit-buffer notice.
+
+juce::String MainGUI::edit_buffer_text(bool os2)
+{
+    return juce::String("The Vurarazevi does not contain an edit buffer and thus all changes involving sending "
+                        "complete patches to the synth require a synth slot to occupy.\n\nThis is defaulted to ") +
+           (os2 ? "1023" : "639") +
+           " (i.e.the last slot on the synth) but can be changed via a setting in the properties file.\n\n"
+           "Please refer to section 7 of the manual.";
+}
+
+void MainGUI::handleCommandMessage(int id)
+{
+    MainGUI_Base::handleCommandMessage(id);
+    show_edit_buffer_notice();
+}
+
+void MainGUI::show_edit_buffer_notice()
+{
+    auto* s = state();
+    if (s == nullptr || (bool) s->get_setting(edit_buffer_setting, false))
+        return;
+    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::question, edit_buffer_title,
+                                         edit_buffer_text(s->get_switch("os_2.0")));
+    s->set_setting(edit_buffer_setting, true, true);
+}
 
 juce::Colour MainGUI::colour_table_entry(const juce::Array<juce::Colour>& table, int index)
 {

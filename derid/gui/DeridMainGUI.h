@@ -1,12 +1,20 @@
 #pragma once
 
+#include "derid/gui/DeridStatusBar.h"
+#include "derid/gui/DeridSynthMain.h"
 #include "gui/main/MainGUI_Base.h"
+#include "gui/patches/Presets_UI.h"
+
+#include <memory>
+#include <vector>
 
 namespace nep_tv::Derid
 {
 class App;
 
-/** The Vurarazevi main window: a 1700 x 850 main view over the sub panel. Message thread. */
+/** The Vurarazevi main window: a 1700 x 850 main view over the sub panel. It owns the synth
+    page, the patch panel and the status bar (which shows the patch panel as its strip) and
+    answers for them in the layout hooks. Message thread. */
 class MainGUI : public nep_gui::MainGUI_Base
 {
 public:
@@ -56,7 +64,62 @@ public:
     /** The patch's image through the edition's engine (category -1: the synth's edit slot). */
     void send_patch_image(nep_midi::Preset& patch, int category, int slot) override;
 
+    //==========================================================================================
+    // The synth page, the patch panel and the status bar.
+
+    /** Runs the base's second step, then binds the patch panel to the synth's store and shows
+        the synth page. */
+    void init(bool create_controls) override;
+    /** Shows the synth page and shows part 0; the result is the base's {1, 1}. */
+    std::vector<int> create_synth_main(bool);
+    /** The synth page of the current part; null when there is none. The argument is not read. */
+    SynthMain* get_synth_page_of(int);
+    void set_mobile_layout(int layout);
+    juce::Component* get_synth_page() override;
+    juce::Component* layout_child(Layout_Child c) override;
+    void main_gui_resized(const juce::Rectangle<int>& area) override;
+    void set_view_mode(MainViewMode mode) override;
+
+    nep_gui::Presets_UI* get_presets_ui() { return presets_ui.get(); }
+    StatusBar* get_status_bar() { return own_status_bar.get(); }
+
+    /** The patch panel's options of this edition: patch load and save, no SysEx files, the
+        edition's zipped banks. */
+    static nep_gui::Presets_UI::Options make_patch_options(App* app);
+
+    //==========================================================================================
+    // The one-time notice that the synth has no edit buffer.
+
+    static constexpr const char* edit_buffer_setting = "derid_edit_preset_shown";
+    static constexpr const char* edit_buffer_title = "Edit Buffer";
+    /** The notice's text; the slot named is the default edit slot of the firmware. */
+    static juce::String edit_buffer_text(bool os2);
+
+    void handleCommandMessage(int id) override;
+
     void paint(juce::Graphics& g) override;
     void resized() override;
+
+private:
+    void set_up_patch_panel();
+    void show_edit_buffer_notice();
+
+    /** The status bar's choices reach the window here. */
+    struct Status_Link : nep_gui::StatusBar::Listener
+    {
+        explicit Status_Link(MainGUI& w) : window(w) {}
+        void zoom_updated(float z) override { window.zoom_updated(z); }
+        void category_updated(int) override {}
+        void genre_updated(int) override {}
+        void rating_updated(int index) override { window.rating_updated(index); }
+        void show_help(bool show) override { window.show_help(show); }
+        MainGUI& window;
+    };
+
+    Status_Link status_link{ *this };
+    // Destroyed in reverse: the status bar first, then the synth page, then the patch panel.
+    std::unique_ptr<nep_gui::Presets_UI> presets_ui;
+    std::unique_ptr<SynthMain> synth_main;
+    std::unique_ptr<StatusBar> own_status_bar;
 };
 } // namespace nep_tv::Derid

@@ -5,6 +5,7 @@
 // The bar turns its controls' changes into calls of its listeners (the main window); the
 // edition derives it to size the information area. Its geometry is a pure function.
 #include "gui/panels/UIComponent_Base.h"
+#include "gui/main/PatchInfoDisplay.h"
 #include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/MyLabel.h"
 #include "gui/widgets/MySlider.h"
@@ -21,9 +22,18 @@ class MainGUI_Interface;
 namespace nep_gui
 {
 /** Message thread only. */
-class StatusBar : public UIComponent_Base, public juce::Button::Listener, public juce::ComboBox::Listener
+class StatusBar : public UIComponent_Base,
+                  public juce::Button::Listener,
+                  public juce::ComboBox::Listener,
+                  public Patch_Info_Display
 {
 public:
+    juce::Label& get_name_label() override { return name_label; }
+    juce::Label& get_mode_label() override { return mode_label; }
+    juce::ComboBox& get_category() override { return category; }
+    juce::ComboBox& get_genre() override { return genre; }
+    juce::ComboBox& get_rating() override { return rating; }
+
     class Listener
     {
     public:

@@ -2,14 +2,28 @@
 
 #include "app/App_Base.h"
 #include "app/UserFolders.h"
+#include "derid/gui/DeridMainGUI.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "support/ProcessorAs.h"
 
 namespace tonvane_test
 {
+namespace
+{
+/** The one-time notices of a first start count as shown, so that no window opens. */
+void seed_notices_shown(nep_app::AppState* state)
+{
+    if (state != nullptr)
+        state->set_setting(nep_tv::Derid::MainGUI::edit_buffer_setting, true, false);
+}
+} // namespace
+
 std::unique_ptr<nep_tv::Derid::AudioProcessor> start_standalone()
 {
-    return make_processor_as<nep_tv::Derid::AudioProcessor>(juce::AudioProcessor::wrapperType_Standalone);
+    auto processor = make_processor_as<nep_tv::Derid::AudioProcessor>(juce::AudioProcessor::wrapperType_Standalone);
+    if (processor != nullptr)
+        seed_notices_shown(app_of(*processor).get_app_state());
+    return processor;
 }
 
 nep_tv::Derid::App& app_of(nep_tv::Derid::AudioProcessor& processor)
@@ -56,6 +70,7 @@ std::unique_ptr<nep_tv::Derid::App> start_without_processor(bool os2,
         own->set_switch(name, true);
     auto app = std::make_unique<nep_tv::Derid::App>(nullptr, "2.1.1", std::move(own));
     app->init(true);
+    seed_notices_shown(app->get_app_state());
     return app;
 }
 

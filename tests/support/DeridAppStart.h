@@ -16,7 +16,9 @@ class MIDIProcessor;
 
 namespace tonvane_test
 {
-/** The edition's processor as the standalone holder builds it (start-up included). */
+/** The edition's processor as the standalone holder builds it (start-up included). Here and in
+    `start_without_processor` the first start's one-time notices count as shown already; a test
+    of a notice clears its setting. */
 std::unique_ptr<nep_tv::Derid::AudioProcessor> start_standalone();
 
 /** The processor's application object. */

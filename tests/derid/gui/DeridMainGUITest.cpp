@@ -5,8 +5,12 @@
 #include "app/AppState.h"
 #include "derid/DeridApp.h"
 #include "midi/patches/Preset.h"
+#include "derid/DeridMIDIProcessor.h"
+#include "gui/panels/LabeledControl.h"
+#include "gui/widgets/MySlider.h"
 #include "support/DeridAppStart.h"
 #include "support/MainWindowRig.h"
+#include "support/FakeMIDIDevices.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
@@ -147,4 +151,141 @@ TEST(DeridMainWindow, StyleValuesAndColourTable)
     nep_tv::Derid::MainGUI no_app(nullptr, nep_tv::Derid::MainGUI::make_options());
     EXPECT_EQ(no_app.get_app(), nullptr);
     EXPECT_EQ(no_app.get_colour(0).getARGB(), 0u);
+}
+
+//==============================================================================================
+// The one-time notice that the synth has no edit buffer.
+
+TEST(DeridMainWindow, EditBufferNoticeShowsOnceOnAFirstStart)
+{
+    const std::pair<bool, const char*> cases[] = { { true, "1023" }, { false, "639" } };
+    for (auto& [os2, slot] : cases)
+    {
+        SCOPED_TRACE(os2);
+        tonvane_test::TestHome::current()->reset();
+        auto app = tonvane_test::start_without_processor(os2);
+        auto* state = app->get_app_state();
+        state->set_setting(nep_tv::Derid::MainGUI::edit_buffer_setting, juce::var(), false); // a first start
+        tonvane_test::ScriptedDialogs dialogs;
+        ASSERT_TRUE(app->post_create(nullptr, false));
+        auto* window = app->get_main_window();
+        ASSERT_NE(window, nullptr);
+        tonvane_test::drain_messages();
+
+        ASSERT_EQ(dialogs.requests().size(), 1u);
+        const auto& r = dialogs.requests().front();
+        EXPECT_EQ(r.kind, tonvane_test::ScriptedDialogs::Kind::message);
+        EXPECT_EQ(r.title, "Edit Buffer");
+        EXPECT_EQ(r.icon, nep_app::Dialogs::Icon::question);
+        EXPECT_TRUE(r.message.startsWith("The Vurarazevi does not contain an edit buffer"));
+        EXPECT_TRUE(r.message.contains(juce::String("This is defaulted to ") + slot + " (i.e.the last slot"));
+        EXPECT_TRUE(r.message.endsWith("Please refer to section 7 of the manual."));
+        EXPECT_TRUE((bool) state->get_setting(nep_tv::Derid::MainGUI::edit_buffer_setting));
+
+        // Later commands show nothing.
+        for (int id : { (int) nep_gui::MainGUI_Base::cmd_refresh_patch_names, 0 })
+            window->postCommandMessage(id);
+        tonvane_test::drain_messages();
+        EXPECT_EQ(dialogs.requests().size(), 1u);
+    }
+}
+
+//==============================================================================================
+// The real window on the started program, with the synth behind a fake MIDI device.
+
+namespace
+{
+using Bytes = std::vector<std::vector<juce::uint8>>;
+
+Bytes nrpn(int msb, int lsb, int value)
+{
+    return { { 0xB0, 99, (juce::uint8) msb },
+             { 0xB0, 98, (juce::uint8) lsb },
+             { 0xB0, 6, (juce::uint8) (value >> 7) },
+             { 0xB0, 38, (juce::uint8) (value & 127) } };
+}
+
+/** How often `run` appears in `sent`, message by message. */
+int occurrences(const Bytes& sent, const Bytes& run)
+{
+    int n = 0;
+    for (size_t i = 0; i + run.size() <= sent.size(); ++i)
+        if (std::equal(run.begin(), run.end(), sent.begin() + (long) i))
+            ++n;
+    return n;
+}
+
+nep_gui::MySlider* slider_of(nep_gui::UIComponent_Section& s, const juce::String& name)
+{
+    for (int i = 0; i < s.m_params.size(); ++i)
+        if (s.m_params[i] != nullptr && s.m_params[i]->name == name)
+        {
+            juce::Component* c = s.m_section_controls[i];
+            if (auto* labelled = dynamic_cast<nep_gui::LabeledControl*>(c))
+                c = labelled->get_control();
+            return dynamic_cast<nep_gui::MySlider*>(c);
+        }
+    return nullptr;
+}
+} // namespace
+
+TEST(DeridMainWindow, OpensOnTheSynthPageWhoseControlsTalkToTheSynth)
+{
+    tonvane_test::TestHome::current()->reset();
+    tonvane_test::FakeMIDIDevices devices;
+    auto& synth = devices.add_device("VURARAZEVI DR");
+    auto processor = tonvane_test::start_standalone();
+    auto& app = tonvane_test::app_of(*processor);
+    ASSERT_TRUE(app.post_create(nullptr, false));
+    auto* window = dynamic_cast<nep_tv::Derid::MainGUI*>(app.get_main_window());
+    ASSERT_NE(window, nullptr);
+    tonvane_test::drain_messages();
+    window->show_help(false);
+
+    // The synth view: the page fills the main view, every panel shown and bound; the status bar
+    // holds the patch panel as its strip.
+    auto* page = window->get_synth_page_of(-1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(window->get_view_mode(), nep_gui::main_rules::view_synth);
+    EXPECT_EQ(page->getParentComponent(), window);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(window->getLocalBounds().contains(page->getBounds()));
+    EXPECT_EQ(page->getWidth(), 1700);
+    EXPECT_EQ(page->num_panels(), 30);
+    EXPECT_TRUE(page->mismatched.isEmpty()) << page->mismatched.joinIntoString(", ").toStdString();
+    for (auto* panel : page->get_panel_list())
+        if (panel != nullptr && panel->isVisible())
+            EXPECT_TRUE(page->getLocalBounds().contains(panel->getBounds())) << panel->getName();
+    auto* bar = window->get_status_bar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->getBounds(), juce::Rectangle<int>(0, 0, 1700, 20)); // along the top on the desktop
+    EXPECT_LE(bar->getBottom(), page->getY());
+    EXPECT_EQ(window->get_presets_ui()->getParentComponent(), bar);
+    EXPECT_TRUE(window->get_presets_ui()->bar_mode);
+    EXPECT_EQ(window->get_presets_ui()->get_presets(), app.get_presets());
+    EXPECT_FALSE(window->get_presets_ui()->tablet_button.isVisible());
+    EXPECT_TRUE(window->get_presets_ui()->tablet_button.getClickingTogglesState());
+    EXPECT_EQ(window->get_presets_ui()->get_options().custom_bank_load_text, "Load Derid Bank");
+
+    // A turned control sends its NRPN once to the synth port.
+    auto* detune = slider_of(*page->panel(nep_tv::Derid::SynthMain::Panel::voice), "/voice/detune");
+    ASSERT_NE(detune, nullptr);
+    synth.clear_sent();
+    detune->setValue(40.0, juce::sendNotificationSync);
+    tonvane_test::drain_messages();
+    EXPECT_EQ(occurrences(synth.sent_bytes(), nrpn(63, 57, 40)), 1);
+
+    // With the settings' "MIDI In" on, a controller from the synth moves it at the window's next
+    // housekeeping tick, and is not echoed back.
+    app.get_derid_midi()->set_midi_in(true);
+    synth.clear_sent();
+    for (const auto& m : nrpn(63, 57, 77))
+        synth.inject(juce::MidiMessage(m.data(), (int) m.size()));
+    devices.flush();
+    tonvane_test::drain_messages();
+    EXPECT_EQ(app.get_params()->get_param_("/voice/detune")->get_current_val(), 77);
+    window->timerCallback();
+    EXPECT_EQ((int) detune->getValue(), 77);
+    EXPECT_EQ(occurrences(synth.sent_bytes(), nrpn(63, 57, 77)), 0);
 }

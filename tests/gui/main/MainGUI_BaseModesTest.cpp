@@ -83,8 +83,10 @@ TEST(MainWindowPlacement, ChildrenAndSizeFollowTheViewAndTheSubPanel)
     auto& w = *r.window;
     EXPECT_EQ(w.getBounds(), R(0, 0, 1700, 1060));
     EXPECT_EQ(w.sub_panel.getBounds(), R(0, 855, 1700, 200));
-    EXPECT_EQ(w.main_selector.getBounds(), R(0, 0, 1700, 20)); // no status bar yet
-    EXPECT_EQ(w.get_main_view_bounds(), R(0, 40, 1700, 810));
+    ASSERT_NE(w.layout_child(MainGUI_Base::Layout_Child::status_bar), nullptr);
+    EXPECT_EQ(w.layout_child(MainGUI_Base::Layout_Child::status_bar)->getBounds(), R(0, 0, 1700, 20));
+    EXPECT_EQ(w.main_selector.getBounds(), R(0, 22, 1700, 20)); // below the status bar
+    EXPECT_EQ(w.get_main_view_bounds(), R(0, 42, 1700, 808));
     EXPECT_TRUE(w.sub_panel.isVisible());
 
     w.set_view_mode(rules::view_organiser);
@@ -114,7 +116,7 @@ TEST(MainWindowPlacement, MidiMonitorPageRunsFromTheMainViewToTheBottom)
     EXPECT_EQ(w.get_view_mode(), rules::view_midi_monitor);
     EXPECT_EQ(w.midi_monitor.getParentComponent(), &w);
     EXPECT_TRUE(w.midi_monitor.isVisible());
-    EXPECT_EQ(w.midi_monitor.getBounds(), R(0, 40, 1700, w.getHeight() - 40));
+    EXPECT_EQ(w.midi_monitor.getBounds(), R(0, 42, 1700, w.getHeight() - 42));
     w.show_midi_mon(false);
     EXPECT_FALSE(w.midi_monitor.isVisible());
 }
