@@ -1,6 +1,8 @@
 #include "derid/gui/DeridSynthMain.h"
 
 #include "app/AppState.h"
+#include "derid/gui/DeridEnv.h"
+#include "derid/gui/DeridLFO.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
 
@@ -97,12 +99,29 @@ void SynthMain::build_instance_panels()
         const auto& info = family_info(f);
         for (int i = 0; i < info.instances; ++i)
         {
-            auto section = std::make_unique<UIComponent_AutoSection>(get_app(), this, info.prefix, i, info.instances,
-                                                                     info.title, info.first_section,
-                                                                     nep_gui::UIComponent_Section::Options{});
-            section->init(get_main_gui(), get_midi_proc());
             const auto& e = panel_entry(instance_panel(f, i));
-            const int n = params != nullptr ? section->set_parameters(*params, e.prefix) : 0;
+            std::unique_ptr<UIComponent_AutoSection> section;
+            int n = 0;
+            if (f == Family::env)
+            {
+                auto env = std::make_unique<Env>(get_app(), this, i);
+                n = env->bound_count;
+                section = std::move(env);
+            }
+            else if (f == Family::lfo)
+            {
+                auto lfo = std::make_unique<LFO>(get_app(), this, i);
+                n = lfo->bound_count;
+                section = std::move(lfo);
+            }
+            else
+            {
+                section = std::make_unique<UIComponent_AutoSection>(get_app(), this, info.prefix, i, info.instances,
+                                                                    info.title, info.first_section,
+                                                                    nep_gui::UIComponent_Section::Options{});
+                section->init(get_main_gui(), get_midi_proc());
+                n = params != nullptr ? section->set_parameters(*params, e.prefix) : 0;
+            }
             if (n != expected_controls(e, section->m_os2))
             {
                 mismatched.add(e.prefix);
