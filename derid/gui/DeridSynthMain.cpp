@@ -10,46 +10,6 @@ namespace nep_tv::Derid
 {
 using namespace synth_page;
 
-Section_Strip::Section_Strip(const Strip_Info& i) : info(i)
-{
-    setName(info.component_name);
-}
-
-void Section_Strip::show_single(bool s)
-{
-    single = s;
-    resized();
-}
-
-void Section_Strip::set_selected(int index)
-{
-    selected = juce::jlimit(0, juce::jmax(0, items.size() - 1), index);
-    resized();
-}
-
-void Section_Strip::resized()
-{
-    const int m = info.margin;
-    for (int i = 0; i < items.size(); ++i)
-    {
-        auto* item = items[i];
-        if (single)
-        {
-            item->setVisible(i == selected);
-            if (i == selected)
-                item->setBounds(getLocalBounds());
-            continue;
-        }
-        item->setVisible(true);
-        const int col = i % info.columns, row = i / info.columns;
-        const int w = (getWidth() - (info.columns - 1) * m) / info.columns;
-        const int h = (getHeight() - (info.rows - 1) * m) / info.rows;
-        item->setBounds(col * (w + m), row * (h + m), juce::jmax(0, w), juce::jmax(0, h));
-    }
-}
-
-//==============================================================================================
-
 SynthMain::SynthMain(nep_app::AudioApp_Interface* app, nep_gui::MainGUI_Base* main_gui,
                      nep_midi::MIDIProcessor* midi_proc)
     : UIComponent_Base(app, "SynthMain")
@@ -206,36 +166,16 @@ void SynthMain::add_value_callbacks()
 
 void SynthMain::build_strips()
 {
-    auto* params = get_parameters();
-    macros = std::make_unique<Section_Strip>(macro_strip());
-    mods = std::make_unique<Section_Strip>(mod_strip());
-    for (int i = 0; i < macro_strip().items(); ++i)
-    {
-        auto* m = macros->items.add(new UIComponent_Section(get_app(), this, macro_strip().item_prefix(i),
-                                                            macro_strip().item_title(i), macro_strip().section(i),
-                                                            {}));
-        m->init(get_main_gui(), get_midi_proc());
-        m->init_section();
-        if (params != nullptr && m->set_parameters(*params, m->m_section_key) != macro_strip().controls)
+    const bool bound = get_parameters() != nullptr;
+    macros = std::make_unique<Macros>(get_app(), this);
+    mods = std::make_unique<Mods>(get_app(), this);
+    for (auto* m : macros->m_macros)
+        if (bound && m->bound_count != macro_strip().controls)
             mismatched.add(m->m_section_key);
-        macros->addAndMakeVisible(m);
-    }
-    for (int i = 0; i < mod_strip().items(); ++i)
-    {
-        nep_gui::UIComponent_Section::Options o;
-        o.index = i;
-        auto* m = mods->items.add(new UIComponent_Section(get_app(), this, mod_strip().prefix, mod_strip().title,
-                                                          mod_strip().first_section, o));
-        m->init(get_main_gui(), get_midi_proc());
-        m->init_section();
-        m->m_combo_width = mod_strip().title_combo_width;
-        m->m_button_width = mod_strip().header_button_width;
-        if (params != nullptr && m->set_parameters(*params, m->m_section_key) != mod_strip().controls)
+    for (auto* m : mods->m_mods)
+        if (bound && m->bound_count != mod_strip().controls)
             mismatched.add(m->m_section_key);
-        mods->addAndMakeVisible(m);
-    }
     addChildComponent(*macros);
-    mods->addAndMakeVisible(mods->select_vis);
     addChildComponent(*mods);
 }
 
@@ -287,13 +227,16 @@ void SynthMain::collapse_expanded()
     apply(fx);
 }
 
-void SynthMain::show_single_macro(bool show, int macro, int)
+void SynthMain::show_single_macro(bool show, int macro, int tab)
 {
     Page_Effects fx;
     show_single_views(state, show, fx);
     if (show && macro != -1 && macros != nullptr)
-        macros->set_selected(macro);
+        macros->m_selected = juce::jlimit(0, macros->m_macros.size() - 1, macro);
     apply(fx);
+    if (show && tab != -1 && macros != nullptr)
+        if (auto* m = macros->m_macros[macros->m_selected])
+            m->select_tab(tab);
 }
 
 void SynthMain::show_single_mod(bool show, int, int slot)
@@ -301,7 +244,7 @@ void SynthMain::show_single_mod(bool show, int, int slot)
     Page_Effects fx;
     show_single_views(state, show, fx);
     if (show && slot != -1 && mods != nullptr)
-        mods->set_selected(slot);
+        mods->m_selected = juce::jlimit(0, mods->m_mods.size() - 1, slot);
     apply(fx);
 }
 
