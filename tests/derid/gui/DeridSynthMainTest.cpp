@@ -10,6 +10,7 @@
 #include "gui/widgets/MySlider.h"
 #include "midi/params/Parameter.h"
 #include "support/DeridAppStart.h"
+#include "support/DeridSynthRig.h"
 #include "support/DeridTable.h"
 #include "support/MIDIEngineRig.h"
 #include "support/MessageLoop.h"
@@ -442,18 +443,44 @@ TEST(DeridSynthMain, ChosenDestinationsReachTheSynthAndTheSynthsSelectTheirItem)
     EXPECT_EQ(r.table.get("/m2t1/dest")->get_current_val(), 1);
     r.synth->clear_sent();
     slot_combo->choose_index(1);
-    EXPECT_EQ(r.synth->sent_bytes(), nrpn(62, 4, 560)); // the slot's destination goes out on 62
     EXPECT_EQ(r.table.get("/mod5/dest")->get_current_val(), 1);
 
-    // 513 ("Osc 1" semi) sent by the synth selects position 11 in both.
+    // 513 ("Osc 1" semi) sent by the synth selects position 11.
     r.from_synth(nrpn(62, 56, 513));
-    r.from_synth(nrpn(62, 4, 513));
     tonvane_test::drain_messages();
     r.table.params.update_ui(true);
     EXPECT_EQ(r.table.get("/m2t1/dest")->get_current_val(), 11);
-    EXPECT_EQ(r.table.get("/mod5/dest")->get_current_val(), 11);
     EXPECT_EQ(target_combo->getSelectedItemIndex(), 11);
-    EXPECT_EQ(slot_combo->getSelectedItemIndex(), 11);
+}
+
+TEST(DeridSynthMain, AModSlotDestinationTravelsOnTheEditionsSharedNumber)
+{
+    tonvane_test::Derid_Table table;
+    tonvane_test::DeridSynthRig rig;
+    rig.engine().set_parameters(&table.params, &table.params);
+    table.params.set_midi_processor(&rig.engine());
+    {
+        SynthMain page(nullptr, nullptr, &rig.engine());
+        page.setBounds(0, 0, 1700, 830);
+        auto* slot = page.get_mods()->m_mods[4]; // /mod5
+        auto* slot_combo = combo_of(*slot, "/mod5/dest");
+        ASSERT_NE(slot_combo, nullptr);
+        rig.device->clear_sent();
+        slot_combo->choose_index(1);
+        EXPECT_EQ(rig.device->sent_bytes(), nrpn(62, 4, 560)); // the source's number, 62:4
+        EXPECT_EQ(table.get("/mod5/dest")->get_current_val(), 1);
+
+        // 513 is no source: on 62:4 it is the slot's destination, position 11.
+        for (const auto& m : nrpn(62, 4, 513))
+            rig.device->inject(juce::MidiMessage(m.data(), (int) m.size()));
+        rig.devices.flush();
+        tonvane_test::drain_messages();
+        table.params.update_ui(true);
+        EXPECT_EQ(table.get("/mod5/dest")->get_current_val(), 11);
+        EXPECT_EQ(slot_combo->getSelectedItemIndex(), 11);
+    }
+    table.params.set_midi_processor(nullptr);
+    rig.engine().set_parameters(nullptr, nullptr);
 }
 
 TEST(DeridSynthMain, SingleViewsOfTheStripsThroughThePage)
