@@ -228,7 +228,7 @@ Macro::Macro(nep_app::AudioApp_Interface* app, SynthMain* page, Macros& owner, i
     if (auto* params = get_parameters())
     {
         bound_count = set_parameters(*params, m_section_key);
-        m_name_param = params->get_param_(m_section_key + "/name");
+        m_name_param = get_param("/name");
     }
     if (bound_count != 4)
         dump();

@@ -45,7 +45,7 @@ void render_macros(tonvane_gallery::Gallery& gallery)
             }
             m->refresh_tab_status();
         }
-        macros.setBounds(0, 0, single ? 1000 : 1400, single ? 260 : 560);
+        macros.setBounds(0, 0, single ? 1100 : 1700, single ? 280 : 830);
         if (single)
         {
             macros.m_selected = 0;
@@ -71,7 +71,7 @@ void render_mods(tonvane_gallery::Gallery& gallery)
     nep_tv::Derid::Mods mods(nullptr, nullptr, rig.engine);
     for (auto* m : mods.m_mods)
         colour_sections(*m);
-    mods.setBounds(0, 0, 1600, 560);
+    mods.setBounds(0, 0, 1700, 830);
     rig.table.params.update_ui(false);
     tonvane_test::drain_messages();
     gallery.save("mod_matrix", mods);
