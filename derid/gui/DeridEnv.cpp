@@ -1,6 +1,7 @@
 #include "derid/gui/DeridEnv.h"
 
 #include "app/AppState.h"
+#include "derid/gui/DeridSynthMain.h"
 #include "gui/panels/LabeledControl.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
@@ -9,17 +10,6 @@ namespace nep_tv::Derid
 {
 namespace env_rules
 {
-nep_gui::Section_Options auto_section_options(int instance)
-{
-    nep_gui::Section_Options o;
-    o.index = instance;
-    o.number_base = 1;
-    o.number_in_name = true;
-    o.space_before_number = true;
-    o.number_in_prefix = true;
-    return o;
-}
-
 Time_Maxima time_maxima(bool synced)
 {
     constexpr double synced_max = 36;
@@ -56,16 +46,16 @@ nep_midi::Parameters* parameters_of(nep_app::AudioApp_Interface*, nep_midi::MIDI
 }
 } // namespace
 
-Env::Env(nep_app::AudioApp_Interface* app, int inst, nep_midi::MIDIProcessor* midi_proc)
-    : UIComponent_Section(app, family_prefix, family_title, first_section_number,
-                          env_rules::auto_section_options(inst)),
-      instance(inst)
+Env::Env(nep_app::AudioApp_Interface* app, SynthMain* page, int inst, nep_midi::MIDIProcessor* midi_proc)
+    : UIComponent_AutoSection(app, page, family_prefix, inst, instance_count, family_title, first_section_number,
+                              {})
 {
+    if (page != nullptr)
+        midi_proc = page->get_midi_proc();
     if (midi_proc != nullptr)
-        init(get_main_gui(), midi_proc);
+        init(page != nullptr ? page->get_main_gui() : get_main_gui(), midi_proc);
+    m_os2 = read_os2(*this, m_page);
     auto* params = parameters_of(app, get_midi_proc());
-    if (auto* state = get_app_state())
-        has_os_2 = state->get_switch("os_2.0");
     if (params == nullptr)
         return;
 
@@ -90,7 +80,7 @@ Env::Env(nep_app::AudioApp_Interface* app, int inst, nep_midi::MIDIProcessor* mi
         legato_param->add_value_updated_callback(&callbacks, on_legato);
         on_legato(legato_param->get_current_val());
     }
-    if (auto* quantize = has_os_2 ? get_param("/quantize") : nullptr)
+    if (auto* quantize = m_os2 ? get_param("/quantize") : nullptr)
     {
         auto on_quantize = [this](int v) {
             envelope->display.quantise_levels = nep_gui::envelope_rules::quantise_levels(v);
@@ -111,7 +101,7 @@ Env::Env(nep_app::AudioApp_Interface* app, int inst, nep_midi::MIDIProcessor* mi
     else
         on_bpmsync(0);
 
-    if (instance == second_envelope)
+    if (m_options.index == second_envelope)
         if (auto* trig = dynamic_cast<nep_gui::LabelMultiCombo*>(control_for("/trig1")))
         {
             trig->m_combo.setSelectedId(trig->m_combo.getItemId(trig1_locked_entry),
@@ -138,9 +128,9 @@ void Env::build_dest_params()
     std::vector<DestParam> dests;
     for (int n = 1; n <= mod_slots; ++n)
         if (auto* p = find("/mod" + juce::String(n) + "/source"))
-            dests.push_back({ p, instance + 1, true });
+            dests.push_back({ p, m_options.index + 1, true });
     dests.push_back({ nullptr, 0, true });
-    if (instance == 0)
+    if (m_options.index == 0)
         for (int f = 1; f <= filters; ++f)
             if (auto* p = find("/filter" + juce::String(f) + "/env1amt"))
                 dests.push_back({ p, 0, false });
@@ -218,7 +208,7 @@ void Env::resized()
     const bool synced = is_sync();
     juce::StringArray names;
     std::vector<std::vector<float>> columns;
-    if (has_os_2)
+    if (m_os2)
     {
         names.addArray({ "delay", "quantize" });
         columns.push_back({ 4, 1 });

@@ -5,7 +5,7 @@
 // "/legato" (the reset switch), "/bpmsync" (free or tempo-synced times) and, with the switch
 // "os_2.0", "/quantize" (the graph's level steps). Two settings let the graph take the place of
 // the six time controls.
-#include "gui/panels/UIComponent_Section.h"
+#include "derid/gui/DeridSectionBases.h"
 #include "gui/perform/Envelope.h"
 
 #include <memory>
@@ -19,8 +19,6 @@ namespace nep_tv::Derid
 {
 namespace env_rules
 {
-/** The section options of automatic instance `instance`: numbered title and prefix from 1. */
-nep_gui::Section_Options auto_section_options(int instance);
 /** The display maxima of the time stages: 36 when synced; else delay 127 and the others 128. */
 struct Time_Maxima
 {
@@ -36,7 +34,7 @@ juce::Rectangle<int> strip_bounds(juce::Rectangle<int> control, juce::Rectangle<
 } // namespace env_rules
 
 /** Message thread only. */
-class Env : public nep_gui::UIComponent_Section, public nep_gui::Envelope::Listener
+class Env : public UIComponent_AutoSection, public nep_gui::Envelope::Listener
 {
 public:
     static constexpr const char* family_prefix = "/env";
@@ -46,8 +44,9 @@ public:
     static constexpr int values_slot = 5;
     static constexpr int strip_height = 50;
 
-    /** `midi_proc` gives the panel its engine before it binds (else the application's). */
-    Env(nep_app::AudioApp_Interface* app, int instance, nep_midi::MIDIProcessor* midi_proc = nullptr);
+    /** The engine is the page's; without a page, `midi_proc` (else the application's). */
+    Env(nep_app::AudioApp_Interface* app, SynthMain* page, int instance,
+        nep_midi::MIDIProcessor* midi_proc = nullptr);
     ~Env() override;
 
     void lookAndFeelChanged() override;
@@ -62,8 +61,6 @@ public:
     std::unique_ptr<nep_gui::Envelope> envelope;
     nep_midi::Parameter* legato_param = nullptr;
     nep_midi::Parameter* bpmsync_param = nullptr;
-    bool has_os_2 = false;
-    int instance = 0;
     int bound_count = 0;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "derid/gui/DeridEnv.h"
+#include "derid/gui/DeridSynthMain.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 
@@ -82,15 +83,15 @@ constexpr int rand_wave = nep_gui::lfo_rules::rand;
 constexpr float nested_row_max_height = 20.0f;
 } // namespace
 
-LFO::LFO(nep_app::AudioApp_Interface* app, int inst, nep_midi::MIDIProcessor* midi_proc)
-    : UIComponent_Section(app, family_prefix, family_title, first_section_number,
-                          env_rules::auto_section_options(inst)),
-      instance(inst)
+LFO::LFO(nep_app::AudioApp_Interface* app, SynthMain* page, int inst, nep_midi::MIDIProcessor* midi_proc)
+    : UIComponent_AutoSection(app, page, family_prefix, inst, instance_count, family_title, first_section_number,
+                              {})
 {
+    if (page != nullptr)
+        midi_proc = page->get_midi_proc();
     if (midi_proc != nullptr)
-        init(get_main_gui(), midi_proc);
-    if (auto* state = get_app_state())
-        has_os_2 = state->get_switch("os_2.0");
+        init(page != nullptr ? page->get_main_gui() : get_main_gui(), midi_proc);
+    m_os2 = read_os2(*this, m_page);
     wave_display.setName(wave_display_name);
     auto* params = get_parameters();
     if (params == nullptr)
@@ -220,20 +221,20 @@ void LFO::build_dest_params()
     for (int e = 1; e <= envelopes; ++e)
         for (int t = 1; t <= triggers; ++t)
             if (auto* p = find("/env" + juce::String(e) + "/trig" + juce::String(t)))
-                dests.push_back({ p, instance + 2, true });
+                dests.push_back({ p, m_options.index + 2, true });
     dests.push_back({ nullptr, 0, true });
     for (int n = 1; n <= mod_slots; ++n)
         if (auto* p = find("/mod" + juce::String(n) + "/source"))
         {
-            dests.push_back({ p, instance + 6, true });
-            dests.push_back({ p, instance + 11, true });
+            dests.push_back({ p, m_options.index + 6, true });
+            dests.push_back({ p, m_options.index + 11, true });
         }
     dests.push_back({ nullptr, 0, true });
-    if (instance == 0)
+    if (m_options.index == 0)
         for (int f = 1; f <= filters; ++f)
             if (auto* p = find("/filter" + juce::String(f) + "/lfo1amt"))
                 dests.push_back({ p, 0, false });
-    if (instance == 1)
+    if (m_options.index == 1)
         if (auto* p = find("/amp/lfo2amt"))
             dests.push_back({ p, 0, false });
     set_dest_params(dests);
@@ -301,7 +302,7 @@ void LFO::handleCommandMessage(int id)
     if (id >= command_step_base)
         show_step(id);
     else
-        UIComponent_Section::handleCommandMessage(id);
+        UIComponent_AutoSection::handleCommandMessage(id);
 }
 
 void LFO::show_wave()
@@ -378,7 +379,7 @@ void LFO::set_child_visibility()
     step_animator.update_timer();
     wave_display.setVisible(!step_mode);
     show("/numsteps", step_mode);
-    if (has_os_2)
+    if (m_os2)
         show("/semilock", step_mode);
 }
 
@@ -407,8 +408,8 @@ void LFO::resized()
     left.items.add(item("/wave", 1.0f));
     if (step_mode)
         left.items.add(item("/numsteps", 1.0f));
-    left.items.add(item("/trigsync", step_mode || has_os_2 ? 1.0f : 2.0f));
-    if (has_os_2)
+    left.items.add(item("/trigsync", step_mode || m_os2 ? 1.0f : 2.0f));
+    if (m_os2)
     {
         if (step_mode)
         {
@@ -423,9 +424,9 @@ void LFO::resized()
         }
     }
     last_row.items.add(item("/bpmsync", 1.0f));
-    if (has_os_2 && step_mode)
+    if (m_os2 && step_mode)
         last_row.items.add(item("/semilock", 1.0f));
-    else if (!has_os_2)
+    else if (!m_os2)
         last_row.items.add(item("/oneshot", 1.0f));
     left.items.add(juce::FlexItem(last_row)
                        .withFlex(1.0f)

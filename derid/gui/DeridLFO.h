@@ -6,6 +6,7 @@
 // ids (`handleCommandMessage`): run at once on the message thread, posted from any other thread.
 // Step values travel as 1024 + step x 1025 + (value + 512), the value clamped to -512..512 first.
 #include "derid/gui/DeridLFOWaveDisplay.h"
+#include "derid/gui/DeridSectionBases.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/perform/MultiSlider.h"
 
@@ -49,7 +50,7 @@ juce::Colour wave_colour(juce::Colour title);
 } // namespace lfo_panel_rules
 
 /** Message thread only; `handleCommandMessage` ids may be posted from any thread. */
-class LFO : public nep_gui::UIComponent_Section, public nep_gui::MultiSlider::Listener
+class LFO : public UIComponent_AutoSection, public nep_gui::MultiSlider::Listener
 {
 public:
     static constexpr const char* family_prefix = "/lfo";
@@ -59,8 +60,9 @@ public:
     static constexpr int values_slot = 10;
     static constexpr const char* wave_display_name = "LFO Wave";
 
-    /** `midi_proc` gives the panel its engine before it binds (else the application's). */
-    LFO(nep_app::AudioApp_Interface* app, int instance, nep_midi::MIDIProcessor* midi_proc = nullptr);
+    /** The engine is the page's; without a page, `midi_proc` (else the application's). */
+    LFO(nep_app::AudioApp_Interface* app, SynthMain* page, int instance,
+        nep_midi::MIDIProcessor* midi_proc = nullptr);
     ~LFO() override;
 
     void resized() override;
@@ -90,8 +92,6 @@ public:
     nep_gui::LFOStepAnimator step_animator{ &step_editor };
     nep_gui::LFOWaveDisplay wave_display;
     std::array<nep_midi::Parameter*, lfo_panel_rules::step_count> step_params{};
-    bool has_os_2 = false;
-    int instance = 0;
     int bound_count = 0;
 
 private:

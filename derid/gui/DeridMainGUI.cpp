@@ -68,10 +68,12 @@ MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, 
     // The page's sections take their palette colours with the window's panels in `init`.
     for (auto* panel : synth_main->get_panel_list())
         post_create_panels.add(panel);
-    for (auto* strip : { synth_main->get_macros(), synth_main->get_mods() })
-        if (strip != nullptr)
-            for (auto* item : strip->items)
-                post_create_panels.add(item);
+    if (auto* macros = synth_main->get_macros())
+        for (auto* macro : macros->m_macros)
+            post_create_panels.add(macro);
+    if (auto* mods = synth_main->get_mods())
+        for (auto* mod : mods->m_mods)
+            post_create_panels.add(mod);
     own_status_bar->set_info_reference(synth_main->panel(SynthMain::Panel::mutant1));
     // The first time the bar places the patch panel as its strip, the panel takes its bar form.
     own_status_bar->strip_placed = [this](juce::Component&) {

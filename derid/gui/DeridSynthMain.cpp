@@ -3,52 +3,14 @@
 #include "derid/gui/DeridEditorPanels.h"
 
 #include "app/AppState.h"
+#include "derid/gui/DeridEnv.h"
+#include "derid/gui/DeridLFO.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
 
 namespace nep_tv::Derid
 {
 using namespace synth_page;
-
-Section_Strip::Section_Strip(const Strip_Info& i) : info(i)
-{
-    setName(info.component_name);
-}
-
-void Section_Strip::show_single(bool s)
-{
-    single = s;
-    resized();
-}
-
-void Section_Strip::set_selected(int index)
-{
-    selected = juce::jlimit(0, juce::jmax(0, items.size() - 1), index);
-    resized();
-}
-
-void Section_Strip::resized()
-{
-    const int m = info.margin;
-    for (int i = 0; i < items.size(); ++i)
-    {
-        auto* item = items[i];
-        if (single)
-        {
-            item->setVisible(i == selected);
-            if (i == selected)
-                item->setBounds(getLocalBounds());
-            continue;
-        }
-        item->setVisible(true);
-        const int col = i % info.columns, row = i / info.columns;
-        const int w = (getWidth() - (info.columns - 1) * m) / info.columns;
-        const int h = (getHeight() - (info.rows - 1) * m) / info.rows;
-        item->setBounds(col * (w + m), row * (h + m), juce::jmax(0, w), juce::jmax(0, h));
-    }
-}
-
-//==============================================================================================
 
 SynthMain::SynthMain(nep_app::AudioApp_Interface* app, nep_gui::MainGUI_Base* main_gui,
                      nep_midi::MIDIProcessor* midi_proc)
@@ -99,14 +61,33 @@ void SynthMain::build_instance_panels()
         const auto& info = family_info(f);
         for (int i = 0; i < info.instances; ++i)
         {
-            auto section = make_instance_panel(get_app(), this, f, i);
-            if (section == nullptr)
-                section = std::make_unique<UIComponent_AutoSection>(get_app(), this, info.prefix, i, info.instances,
-                                                                    info.title, info.first_section,
-                                                                    nep_gui::UIComponent_Section::Options{});
-            section->init(get_main_gui(), get_midi_proc());
             const auto& e = panel_entry(instance_panel(f, i));
-            const int n = params != nullptr ? section->set_parameters(*params, e.prefix) : 0;
+            std::unique_ptr<UIComponent_AutoSection> section;
+            int n = 0;
+            // Envelopes and LFOs bind their own controls; the others bind through the page.
+            if (f == Family::env)
+            {
+                auto env = std::make_unique<Env>(get_app(), this, i);
+                n = env->bound_count;
+                section = std::move(env);
+            }
+            else if (f == Family::lfo)
+            {
+                auto lfo = std::make_unique<LFO>(get_app(), this, i);
+                n = lfo->bound_count;
+                section = std::move(lfo);
+            }
+            else
+            {
+                section = make_instance_panel(get_app(), this, f, i);
+                if (section == nullptr)
+                    section = std::make_unique<UIComponent_AutoSection>(get_app(), this, info.prefix, i,
+                                                                        info.instances, info.title,
+                                                                        info.first_section,
+                                                                        nep_gui::UIComponent_Section::Options{});
+                section->init(get_main_gui(), get_midi_proc());
+                n = params != nullptr ? section->set_parameters(*params, e.prefix) : 0;
+            }
             if (n != expected_controls(e, section->m_os2))
             {
                 mismatched.add(e.prefix);
@@ -197,36 +178,16 @@ void SynthMain::add_value_callbacks()
 
 void SynthMain::build_strips()
 {
-    auto* params = get_parameters();
-    macros = std::make_unique<Section_Strip>(macro_strip());
-    mods = std::make_unique<Section_Strip>(mod_strip());
-    for (int i = 0; i < macro_strip().items(); ++i)
-    {
-        auto* m = macros->items.add(new UIComponent_Section(get_app(), this, macro_strip().item_prefix(i),
-                                                            macro_strip().item_title(i), macro_strip().section(i),
-                                                            {}));
-        m->init(get_main_gui(), get_midi_proc());
-        m->init_section();
-        if (params != nullptr && m->set_parameters(*params, m->m_section_key) != macro_strip().controls)
+    const bool bound = get_parameters() != nullptr;
+    macros = std::make_unique<Macros>(get_app(), this);
+    mods = std::make_unique<Mods>(get_app(), this);
+    for (auto* m : macros->m_macros)
+        if (bound && m->bound_count != macro_strip().controls)
             mismatched.add(m->m_section_key);
-        macros->addAndMakeVisible(m);
-    }
-    for (int i = 0; i < mod_strip().items(); ++i)
-    {
-        nep_gui::UIComponent_Section::Options o;
-        o.index = i;
-        auto* m = mods->items.add(new UIComponent_Section(get_app(), this, mod_strip().prefix, mod_strip().title,
-                                                          mod_strip().first_section, o));
-        m->init(get_main_gui(), get_midi_proc());
-        m->init_section();
-        m->m_combo_width = mod_strip().title_combo_width;
-        m->m_button_width = mod_strip().header_button_width;
-        if (params != nullptr && m->set_parameters(*params, m->m_section_key) != mod_strip().controls)
+    for (auto* m : mods->m_mods)
+        if (bound && m->bound_count != mod_strip().controls)
             mismatched.add(m->m_section_key);
-        mods->addAndMakeVisible(m);
-    }
     addChildComponent(*macros);
-    mods->addAndMakeVisible(mods->select_vis);
     addChildComponent(*mods);
 }
 
@@ -278,13 +239,16 @@ void SynthMain::collapse_expanded()
     apply(fx);
 }
 
-void SynthMain::show_single_macro(bool show, int macro, int)
+void SynthMain::show_single_macro(bool show, int macro, int tab)
 {
     Page_Effects fx;
     show_single_views(state, show, fx);
     if (show && macro != -1 && macros != nullptr)
-        macros->set_selected(macro);
+        macros->m_selected = juce::jlimit(0, macros->m_macros.size() - 1, macro);
     apply(fx);
+    if (show && tab != -1 && macros != nullptr)
+        if (auto* m = macros->m_macros[macros->m_selected])
+            m->select_tab(tab);
 }
 
 void SynthMain::show_single_mod(bool show, int, int slot)
@@ -292,7 +256,7 @@ void SynthMain::show_single_mod(bool show, int, int slot)
     Page_Effects fx;
     show_single_views(state, show, fx);
     if (show && slot != -1 && mods != nullptr)
-        mods->set_selected(slot);
+        mods->m_selected = juce::jlimit(0, mods->m_mods.size() - 1, slot);
     apply(fx);
 }
 

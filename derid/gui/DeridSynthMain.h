@@ -6,6 +6,8 @@
 // itself out, applies the visibility rules and rebuilds the header buttons the rules name.
 //
 // Message thread only. Value callbacks are registered with the page's owner token and go with it.
+#include "derid/gui/DeridMacros.h"
+#include "derid/gui/DeridMods.h"
 #include "derid/gui/DeridSectionBases.h"
 #include "derid/gui/DeridSynthLayout.h"
 #include "gui/panels/UIComponent_Base.h"
@@ -15,23 +17,6 @@
 
 namespace nep_tv::Derid
 {
-/** A grid of sections (the macros, the mod slots); in the single view only the selected item
-    shows, over the whole strip. */
-class Section_Strip : public juce::Component
-{
-public:
-    explicit Section_Strip(const synth_page::Strip_Info& info);
-    void show_single(bool single);
-    void set_selected(int index);
-    void resized() override;
-
-    const synth_page::Strip_Info& info;
-    juce::OwnedArray<UIComponent_Section> items;
-    juce::TextButton select_vis{ "SelectVis" };
-    bool single = false;
-    int selected = 0;
-};
-
 class SynthMain : public nep_gui::UIComponent_Base
 {
 public:
@@ -46,8 +31,8 @@ public:
     UIComponent_AutoSection* instance(Family f, int i) const;
     int num_panels() const { return (int) panel_list.size(); }
     const juce::Array<nep_gui::UIComponent_Section*>& get_panel_list() const { return panel_list; }
-    Section_Strip* get_macros() const { return macros.get(); }
-    Section_Strip* get_mods() const { return mods.get(); }
+    Macros* get_macros() const { return macros.get(); }
+    Mods* get_mods() const { return mods.get(); }
 
     const synth_page::Page_State& get_state() const { return state; }
     bool is_expanded(Family f) const { return state.is_expanded(f); }
@@ -82,8 +67,8 @@ private:
     std::array<nep_gui::UIComponent_Section*, synth_page::num_panels> panels{};
     juce::Array<nep_gui::UIComponent_Section*> panel_list;
     std::vector<std::unique_ptr<nep_gui::UIComponent_Section>> owned;
-    std::unique_ptr<Section_Strip> macros;
-    std::unique_ptr<Section_Strip> mods;
+    std::unique_ptr<Macros> macros;
+    std::unique_ptr<Mods> mods;
     nep_midi::Callback_Owner callback_owner;
     bool created = false;
 };

@@ -289,6 +289,9 @@ void MIDIProcessor::handle_incoming_msg(int port_index, const Msg& event, const 
         return;
 
     int value = event.value;
+    for (auto& filter : p->incoming_value_filters)
+        if (filter && !filter(value))
+            return;
     bool apply = process_incoming_midi_msg(message != nullptr ? *message : juce::MidiMessage(), *p, value);
     if (apply)
     {

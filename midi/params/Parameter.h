@@ -430,6 +430,10 @@ public:
     /** Handlers that take a value received from MIDI instead of the engine (all must accept);
         called on the MIDI input thread. Set while the table or a panel is built. */
     std::vector<std::function<bool(int)>> midi_change_handlers;
+    /** Filters of values received from the synth, called with the value as received before it
+        is applied; any false drops the value. Set while a panel is built; called on the MIDI
+        input thread, so a filter holds no panel. */
+    std::vector<std::function<bool(int)>> incoming_value_filters;
     bool fetch_after_midi = false;    // a change from MIDI asks for a delayed full fetch
     Atomic_Field<int> pending_msb{-1}; // first half of a CC pair received, -1 none (input thread)
 

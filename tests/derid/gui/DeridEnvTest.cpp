@@ -22,7 +22,7 @@ struct Env_Rig
     {
         rig.table.state.set_setting("show_env", show_env ? "1" : "0", false);
         rig.table.state.set_setting("show_env_controls", show_controls ? "1" : "0", false);
-        panel = std::make_unique<Env>(nullptr, instance, rig.engine);
+        panel = std::make_unique<Env>(nullptr, nullptr, instance, rig.engine);
         panel->setBounds(0, 0, 900, 300);
     }
     juce::Component& control(const char* name)
@@ -182,7 +182,7 @@ TEST(EnvPanel, DestroyedPanelsLeaveNoCallbacks)
     const auto base = attack.get_num_value_updated_callbacks();
     const auto base_sync = sync.get_num_value_updated_callbacks();
     {
-        Env panel(nullptr, 2, rig.engine);
+        Env panel(nullptr, nullptr, 2, rig.engine);
         sync.set_val(1, true);
         sync.set_val(0, true);                                         // binding again adds no callbacks
         EXPECT_EQ(attack.get_num_value_updated_callbacks(), base + 2); // the dirty watch and the graph

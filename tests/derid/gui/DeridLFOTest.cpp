@@ -61,7 +61,7 @@ namespace
 {
 struct LFO_Rig
 {
-    explicit LFO_Rig(int instance = 0, bool os2 = true) : rig(os2), panel(nullptr, instance, rig.engine)
+    explicit LFO_Rig(int instance = 0, bool os2 = true) : rig(os2), panel(nullptr, nullptr, instance, rig.engine)
     {
         panel.setBounds(0, 0, 800, 300);
     }
@@ -197,7 +197,7 @@ TEST(LFOPanel, DestroyedPanelsLeaveNoCallbacks)
     const auto base_step = step.get_num_value_updated_callbacks();
     const auto base_tempo = tempo.get_num_value_updated_callbacks();
     {
-        LFO panel(nullptr, 1, rig.engine);
+        LFO panel(nullptr, nullptr, 1, rig.engine);
         EXPECT_GT(step.get_num_value_updated_callbacks(), base_step);
         EXPECT_GT(tempo.get_num_value_updated_callbacks(), base_tempo);
     }

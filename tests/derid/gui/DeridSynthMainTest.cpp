@@ -3,10 +3,14 @@
 // panels and strips, value callbacks, and values going out to and coming in from the synth.
 #include "derid/gui/DeridSynthMain.h"
 
+#include "derid/gui/DeridEnv.h"
+#include "derid/gui/DeridLFO.h"
 #include "gui/panels/LabeledControl.h"
+#include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/MySlider.h"
 #include "midi/params/Parameter.h"
 #include "support/DeridAppStart.h"
+#include "support/DeridSynthRig.h"
 #include "support/DeridTable.h"
 #include "support/MIDIEngineRig.h"
 #include "support/MessageLoop.h"
@@ -201,13 +205,13 @@ TEST(DeridSynthMain, BuildsEveryPanelAndStripFromTheCatalogue)
             EXPECT_EQ(p->getParentComponent(), &page);
             EXPECT_EQ(p->m_options.has_ab, e.has_ab) << e.title;
         }
-        ASSERT_EQ(page.get_macros()->items.size(), 8);
-        ASSERT_EQ(page.get_mods()->items.size(), 32);
-        EXPECT_EQ(page.get_macros()->items[3]->m_section, 32);
-        EXPECT_EQ(page.get_mods()->items[11]->m_section_key, "/mod12");
-        EXPECT_EQ(page.get_mods()->items[11]->m_section, 48);
-        EXPECT_EQ(page.get_mods()->items[11]->m_combo_width, 48);
-        EXPECT_EQ(page.get_mods()->items[11]->m_button_width, 32);
+        ASSERT_EQ(page.get_macros()->m_macros.size(), 8);
+        ASSERT_EQ(page.get_mods()->m_mods.size(), 32);
+        EXPECT_EQ(page.get_macros()->m_macros[3]->m_section, 32);
+        EXPECT_EQ(page.get_mods()->m_mods[11]->m_section_key, "/mod12");
+        EXPECT_EQ(page.get_mods()->m_mods[11]->m_section, 48);
+        EXPECT_EQ(page.get_mods()->m_mods[11]->m_combo_width, 48);
+        EXPECT_EQ(page.get_mods()->m_mods[11]->m_button_width, 32);
         EXPECT_FALSE(page.get_macros()->isVisible());
         EXPECT_FALSE(page.get_mods()->isVisible());
     }
@@ -300,9 +304,9 @@ TEST(DeridSynthMain, PingsBringTheirSectionIntoView)
 
     any->ping_param(r.table.get("/mod12/depth"));
     EXPECT_TRUE(page.get_state().single_mod);
-    EXPECT_EQ(page.get_mods()->selected, 11);
-    EXPECT_TRUE(page.get_mods()->items[11]->isVisible());
-    EXPECT_FALSE(page.get_mods()->items[10]->isVisible());
+    EXPECT_EQ(page.get_mods()->m_selected, 11);
+    EXPECT_TRUE(page.get_mods()->m_mods[11]->isVisible());
+    EXPECT_FALSE(page.get_mods()->m_mods[10]->isVisible());
 
     // A pinged control of the pinging section flashes.
     auto* lfo3 = page.instance(Family::lfo, 2);
@@ -392,4 +396,112 @@ TEST(DeridSynthMain, TouchFormsPlaceNothingAndFollowTheirOwnRules)
         EXPECT_FALSE(page.panel(Panel::mixer)->isVisible());
         EXPECT_TRUE(page.panel(Panel::mixer)->getBounds().isEmpty());
     }
+}
+
+//==============================================================================================
+// The real macro and mod strips on the page.
+
+namespace
+{
+nep_gui::MultiCombo* combo_of(nep_gui::UIComponent_Section& s, const juce::String& name)
+{
+    auto* c = control_of(s, name);
+    if (auto* labelled = dynamic_cast<nep_gui::LabelMultiCombo*>(c))
+        return &labelled->m_combo;
+    return dynamic_cast<nep_gui::MultiCombo*>(c);
+}
+} // namespace
+
+TEST(DeridSynthMain, BuildsTheEnvelopeAndLFOPanels)
+{
+    Page_Rig r;
+    auto& page = r.build();
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_NE(dynamic_cast<Env*>(page.instance(Family::env, i)), nullptr) << i;
+        EXPECT_NE(dynamic_cast<LFO*>(page.instance(Family::lfo, i)), nullptr) << i;
+    }
+    EXPECT_EQ(page.instance(Family::env, 2)->m_section_key, "/env3");
+    EXPECT_EQ(header_names(*page.instance(Family::lfo, 0)),
+              juce::StringArray({ "Auto", "1", "2", "3", "4", "5", "Ex" }));
+}
+
+TEST(DeridSynthMain, ChosenDestinationsReachTheSynthAndTheSynthsSelectTheirItem)
+{
+    Page_Rig r;
+    auto& page = r.build();
+    auto* target = page.get_macros()->m_macros[1]->m_tabs[0]->m_assignments[0]; // /m2t1
+    auto* slot = page.get_mods()->m_mods[4];                                    // /mod5
+    auto* target_combo = combo_of(*target, "/m2t1/dest");
+    auto* slot_combo = combo_of(*slot, "/mod5/dest");
+    ASSERT_NE(target_combo, nullptr);
+    ASSERT_NE(slot_combo, nullptr);
+
+    // Position 1 is destination number 560 (arpeggiator mode): 4 x 128 + 48.
+    target_combo->choose_index(1);
+    EXPECT_EQ(r.synth->sent_bytes(), nrpn(62, 56, 560));
+    EXPECT_EQ(r.table.get("/m2t1/dest")->get_current_val(), 1);
+    r.synth->clear_sent();
+    slot_combo->choose_index(1);
+    EXPECT_EQ(r.table.get("/mod5/dest")->get_current_val(), 1);
+
+    // 513 ("Osc 1" semi) sent by the synth selects position 11.
+    r.from_synth(nrpn(62, 56, 513));
+    tonvane_test::drain_messages();
+    r.table.params.update_ui(true);
+    EXPECT_EQ(r.table.get("/m2t1/dest")->get_current_val(), 11);
+    EXPECT_EQ(target_combo->getSelectedItemIndex(), 11);
+}
+
+TEST(DeridSynthMain, AModSlotDestinationTravelsOnTheEditionsSharedNumber)
+{
+    tonvane_test::Derid_Table table;
+    tonvane_test::DeridSynthRig rig;
+    rig.engine().set_parameters(&table.params, &table.params);
+    table.params.set_midi_processor(&rig.engine());
+    {
+        SynthMain page(nullptr, nullptr, &rig.engine());
+        page.setBounds(0, 0, 1700, 830);
+        auto* slot = page.get_mods()->m_mods[4]; // /mod5
+        auto* slot_combo = combo_of(*slot, "/mod5/dest");
+        ASSERT_NE(slot_combo, nullptr);
+        rig.device->clear_sent();
+        slot_combo->choose_index(1);
+        EXPECT_EQ(rig.device->sent_bytes(), nrpn(62, 4, 560)); // the source's number, 62:4
+        EXPECT_EQ(table.get("/mod5/dest")->get_current_val(), 1);
+
+        // 513 is no source: on 62:4 it is the slot's destination, position 11.
+        for (const auto& m : nrpn(62, 4, 513))
+            rig.device->inject(juce::MidiMessage(m.data(), (int) m.size()));
+        rig.devices.flush();
+        tonvane_test::drain_messages();
+        table.params.update_ui(true);
+        EXPECT_EQ(table.get("/mod5/dest")->get_current_val(), 11);
+        EXPECT_EQ(slot_combo->getSelectedItemIndex(), 11);
+    }
+    table.params.set_midi_processor(nullptr);
+    rig.engine().set_parameters(nullptr, nullptr);
+}
+
+TEST(DeridSynthMain, SingleViewsOfTheStripsThroughThePage)
+{
+    Page_Rig r;
+    auto& page = r.build();
+    page.show_single_macro(true, 3, 1);
+    page.show_single_mod(true, -1, 9);
+    auto* macros = page.get_macros();
+    auto* mods = page.get_mods();
+    EXPECT_TRUE(macros->m_single);
+    EXPECT_TRUE(macros->m_macros[3]->isVisible());
+    EXPECT_FALSE(macros->m_macros[0]->isVisible());
+    EXPECT_TRUE(macros->m_macros[3]->m_tabs[1]->isVisible());
+    EXPECT_TRUE(mods->m_mods[9]->isVisible());
+    page.setBounds(0, 0, 1600, 800);
+    EXPECT_EQ(macros->m_macros[3]->getBounds(), macros->getLocalBounds());
+    EXPECT_EQ(mods->m_mods[9]->getBounds(), mods->getLocalBounds());
+
+    mods->m_mods[9]->custom_button_pressed(0, true); // "Mixer"
+    EXPECT_FALSE(mods->m_single);
+    EXPECT_FALSE(macros->m_single);
+    EXPECT_TRUE(macros->m_macros[0]->isVisible());
 }

@@ -49,7 +49,7 @@ void render_envelopes(tonvane_gallery::Gallery& gallery)
         rig.table.state.set_setting("show_env", v.graph ? "1" : "0", false);
         rig.table.state.set_setting("show_env_controls", v.strip ? "1" : "0", false);
         shape_envelope(rig);
-        nep_tv::Derid::Env panel(nullptr, 0, rig.engine);
+        nep_tv::Derid::Env panel(nullptr, nullptr, 0, rig.engine);
         panel.set_label_colour(env_colour);
         panel.setBounds(0, 0, 760, 280);
         rig.table.params.update_ui(false); // the controls show the values, as after a patch load
@@ -88,7 +88,7 @@ void render_lfos(tonvane_gallery::Gallery& gallery)
 {
     {
         tonvane_test::Derid_Panel_Rig rig;
-        nep_tv::Derid::LFO panel(nullptr, 0, rig.engine);
+        nep_tv::Derid::LFO panel(nullptr, nullptr, 0, rig.engine);
         panel.set_label_colour(lfo_colour);
         panel.setBounds(0, 0, 760, 280);
         set(rig, "/lfo1/level", 1024);
@@ -112,7 +112,7 @@ void render_lfos(tonvane_gallery::Gallery& gallery)
     for (auto& w : waves)
     {
         tonvane_test::Derid_Panel_Rig rig;
-        nep_tv::Derid::LFO panel(nullptr, 1, rig.engine);
+        nep_tv::Derid::LFO panel(nullptr, nullptr, 1, rig.engine);
         panel.set_label_colour(lfo_colour.withRotatedHue(0.3f));
         panel.setBounds(0, 0, 760, 280);
         set(rig, "/lfo2/level", 1024);

@@ -17,9 +17,15 @@ void colour_panels(nep_tv::Derid::SynthMain& page)
 {
     for (auto* p : page.get_panel_list())
         p->ui_post_create();
-    for (auto* strip : { page.get_macros(), page.get_mods() })
-        for (auto* s : strip->items)
-            s->ui_post_create();
+    for (auto* m : page.get_macros()->m_macros)
+    {
+        m->ui_post_create();
+        for (auto* t : m->m_tabs)
+            for (auto* a : t->m_assignments)
+                a->ui_post_create();
+    }
+    for (auto* s : page.get_mods()->m_mods)
+        s->ui_post_create();
 }
 
 void render_synth_page(tonvane_gallery::Gallery& gallery)

@@ -1,0 +1,265 @@
+#include "derid/gui/DeridMods.h"
+
+#include "app/AppState.h"
+#include "derid/gui/DeridMacros.h"
+#include "derid/gui/DeridSynthMain.h"
+#include "midi/params/Parameter.h"
+#include "midi/params/Parameters.h"
+
+namespace nep_tv::Derid
+{
+namespace
+{
+nep_gui::UIComponent_Section::Options slot_options(int slot)
+{
+    nep_gui::UIComponent_Section::Options o;
+    o.index = slot;
+    o.number_base = 1;
+    o.number_in_name = true;
+    o.number_in_prefix = true;
+    o.space_before_number = true;
+    o.extra_a = mod_rules::slots;
+    return o;
+}
+} // namespace
+
+Mod::Mod(nep_app::AudioApp_Interface* app, SynthMain* page, Mods& owner, int slot,
+         nep_midi::MIDIProcessor* midi_proc)
+    : UIComponent_Section(app, page, "/mod", "Mod", mod_rules::first_section, slot_options(slot)), m_owner(owner)
+{
+    if (page != nullptr)
+        init(page->get_main_gui(), page->get_midi_proc());
+    else if (midi_proc != nullptr)
+        init(get_main_gui(), midi_proc);
+    init_section();
+    auto* params = get_parameters();
+    if (params != nullptr)
+        bound_count = set_parameters(*params, m_section_key);
+    if (bound_count != 4)
+        dump();
+    m_label_top_left = true;
+
+    if (auto* dest = get_param("/dest"); dest != nullptr && params != nullptr)
+        dest->add_value_updated_callback(&callbacks, [params, dest](int) {
+            macro_rules::refresh_mapping_marks(*params, *dest, true);
+            return false;
+        });
+    m_title_combo.set_colour_map_callback([this](const juce::StringArray& items, int, int) {
+        juce::Array<juce::Colour> colours;
+        for (int i = 0; i < items.size() && i < m_owner.m_mods.size(); ++i)
+            colours.add(m_owner.m_mods[i]->is_active() ? m_title_colour : mod_rules::unused_entry);
+        return colours;
+    });
+    for (const char* name : { "/source", "/dest", "/depth" })
+        if (auto* p = get_param(name))
+        {
+            p->add_value_updated_callback(&callbacks, [this](int) {
+                post_activity();
+                return false;
+            });
+            post_activity();
+        }
+    populate_custom_buttons(false);
+}
+
+Mod::~Mod() = default;
+
+void Mod::post_activity()
+{
+    juce::Component::SafePointer<Mod> safe(this);
+    juce::MessageManager::callAsync([safe] {
+        if (safe == nullptr)
+            return;
+        safe->m_inactive = !safe->is_active();
+        safe->repaint();
+    });
+}
+
+bool Mod::is_active() const
+{
+    if (m_params.size() < 3)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (m_params[i] == nullptr || m_params[i]->get_current_val() == 0)
+            return false;
+    return true;
+}
+
+void Mod::populate_custom_buttons(bool redraw)
+{
+    if (m_single)
+        set_header_buttons({ "Mixer" }, { 1.5f });
+    else
+        set_header_buttons({}, {});
+    if (redraw)
+        draw_label();
+}
+
+void Mod::custom_button_pressed(int, bool)
+{
+    if (m_single && m_single_buttons && m_page != nullptr)
+        m_page->show_single_mod(false, 0, -1);
+}
+
+void Mod::combo_changed(int index)
+{
+    m_owner.m_selected = index;
+    m_owner.show_single(m_owner.m_single);
+}
+
+void Mod::show_single(bool single)
+{
+    if (single)
+    {
+        juce::StringArray items;
+        for (int i = 1; i <= mod_rules::slots; ++i)
+            items.add(juce::String(i));
+        set_combo_contents(items, mod_rules::columns, mod_rules::rows, true, 50);
+    }
+    else
+        set_combo_contents({}, -1, -1, false, -1);
+    if (single != m_single)
+    {
+        m_single_buttons = single;
+        m_label_top_left = !single;
+        m_single = single;
+    }
+    populate_custom_buttons(true);
+    m_title_combo.setSelectedItemIndex(m_owner.m_selected, juce::dontSendNotification);
+    draw_label();
+    resized();
+}
+
+void Mod::resized()
+{
+    simple_layout(juce::FlexBox::Direction::column, { { 1.0f, 1.0f, m_single ? 0.7f : 2.0f } }, {}, {}, {}, {});
+}
+
+void Mod::paint(juce::Graphics& g)
+{
+    UIComponent_Section::paint(g);
+    if (m_inactive)
+        g.fillAll(juce::Colour(0xff808080).withAlpha(0.6f));
+}
+
+int Mod::get_section_label_font_size() const
+{
+    if (m_single)
+        return 30;
+    return nep_app::AppState::m_tablet ? 25 : 20;
+}
+
+int Mod::get_section_label_height_adjust() const
+{
+    return m_single ? 0 : 1;
+}
+
+int Mod::get_button_font_size() const
+{
+    if (m_single)
+        return 11;
+    return nep_app::AppState::m_tablet ? 20 : (int) ((float) get_section_label_font_size() * 0.8f);
+}
+
+int Mod::get_button_width() const
+{
+    if (m_button_width != -1)
+        return m_button_width;
+    if (m_single)
+        return 32;
+    if (nep_app::AppState::m_tablet)
+        return m_label_top_left ? 18 : 46;
+    return (int) ((float) get_button_font_size() * 2.5f);
+}
+
+//==============================================================================================
+
+Mods::Mods(nep_app::AudioApp_Interface* app, SynthMain* page, nep_midi::MIDIProcessor* midi_proc)
+{
+    setName("Mods");
+    addChildComponent(m_select_vis);
+    for (int i = 0; i < mod_rules::slots; ++i)
+    {
+        auto* m = m_mods.add(new Mod(app, page, *this, i, midi_proc));
+        m->m_combo_width = mod_rules::combo_width;
+        m->m_button_width = mod_rules::button_width;
+        addAndMakeVisible(m);
+    }
+}
+
+Mods::~Mods() = default;
+
+void Mods::show_single(bool single)
+{
+    m_single = single;
+    for (int i = 0; i < m_mods.size(); ++i)
+    {
+        auto* m = m_mods[i];
+        if (single)
+        {
+            m->setVisible(i == m_selected);
+            if (i == m_selected)
+            {
+                m->setBounds(getLocalBounds());
+                m->show_single(true);
+            }
+        }
+        else
+        {
+            m->setVisible(true);
+            m->show_single(false);
+        }
+        m->m_label_top_left = !single;
+        m->draw_label();
+    }
+    if (!single)
+        resized();
+}
+
+void Mods::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::black);
+}
+
+void Mods::resized()
+{
+    m_select_vis.setVisible(false);
+    if (m_single)
+    {
+        // The single view stays: the chosen slot fills the strip.
+        for (int i = 0; i < m_mods.size(); ++i)
+        {
+            m_mods[i]->setVisible(i == m_selected);
+            if (i == m_selected)
+                m_mods[i]->setBounds(getLocalBounds());
+        }
+        return;
+    }
+    juce::FlexBox column;
+    column.flexDirection = juce::FlexBox::Direction::column;
+    std::vector<juce::FlexBox> rows((size_t) mod_rules::rows);
+    for (int r = 0; r < mod_rules::rows; ++r)
+    {
+        rows[(size_t) r].flexDirection = juce::FlexBox::Direction::row;
+        for (int c = 0; c < mod_rules::columns; ++c)
+            if (auto* m = m_mods[r * mod_rules::columns + c])
+            {
+                const float right = c < mod_rules::columns - 1 ? (float) mod_rules::gap : 0.0f;
+                const float bottom = r < mod_rules::rows - 1 ? (float) mod_rules::gap : 0.0f;
+                rows[(size_t) r].items.add(
+                    juce::FlexItem(*m).withFlex(1.0f, 1.0f, 0.0f).withMargin({ 0, right, bottom, 0 }));
+                m->setVisible(true);
+            }
+        column.items.add(juce::FlexItem(rows[(size_t) r]).withFlex(1.0f));
+    }
+    column.performLayout(getLocalBounds());
+}
+
+bool Mods::is_component_dirty(bool) const
+{
+    for (auto* m : m_mods)
+        if (m->is_dirty(true))
+            return true;
+    return false;
+}
+} // namespace nep_tv::Derid
