@@ -61,6 +61,10 @@ MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, 
     synth_main = std::make_unique<SynthMain>(app, this, nullptr);
     own_status_bar = std::make_unique<StatusBar>(app, this, presets_ui.get());
     status_bar = own_status_bar.get(); // the base shows patch information through it
+    // The settings page: the sub panel shows it; its port lists come from the engine.
+    setup_page = std::make_unique<nep_gui::Setup>(app, nep_gui::Setup::Options{});
+    setup_page->get_midi_outputs();
+    setup_page->get_midi_inputs();
     setName(own_component_name);
     const auto image = draw_logo(logo_image_size);
     logo.setImages(false, true, true, image, 1.0f, {}, image, 1.0f, {}, image, 1.0f, {});
@@ -88,6 +92,7 @@ MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, 
     own_status_bar->add_listener(&status_link);
     own_status_bar->version_label.setText(nep_app::AppState::m_vst3 ? get_title() + "(V3)" : get_title(),
                                       juce::dontSendNotification);
+    setup_page->set_version_text(get_title());
 }
 
 MainGUI::~MainGUI()
@@ -181,6 +186,8 @@ juce::Component* MainGUI::layout_child(Layout_Child c)
         return own_status_bar.get();
     case Layout_Child::presets_ui:
         return presets_ui.get();
+    case Layout_Child::setup:
+        return setup_page.get();
     default:
         return MainGUI_Base::layout_child(c);
     }

@@ -4,6 +4,7 @@
 #include "derid/gui/DeridSynthMain.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/patches/Presets_UI.h"
+#include "gui/setup/Setup.h"
 
 #include <memory>
 #include <vector>
@@ -82,6 +83,7 @@ public:
 
     nep_gui::Presets_UI* get_presets_ui() { return presets_ui.get(); }
     StatusBar* get_status_bar() { return own_status_bar.get(); }
+    nep_gui::Setup* get_setup_page() { return setup_page.get(); }
 
     /** The patch panel's options of this edition: patch load and save, no SysEx files, the
         edition's zipped banks. */
@@ -121,5 +123,6 @@ private:
     std::unique_ptr<nep_gui::Presets_UI> presets_ui;
     std::unique_ptr<SynthMain> synth_main;
     std::unique_ptr<StatusBar> own_status_bar;
+    std::unique_ptr<nep_gui::Setup> setup_page;
 };
 } // namespace nep_tv::Derid

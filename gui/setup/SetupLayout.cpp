@@ -27,6 +27,13 @@ juce::FlexItem box_item(juce::FlexBox& box)
 
 constexpr float selector_row_h = 40.0f;
 
+// A row of selectors whose captions sit above their boxes: twice a plain row's share, so that
+// in a low page (the sub panel) the boxes stay tall enough to read.
+juce::FlexItem captioned_row(juce::FlexBox& box)
+{
+    return juce::FlexItem(box).withFlex(2.0f, 1.0f, 0.0f);
+}
+
 bool is_plugin_build()
 {
     return nep_app::AppState::m_vst || nep_app::AppState::m_vst3 || nep_app::AppState::m_au;
@@ -141,13 +148,13 @@ void Setup::setup_desktop_flex()
         row.items.add(flex1(synth_port_combo));
         row.items.add(flex1(show_all_midi_toggle).withMaxWidth(150.0f).withMargin({ 1, 10, 1, 10 }));
         row.items.add(juce::FlexItem(rescan_button).withWidth(100.0f));
-        left_column.items.add(box_item(row));
+        left_column.items.add(captioned_row(row));
     }
     {
         auto& row = new_row();
         row.items.add(flex1(control_port_combo));
         row.items.add(juce::FlexItem(user_guide_button).withWidth(100.0f));
-        left_column.items.add(box_item(row));
+        left_column.items.add(captioned_row(row));
     }
     if (on("has_osc"))
     {
@@ -168,7 +175,7 @@ void Setup::setup_desktop_flex()
         }
         else
             row.items.add(juce::FlexItem(midi_ch_combo).withFlex(2.0f, 1.0f, 0.0f).withMaxWidth(175.0f));
-        left_column.items.add(box_item(row));
+        left_column.items.add(captioned_row(row));
     }
     else
         midi_ch_combo.setVisible(false);
