@@ -502,33 +502,10 @@ void Macros::show_single(bool single)
 void Macros::resized()
 {
     m_select_vis.setVisible(false);
-    if (m_single)
-    {
-        // The single view stays: the chosen macro fills the strip.
-        for (int i = 0; i < m_macros.size(); ++i)
-        {
-            m_macros[i]->setVisible(i == m_selected);
-            if (i == m_selected)
-                m_macros[i]->setBounds(getLocalBounds());
-        }
-        return;
-    }
-    juce::FlexBox column;
-    column.flexDirection = juce::FlexBox::Direction::column;
-    std::vector<juce::FlexBox> rows((size_t) macro_rules::rows);
-    for (int r = 0; r < macro_rules::rows; ++r)
-    {
-        rows[(size_t) r].flexDirection = juce::FlexBox::Direction::row;
-        for (int c = 0; c < macro_rules::columns; ++c)
-            if (auto* m = m_macros[r * macro_rules::columns + c])
-            {
-                rows[(size_t) r].items.add(juce::FlexItem(*m).withFlex(1.0f, 1.0f, 0.0f).withMargin(
-                    { 0, (float) macro_rules::gap, (float) macro_rules::gap, 0 }));
-                m->setVisible(true);
-            }
-        column.items.add(juce::FlexItem(rows[(size_t) r]).withFlex(1.0f));
-    }
-    column.performLayout(getLocalBounds());
+    juce::Array<juce::Component*> items;
+    for (auto* m : m_macros)
+        items.add(m);
+    layout_strip(items, getLocalBounds(), m_single, m_selected, macro_rules::rows, macro_rules::columns, macro_rules::gap, false);
 }
 
 bool Macros::is_component_dirty(bool) const

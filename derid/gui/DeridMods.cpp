@@ -224,35 +224,10 @@ void Mods::paint(juce::Graphics& g)
 void Mods::resized()
 {
     m_select_vis.setVisible(false);
-    if (m_single)
-    {
-        // The single view stays: the chosen slot fills the strip.
-        for (int i = 0; i < m_mods.size(); ++i)
-        {
-            m_mods[i]->setVisible(i == m_selected);
-            if (i == m_selected)
-                m_mods[i]->setBounds(getLocalBounds());
-        }
-        return;
-    }
-    juce::FlexBox column;
-    column.flexDirection = juce::FlexBox::Direction::column;
-    std::vector<juce::FlexBox> rows((size_t) mod_rules::rows);
-    for (int r = 0; r < mod_rules::rows; ++r)
-    {
-        rows[(size_t) r].flexDirection = juce::FlexBox::Direction::row;
-        for (int c = 0; c < mod_rules::columns; ++c)
-            if (auto* m = m_mods[r * mod_rules::columns + c])
-            {
-                const float right = c < mod_rules::columns - 1 ? (float) mod_rules::gap : 0.0f;
-                const float bottom = r < mod_rules::rows - 1 ? (float) mod_rules::gap : 0.0f;
-                rows[(size_t) r].items.add(
-                    juce::FlexItem(*m).withFlex(1.0f, 1.0f, 0.0f).withMargin({ 0, right, bottom, 0 }));
-                m->setVisible(true);
-            }
-        column.items.add(juce::FlexItem(rows[(size_t) r]).withFlex(1.0f));
-    }
-    column.performLayout(getLocalBounds());
+    juce::Array<juce::Component*> items;
+    for (auto* m : m_mods)
+        items.add(m);
+    layout_strip(items, getLocalBounds(), m_single, m_selected, mod_rules::rows, mod_rules::columns, mod_rules::gap, true);
 }
 
 bool Mods::is_component_dirty(bool) const

@@ -1,5 +1,7 @@
 #include "derid/gui/DeridSectionBases.h"
 
+#include <vector>
+
 #include "app/AppState.h"
 #include "derid/gui/DeridSynthMain.h"
 #include "gui/panels/LabeledControl.h"
@@ -282,5 +284,39 @@ juce::Rectangle<int> UIComponent_AutoSection::draw_label()
         m_header_buttons.place(m_label_right - 2, m_flex_margin_y + 1, title_strip_size() - 2 * m_flex_margin_y - 2,
                                get_button_width());
     return body;
+}
+
+void layout_strip(const juce::Array<juce::Component*>& items, juce::Rectangle<int> area, bool single, int selected,
+                  int rows, int columns, int gap, bool gaps_between_only)
+{
+    if (single)
+    {
+        for (int i = 0; i < items.size(); ++i)
+        {
+            items[i]->setVisible(i == selected);
+            if (i == selected)
+                items[i]->setBounds(area);
+        }
+        return;
+    }
+    juce::FlexBox column;
+    column.flexDirection = juce::FlexBox::Direction::column;
+    std::vector<juce::FlexBox> row_boxes((size_t) rows);
+    for (int r = 0; r < rows; ++r)
+    {
+        row_boxes[(size_t) r].flexDirection = juce::FlexBox::Direction::row;
+        for (int c = 0; c < columns; ++c)
+            if (auto* item = items[r * columns + c])
+            {
+                const bool last_column = c == columns - 1, last_row = r == rows - 1;
+                const float right = gaps_between_only && last_column ? 0.0f : (float) gap;
+                const float bottom = gaps_between_only && last_row ? 0.0f : (float) gap;
+                row_boxes[(size_t) r].items.add(
+                    juce::FlexItem(*item).withFlex(1.0f, 1.0f, 0.0f).withMargin({ 0, right, bottom, 0 }));
+                item->setVisible(true);
+            }
+        column.items.add(juce::FlexItem(row_boxes[(size_t) r]).withFlex(1.0f));
+    }
+    column.performLayout(area);
 }
 } // namespace nep_tv::Derid

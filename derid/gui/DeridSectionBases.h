@@ -118,4 +118,10 @@ void grid_layout(nep_gui::UIComponent_Section& section);
 /** Whether the application state says "os_2.0": the page's when the section has one, else the
     section's own (false without any). */
 bool read_os2(nep_gui::UIComponent_Section& section, nep_gui::UIComponent_Base* page);
+
+/** Lays out the macro or mod strip: in the single view only `items[selected]` shows and fills
+    `area`; otherwise `rows` × `columns` cells with `gap` pixels right of and below each cell
+    (only between cells when `gaps_between_only`). */
+void layout_strip(const juce::Array<juce::Component*>& items, juce::Rectangle<int> area, bool single, int selected,
+                  int rows, int columns, int gap, bool gaps_between_only);
 } // namespace nep_tv::Derid
