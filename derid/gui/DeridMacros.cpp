@@ -85,6 +85,7 @@ MacroAssignment::MacroAssignment(nep_app::AudioApp_Interface* app, SynthMain* pa
         bound_count = set_parameters(*params, m_section_key);
     if (bound_count != 4)
         dump();
+    caption_by_label(*this);
     m_title_label.setText("D" + juce::String(d + 1), juce::dontSendNotification);
     m_title_label.setVisible(true);
     dest_param = get_param("/dest");
@@ -230,6 +231,7 @@ Macro::Macro(nep_app::AudioApp_Interface* app, SynthMain* page, Macros& owner, i
         bound_count = set_parameters(*params, m_section_key);
         m_name_param = get_param("/name");
     }
+    caption_by_label(*this);
     if (bound_count != 4)
         dump();
     m_pos_param = get_param("/pos");
@@ -392,6 +394,11 @@ void Macro::show_single(bool single)
     refresh_tab_status();
 }
 
+namespace
+{
+constexpr int strip_caption_width = 40;
+}
+
 void Macro::resized()
 {
     const auto body = draw_label();
@@ -422,7 +429,15 @@ void Macro::resized()
         box.items.add(juce::FlexItem(*tab).withFlex(1.0f).withMargin({ 0, 5, 5, 5 }));
         box.items.add(juce::FlexItem(controls).withFlex(1.0f).withMaxHeight(30.0f));
     }
+    // In the strip the position row is one control high: its caption goes beside the slider.
+    if (auto* labelled = dynamic_cast<nep_gui::LabeledControl*>(pos))
+    {
+        labelled->m_pos = m_single ? nep_gui::LabeledControl::Pos::top : nep_gui::LabeledControl::Pos::left;
+        labelled->m_label_width = strip_caption_width; // read only beside the slider
+    }
     box.performLayout(body);
+    if (pos != nullptr)
+        pos->resized();
     for (auto* t : m_tabs)
         if (t != tab)
             t->setBounds(tab->getBounds());

@@ -37,6 +37,7 @@ Mod::Mod(nep_app::AudioApp_Interface* app, SynthMain* page, Mods& owner, int slo
         bound_count = set_parameters(*params, m_section_key);
     if (bound_count != 4)
         dump();
+    caption_by_label(*this);
     m_label_top_left = true;
 
     if (auto* dest = get_param("/dest"); dest != nullptr && params != nullptr)

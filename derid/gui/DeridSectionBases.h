@@ -124,4 +124,9 @@ bool read_os2(nep_gui::UIComponent_Section& section, nep_gui::UIComponent_Base* 
     (only between cells when `gaps_between_only`). */
 void layout_strip(const juce::Array<juce::Component*>& items, juce::Rectangle<int> area, bool single, int selected,
                   int rows, int columns, int gap, bool gaps_between_only);
+
+/** The macro and mod rows' short names are destination-map keys ("mod_source"), not texts to
+    read: their captions show the row's label, or else the last element of the path with a
+    capital first letter ("/mod_3/source" gives "Source"). */
+void caption_by_label(nep_gui::UIComponent_Section& section);
 } // namespace nep_tv::Derid
