@@ -635,12 +635,10 @@ void MainGUI_Base::paintOverChildren(juce::Graphics& g)
     if (!help_visible)
         return;
     g.setFont((float) help_font_height);
-    // The tips start below the status bar and the selector row, over the main view.
-    const int top = status_bar_h + get_top_line_h();
     for (auto& e : help_entries)
     {
         g.setColour(e.highlight ? juce::Colours::green : juce::Colours::white);
-        g.drawText(e.text, e.x + help_text_x, e.y + top, help_text_w, help_text_h,
+        g.drawText(e.text, e.x + help_text_x, e.y + status_bar_h, help_text_w, help_text_h,
                    juce::Justification::centredLeft, false);
     }
 }
