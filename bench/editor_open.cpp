@@ -76,8 +76,8 @@ int main()
                         build_ms, paint_ms);
             std::printf("components %d, resident memory added %.1f MB (goal: under 150 MB)\n", components,
                         added_mb);
-            std::printf(
-                "widget updates per turn under a controller stream: not measured yet (no synth page)\n");
+            std::printf("not measured here: widget updates per message-loop turn under a controller "
+                        "stream, nor the time to switch pages\n");
             std::printf("editor_open: build+paint %.1f ms, components %d, added %.1f MB\n",
                         build_ms + paint_ms, components, added_mb);
         }

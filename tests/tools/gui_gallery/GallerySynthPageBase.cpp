@@ -91,5 +91,5 @@ void render_synth_page(tonvane_gallery::Gallery& gallery)
     page.macros.reset();
 }
 
-tonvane_gallery::Gallery_Case synth_page_case{ "synth_page", render_synth_page };
+tonvane_gallery::Gallery_Case synth_page_base_case{ "synth_page_base", render_synth_page };
 } // namespace
