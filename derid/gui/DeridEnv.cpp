@@ -1,6 +1,7 @@
 #include "derid/gui/DeridEnv.h"
 
 #include "app/AppState.h"
+#include "derid/gui/DeridEditorPanels.h"
 #include "derid/gui/DeridSynthMain.h"
 #include "gui/panels/LabeledControl.h"
 #include "midi/engine/MIDIProcessor.h"
@@ -39,23 +40,15 @@ constexpr int mod_slots = 32;
 constexpr int filters = 2;
 constexpr int second_envelope = 1;
 constexpr int trig1_locked_entry = 1;
-
-nep_midi::Parameters* parameters_of(nep_app::AudioApp_Interface*, nep_midi::MIDIProcessor* proc)
-{
-    return proc != nullptr ? proc->get_parameters() : nullptr;
-}
 } // namespace
 
 Env::Env(nep_app::AudioApp_Interface* app, SynthMain* page, int inst, nep_midi::MIDIProcessor* midi_proc)
     : UIComponent_AutoSection(app, page, family_prefix, inst, instance_count, family_title, first_section_number,
                               {})
 {
-    if (page != nullptr)
-        midi_proc = page->get_midi_proc();
-    if (midi_proc != nullptr)
-        init(page != nullptr ? page->get_main_gui() : get_main_gui(), midi_proc);
+    attach_engine(*this, page, midi_proc);
     m_os2 = read_os2(*this, m_page);
-    auto* params = parameters_of(app, get_midi_proc());
+    auto* params = get_parameters();
     if (params == nullptr)
         return;
 
@@ -164,11 +157,7 @@ void Env::on_bpmsync(int v)
 
 juce::Component* Env::control_for(const juce::String& name) const
 {
-    auto* p = get_param(name);
-    if (p == nullptr)
-        return nullptr;
-    const int i = m_params.indexOf(p);
-    return i >= 0 && i < m_section_controls.size() ? m_section_controls[i] : nullptr;
+    return control_of(*this, name);
 }
 
 bool Env::is_sync() const

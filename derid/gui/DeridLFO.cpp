@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "derid/gui/DeridEnv.h"
+#include "derid/gui/DeridEditorPanels.h"
 #include "derid/gui/DeridSynthMain.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
@@ -87,10 +88,7 @@ LFO::LFO(nep_app::AudioApp_Interface* app, SynthMain* page, int inst, nep_midi::
     : UIComponent_AutoSection(app, page, family_prefix, inst, instance_count, family_title, first_section_number,
                               {})
 {
-    if (page != nullptr)
-        midi_proc = page->get_midi_proc();
-    if (midi_proc != nullptr)
-        init(page != nullptr ? page->get_main_gui() : get_main_gui(), midi_proc);
+    attach_engine(*this, page, midi_proc);
     m_os2 = read_os2(*this, m_page);
     wave_display.setName(wave_display_name);
     auto* params = get_parameters();
@@ -355,11 +353,7 @@ void LFO::slider_updated(nep_gui::MultiSlider* editor, int index, int value)
 
 juce::Component* LFO::control_for(const juce::String& name) const
 {
-    auto* p = get_param(name);
-    if (p == nullptr)
-        return nullptr;
-    const int i = m_params.indexOf(p);
-    return i >= 0 && i < m_section_controls.size() ? m_section_controls[i] : nullptr;
+    return control_of(*this, name);
 }
 
 void LFO::set_child_visibility()

@@ -1,6 +1,7 @@
 #include "derid/gui/DeridMacros.h"
 
 #include "app/AppState.h"
+#include "derid/gui/DeridEditorPanels.h"
 #include "derid/gui/DeridSynthMain.h"
 #include "gui/panels/LabeledControl.h"
 #include "midi/params/Parameter.h"
@@ -56,16 +57,6 @@ nep_gui::UIComponent_Section::Options plain_options()
     return o;
 }
 
-/** Takes the page's engine (or `midi_proc` without a page) before the section binds. */
-void attach(UIComponent_Section& s, SynthMain* page, nep_midi::MIDIProcessor* midi_proc)
-{
-    if (page != nullptr)
-        s.init(page->get_main_gui(), page->get_midi_proc());
-    else if (midi_proc != nullptr)
-        s.init(s.get_main_gui(), midi_proc);
-    s.init_section();
-}
-
 juce::String letter(int tab, char base)
 {
     return juce::String::charToString((juce::juce_wchar) (base + tab));
@@ -80,7 +71,8 @@ MacroAssignment::MacroAssignment(nep_app::AudioApp_Interface* app, SynthMain* pa
                           macro_rules::first_section, plain_options()),
       m_listener(listener), m_dest_index(d)
 {
-    attach(*this, page, midi_proc);
+    attach_engine(*this, page, midi_proc);
+    init_section();
     if (auto* params = get_parameters())
         bound_count = set_parameters(*params, m_section_key);
     if (bound_count != 4)
@@ -107,11 +99,8 @@ MacroAssignment::~MacroAssignment() = default;
 void MacroAssignment::on_dest(int v)
 {
     for (const char* name : { "/button", "/depth" })
-    {
-        const int i = m_params.indexOf(get_param(name));
-        if (i >= 0 && i < m_section_controls.size() && m_section_controls[i] != nullptr)
-            m_section_controls[i]->setEnabled(v != 0);
-    }
+        if (auto* c = control_of(*this, name))
+            c->setEnabled(v != 0);
     m_frame_dim = v == 0 ? 0.5f : 0.0f;
     m_inactive = v == 0;
     repaint();
@@ -141,7 +130,8 @@ MacroTab::MacroTab(nep_app::AudioApp_Interface* app, SynthMain* page, Macro& own
                           macro_rules::first_section + m, plain_options()),
       m_macro(owner), m_listener(listener), m_index(m), m_tab(t)
 {
-    attach(*this, page, midi_proc);
+    attach_engine(*this, page, midi_proc);
+    init_section();
     for (int k = 0; k < macro_rules::dests_per_tab; ++k)
     {
         auto* a = m_assignments.add(new MacroAssignment(app, page, this, m, t * macro_rules::dests_per_tab + k,
@@ -224,7 +214,8 @@ Macro::Macro(nep_app::AudioApp_Interface* app, SynthMain* page, Macros& owner, i
                           macro_rules::first_section + index, plain_options()),
       m_owner(owner), m_name_label("MacroName", nullptr), m_index(index)
 {
-    attach(*this, page, midi_proc);
+    attach_engine(*this, page, midi_proc);
+    init_section();
     m_part = juce::jmax(0, m_synth_instance);
     if (auto* params = get_parameters())
     {

@@ -27,10 +27,7 @@ Mod::Mod(nep_app::AudioApp_Interface* app, SynthMain* page, Mods& owner, int slo
          nep_midi::MIDIProcessor* midi_proc)
     : UIComponent_Section(app, page, "/mod", "Mod", mod_rules::first_section, slot_options(slot)), m_owner(owner)
 {
-    if (page != nullptr)
-        init(page->get_main_gui(), page->get_midi_proc());
-    else if (midi_proc != nullptr)
-        init(get_main_gui(), midi_proc);
+    attach_engine(*this, page, midi_proc);
     init_section();
     auto* params = get_parameters();
     if (params != nullptr)

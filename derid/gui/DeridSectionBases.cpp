@@ -31,6 +31,14 @@ void apply_title_button_font(nep_gui::UIComponent_Section& s)
         b->getProperties().set(nep_gui::laf_keys::button_font_size, s.get_button_font_size());
 }
 
+void attach_engine(nep_gui::UIComponent_Section& s, SynthMain* page, nep_midi::MIDIProcessor* midi_proc)
+{
+    if (page != nullptr)
+        s.init(page->get_main_gui(), page->get_midi_proc());
+    else if (midi_proc != nullptr)
+        s.init(s.get_main_gui(), midi_proc);
+}
+
 bool read_os2(nep_gui::UIComponent_Section& section, nep_gui::UIComponent_Base* page)
 {
     auto* state = page != nullptr ? page->get_app_state() : section.get_app_state();

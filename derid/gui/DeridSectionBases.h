@@ -115,6 +115,8 @@ void apply_phone_title(nep_gui::UIComponent_Section& section);
 void apply_title_button_font(nep_gui::UIComponent_Section& section);
 /** Lays the section's controls out on `control_grid` in its body. */
 void grid_layout(nep_gui::UIComponent_Section& section);
+/** Takes the page's engine (or `midi_proc` without a page) before the section binds. */
+void attach_engine(nep_gui::UIComponent_Section& section, SynthMain* page, nep_midi::MIDIProcessor* midi_proc);
 /** Whether the application state says "os_2.0": the page's when the section has one, else the
     section's own (false without any). */
 bool read_os2(nep_gui::UIComponent_Section& section, nep_gui::UIComponent_Base* page);

@@ -39,6 +39,13 @@ void Derid_Panel_Rig::inject(std::initializer_list<juce::uint8> bytes)
     rig.devices.flush();
 }
 
+void Derid_Panel_Rig::inject(const std::vector<std::vector<juce::uint8>>& messages)
+{
+    for (const auto& m : messages)
+        synth->inject(juce::MidiMessage(m.data(), (int) m.size()));
+    rig.devices.flush();
+}
+
 std::vector<std::vector<juce::uint8>> nrpn_messages(int msb, int lsb, int value)
 {
     return { { 0xB0, 99, (juce::uint8) msb },

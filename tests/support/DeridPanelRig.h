@@ -20,6 +20,8 @@ struct Derid_Panel_Rig
     /** Injects from the synth and waits until the engine has handled it (the value then waits
         on the message thread). */
     void inject(std::initializer_list<juce::uint8> bytes);
+    /** The same for a run of messages, all handled before this returns. */
+    void inject(const std::vector<std::vector<juce::uint8>>& messages);
 
     /** Everything sent to the synth since the last `clear`, message by message. */
     std::vector<std::vector<juce::uint8>> sent() const { return synth->sent_bytes(); }

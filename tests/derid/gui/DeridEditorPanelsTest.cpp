@@ -8,8 +8,7 @@
 #include "gui/panels/LabeledControl.h"
 #include "gui/widgets/MySlider.h"
 #include "midi/params/Parameter.h"
-#include "support/DeridTable.h"
-#include "support/MIDIEngineRig.h"
+#include "support/DeridPanelRig.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -24,41 +23,18 @@ namespace
 {
 constexpr int no_value = INT_MIN + 1;
 
-/** The edition's table on a test engine whose port 0 reaches a fake synth on channel 1. */
-struct Rig
+/** The panel rig with the synth page built over it. */
+struct Rig : tonvane_test::Derid_Panel_Rig
 {
-    explicit Rig(bool os2 = true) : table(os2)
-    {
-        synth = &rig.devices.add_device("Synth");
-        engine = &rig.start();
-        engine->set_parameters(&table.params, &table.params);
-        table.params.set_midi_processor(engine);
-        rig.port(0).set_channel(0, 1, false);
-        engine->open_out(0, "Synth", false);
-        engine->engine_dispatch = true;
-        engine->set_startup_complete();
-        engine->set_midi_in(true);
-        engine->open_in(0, "Synth", false);
-        synth->clear_sent();
-    }
-    ~Rig()
-    {
-        page.reset();
-        table.params.set_midi_processor(nullptr);
-        engine->set_parameters(nullptr, nullptr);
-    }
+    using Derid_Panel_Rig::Derid_Panel_Rig;
+    ~Rig() { page.reset(); }
     SynthMain& build()
     {
         page = std::make_unique<SynthMain>(nullptr, nullptr, engine);
         page->setBounds(0, 0, 1700, 830);
         return *page;
     }
-    void from_synth(const Bytes& messages)
-    {
-        for (const auto& m : messages)
-            synth->inject(juce::MidiMessage(m.data(), (int) m.size()));
-        rig.devices.flush();
-    }
+    void from_synth(const Bytes& messages) { inject(messages); }
     /** Sets a parameter as a loaded patch would and lets the callbacks run. */
     void set(const juce::String& name, int v)
     {
@@ -67,20 +43,10 @@ struct Rig
     }
     template <typename T> T& panel(Panel p) { return *dynamic_cast<T*>(page->panel(p)); }
 
-    tonvane_test::Derid_Table table;
-    tonvane_test::MIDIEngineRig rig;
-    tonvane_test::FakeMIDIDevices::Device* synth = nullptr;
-    tonvane_test::TestMIDIProcessor* engine = nullptr;
     std::unique_ptr<SynthMain> page;
 };
 
-Bytes nrpn(int msb, int lsb, int value)
-{
-    return { { 0xB0, 99, (juce::uint8) msb },
-             { 0xB0, 98, (juce::uint8) lsb },
-             { 0xB0, 6, (juce::uint8)(value >> 7) },
-             { 0xB0, 38, (juce::uint8)(value & 127) } };
-}
+const auto nrpn = tonvane_test::nrpn_messages;
 
 nep_gui::LabelSlider& generic(PreFX& fx, int i)
 {

@@ -11,8 +11,7 @@
 #include "midi/params/Parameter.h"
 #include "support/DeridAppStart.h"
 #include "support/DeridSynthRig.h"
-#include "support/DeridTable.h"
-#include "support/MIDIEngineRig.h"
+#include "support/DeridPanelRig.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -41,36 +40,13 @@ struct Form_Flags
     bool old_tablet, old_phone;
 };
 
-/** The edition's table on a test engine whose port 0 reaches a fake synth on channel 1. */
-struct Page_Rig
+/** The panel rig with the synth page built over it. */
+struct Page_Rig : tonvane_test::Derid_Panel_Rig
 {
-    explicit Page_Rig(bool os2 = true) : table(os2)
-    {
-        synth = &rig.devices.add_device("Synth");
-        engine = &rig.start();
-        engine->set_parameters(&table.params, &table.params);
-        table.params.set_midi_processor(engine);
-        rig.port(0).set_channel(0, 1, false);
-        engine->open_out(0, "Synth", false);
-        engine->engine_dispatch = true;
-        engine->set_startup_complete();
-        engine->set_midi_in(true);
-        engine->open_in(0, "Synth", false);
-        synth->clear_sent();
-    }
+    using Derid_Panel_Rig::Derid_Panel_Rig;
+    ~Page_Rig() { page.reset(); }
     /** A message from the synth, handled on the device's thread before this returns. */
-    void from_synth(const Bytes& messages)
-    {
-        for (const auto& m : messages)
-            synth->inject(juce::MidiMessage(m.data(), (int) m.size()));
-        rig.devices.flush();
-    }
-    ~Page_Rig()
-    {
-        page.reset();
-        table.params.set_midi_processor(nullptr);
-        engine->set_parameters(nullptr, nullptr);
-    }
+    void from_synth(const Bytes& messages) { inject(messages); }
     SynthMain& build()
     {
         page = std::make_unique<SynthMain>(nullptr, nullptr, engine);
@@ -78,20 +54,10 @@ struct Page_Rig
         return *page;
     }
 
-    tonvane_test::Derid_Table table;
-    tonvane_test::MIDIEngineRig rig;
-    tonvane_test::FakeMIDIDevices::Device* synth = nullptr;
-    tonvane_test::TestMIDIProcessor* engine = nullptr;
     std::unique_ptr<SynthMain> page;
 };
 
-Bytes nrpn(int msb, int lsb, int value)
-{
-    return { { 0xB0, 99, (juce::uint8) msb },
-             { 0xB0, 98, (juce::uint8) lsb },
-             { 0xB0, 6, (juce::uint8) (value >> 7) },
-             { 0xB0, 38, (juce::uint8) (value & 127) } };
-}
+const auto nrpn = tonvane_test::nrpn_messages;
 
 /** The control of parameter `name` in a section, and its inner slider. */
 juce::Component* control_of(nep_gui::UIComponent_Section& s, const juce::String& name)
