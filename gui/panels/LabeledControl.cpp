@@ -111,25 +111,25 @@ void LabeledControl::paint(juce::Graphics& g)
     paint_mapping_corner(g);
 }
 
-bool LabeledControl::mapping_corner_gate(bool& has_macros, bool& has_mods)
+LabeledControl::Mapping_Corner LabeledControl::mapping_corner()
 {
-    has_macros = has_mods = false;
-    auto* part = dynamic_cast<UIControl*>(get_control());
-    auto* p = part != nullptr ? part->param : nullptr;
+    Mapping_Corner c;
+    c.part = dynamic_cast<UIControl*>(get_control());
+    auto* p = c.part != nullptr ? c.part->param : nullptr;
     if (p == nullptr || p->owner == nullptr || findParentComponentOfClass<User_Layout_Marker>() != nullptr)
-        return false;
-    has_macros = !p->owner->macro_dest_map.empty();
+        return c;
+    c.gate = true;
+    c.has_macros = !p->owner->macro_dest_map.empty();
     const auto mods = p->owner->mod_dest_maps.find(0);
-    has_mods = mods != p->owner->mod_dest_maps.end() && !mods->second.empty();
-    return true;
+    c.has_mods = mods != p->owner->mod_dest_maps.end() && !mods->second.empty();
+    return c;
 }
 
 void LabeledControl::paint_mapping_corner(juce::Graphics& g)
 {
-    bool has_macros = false, has_mods = false;
-    if (!mapping_corner_gate(has_macros, has_mods))
+    const auto [part, gate, has_macros, has_mods] = mapping_corner();
+    if (!gate)
         return;
-    auto* part = dynamic_cast<UIControl*>(get_control());
     auto* app = part->get_app();
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     const auto* p = part->param;
@@ -155,11 +155,9 @@ void LabeledControl::paint_mapping_corner(juce::Graphics& g)
 
 void LabeledControl::mouseMove(const juce::MouseEvent& e)
 {
-    auto* part = dynamic_cast<UIControl*>(get_control());
+    const auto [part, gate, has_macros, has_mods] = mapping_corner();
     if (part == nullptr)
         return;
-    bool has_macros = false, has_mods = false;
-    const bool gate = mapping_corner_gate(has_macros, has_mods);
     const auto at = e.getPosition();
     part->macro_indicator_hot = gate && panel_rules::in_macro_corner(at, has_macros);
     part->mod_indicator_hot = part->is_in_mod_indicator(at);
@@ -174,11 +172,11 @@ void LabeledControl::repaint_corner()
 
 void LabeledControl::mouseDown(const juce::MouseEvent& e)
 {
-    auto* part = dynamic_cast<UIControl*>(get_control());
+    const auto corner = mapping_corner();
+    auto* part = corner.part;
     if (part == nullptr)
         return;
-    bool has_macros = false, has_mods = false;
-    const bool gate = mapping_corner_gate(has_macros, has_mods);
+    const bool gate = corner.gate, has_macros = corner.has_macros;
     const auto at = e.getPosition();
     auto* p = part->param;
     auto show = [&](bool mod) {

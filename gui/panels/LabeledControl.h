@@ -68,8 +68,16 @@ public:
     juce::String m_short_text;
     bool m_vertical_caption = false;
 
-    /** Whether the mapping squares are shown, and which of the two kinds exist. */
-    bool mapping_corner_gate(bool& has_macros, bool& has_mods);
+    /** The bound control (null: none), whether its mapping squares are shown, and which of the
+        two kinds exist. */
+    struct Mapping_Corner
+    {
+        UIControl* part = nullptr;
+        bool gate = false;
+        bool has_macros = false;
+        bool has_mods = false;
+    };
+    Mapping_Corner mapping_corner();
 
 private:
     void apply_caption_colour();

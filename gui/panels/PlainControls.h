@@ -2,6 +2,7 @@
 
 // The plain text button of the section title strip, the selector row and the page buttons.
 #include "gui/panels/UIComponent_Base.h"
+#include "gui/widgets/QuietControlInterface.h"
 #include "midi/params/Parameter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,24 +32,14 @@ protected:
 };
 
 /** A text button; as a toggle it shows text 0 when off and text 1 when on. */
-class Plain_Button : public juce::TextButton, public Plain_Control, public Control_Interface
+class Plain_Button : public juce::TextButton, public Plain_Control, public Quiet_Control_Interface
 {
 public:
     explicit Plain_Button(const juce::String& name) : juce::TextButton(name) {}
 
-    void ci_show_step_auto(bool) override {}
     void ci_set_value(int value, bool notify) override;
-    void ci_update_xy(Control_Interface*, int) override {}
     bool ci_can_map() const override { return m_can_map; }
     void ci_repaint() override { repaint(); }
-    void ci_set_mapping_target(nep_app::Mapping_Interface*, nep_app::Mapping_Interface::MappingMode,
-                               bool) override
-    {
-    }
-    void ci_set_double_click(bool, double) override {}
-    void ci_update_mapping_status() override {}
-    void ci_set_dirty(bool) override {}
-    juce::Component* ci_get_real_control() override { return nullptr; }
 
     void set_toggle(const juce::StringArray& texts);
     /** Own colour, on colour and on-text colour (the section and radio colouring). */

@@ -241,7 +241,6 @@ public:
     std::vector<DestParam> m_dest_params;
     SynthMain_Interface* m_synth_main = nullptr;
     std::vector<bool> m_saved_enabled;
-    juce::StringArray m_custom_names;
     juce::OwnedArray<MyTextButton> m_custom_buttons; // an entry for every name, also an empty one
     juce::Array<float> m_custom_widths;
     SelectionComponent m_values_popup;

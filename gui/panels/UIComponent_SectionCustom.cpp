@@ -77,25 +77,16 @@ void UIComponent_Section::set_custom_buttons(const juce::StringArray& names, boo
                                              const juce::Array<float>& widths, bool in_title, bool radio,
                                              int selected)
 {
-    m_custom_names = names;
     for (auto* b : m_custom_buttons)
         b->removeListener(this);
     m_custom_buttons.clear();
-    m_custom_widths = widths;
+    m_custom_widths.clear();
     m_custom_in_title = in_title;
 
-    if (m_vertical_label)
-    {
-        setup_label_menu();
-        add_custom_menu_items(names);
-        return;
-    }
-    for (auto& name : names)
-        add_custom_button(name);
-    if (relayout)
-        draw_label();
+    add_custom_buttons(names, relayout, widths);
     if (!radio)
         return;
+    // With a vertical label the names went to the title menu: there are no buttons here.
     for (auto* b : m_custom_buttons)
     {
         b->setClickingTogglesState(true);

@@ -3,7 +3,7 @@
 // The patch colour button of the status bar: a dot in the current patch's colour that opens a
 // palette of 32 colours in a call-out box. The parameter model shows a value through the
 // control interface; a pick leaves through the value callback the edition installs.
-#include "midi/params/Parameter.h"
+#include "gui/widgets/QuietControlInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,7 +40,7 @@ juce::Rectangle<int> ring_bounds(int index);
 /** Message thread only. */
 class PatchColourButton : public juce::Component,
                           public juce::SettableTooltipClient,
-                          public nep_midi::Parameter::Control_Interface
+                          public Quiet_Control_Interface
 {
 public:
     /** The palette shown in the call-out box; it reports the picked palette index. */
@@ -69,19 +69,8 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
 
-    void ci_show_step_auto(bool) override {}
     void ci_set_value(int value, bool) override;
-    void ci_update_xy(Control_Interface*, int) override {}
-    bool ci_can_map() const override { return false; }
     void ci_repaint() override { repaint(); }
-    void ci_set_mapping_target(nep_app::Mapping_Interface*, nep_app::Mapping_Interface::MappingMode,
-                               bool) override
-    {
-    }
-    void ci_set_double_click(bool, double) override {}
-    void ci_update_mapping_status() override {}
-    void ci_set_dirty(bool) override {}
-    juce::Component* ci_get_real_control() override { return nullptr; }
 
     /** The picker a click opens (owned by the caller), or null when the palette is empty. */
     std::unique_ptr<Picker> make_picker();
