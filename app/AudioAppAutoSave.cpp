@@ -1,7 +1,6 @@
 // Auto-save: every change that needs it is written at once, one slot file per changed patch, the
 // settings to the ".properties" file, or the whole state to "auto_save.xml".
 #include "app/AudioApp_Base.h"
-#include "app/MainGUI_Interface.h"
 
 #include "app/AppState.h"
 #include "app/MainGUI_Interface.h"

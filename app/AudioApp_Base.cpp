@@ -397,6 +397,14 @@ void AudioApp_Base::apply_exclusions()
     sections("morph_sections", collection->morph_sections);
 }
 
+void AudioApp_Base::save_favourites()
+{
+    if (favourites == nullptr || storage_root.isEmpty())
+        return;
+    const auto file = juce::File(storage_root).getChildFile(favourites_file);
+    nep_midi::FileIO::save_presets(file.getFullPathName(), favourites_name, favourites.get(), false);
+}
+
 void AudioApp_Base::keep_aside_if_unreadable(const juce::File& file)
 {
     nep_midi::FileIO::keep_aside_if_unreadable(file, [this](const juce::String& line) { log_msg(line); });

@@ -153,6 +153,8 @@ public:
     const nep_midi::Presets* get_browser_presets() const { return get_presets_in_use(); }
     nep_midi::Presets* get_favourites() { return favourites.get(); }
     nep_midi::Presets* get_plugin_favourites() { return plugin_favourites.get(); }
+    /** Writes the favourites (not the plug-in ones) to "favourites.xml" in the storage folder. */
+    void save_favourites();
 
     /** The patch database and the multi patch database (the flag has no effect). */
     /** A patch database over the main set's temporary patch 0, not yet loaded; editions add

@@ -88,7 +88,6 @@ MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, 
     };
     status_bar_h = nep_app::AppState::m_tablet ? 30 : 20;
     addAndMakeVisible(*own_status_bar);
-    own_status_bar->remove_listener(&status_link);
     own_status_bar->add_listener(&status_link);
     own_status_bar->version_label.setText(nep_app::AppState::m_vst3 ? get_title() + "(V3)" : get_title(),
                                       juce::dontSendNotification);
@@ -279,15 +278,5 @@ void MainGUI::send_patch_image(nep_midi::Preset& patch, int category, int slot)
     auto* engine = dynamic_cast<MIDIProcessor*>(get_midi_proc());
     if (engine != nullptr && patch.to_sysex(false, false) >= 0)
         engine->send_preset_sysex(patch.get_sysex_buf(), category, slot);
-}
-
-void MainGUI::paint(juce::Graphics& g)
-{
-    MainGUI_Base::paint(g);
-}
-
-void MainGUI::resized()
-{
-    MainGUI_Base::resized();
 }
 } // namespace nep_tv::Derid

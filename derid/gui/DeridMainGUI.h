@@ -99,9 +99,6 @@ public:
 
     void handleCommandMessage(int id) override;
 
-    void paint(juce::Graphics& g) override;
-    void resized() override;
-
 private:
     void set_up_patch_panel();
     void show_edit_buffer_notice();

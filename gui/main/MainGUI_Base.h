@@ -206,8 +206,9 @@ public:
     void set_child_visibility() override;
     int get_selector_left_pos();
     virtual int get_main_view_left_pos(bool) const { return 0; }
-    /** The status bar's zoom control moved: one posted -102 until it has run. */
-    void zoom_updated(float);
+    /** The status bar's zoom control moved to `z`: one posted -102 until it has run, which
+        applies the value of the move that posted it. */
+    void zoom_updated(float z);
     const juce::Rectangle<int>& get_main_view_bounds() const { return main_view_bounds; }
     int get_button_bar_h() const { return button_bar_h; }
     /** A favourite was loaded into the editor: the edition sends its image, the patch manager
@@ -546,14 +547,10 @@ public:
     Spinner spinner;
     SubPanel sub_panel;
     MyTextButton no_startup_help_button{ no_startup_help_text, nullptr };
-    std::array<juce::Label, 5> info_labels;
-    juce::Label randomise_label{ "Randomise", "Randomise" };
-    juce::Label morph_label{ "Morph", "Morph" };
     /** Panels whose `ui_post_create` `init` calls, the window first. */
     juce::Array<UIComponent_Base*> post_create_panels;
 
-    /** The settings page's "Zoom" slider value, which the status bar's zoom control stands for
-        until a status bar exists. */
+    /** The zoom that the posted -102 applies. */
     float zoom_control_value = 1.0f;
 
 protected:
@@ -580,7 +577,6 @@ protected:
     std::unique_ptr<Keyboard> keyboard;
     std::unique_ptr<Keyboard> drumpads;
     juce::Array<HelpEntry> help_entries;
-    juce::String help_title;
 
     int status_bar_h = 20;
     int button_bar_h = 20;

@@ -300,10 +300,11 @@ void MainGUI_Base::update_window_size()
     set_window_size(size[0], size[1]);
 }
 
-void MainGUI_Base::zoom_updated(float)
+void MainGUI_Base::zoom_updated(float z)
 {
     if (zoom_updating)
         return;
+    zoom_control_value = z;
     zoom_updating = true;
     postCommandMessage(cmd_apply_zoom);
 }

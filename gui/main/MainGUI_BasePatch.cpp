@@ -7,16 +7,12 @@
 #include "gui/panels/UIComponent_Section.h"
 #include "midi/db/BrowserDB.h"
 #include "midi/engine/MIDIProcessor.h"
-#include "midi/files/FileIO.h"
 #include "midi/patches/Presets.h"
 
 namespace nep_gui
 {
 namespace
 {
-constexpr const char* favourites_file = "favourites.xml";
-constexpr const char* favourites_name = "Favourites";
-
 nep_audio_app::AudioApp_Base* app_base(nep_app::AudioApp_Interface* a)
 {
     return dynamic_cast<nep_audio_app::AudioApp_Base*>(a);
@@ -316,15 +312,6 @@ nep_midi::Presets* favourite_set(nep_app::AudioApp_Interface* a, bool plugin)
         return nullptr;
     return plugin ? base->get_plugin_favourites() : base->get_favourites();
 }
-
-void write_favourites(nep_app::AudioApp_Interface* a)
-{
-    auto* set = favourite_set(a, false);
-    if (set == nullptr || a->get_storage_root().isEmpty())
-        return;
-    const auto file = juce::File(a->get_storage_root()).getChildFile(favourites_file);
-    nep_midi::FileIO::save_presets(file.getFullPathName(), favourites_name, set, false);
-}
 } // namespace
 
 void MainGUI_Base::store_favourite(int slot, bool plugin, nep_midi::Preset* source)
@@ -340,7 +327,7 @@ void MainGUI_Base::store_favourite(int slot, bool plugin, nep_midi::Preset* sour
     else
         patch->save_gui(0, false, false);
     if (!plugin)
-        write_favourites(get_app());
+        app_base(get_app())->save_favourites();
 }
 
 void MainGUI_Base::clear_favourite(int slot, bool plugin)
@@ -351,7 +338,7 @@ void MainGUI_Base::clear_favourite(int slot, bool plugin)
     if (auto* patch = set->get(slot, true, true, true))
         patch->set_name(nep_midi::Preset::empty_name, false);
     if (!plugin)
-        write_favourites(get_app());
+        app_base(get_app())->save_favourites();
 }
 
 void MainGUI_Base::favourite_selected(int slot, bool plugin)

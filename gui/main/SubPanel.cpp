@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "gui/main/MainGUI_Base.h"
-#include "midi/files/FileIO.h"
 #include "midi/params/Parameters.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
@@ -291,16 +290,6 @@ nep_midi::Presets* SubPanel::favourite_set(bool plugin)
     return plugin ? app->get_plugin_favourites() : app->get_favourites();
 }
 
-void SubPanel::write_favourites(bool plugin)
-{
-    auto* app = get_app();
-    auto* set = favourite_set(plugin);
-    if (plugin || app == nullptr || set == nullptr || app->get_storage_root().isEmpty())
-        return;
-    const auto path = juce::File(app->get_storage_root()).getChildFile(favourites_file).getFullPathName();
-    nep_midi::FileIO::save_presets(path, favourites_set_name, set, false);
-}
-
 void SubPanel::favourite_selected(int index, bool plugin)
 {
     auto* set = favourite_set(plugin);
@@ -318,12 +307,8 @@ void SubPanel::favourite_selected(int index, bool plugin)
 
 void SubPanel::store_favourite(int index, bool plugin, nep_midi::Preset*)
 {
-    auto* set = favourite_set(plugin);
-    auto* slot = set != nullptr ? set->get(index, true, true, true) : nullptr;
-    if (slot == nullptr)
-        return;
-    slot->save_gui(0, false, false);
-    write_favourites(plugin);
+    if (owner != nullptr)
+        owner->store_favourite(index, plugin, nullptr);
 }
 
 void SubPanel::clear_favourite(int index, bool plugin)
@@ -332,7 +317,8 @@ void SubPanel::clear_favourite(int index, bool plugin)
     auto* slot = set != nullptr ? set->get(index, false, true, false) : nullptr;
     if (slot == nullptr)
         return;
-    slot->set_name(empty_slot_name, false);
-    write_favourites(plugin);
+    slot->set_name(nep_midi::Preset::empty_name, false);
+    if (auto* app = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()); app != nullptr && !plugin)
+        app->save_favourites();
 }
 } // namespace nep_gui

@@ -43,9 +43,6 @@ public:
     };
 
     static constexpr const char* component_name = "SubPanel";
-    static constexpr const char* favourites_file = "favourites.xml";
-    static constexpr const char* favourites_set_name = "Favourites";
-    static constexpr const char* empty_slot_name = "<Empty>";
     static constexpr int mode_group = 1;
     static constexpr int row_bottom_margin = 5;
     static constexpr int desktop_xy_width = 600;
@@ -113,7 +110,6 @@ public:
 
 private:
     nep_midi::Presets* favourite_set(bool plugin);
-    void write_favourites(bool plugin);
     juce::Component* settings_page();
     void set_mode(int new_mode);
 
