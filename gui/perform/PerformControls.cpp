@@ -1,11 +1,10 @@
 #include "gui/perform/PerformControls.h"
 
-#include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 
 namespace nep_gui
 {
-PerformControls::PerformControls(const juce::String& name) : juce::Component(name)
+PerformControls::PerformControls(const juce::String& name) : Perform_Panel(name)
 {
     mapped.fill(-1);
     for (int i = 0; i < num_custom; ++i)
@@ -19,12 +18,6 @@ PerformControls::PerformControls(const juce::String& name) : juce::Component(nam
 }
 
 PerformControls::~PerformControls() = default;
-
-void PerformControls::init(MainGUI_Base*, nep_midi::MIDIProcessor* engine)
-{
-    if (engine != nullptr)
-        parameters = engine->get_parameters();
-}
 
 nep_midi::Parameter* PerformControls::get_mapped(int i) const
 {

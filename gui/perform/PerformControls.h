@@ -2,23 +2,14 @@
 
 // The performance controls: sixteen custom controls, each showing one parameter that the user
 // put there, with a "Learn" toggle each. Their mapping is kept in the settings
-// ("perform_controls"). The performance views grow this class. Message thread only.
-#include <juce_gui_basics/juce_gui_basics.h>
+// ("perform_controls"). Message thread only.
+#include "gui/perform/PerformPanel.h"
 
 #include <array>
 
-namespace nep_midi
-{
-class MIDIProcessor;
-class Parameter;
-class Parameters;
-} // namespace nep_midi
-
 namespace nep_gui
 {
-class MainGUI_Base;
-
-class PerformControls : public juce::Component
+class PerformControls : public Perform_Panel
 {
 public:
     static constexpr int num_custom = 16;
@@ -28,9 +19,6 @@ public:
 
     explicit PerformControls(const juce::String& name = "Perform");
     ~PerformControls() override;
-
-    void init(MainGUI_Base* window, nep_midi::MIDIProcessor* engine);
-    void set_parameters(nep_midi::Parameters* params) { parameters = params; }
 
     int get_num_custom() const { return custom_controls.size(); }
     juce::Component* get_custom_control(int i) const { return custom_controls[i]; }
@@ -50,7 +38,6 @@ public:
     juce::OwnedArray<juce::ToggleButton> learn_buttons;
 
 private:
-    nep_midi::Parameters* parameters = nullptr; // not owned
     std::array<int, num_custom> mapped{};       // parameter index per control; -1: none
 };
 } // namespace nep_gui

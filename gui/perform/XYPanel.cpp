@@ -1,6 +1,5 @@
 #include "gui/perform/XYPanel.h"
 
-#include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 
 namespace nep_gui
@@ -18,12 +17,6 @@ XYPanel::XYPanel()
 }
 
 XYPanel::~XYPanel() = default;
-
-void XYPanel::init(MainGUI_Base*, nep_midi::MIDIProcessor* engine)
-{
-    if (engine != nullptr)
-        parameters = engine->get_parameters();
-}
 
 void XYPanel::use_global(bool global, bool)
 {

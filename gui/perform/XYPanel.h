@@ -2,23 +2,14 @@
 
 // The XY pads panel: four pads, each with an X and a Y axis mapped to a parameter, in one of two
 // mapping sets: the global one (kept in the settings, "xy_global") and the per-patch one (kept
-// in each patch's eight XY slots). The performance views grow this class. Message thread only.
+// in each patch's eight XY slots). Message thread only.
+#include "gui/perform/PerformPanel.h"
 #include "midi/patches/Preset.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 
-namespace nep_midi
-{
-class MIDIProcessor;
-class Parameter;
-class Parameters;
-} // namespace nep_midi
-
 namespace nep_gui
 {
-class MainGUI_Base;
 class XYPanel;
 
 /** One XY pad. */
@@ -34,7 +25,7 @@ public:
     juce::ToggleButton map_y{ "Map Y" };
 };
 
-class XYPanel : public juce::Component
+class XYPanel : public Perform_Panel
 {
 public:
     /** Random assignments the pads may offer; the main window answers. */
@@ -56,10 +47,6 @@ public:
 
     XYPanel();
     ~XYPanel() override;
-
-    void init(MainGUI_Base* window, nep_midi::MIDIProcessor* engine);
-    /** The collection whose parameters the pads map (taken from the engine by `init`). */
-    void set_parameters(nep_midi::Parameters* params) { parameters = params; }
 
     /** Switches the pads to the global or the per-patch mapping. */
     void use_global(bool global, bool);
@@ -87,7 +74,6 @@ public:
 private:
     const nep_midi::Parameter* slot_param(const nep_midi::Preset::XYSlot& slot) const;
 
-    nep_midi::Parameters* parameters = nullptr; // not owned
     bool global_in_use = false;
 };
 } // namespace nep_gui

@@ -208,7 +208,11 @@ bool Parameters::match_section(const Parameter& p, const std::vector<bool>& sect
     if (match_prefix.isNotEmpty())
         return n.startsWith(match_prefix);
     if (section == -3)
-        return !n.startsWith(part_path_base + "1/") && !n.startsWith(part_path_base + "2/");
+    {
+        // Not part 1 or 2: read in place, as the dirty count asks this on every value write.
+        const auto rest = n.getCharPointer() + part_path_base.length();
+        return !((rest[0] == '1' || rest[0] == '2') && rest[1] == '/');
+    }
     return true;
 }
 
@@ -288,13 +292,6 @@ void Parameters::count_value_change(Parameter& p) noexcept
                 due->fetch_add(1);
         }
     }
-}
-
-void Parameters::recount_dirty()
-{
-    for (auto& p : params)
-        if (p != nullptr)
-            count_value_change(*p);
 }
 
 bool Parameters::walk_dirty_state(bool mark_controls)

@@ -135,9 +135,6 @@ public:
     /** Brings the count of dirty parameters up to date after a write to one of `p`'s value
         fields; the fields call it themselves. Any thread. */
     void count_value_change(Parameter& p) noexcept;
-    /** Recounts every parameter: for changes to what makes a parameter count (its part,
-        instance, section, walk flags, default or `part_path_base`) made after it was added. */
-    void recount_dirty();
 
     // juce::AudioProcessorListener
     void audioProcessorParameterChanged(juce::AudioProcessor* processor, int host_index,
