@@ -79,6 +79,8 @@ MainGUI_Base::~MainGUI_Base()
     stopTimer();
     // The pages' sections leave the window's lists, which must still be there.
     synth_mains.clear();
+    vmods.reset();
+    vmacros.reset();
     no_startup_help_button.removeListener(this);
     logo.removeListener(this);
     if (auto* a = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()))
@@ -247,6 +249,7 @@ void MainGUI_Base::init(bool with_controls)
     full = !touch_form() && (bool) setting("show_sub_panel", false);
     add_help_texts();
     build_part_buttons();
+    add_virtual_pages();
     for (auto* panel : post_create_panels)
         if (panel != nullptr)
             panel->ui_post_create();

@@ -22,6 +22,8 @@
 #include "gui/widgets/MultiCombo.h"
 #include "gui/panels/UIComponent_Base.h"
 #include "gui/perform/PerformControls.h"
+#include "gui/perform/VMacros.h"
+#include "gui/perform/VMods.h"
 #include "gui/perform/XYPanel.h"
 #include "gui/setup/MIDI_Monitor.h"
 #include "gui/widgets/MyTextButton.h"
@@ -601,6 +603,42 @@ protected:
     int size_y = 0;
     bool beta_notice_shown = false;
     juce::Colour background_colour = juce::Colours::black;
+
+public:
+    //==========================================================================================
+    // The virtual macro and modulator pages, the pattern-loading indication, the performance
+    // state (MainGUI_BaseVirtual.cpp).
+
+    /** A new V-Macro page in `vmacros`, the previous one deleted. */
+    virtual void create_vmacros();
+    /** A new V-Mod page in `vmods`, the previous one deleted. */
+    virtual void create_vmods();
+    void set_loading_pattern(bool on);
+    void set_performance(bool on);
+    bool is_performance() const { return performance; }
+    bool is_pattern_indicator_on() const { return pattern_indicator_on; }
+    bool is_pattern_blinking() const { return pattern_blinking; }
+
+    std::unique_ptr<VMacros> vmacros;
+    std::unique_ptr<VMods> vmods;
+
+protected:
+    /** The initialisation's steps for the virtual pages: each page that its switch asks for is
+        built and added; the window hears the macros' name edits. */
+    void add_virtual_pages();
+
+    /** Passes the macros' name edits to `vmacro_name_changed`. */
+    struct VMacro_Link : VMacro::Listener
+    {
+        explicit VMacro_Link(MainGUI_Base& w) : window(w) {}
+        void vmacro_name_changed(int index, const juce::String& text) override
+        {
+            window.vmacro_name_changed(index, text);
+        }
+        MainGUI_Base& window;
+    };
+    VMacro_Link vmacro_link{ *this };
+    bool performance = false;
 
 private:
     static int help_counter;

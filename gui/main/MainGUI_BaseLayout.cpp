@@ -34,6 +34,10 @@ juce::Component* MainGUI_Base::layout_child(Layout_Child c)
         return get_synth_page();
     case Layout_Child::no_startup_help_button:
         return &no_startup_help_button;
+    case Layout_Child::vmacros:
+        return vmacros.get();
+    case Layout_Child::vmods:
+        return vmods.get();
     default:
         return nullptr;
     }
