@@ -81,6 +81,8 @@ MainGUI_Base::~MainGUI_Base()
     synth_mains.clear();
     vmods.reset();
     vmacros.reset();
+    synth_seq.reset();
+    motion.reset();
     no_startup_help_button.removeListener(this);
     logo.removeListener(this);
     if (auto* a = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()))
@@ -114,6 +116,7 @@ void MainGUI_Base::construct()
     logo.addListener(this);
 
     build_keyboards();
+    set_up_lanes();
     build_patch_state_panels();
 
     selector_button(Selector_Button::both).setRadioGroupId(0);

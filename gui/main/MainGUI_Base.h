@@ -22,6 +22,7 @@
 #include "gui/widgets/MultiCombo.h"
 #include "gui/panels/UIComponent_Base.h"
 #include "gui/perform/PerformControls.h"
+#include "gui/perform/MotionLanes.h"
 #include "gui/perform/VMacros.h"
 #include "gui/perform/VMods.h"
 #include "gui/perform/XYPanel.h"
@@ -621,11 +622,16 @@ public:
 
     std::unique_ptr<VMacros> vmacros;
     std::unique_ptr<VMods> vmods;
+    /** The motion and step-sequencer pages; built only when the options give them lanes. */
+    std::unique_ptr<Motion> motion;
+    std::unique_ptr<SynthSeq> synth_seq;
 
 protected:
     /** The initialisation's steps for the virtual pages: each page that its switch asks for is
         built and added; the window hears the macros' name edits. */
     void add_virtual_pages();
+    /** Construction step: the motion and step-sequencer lanes from the application's options. */
+    void set_up_lanes();
 
     /** Passes the macros' name edits to `vmacro_name_changed`. */
     struct VMacro_Link : VMacro::Listener

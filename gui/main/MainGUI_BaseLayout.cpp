@@ -38,6 +38,10 @@ juce::Component* MainGUI_Base::layout_child(Layout_Child c)
         return vmacros.get();
     case Layout_Child::vmods:
         return vmods.get();
+    case Layout_Child::motion:
+        return motion.get();
+    case Layout_Child::synth_seq:
+        return synth_seq.get();
     default:
         return nullptr;
     }

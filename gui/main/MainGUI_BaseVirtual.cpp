@@ -1,5 +1,5 @@
-// The main window's virtual macro and modulator pages, the pattern-loading indication and the
-// performance state.
+// The main window's virtual macro and modulator pages, the motion and step-sequencer lanes, the
+// pattern-loading indication and the performance state.
 #include "gui/main/MainGUI_Base.h"
 
 #include "app/AppState.h"
@@ -41,6 +41,28 @@ void MainGUI_Base::add_virtual_pages()
     {
         create_vmods();
         addChildComponent(*vmods);
+    }
+}
+
+void MainGUI_Base::set_up_lanes()
+{
+    auto* app = get_app();
+    if (app == nullptr)
+        return;
+    const auto& o = app->get_options();
+    const bool touch = form().touch();
+    // An edition whose options give no lanes gets no pages.
+    if (o.motion.num_sliders > 0)
+    {
+        motion = std::make_unique<Motion>(app);
+        addChildComponent(*motion);
+        set_up_motion(*motion, Motion_Options(o.motion), touch);
+    }
+    if (o.synth_seq.track_count > 0 || !o.synth_seq.lanes.isEmpty())
+    {
+        synth_seq = std::make_unique<SynthSeq>(app);
+        addChildComponent(*synth_seq);
+        set_up_synth_seq(*synth_seq, Seq_Options(o.synth_seq), touch);
     }
 }
 

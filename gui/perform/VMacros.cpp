@@ -420,6 +420,9 @@ void VMacro::populate_custom_buttons(bool redraw)
         widths = { 0.7f, 0.7f, 0.7f, 0.7f };
     const int offset = names[0] == "Mixer" ? 1 : 0;
     set_custom_buttons(names, false, widths, false, true, -1);
+    // Destination buttons show their letters in every skin, not a page picture.
+    for (auto* b : m_custom_buttons)
+        b->getProperties().remove("page_button");
     if (auto* b = m_custom_buttons[offset + m_current_tab])
         b->setToggleState(true, juce::dontSendNotification);
     select_tab(m_current_tab);

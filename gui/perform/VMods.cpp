@@ -82,6 +82,7 @@ UIComponent_Section::Options row_options(int index)
     UIComponent_Section::Options o;
     o.text = "V-Mod ";
     o.index = index;
+    o.space_before_number = false; // the title already ends in a space
     return o;
 }
 } // namespace
