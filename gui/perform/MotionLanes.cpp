@@ -267,12 +267,6 @@ void set_up_motion(Motion& motion, const Motion_Options& o, bool touch)
     lane_rules::place_cells(grid, o.num_banks, touch);
     b.banks.init(b.bank_names, grid);
     b.banks.listener = &b;
-    for (int i = 0; i < b.banks.get_cell_count(); ++i)
-        if (auto* cell = b.banks.get_cell(i))
-        {
-            cell->modifier_texts[MyLabel::shift] = "Select";
-            cell->modifier_colours[MyLabel::shift] = juce::Colours::transparentBlack;
-        }
     auto on_grid = lane_rules::grid_options(touch, true);
     lane_rules::place_cells(on_grid, on_items.size(), touch);
     b.enable_banks.init(on_items, on_grid);
@@ -282,6 +276,13 @@ void set_up_motion(Motion& motion, const Motion_Options& o, bool touch)
     row.panel.maximum = o.max_value;
     b.set_params(o.param_names);
     b.update_bank_names();
+    // Every bank cell reads "Select" while Shift is held.
+    for (int i = 0; i < b.banks.get_cell_count(); ++i)
+        if (auto* cell = b.banks.get_cell(i))
+        {
+            cell->modifier_texts[MyLabel::shift] = "Select";
+            cell->modifier_colours[MyLabel::shift] = juce::Colours::transparentBlack;
+        }
     motion.options = o;
 }
 

@@ -62,14 +62,23 @@ TEST(MainWindowVirtualPages, TypedNamesReachTheMacros)
 {
     Window_Rig r;
     auto& macro = r.app->get_midi_processor()->vmacros.macros[2];
+    auto& params = *r.app->get_params();
+    auto* cutoff = params.get_param_("/filter1/cutoff");
+    ASSERT_NE(cutoff, nullptr);
+    auto* dest = params.get_param_("/vm3/desta/dest");
+    ASSERT_NE(dest, nullptr);
+    dest->set_val(cutoff->index + 1, true);
     auto& label = r.window->vmacros->macros[2]->m_name_label;
+    EXPECT_EQ(label.getText(), cutoff->display_name);
+
     label.setText("Sweep", juce::sendNotificationSync);
     EXPECT_EQ(macro.name, "Sweep");
     EXPECT_TRUE(macro.custom_name);
-    EXPECT_EQ(label.getText(), "[V-Macro 3]"); // no destination: bracketed, still the user's
+    EXPECT_EQ(label.getText(), "Sweep");
+    // An empty name gives the derived one back.
     label.setText({}, juce::sendNotificationSync);
     EXPECT_FALSE(macro.custom_name);
-    EXPECT_EQ(label.getText(), "[V-Macro 3]");
+    EXPECT_EQ(label.getText(), cutoff->display_name);
 }
 
 TEST(MainWindowVirtualPages, BuildingAgainReplacesThePage)

@@ -12,6 +12,7 @@
 #include "midi/params/Parameter.h"
 #include "support/DeridPanelRig.h"
 #include "support/MessageLoop.h"
+#include "support/ParameterFixtures.h"
 #include "support/SectionFixtures.h"
 
 #include <gtest/gtest.h>
@@ -144,11 +145,12 @@ TEST(VMacroPage, ChoosingAndClearingADestination)
     auto& tab = r.tab(0, 1);
     auto& m = r.model(0);
 
+    r.rig.param("/vm1/destb/depth").set_val(100, true);
     r.choose(0, 1, r.position_of("/filter1/cutoff"));
     EXPECT_EQ(m.dests[1].param, &cutoff);
     EXPECT_EQ(m.dests[1].start, cutoff.min);
     EXPECT_EQ(m.dests[1].end, cutoff.max);
-    EXPECT_EQ(m.dests[1].depth, 127);
+    EXPECT_EQ(m.dests[1].depth, 100); // the depth control's value
     EXPECT_EQ(r.rig.param("/vm1/destb/start").max, cutoff.max);
     EXPECT_EQ(r.rig.param("/vm1/destb/end").get_current_val(), cutoff.max);
     EXPECT_EQ(m.name, cutoff.display_name); // one destination: its full name
@@ -198,12 +200,15 @@ TEST(VMacroPage, ReselectingKeepsTheSettingsAnotherParameterTakesItsRange)
     EXPECT_EQ(m.dests[0].end, 900);
     EXPECT_EQ(m.dests[0].depth, 64);
 
-    // Away to "None" and back: the slot's settings stay.
+    // A slot that already names the parameter (as a loaded patch leaves it) keeps its settings
+    // when the choice arrives.
     r.choose(1, 0, 0);
+    m.dests[0] = { &r.rig.param("/filter1/cutoff"), 100, 900, 64 };
     r.choose(1, 0, cutoff);
     EXPECT_EQ(m.dests[0].start, 100);
     EXPECT_EQ(m.dests[0].end, 900);
     EXPECT_EQ(m.dests[0].depth, 64);
+    EXPECT_EQ(r.rig.param("/vm2/desta/end").get_current_val(), 900);
 
     // Another parameter (signed): start and end take its range, the depth control's value stays.
     auto& semi = r.rig.param("/osc1/semi");
@@ -223,6 +228,7 @@ TEST(VMacroPage, ThePositionMovesItsDestinationOnTheSynthPort)
 {
     Page_Rig r;
     auto& cutoff = r.rig.param("/filter1/cutoff");
+    r.rig.param("/vm1/desta/depth").set_val(127, true);
     r.choose(0, 0, r.position_of("/filter1/cutoff"));
     cutoff.set_val(0, false);
     tonvane_test::drain_messages();
@@ -300,13 +306,14 @@ TEST(VMacroPage, SingleViews)
 
 TEST(VModPage, DestinationChoiceAndNone)
 {
-    tonvane_test::Section_Fixture f;
-    f.add("/osc/level", {});
-    auto* target = f.add("/osc/tune", {});
+    Derid_Panel_Rig rig;
+    auto& params = rig.table.params;
     for (auto* name : { "/source1", "/source2", "/dest", "/depth", "/bypass" })
-        f.add(juce::String("/vmoda") + name, [](nep_midi::Parameter& p) { p.max = 127; });
-    nep_gui::VMods page(nullptr, 0);
-    page.build(&f.params);
+        tonvane_test::register_param(params, juce::String("/vmoda") + name, [](nep_midi::Parameter& p) { p.max = 127; },
+                                     true);
+    auto* target = &rig.param("/filter1/cutoff");
+    nep_gui::VMods page(nullptr, 0, rig.engine);
+    page.build(&params);
     ASSERT_EQ(page.rows.size(), 8);
     EXPECT_EQ(page.lfos.panels.size(), 4);
     EXPECT_EQ(page.envs.panels.size(), 4);
@@ -314,10 +321,10 @@ TEST(VModPage, DestinationChoiceAndNone)
     EXPECT_EQ(page.destinations[0], nullptr);
 
     auto& row = *page.rows[0];
-    EXPECT_EQ(row.bound_count, 5);
+    ASSERT_EQ(row.bound_count, 5);
     EXPECT_EQ(page.rows[1]->bound_count, 0); // no parameters: built all the same
-    auto& dest = *f.params.get_param_("/vmoda/dest");
-    EXPECT_EQ(dest.max, f.params.get_num_params());
+    auto& dest = rig.param("/vmoda/dest");
+    EXPECT_EQ(dest.max, params.get_num_params());
 
     dest.set_val(target->index + 1, true);
     EXPECT_EQ(row.modulator.destination, target);
@@ -325,13 +332,14 @@ TEST(VModPage, DestinationChoiceAndNone)
     for (int i : { 0, 1, 3 })
         EXPECT_TRUE(row.m_section_controls[i]->isEnabled()) << i;
 
-    f.params.get_param_("/vmoda/depth")->set_val(90, true);
-    f.params.get_param_("/vmoda/bypass")->set_val(1, true);
+    rig.param("/vmoda/depth").set_val(90, true);
+    rig.param("/vmoda/bypass").set_val(1, true);
     EXPECT_EQ(row.modulator.depth, 90);
     EXPECT_TRUE(row.modulator.bypass);
 
     dest.set_val(0, true);
     EXPECT_EQ(row.modulator.destination, nullptr);
+    EXPECT_EQ(row.current_destination, 0);
     for (int i : { 0, 1, 3 })
         EXPECT_FALSE(row.m_section_controls[i]->isEnabled()) << i;
 }
