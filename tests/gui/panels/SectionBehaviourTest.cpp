@@ -344,7 +344,8 @@ TEST(SectionTitleClicks, ASecondClickTakesTheSectionBackAndEveryClickChecksTheMa
 
     // Outside both modes a click changes no set but shows a change made behind the title's back.
     const auto before = r.table.params.morph_sections;
-    r.detune->set_val(r.detune->patch_val.load() + 2, false);
+    // A patch value changed under the section (nothing tells it) makes it dirty.
+    r.detune->patch_val = r.detune->get_current_val() + 2;
     EXPECT_FALSE(r.title().startsWith("*"));
     s.label_clicked(&s.m_title_label, s.m_title_label.getText(), 0, false);
     EXPECT_TRUE(r.title().startsWith("*"));
