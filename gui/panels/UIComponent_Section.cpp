@@ -298,13 +298,9 @@ int UIComponent_Section::title_strip_size() const
 
 int UIComponent_Section::title_bar_height() const
 {
-    bool named_buttons = false;
-    for (auto* b : m_custom_buttons)
-        named_buttons = named_buttons || (b != nullptr && b->getButtonText().isNotEmpty());
-    // A top-left title puts its custom buttons and combo in a second row; so do the touch forms
-    // whose custom buttons live in the options overlay instead of the title.
-    const bool two_rows = m_label_top_left || (named_buttons && !custom_inline());
-    return (two_rows ? 2 : 1) * title_strip_size();
+    // A top-left title puts its custom buttons and combo in a second row. (Touch forms whose
+    // custom buttons live in the options overlay keep one row: a second would stay empty.)
+    return (m_label_top_left ? 2 : 1) * title_strip_size();
 }
 
 juce::Rectangle<int> UIComponent_Section::draw_label()

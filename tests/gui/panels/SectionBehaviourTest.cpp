@@ -352,3 +352,32 @@ TEST(SectionTitleClicks, ASecondClickTakesTheSectionBackAndEveryClickChecksTheMa
     EXPECT_EQ(r.table.params.morph_sections, before);
     EXPECT_TRUE(r.table.params.rand_sections.empty());
 }
+
+TEST(SectionTitleBar, ATopLeftTitleHasASecondRowForItsButtonsAndCombo)
+{
+    Section_Rig r;
+    auto& s = *r.section;
+    s.m_button_width = 40;
+    s.set_custom_buttons({ "One", "Two" }, false, {}, false, false, -1);
+    s.set_combo_contents({ "1", "2" }, 1, 2, false, 50);
+    const int t = s.title_strip_size();
+
+    const auto one_row = s.draw_label();
+    EXPECT_EQ(one_row.getY(), t + s.m_border_y);
+    EXPECT_LT(s.m_custom_buttons[0]->getBottom(), t);
+
+    s.m_label_top_left = true;
+    const auto body = s.draw_label();
+    EXPECT_EQ(body.getY(), 2 * t + s.m_border_y);
+    EXPECT_EQ(body.getBottom(), one_row.getBottom());
+    EXPECT_EQ(s.m_title_label.getJustificationType(), juce::Justification(juce::Justification::topLeft));
+    // Buttons and combo start the second row at the left; A/B and "Opt" stay in the first.
+    const auto first = s.m_custom_buttons[0]->getBounds();
+    EXPECT_GE(first.getY(), t);
+    EXPECT_LE(first.getBottom(), 2 * t);
+    EXPECT_EQ(first.getX(), s.m_flex_margin_x + 4);
+    EXPECT_GT(s.m_title_combo.getX(), s.m_custom_buttons[1]->getRight());
+    EXPECT_GE(s.m_title_combo.getY(), t);
+    EXPECT_LT(s.m_ab_button.getBottom(), t);
+    EXPECT_EQ(s.m_label_left, 0);
+}
