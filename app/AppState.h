@@ -93,6 +93,11 @@ public:
     const Colours& get_colours() const { return colours; }
     Colours& edit_colours() { return colours; }
 
+    /** On while the user picks what randomising (or morphing) may change; a click on a section
+        title then toggles the section. Message thread. */
+    bool rand_exclusion_mapping = false;
+    bool morph_exclusion_mapping = false;
+
     // Process-wide flags and values.
     static AppState* m_p_instance;
     static bool m_standalone, m_vst, m_vst3, m_au;

@@ -280,6 +280,9 @@ void MainGUI_Base::highlight_section_labels(bool on, nep_app::Mapping_Interface:
         }
         auto& label = s->m_title_label;
         label.getProperties().set("highlighted", on);
+        // Colour slot 1 holds the highlight, so hovering with modifiers returns to it.
+        label.normal_colours[1] = highlight;
+        label.colour_index = on ? 1 : 0;
         const auto background = on ? highlight : s->m_title_colour;
         label.setColour(juce::Label::backgroundColourId, background);
         label.setColour(juce::Label::textColourId,

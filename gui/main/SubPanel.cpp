@@ -115,6 +115,11 @@ void SubPanel::buttonClicked(juce::Button* button)
 void SubPanel::exclude_rand(bool on)
 {
     rand_excluding = on;
+    if (auto* state = get_app_state())
+    {
+        state->rand_exclusion_mapping = on;
+        state->morph_exclusion_mapping = state->morph_exclusion_mapping && !on;
+    }
     if (!on)
         return;
     morph_excluding = false;
@@ -125,6 +130,11 @@ void SubPanel::exclude_rand(bool on)
 void SubPanel::exclude_morph(bool on)
 {
     morph_excluding = on;
+    if (auto* state = get_app_state())
+    {
+        state->morph_exclusion_mapping = on;
+        state->rand_exclusion_mapping = state->rand_exclusion_mapping && !on;
+    }
     if (!on)
         return;
     rand_excluding = false;

@@ -236,9 +236,26 @@ void LabeledControl::resized()
     const auto layout = panel_rules::caption_layout(m_pos, m_has_label && m_label_visible, getWidth(),
                                                     getHeight(), m_label_width, (int) m_label_size);
     if (m_has_label && m_label_visible)
+    {
         m_label.setBounds(layout.caption);
+        fit_caption();
+    }
     if (auto* control = get_control())
         control->setBounds(layout.control);
+}
+
+void LabeledControl::fit_caption()
+{
+    // A caption squeezed by a small cell gets a smaller font rather than being cut or running
+    // into the control below it.
+    if (m_vertical_caption)
+        return;
+    const auto wanted = juce::Font(panel_rules::limited_font_height((float) m_font_height));
+    const auto area = m_label.getBorderSize().subtractedFrom(m_label.getLocalBounds());
+    const float h = panel_rules::fitted_caption_height(wanted.getHeight(), wanted.getStringWidthFloat(m_label.getText()),
+                                                       area.getWidth(), area.getHeight(), min_caption_height);
+    if (std::abs(m_label.getFont().getHeight() - h) > 0.01f)
+        m_label.setFont(wanted.withHeight(h));
 }
 
 void LabeledControl::handleCommandMessage(int id)

@@ -44,10 +44,14 @@ public:
     static constexpr int mapping_refresh_ms = 150;
     void resized() override;
     void handleCommandMessage(int id) override;
+    /** Sizes the caption's font so that its text fits the caption's place. */
+    void fit_caption();
 
     /** The dirty mark; posted as a command message when called off the message thread. */
     void show_dirty(bool dirty);
 
+    /** The smallest font a caption is shrunk to so that it fits its place. */
+    static constexpr float min_caption_height = 9.0f;
     static constexpr int command_clean = 0;
     static constexpr int command_dirty = 1;
     static constexpr int ping_interval_ms = 100;

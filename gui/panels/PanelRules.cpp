@@ -17,6 +17,24 @@ juce::Colour contrast_colour(juce::Colour background)
     return luma > 0.5 ? juce::Colours::black : juce::Colours::white;
 }
 
+juce::Colour exclusion_title_colour(bool taking_part)
+{
+    return juce::Colour(taking_part ? 0xA0C080FFu : 0xB0404040u);
+}
+
+int toggle_section_flag(std::vector<bool>& flags, int section)
+{
+    constexpr int section_limit = 128;
+    if (section < 0 || section >= section_limit)
+        return -1;
+    if (flags.empty())
+        flags.assign((size_t) section_limit, true);
+    if ((size_t) section >= flags.size())
+        flags.resize((size_t) section + 1, false);
+    flags[(size_t) section] = !flags[(size_t) section];
+    return flags[(size_t) section] ? 1 : 0;
+}
+
 juce::Colour scale_rgb(juce::Colour colour, float factor)
 {
     return juce::Colour(channel_times(colour.getRed(), factor), channel_times(colour.getGreen(), factor),
@@ -93,6 +111,17 @@ Caption_Layout caption_layout(Caption_Pos pos, bool shown, int width, int height
     box.items.add(control);
     box.performLayout(juce::Rectangle<float>(0.0f, 0.0f, (float) width, (float) height));
     return { item_bounds(box.items[0].currentBounds), item_bounds(box.items[1].currentBounds) };
+}
+
+float fitted_caption_height(float wanted, float text_width, int area_width, int area_height, float min_height)
+{
+    if (area_width <= 0 || area_height <= 0 || wanted <= 0.0f)
+        return wanted;
+    float h = juce::jmin(wanted, (float) area_height);
+    // Text width grows in proportion to the font height.
+    if (text_width > 0.0f && text_width * h / wanted > (float) area_width)
+        h = wanted * (float) area_width / text_width;
+    return juce::jmin(wanted, juce::jmax(min_height, h));
 }
 
 float next_ping_level(float level, bool& ended)

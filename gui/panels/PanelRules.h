@@ -71,6 +71,15 @@ Button_Colours selector_button_colours(juce::Colour colour, bool app_reachable, 
 /** The section title background: `colour` divided by (1 + ui_dim) at alpha 0xBF. */
 juce::Colour title_background(juce::Colour colour, float ui_dim);
 
+/** A section title in an exclusion mapping mode: 0xA0C080FF when the section takes part,
+    0xB0404040 when it does not. */
+juce::Colour exclusion_title_colour(bool taking_part);
+
+/** Flips entry `section` of a randomise or morph section set and gives its new state (0 or 1),
+    or -1 for a section outside 0..127 (nothing changes). An empty set means every section takes
+    part, so it is first filled with 128 entries on; a shorter set is padded with entries off. */
+int toggle_section_flag(std::vector<bool>& flags, int section);
+
 // Panel geometry --------------------------------------------------------------------------------
 
 /** The panel's flex area: inset by twice the margins, never negative. */
@@ -93,6 +102,11 @@ struct Caption_Layout
     juce::Rectangle<int> caption; // empty when no caption is shown
     juce::Rectangle<int> control;
 };
+
+/** The font height that shows a caption whole in its text area: the wanted height, lowered to
+    the area's height and then until the text (`text_width` wide at the wanted height) fits the
+    area's width, but never below `min_height`. An empty area keeps the wanted height. */
+float fitted_caption_height(float wanted, float text_width, int area_width, int area_height, float min_height);
 
 /** Where the caption and the inner widget of a labelled control go. */
 Caption_Layout caption_layout(Caption_Pos pos, bool shown, int width, int height, int label_width,

@@ -25,19 +25,31 @@ float UIComponent_Section::m_ui_dim = 1.0f;
 
 UIComponent_Section::UIComponent_Section(nep_app::AudioApp_Interface* app, const juce::String& prefix,
                                          const juce::String& name, int section, const Options& options)
-    : UIComponent_Base(app, name), m_display_name(name), m_title_label("Section:" + name, name)
+    : UIComponent_Base(app, name), m_display_name(name), m_title_label("Section:" + name, name, false, this)
 {
-    m_title_label.setEditable(false);
+    set_up_title_label();
     set_options(prefix, section, options);
 }
 
 UIComponent_Section::UIComponent_Section(SynthMain_Interface& synth, const juce::String& prefix,
                                          const juce::String& name, int section, const Options& options)
     : UIComponent_Base(synth.get_app(), name), m_synth_main(&synth), m_display_name(name),
-      m_title_label("Section:" + name, name)
+      m_title_label("Section:" + name, name, false, this)
+{
+    set_up_title_label();
+    set_options(prefix, section, options);
+}
+
+void UIComponent_Section::set_up_title_label()
 {
     m_title_label.setEditable(false);
-    set_options(prefix, section, options);
+    m_title_label.setWantsKeyboardFocus(false);
+    // Shift shows (and a click then does) "Rand Dials", Command "Rand All".
+    m_title_label.modifier_texts[MyLabel::shift] = "Rand Dials";
+    m_title_label.modifier_texts[MyLabel::command] = "Rand All";
+    for (int slot : { MyLabel::shift, MyLabel::command, MyLabel::shift_command })
+        m_title_label.modifier_colours[(size_t) slot] = juce::Colour(title_modifier_colour);
+    m_title_label.normal_colours = { juce::Colours::transparentBlack, juce::Colours::transparentBlack };
 }
 
 UIComponent_Section::~UIComponent_Section()
@@ -155,8 +167,11 @@ void UIComponent_Section::set_label_colour(juce::Colour colour, float)
 {
     m_title_colour = panel_rules::title_background(colour, m_ui_dim);
     m_section_colour = colour;
-    m_title_label.setColour(juce::Label::backgroundColourId, m_title_colour);
-    m_title_label.setColour(juce::Label::textColourId, panel_rules::contrast_colour(m_title_colour));
+    m_title_label.normal_colours[0] = m_title_colour;
+    // The label shows its current colour slot (slot 1 is the mapping highlight).
+    const auto shown = m_title_label.normal_colours[(size_t) (m_title_label.colour_index & 1)];
+    m_title_label.setColour(juce::Label::backgroundColourId, shown);
+    m_title_label.setColour(juce::Label::textColourId, panel_rules::contrast_colour(shown));
     if (desktop())
     {
         m_ab_button.setColour(juce::TextButton::textColourOffId, juce::Colours::lightgrey);
@@ -281,6 +296,13 @@ int UIComponent_Section::title_strip_size() const
            (m_label_height_adjust != -1 ? m_label_height_adjust : get_section_label_height_adjust());
 }
 
+int UIComponent_Section::title_bar_height() const
+{
+    // A top-left title puts its custom buttons and combo in a second row. (Touch forms whose
+    // custom buttons live in the options overlay keep one row: a second would stay empty.)
+    return (m_label_top_left ? 2 : 1) * title_strip_size();
+}
+
 juce::Rectangle<int> UIComponent_Section::draw_label()
 {
     const int size = title_strip_size();
@@ -301,7 +323,7 @@ juce::Rectangle<int> UIComponent_Section::draw_label()
         }
         else
         {
-            oy = size;
+            oy = juce::jmin(h, title_bar_height());
             const auto strip = juce::Rectangle<int>(m_flex_margin_x + 2, m_flex_margin_y,
                                                     w - 2 * m_flex_margin_x - 4, size - 2 * m_flex_margin_y);
             m_title_label.setBounds(strip);
@@ -330,8 +352,11 @@ void UIComponent_Section::place_title_buttons(int title_height)
         return item;
     };
 
-    // Custom buttons, then the combo, in the middle group or at the right.
-    auto& custom_group = m_custom_buttons_middle ? middle : right;
+    // Custom buttons, then the combo: in the second row with a top-left title, else in the middle
+    // group or at the right.
+    juce::FlexBox left;
+    left.justifyContent = juce::FlexBox::JustifyContent::flexStart;
+    auto& custom_group = m_label_top_left ? left : m_custom_buttons_middle ? middle : right;
     for (int i = 0; i < m_custom_buttons.size(); ++i)
     {
         auto* button = m_custom_buttons[i];
@@ -366,6 +391,8 @@ void UIComponent_Section::place_title_buttons(int title_height)
         middle.performLayout(area);
     if (!right.items.isEmpty())
         right.performLayout(area);
+    if (!left.items.isEmpty())
+        left.performLayout(area.translated(0.0f, (float) title_height));
     m_label_right = right.items.isEmpty() ? w : right.items.getFirst().associatedComponent->getX();
     m_label_left = middle.items.isEmpty() ? 0 : middle.items.getLast().associatedComponent->getRight();
     // A left-justified title starts after the custom buttons.
@@ -388,15 +415,16 @@ void UIComponent_Section::paint(juce::Graphics& g)
     const int w = getWidth();
     const int h = getHeight();
     const int size = title_strip_size();
+    const int bar = title_bar_height();
     if (m_show_label && !m_vertical_label)
     {
         const juce::Rectangle<int> header(m_flex_margin_x + 2, m_flex_margin_y, w - 2 * m_flex_margin_x - 4,
-                                          size - 2 * m_flex_margin_y);
+                                          bar - 2 * m_flex_margin_y);
         g.setColour(m_dimmed ? dimmed_title.withMultipliedAlpha(0.6f) : m_title_colour);
         g.fillRect(header);
     }
     const int ox = m_show_label && m_vertical_label ? size : 0;
-    const int oy = m_show_label && !m_vertical_label ? size : 0;
+    const int oy = m_show_label && !m_vertical_label ? juce::jmin(h, bar) : 0;
     if (h - oy <= 0)
         return;
     const juce::Rectangle<int> body(m_border_x + ox, m_border_y + oy, w - ox - 2 * m_border_x,
@@ -495,5 +523,32 @@ void UIComponent_Section::labelTextChanged(juce::Label* label)
 {
     if (label != &m_title_label)
         label_changed(label);
+}
+
+void UIComponent_Section::label_clicked(MyLabel* label, const juce::String& text, int, bool)
+{
+    if (text == "Rand" || text == "Rand Dials")
+        do_rand(false);
+    else if (text == "Rand All")
+        do_rand(true);
+    else if (auto* state = get_app_state(); state != nullptr && label != nullptr)
+    {
+        auto* params = get_parameters();
+        std::vector<bool>* flags = nullptr;
+        if (params != nullptr && state->rand_exclusion_mapping)
+            flags = &params->rand_sections;
+        else if (params != nullptr && state->morph_exclusion_mapping)
+            flags = &params->morph_sections;
+        if (flags != nullptr && panel_rules::toggle_section_flag(*flags, m_section) != -1)
+        {
+            const bool on = (*flags)[(size_t) m_section];
+            const auto colour = panel_rules::exclusion_title_colour(on);
+            label->normal_colours[1] = colour;
+            label->colour_index = 1;
+            label->setColour(juce::Label::backgroundColourId, colour);
+            label->setColour(juce::Label::textColourId, panel_rules::contrast_colour(colour));
+        }
+    }
+    update_dirty_state(true, false);
 }
 } // namespace nep_gui

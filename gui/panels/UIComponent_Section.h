@@ -9,6 +9,7 @@
 #include "gui/panels/PanelRules.h"
 #include "gui/panels/PlainControls.h"
 #include "gui/panels/SynthMain_Interface.h"
+#include "gui/widgets/MyLabel.h"
 #include "gui/widgets/MyTextButton.h"
 #include "gui/widgets/SelectionComponent.h"
 
@@ -94,7 +95,8 @@ Section_Key section_key_action(int key_code, const juce::ModifierKeys& mods);
 class UIComponent_Section : public UIComponent_Base,
                             public juce::ComboBox::Listener,
                             public juce::Button::Listener,
-                            public juce::Label::Listener
+                            public juce::Label::Listener,
+                            public MyLabel::Listener
 {
 public:
     using Options = Section_Options;
@@ -223,6 +225,10 @@ public:
     void comboBoxChanged(juce::ComboBox* combo) override;
     void buttonClicked(juce::Button* button) override;
     void labelTextChanged(juce::Label* label) override;
+    /** The title label reports its shown text: "Rand"/"Rand Dials" and "Rand All" randomise;
+        any other text toggles the section in an exclusion mapping mode. */
+    void label_clicked(MyLabel* label, const juce::String& text, int modifiers, bool double_click) override;
+    void label_released(MyLabel*, const juce::String&, bool) override {}
     void lookAndFeelChanged() override;
     void paint(juce::Graphics& g) override;
     void resized() override { draw_label(); }
@@ -233,6 +239,8 @@ public:
 
     /** Title strip height: the label font size plus the height adjust. */
     int title_strip_size() const;
+    /** The whole title bar: one strip, or two when the title has a second row. */
+    int title_bar_height() const;
 
     static float m_ui_dim;
 
@@ -243,6 +251,7 @@ public:
     std::vector<bool> m_saved_enabled;
     juce::OwnedArray<MyTextButton> m_custom_buttons; // an entry for every name, also an empty one
     juce::Array<float> m_custom_widths;
+    juce::StringArray m_custom_names; // every name given, in button order
     SelectionComponent m_values_popup;
     /** Hears the pop-up's clicks (derived panels listen to grids of their own). */
     struct Values_Popup_Listener : SelectionComponent::Listener
@@ -273,7 +282,7 @@ public:
     bool m_ab_active = false;
     bool m_colour_labels = false;
     bool m_no_palette_colour = false;
-    juce::Label m_title_label;
+    MyLabel m_title_label;
     juce::PopupMenu m_title_menu;
     bool m_menu_has_items = false;
     std::atomic<bool> m_dirty_check_posted{ false };
@@ -308,15 +317,19 @@ public:
     bool m_draw_frame = false;
     float m_frame_dim = 0.0f;
 
+    /** The title's colour while Shift or Command shows a randomise text. */
+    static constexpr juce::uint32 title_modifier_colour = 0xA08080FF;
+
 private:
+    void set_up_title_label();
     bool desktop() const;
     /** Custom buttons sit in the title bar on the desktop, and on touch forms when asked to. */
     bool custom_inline() const { return desktop() || m_custom_in_title; }
     void step_control(juce::Component* c, int step);
     /** The title combo, A/B and "Opt" in the title bar; sets `m_label_left` and `m_label_right`. */
     void place_title_buttons(int title_height);
-    /** Strip mode: the custom buttons become title-menu items from id 100. */
-    void add_custom_menu_items(const juce::StringArray& names);
+    /** Strip mode: the custom button names become title-menu items, id 100 + index. */
+    void add_custom_menu_items();
     void add_custom_button(const juce::String& name);
     void colour_custom_button(MyTextButton& b) const;
     juce::Component* make_control(nep_midi::Parameter& p, bool perf, bool with_app_name, bool popup);

@@ -44,13 +44,14 @@ void UIComponent_Section::title_menu_chosen(int result)
 
 // Custom buttons ---------------------------------------------------------------------------------
 
-void UIComponent_Section::add_custom_menu_items(const juce::StringArray& names)
+void UIComponent_Section::add_custom_menu_items()
 {
-    if (names.isEmpty())
+    if (!m_vertical_label || m_custom_names.isEmpty())
         return;
     m_title_menu.addSeparator();
-    for (int i = 0; i < names.size(); ++i)
-        m_title_menu.addItem(custom_menu_base + i, names[i], true, false);
+    for (int i = 0; i < m_custom_names.size(); ++i)
+        if (m_custom_names[i].isNotEmpty())
+            m_title_menu.addItem(custom_menu_base + i, m_custom_names[i], true, false);
 }
 
 void UIComponent_Section::add_custom_button(const juce::String& name)
@@ -81,6 +82,7 @@ void UIComponent_Section::set_custom_buttons(const juce::StringArray& names, boo
         b->removeListener(this);
     m_custom_buttons.clear();
     m_custom_widths.clear();
+    m_custom_names.clear();
     m_custom_in_title = in_title;
 
     add_custom_buttons(names, relayout, widths);
@@ -101,10 +103,11 @@ void UIComponent_Section::add_custom_buttons(const juce::StringArray& names, boo
                                              const juce::Array<float>& widths)
 {
     m_custom_widths.addArray(widths);
+    m_custom_names.addArray(names);
     if (m_vertical_label)
     {
+        // Every name so far, each with the id of its own index.
         setup_label_menu();
-        add_custom_menu_items(names);
         return;
     }
     for (auto& name : names)

@@ -114,6 +114,10 @@ void UIComponent_Section::setup_label_menu()
             has_item = true;
         }
     }
+    add_custom_menu_items();
+    if (m_vertical_label)
+        for (auto& name : m_custom_names)
+            has_item = has_item || name.isNotEmpty();
     m_menu_has_items = has_item;
     if (has_item)
     {

@@ -471,6 +471,13 @@ TEST(SubPanelModes, OneExclusionModeAtATimeAndOffEventsDoNothing)
     sub.exclude_rand(true);
     EXPECT_FALSE(morph_exclude.getToggleState());
     EXPECT_FALSE(sub.is_morph_excluding());
+    // The application state carries the mode for the section titles' clicks.
+    auto* state = sub.get_app_state();
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->rand_exclusion_mapping);
+    EXPECT_FALSE(state->morph_exclusion_mapping);
+    sub.exclude_rand(false);
+    EXPECT_FALSE(state->rand_exclusion_mapping);
     sub.rand_exclude_button = sub.morph_exclude_button = nullptr;
 
     sub.favourites_button.setToggleState(true, juce::sendNotificationSync);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace nep_gui::panel_rules;
 using nep_gui::Section_Options;
 
@@ -331,4 +333,62 @@ TEST(PanelRules, MappingCornerSquaresAndColours)
     EXPECT_FALSE(in_macro_corner({ 5, 7 }, true));
     EXPECT_FALSE(in_macro_corner({ 5, 0 }, true));
     EXPECT_FALSE(in_macro_corner({ 5, 3 }, false));
+}
+
+TEST(PanelRules, ToggleOfASectionSet)
+{
+    struct Row
+    {
+        std::vector<bool> before;
+        int section;
+        int result;
+        std::vector<bool> after; // empty: compared by size and the entry only
+        size_t size;
+    };
+    const Row rows[] = {
+        { { true, false }, 1, 1, { true, true }, 2 },
+        { { true, true }, 0, 0, { false, true }, 2 },
+        { { true }, 3, 1, { true, false, false, true }, 4 }, // padded with entries off
+        { {}, 5, 0, {}, 128 },                              // empty: every section was on
+        { {}, 127, 0, {}, 128 },
+        { { true }, -1, -1, { true }, 1 },
+        { { true }, 128, -1, { true }, 1 },
+        { {}, 200, -1, {}, 0 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.section);
+        auto flags = row.before;
+        EXPECT_EQ(nep_gui::panel_rules::toggle_section_flag(flags, row.section), row.result);
+        EXPECT_EQ(flags.size(), row.size);
+        if (!row.after.empty())
+            EXPECT_EQ(flags, row.after);
+        else if (row.size == 128)
+            EXPECT_EQ(std::count(flags.begin(), flags.end(), true), 127);
+    }
+    EXPECT_EQ(nep_gui::panel_rules::exclusion_title_colour(true), juce::Colour(0xA0C080FFu));
+    EXPECT_EQ(nep_gui::panel_rules::exclusion_title_colour(false), juce::Colour(0xB0404040u));
+}
+
+TEST(PanelRules, CaptionFontFitsItsPlace)
+{
+    struct Row
+    {
+        float wanted, text_width;
+        int w, h;
+        float expected;
+    };
+    const Row rows[] = {
+        { 20.0f, 60.0f, 100, 30, 20.0f },  // fits as it is
+        { 20.0f, 60.0f, 100, 12, 12.0f },  // lowered to the area's height
+        { 20.0f, 120.0f, 90, 30, 15.0f },  // then narrowed: 120 * 15 / 20 = 90
+        { 20.0f, 120.0f, 45, 12, 9.0f },   // never below the floor
+        { 20.0f, 400.0f, 50, 30, 9.0f },
+        { 8.0f, 10.0f, 100, 30, 8.0f },    // never above the wanted height
+        { 20.0f, 60.0f, 0, 30, 20.0f },    // nothing to fit into yet
+        { 20.0f, 60.0f, 100, 0, 20.0f },
+    };
+    for (const auto& r : rows)
+        EXPECT_FLOAT_EQ(fitted_caption_height(r.wanted, r.text_width, r.w, r.h, 9.0f), r.expected)
+            << r.wanted << " " << r.text_width << " " << r.w << "x" << r.h;
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 using nep_gui::Section_Key;
@@ -264,4 +265,119 @@ TEST(SectionValueSlots, SaveSectionPromptStoresTheValuesAndLoadRestoresThem)
     EXPECT_EQ(r.detune->get_current_val(), 45);
     EXPECT_FALSE(r.section->load_values_slot(3)); // an empty slot changes nothing
     EXPECT_EQ(r.detune->get_current_val(), 45);
+}
+
+TEST(SectionTitleClicks, RandomiseTextsAndExclusionModes)
+{
+    struct Row
+    {
+        const char* text;
+        bool rand_mode, morph_mode;
+        const char* randomised; // randomiser call, or empty
+        int rand_flag, morph_flag; // the section's entry afterwards, -1: the set stays empty
+    };
+    const Row rows[] = {
+        { "Rand", false, false, "dials", -1, -1 },
+        { "Rand Dials", true, false, "dials", -1, -1 }, // randomises, even in a mapping mode
+        { "Rand All", false, false, "all", -1, -1 },
+        { "Voice", false, false, "", -1, -1 },
+        { "*Voice", true, false, "", 0, -1 }, // an empty set means all on: the click takes it out
+        { "Voice", false, true, "", -1, 0 },
+        { "Voice", true, true, "", 0, -1 }, // randomise wins when both are on
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(juce::String(row.text) + (row.rand_mode ? " rand" : "") + (row.morph_mode ? " morph" : ""));
+        Section_Rig r;
+        auto& s = *r.section;
+        auto* state = s.get_app_state();
+        ASSERT_NE(state, nullptr);
+        state->rand_exclusion_mapping = row.rand_mode;
+        state->morph_exclusion_mapping = row.morph_mode;
+        juce::StringArray calls;
+        UIComponent_Section::m_randomiser = [&](int, const juce::String&, bool all, bool) {
+            calls.add(all ? "all" : "dials");
+        };
+        s.label_clicked(&s.m_title_label, row.text, 0, false);
+        UIComponent_Section::m_randomiser = nullptr;
+        state->rand_exclusion_mapping = state->morph_exclusion_mapping = false;
+
+        EXPECT_EQ(calls.joinIntoString(","), juce::String(row.randomised));
+        auto flag = [&](const std::vector<bool>& set) {
+            return set.empty() ? -1 : (int) set[(size_t) s.m_section];
+        };
+        EXPECT_EQ(flag(r.table.params.rand_sections), row.rand_flag);
+        EXPECT_EQ(flag(r.table.params.morph_sections), row.morph_flag);
+        if (row.rand_flag == 0 || row.morph_flag == 0)
+        {
+            // Only this section left the set; the highlight is white on dark grey and stays
+            // when the pointer leaves the title.
+            const auto& set = row.rand_flag == 0 ? r.table.params.rand_sections : r.table.params.morph_sections;
+            EXPECT_EQ(std::count(set.begin(), set.end(), false), 1);
+            s.m_title_label.mouseExit(juce::MouseEvent(
+                juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                &s.m_title_label, &s.m_title_label, juce::Time(), {}, juce::Time(), 1, false));
+            EXPECT_EQ(s.m_title_label.findColour(juce::Label::backgroundColourId), juce::Colour(0xB0404040u));
+            EXPECT_EQ(s.m_title_label.findColour(juce::Label::textColourId), juce::Colours::white);
+        }
+    }
+}
+
+TEST(SectionTitleClicks, ASecondClickTakesTheSectionBackAndEveryClickChecksTheMark)
+{
+    Section_Rig r;
+    auto& s = *r.section;
+    auto* state = s.get_app_state();
+    ASSERT_NE(state, nullptr);
+    // Shift and Command show the randomise texts that a click then reports.
+    EXPECT_EQ(s.m_title_label.get_text(juce::ModifierKeys(juce::ModifierKeys::shiftModifier), false), "Rand Dials");
+    EXPECT_EQ(s.m_title_label.get_text(juce::ModifierKeys(juce::ModifierKeys::commandModifier), false), "Rand All");
+
+    state->morph_exclusion_mapping = true;
+    s.label_clicked(&s.m_title_label, "Voice", 0, false);
+    s.label_clicked(&s.m_title_label, "Voice", 0, false);
+    state->morph_exclusion_mapping = false;
+    ASSERT_GT(r.table.params.morph_sections.size(), (size_t) s.m_section);
+    EXPECT_TRUE(r.table.params.morph_sections[(size_t) s.m_section]);
+    EXPECT_EQ(s.m_title_label.findColour(juce::Label::backgroundColourId), juce::Colour(0xA0C080FFu));
+    EXPECT_EQ(s.m_title_label.findColour(juce::Label::textColourId), juce::Colours::black);
+
+    // Outside both modes a click changes no set but shows a change made behind the title's back.
+    const auto before = r.table.params.morph_sections;
+    // A patch value changed under the section (nothing tells it) makes it dirty.
+    r.detune->patch_val = r.detune->get_current_val() + 2;
+    EXPECT_FALSE(r.title().startsWith("*"));
+    s.label_clicked(&s.m_title_label, s.m_title_label.getText(), 0, false);
+    EXPECT_TRUE(r.title().startsWith("*"));
+    EXPECT_EQ(r.table.params.morph_sections, before);
+    EXPECT_TRUE(r.table.params.rand_sections.empty());
+}
+
+TEST(SectionTitleBar, ATopLeftTitleHasASecondRowForItsButtonsAndCombo)
+{
+    Section_Rig r;
+    auto& s = *r.section;
+    s.m_button_width = 40;
+    s.set_custom_buttons({ "One", "Two" }, false, {}, false, false, -1);
+    s.set_combo_contents({ "1", "2" }, 1, 2, false, 50);
+    const int t = s.title_strip_size();
+
+    const auto one_row = s.draw_label();
+    EXPECT_EQ(one_row.getY(), t + s.m_border_y);
+    EXPECT_LT(s.m_custom_buttons[0]->getBottom(), t);
+
+    s.m_label_top_left = true;
+    const auto body = s.draw_label();
+    EXPECT_EQ(body.getY(), 2 * t + s.m_border_y);
+    EXPECT_EQ(body.getBottom(), one_row.getBottom());
+    EXPECT_EQ(s.m_title_label.getJustificationType(), juce::Justification(juce::Justification::topLeft));
+    // Buttons and combo start the second row at the left; A/B and "Opt" stay in the first.
+    const auto first = s.m_custom_buttons[0]->getBounds();
+    EXPECT_GE(first.getY(), t);
+    EXPECT_LE(first.getBottom(), 2 * t);
+    EXPECT_EQ(first.getX(), s.m_flex_margin_x + 4);
+    EXPECT_GT(s.m_title_combo.getX(), s.m_custom_buttons[1]->getRight());
+    EXPECT_GE(s.m_title_combo.getY(), t);
+    EXPECT_LT(s.m_ab_button.getBottom(), t);
+    EXPECT_EQ(s.m_label_left, 0);
 }

@@ -132,6 +132,17 @@ TEST(SectionCustomButtons, AVerticalTitleOffersThemAsMenuItemsFromOneHundred)
     EXPECT_EQ(lines[lines.size() - 3], "-");
     EXPECT_EQ(lines[lines.size() - 2], "X=100");
     EXPECT_EQ(lines.back(), "Y=101");
+
+    // Appending keeps the earlier names, and each id still names its own index; rebuilding the
+    // menu for A/B keeps them too.
+    s.add_custom_buttons({ "Z" }, true, {});
+    s.process_ab(true, true);
+    const auto after = tonvane_test::menu_lines(s.m_title_menu);
+    ASSERT_GE(after.size(), 4u);
+    const std::vector<juce::String> tail(after.end() - 4, after.end());
+    EXPECT_EQ(tail, (std::vector<juce::String>{ "-", "X=100", "Y=101", "Z=102" }));
+    s.title_menu_chosen(UIComponent_Section::custom_menu_base + 2);
+    EXPECT_EQ(page.calls, juce::StringArray{ s.m_section_key + " 2 on" });
 }
 
 TEST(SectionOptionsOverlay, LocksTheControlsWhileShownAndFollowsItsOwnTrigger)

@@ -81,6 +81,26 @@ void render_custom_sections(tonvane_gallery::Gallery& gallery)
         gallery.save("section_custom_buttons_640x260", section);
     }
 
+    // A top-left title: custom buttons and the title combo in the second row, A/B and "Opt" in
+    // the first; the title is marked as left out while picking what randomising may change.
+    {
+        Demo_Section section(nullptr, "/voice", "Voice", 27, {});
+        section.set_parameters(list, false, false, false);
+        section.set_label_colour(juce::Colour(0xFF3A6EA5));
+        section.m_label_top_left = true;
+        section.setBounds(0, 0, 640, 260);
+        section.set_custom_buttons({ "Osc", "Env", "LFO" }, false, {}, false, false, -1);
+        section.set_combo_contents({ "1", "2", "3" }, 1, 3, true, 50);
+        section.m_title_combo.setSelectedItemIndex(0, juce::dontSendNotification);
+        section.resized();
+        // As the window marks a section outside the randomise set.
+        auto& title = section.m_title_label;
+        title.normal_colours[1] = nep_gui::panel_rules::exclusion_title_colour(false);
+        title.colour_index = 1;
+        title.set_background(title.normal_colours[1]);
+        gallery.save("section_two_row_title_left_out_640x260", section);
+    }
+
     // An automatic section: "Auto" on, member 2 of 4 shown.
     {
         Quiet_Page page;
