@@ -5,6 +5,7 @@
 // 300 ms, under 150 MB added.
 #include "derid/DeridAudioProcessor.h"
 #include "support/DeridAppStart.h"
+#include "WidgetUpdateStream.h"
 
 #include <chrono>
 #include <cstdio>
@@ -76,8 +77,14 @@ int main()
                         build_ms, paint_ms);
             std::printf("components %d, resident memory added %.1f MB (goal: under 150 MB)\n", components,
                         added_mb);
-            std::printf("not measured here: widget updates per message-loop turn under a controller "
-                        "stream, nor the time to switch pages\n");
+            // A controller stream from the synth at 1,000 changes per second to one parameter
+            // ("/voice/detune", NRPN 63/57) for one second.
+            const auto stream = tonvane_bench::measure_widget_updates(app, *window, 63, 57, 1000, 1.0);
+            std::printf("controller stream %d messages in 1 s: %d widget updates over %d loop turns "
+                        "(%d turns with updates), at most %d update(s) of one widget in one turn "
+                        "(goal: at most 1)\n",
+                        stream.messages, stream.updates, stream.turns, stream.turns_with_updates,
+                        stream.max_per_widget_turn);
             std::printf("editor_open: build+paint %.1f ms, components %d, added %.1f MB\n",
                         build_ms + paint_ms, components, added_mb);
         }

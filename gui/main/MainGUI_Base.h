@@ -24,6 +24,7 @@
 #include "gui/perform/PerformControls.h"
 #include "gui/perform/XYPanel.h"
 #include "gui/setup/MIDI_Monitor.h"
+#include "gui/setup/SysexTesterTask.h"
 #include "gui/widgets/MyTextButton.h"
 #include "gui/widgets/UIControl.h"
 #include "midi/params/Parameters.h"
@@ -42,6 +43,7 @@ class BrowserDB;
 namespace nep_gui
 {
 class UIComponent_Section;
+class Presets_UI;
 
 class MainGUI_Base : public UIComponent_Base,
                      public nep_app::MainGUI_Interface,
@@ -601,6 +603,61 @@ protected:
     int size_y = 0;
     bool beta_notice_shown = false;
     juce::Colour background_colour = juce::Colours::black;
+
+public:
+    //==========================================================================================
+    // The settings page's, the monitor's and the SysEx tester's hooks; start-up work that
+    // reaches the model (MainGUI_BaseStartUp.cpp).
+
+    /** Every synth page lays its macros out again; `tabbed`: one destination tab at a time. */
+    virtual void update_macro_display(bool tabbed);
+    bool are_macros_tabbed() const { return macros_tabbed; }
+    /** The user chose a new device for a port on the settings page (0 synth, 2 control
+        surface). */
+    virtual void select_midi(int port, const juce::String& name) { juce::ignoreUnused(port, name); }
+    /** The "Sysex" selector button: the SysEx diagnostic task on the engine, behind its
+        progress window. */
+    void launch_sysex_tester();
+    int get_sysex_tester_launches() const { return sysex_tester_launches; }
+    /** How the tester asks the synth for its current patch; the edition's protocol knows. */
+    virtual SysexTesterTask::Fetch sysex_tester_fetch() { return {}; }
+    /** The patch panel, when the edition has one. */
+    Presets_UI* patch_panel();
+    /** The patch panel shows the current patch (application's, else its own), bank first. */
+    void select_current_preset();
+
+protected:
+    void post_create_patch_zero();
+    void refresh_patch_names();
+    void take_host_value(nep_midi::Parameter& p);
+    void start_up_load_patch();
+    void start_up_fetch();
+    void start_up_sections();
+    void start_up_full_screen();
+    void start_up_update_check();
+    /** The settings page's update button names a newer release once the check knows one. */
+    void show_update_notice();
+    void connect_midi_monitor();
+
+    /** The monitor's buttons reach the window's `mm_` operations. */
+    struct Monitor_Link : MIDI_Monitor::Listener
+    {
+        explicit Monitor_Link(MainGUI_Base& w) : window(w) {}
+        void mm_clear() override { window.mm_clear(); }
+        void mm_save() override { window.mm_save(); }
+        void mm_fetch() override { window.mm_fetch(); }
+        void mm_scan() override { window.mm_scan(); }
+        void mm_diff_sysex(bool on) override { window.mm_diff_sysex(on); }
+        void mm_load_sysex(const juce::String& path) override { window.mm_load_sysex(path); }
+        void mm_parse_sysex(const juce::String& path) override { window.mm_parse_sysex(path); }
+        void mm_set_save_sysex(bool on) override { window.mm_set_save_sysex(on); }
+        void mm_send_sysex(const juce::String& path, bool upload) override { window.mm_send_sysex(path, upload); }
+        MainGUI_Base& window;
+    };
+    Monitor_Link monitor_link{ *this };
+    bool macros_tabbed = true;
+    bool update_notice_shown = false;
+    int sysex_tester_launches = 0;
 
 private:
     static int help_counter;
