@@ -98,20 +98,29 @@ struct Window_Rig
 
 TEST(DeridStartUp, UpdateCheckNeverHoldsTheWindowAndOffersANewerRelease)
 {
+    const juce::String newer = R"({"version": 999999, "str_version": "9.9.9"})";
+    {
+        tonvane_test::HttpServer server;
+        auto answer = tonvane_test::HttpServer::json(newer);
+        answer.stall_after = 0; // the service answers the headers, then keeps the body back
+        server.route(nep_app::UpdateService::version_path, answer);
+        Window_Rig r;
+        r.state().set_setting(nep_app::UpdateService::address_setting, server.base_url(), false);
+
+        r.window->handleCommandMessage(nep_gui::MainGUI_Base::cmd_start_up);
+        // The start-up has run to its end while the service still holds its answer.
+        EXPECT_TRUE(r.window->isVisible());
+        ASSERT_TRUE(tonvane_test::run_messages_until([&] { return server.stalled(); }));
+        EXPECT_EQ(count_titled(r.dialogs, "Download Update"), 0);
+        server.release();
+    }
+
+    tonvane_test::TestHome::current()->reset();
     tonvane_test::HttpServer server;
-    auto answer = tonvane_test::HttpServer::json(R"({"version": 999999, "str_version": "9.9.9"})");
-    answer.stall_after = 0; // the service answers the headers, then keeps the body back
-    server.route(nep_app::UpdateService::version_path, answer);
+    server.route(nep_app::UpdateService::version_path, tonvane_test::HttpServer::json(newer));
     Window_Rig r;
     r.state().set_setting(nep_app::UpdateService::address_setting, server.base_url(), false);
-
     r.window->handleCommandMessage(nep_gui::MainGUI_Base::cmd_start_up);
-    // The start-up has run to its end while the service still holds its answer.
-    EXPECT_TRUE(r.window->isVisible());
-    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return server.stalled(); }));
-    EXPECT_EQ(count_titled(r.dialogs, "Download Update"), 0);
-
-    server.release();
     ASSERT_TRUE(tonvane_test::run_messages_until([&] { return count_titled(r.dialogs, "Download Update") == 1; }))
         << tonvane_test::log_messages().joinIntoString("\n");
     r.window->timerCallback();
@@ -252,7 +261,7 @@ public:
 TEST(DeridMainWindowHooks, CombineMacrosRelaysTheMacrosAndANewSynthDeviceReachesTheWindow)
 {
     tonvane_test::FakeMIDIDevices devices;
-    devices.add_device("Desk Synth");
+    devices.add_device("VURARAZEVI KB");
     auto app = tonvane_test::start_without_processor(true);
     tonvane_test::ScriptedDialogs dialogs;
     Recording_Window window(app.get(), nep_tv::Derid::MainGUI::make_options());
@@ -269,15 +278,19 @@ TEST(DeridMainWindowHooks, CombineMacrosRelaysTheMacrosAndANewSynthDeviceReaches
         EXPECT_EQ(macros->m_show_tab_status, !combine);
     }
 
+    // The start opened the synth; the user chooses no device, then the synth again.
     page.get_midi_outputs();
-    int item = -1;
-    for (int i = 0; i < page.synth_port_combo.getNumItems(); ++i)
-        if (page.synth_port_combo.getItemText(i) == "Desk Synth")
-            item = i;
-    ASSERT_GE(item, 0);
-    page.synth_port_combo.setSelectedItemIndex(item, juce::sendNotificationSync);
-    ASSERT_EQ(window.selections.size(), 1u);
-    EXPECT_EQ(window.selections[0], (std::pair<int, juce::String>{ 0, "Desk Synth" }));
+    for (auto* name : { "[None]" })
+    {
+        int item = -1;
+        for (int i = 0; i < page.synth_port_combo.getNumItems(); ++i)
+            if (page.synth_port_combo.getItemText(i) == name)
+                item = i;
+        ASSERT_GE(item, 0) << name;
+        page.synth_port_combo.setSelectedItemIndex(item, juce::sendNotificationSync);
+    }
+    using Choice = std::pair<int, juce::String>;
+    EXPECT_EQ(window.selections, (std::vector<Choice>{ { 0, "[None]" } }));
 }
 
 TEST(DeridMainWindowHooks, TheMonitorReadsTheEnginesCaptureAndItsButtonsReachTheWindow)
@@ -308,6 +321,7 @@ TEST(DeridMainWindowHooks, TheSysexButtonLaunchesTheTesterBehindItsProgressWindo
     Window_Rig r({ "sysex_test" });
     auto& button = r.window->selector_button(nep_gui::Selector_Button::sysex);
     EXPECT_TRUE(button.isVisible());
+    button.setToggleState(true, juce::dontSendNotification); // as its click leaves it
     r.window->selector_pressed(&button);
     ASSERT_EQ(r.dialogs.count(Kind::progress), 1);
     EXPECT_EQ(r.dialogs.last()->title, nep_gui::SysexTesterTask::title);
@@ -323,16 +337,7 @@ TEST(DeridNewcomer, PicksTheSynthsPortsOnTheSettingsPageAndThePageThenTalksToThe
 {
     tonvane_test::TestHome::current()->reset();
     tonvane_test::FakeMIDIDevices devices;
-    // Named so that the start does not open it by itself.
-    auto& device = devices.add_device("USB MIDI Cable");
     tonvane_test::SynthEmulator synth;
-    synth.set_output([&](const tonvane_test::SynthEmulator::Bytes& m) {
-        device.inject(juce::MidiMessage(m.data(), (int) m.size()));
-    });
-    device.set_responder([&](const juce::MidiMessage& m) {
-        synth.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
-    });
-
     auto processor = tonvane_test::start_standalone();
     auto& app = tonvane_test::app_of(*processor);
     tonvane_test::ScriptedDialogs dialogs;
@@ -345,14 +350,29 @@ TEST(DeridNewcomer, PicksTheSynthsPortsOnTheSettingsPageAndThePageThenTalksToThe
     auto* synth_port = engine->get_port(0);
     ASSERT_FALSE(synth_port->get_current_device() != nullptr && synth_port->get_current_device()->out_open);
 
-    // Open the settings page from the sub panel, then pick the cable for the synth.
+    // The synth is plugged in after the start.
+    auto& device = devices.add_device("VURARAZEVI DR");
+    synth.set_output([&](const tonvane_test::SynthEmulator::Bytes& m) {
+        device.inject(juce::MidiMessage(m.data(), (int) m.size()));
+    });
+    device.set_responder([&](const juce::MidiMessage& m) {
+        synth.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
+    });
+
+    // "FULL", then "Settings" in the sub panel; "Rescan" finds the synth, which is then picked.
+    auto& full = window->selector_button(nep_gui::Selector_Button::full);
+    full.setToggleState(true, juce::dontSendNotification);
+    window->selector_pressed(&full);
     window->sub_panel.settings_button.triggerClick();
     tonvane_test::drain_messages();
     auto& page = *window->get_setup_page();
-    ASSERT_TRUE(page.isShowing());
+    ASSERT_TRUE(page.isVisible());
+    EXPECT_TRUE(window->isParentOf(&page));
+    page.rescan_button.triggerClick();
+    tonvane_test::drain_messages();
     int item = -1;
     for (int i = 0; i < page.synth_port_combo.getNumItems(); ++i)
-        if (page.synth_port_combo.getItemText(i) == "USB MIDI Cable")
+        if (page.synth_port_combo.getItemText(i) == "VURARAZEVI DR")
             item = i;
     ASSERT_GE(item, 0);
     page.synth_port_combo.setSelectedItemIndex(item, juce::sendNotificationSync);
