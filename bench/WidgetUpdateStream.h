@@ -3,7 +3,8 @@
 // Widget updates per message-loop turn while the synth streams controller changes: a thread
 // plays the synth's MIDI input at a fixed rate of NRPN changes to one parameter, the message
 // thread runs its loop, and every slider of the window counts its value changes per turn. A turn
-// is marked by a message that posts itself again each time it runs.
+// is counted as one slice of 1 ms of the loop (a slice may hold several turns, so the figure is an
+// upper bound).
 #include "derid/DeridApp.h"
 #include "derid/DeridMIDIProcessor.h"
 #include "support/DeridAppStart.h"
@@ -84,16 +85,6 @@ inline Widget_Update_Figures measure_widget_updates(nep_tv::Derid::App& app, juc
     engine->set_midi_in(true);
 
     Widget_Update_Counter counter(window);
-    auto alive = std::make_shared<std::atomic<bool>>(true);
-    std::function<void()> mark;
-    mark = [&counter, alive, &mark] {
-        if (!alive->load())
-            return;
-        counter.start_turn();
-        juce::MessageManager::callAsync(mark);
-    };
-    juce::MessageManager::callAsync(mark);
-
     std::atomic<bool> done{ false };
     const int total = (int) (rate * seconds);
     std::thread stream([&] {
@@ -108,12 +99,17 @@ inline Widget_Update_Figures measure_widget_updates(nep_tv::Derid::App& app, juc
     });
     const int first_turn = counter.turn;
     while (!done.load())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    {
+        counter.start_turn();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
     stream.join();
     // Let the window's housekeeping tick deliver what is still waiting.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(120);
-    alive->store(false);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    for (int i = 0; i < 120; ++i)
+    {
+        counter.start_turn();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
 
     f.messages = total;
     f.turns = counter.turn - first_turn;

@@ -6,6 +6,7 @@
 #include "derid/DeridAudioProcessor.h"
 #include "support/DeridAppStart.h"
 #include "WidgetUpdateStream.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <chrono>
 #include <cstdio>
@@ -44,6 +45,8 @@ int main()
     unsetenv("XDG_DOCUMENTS_DIR");
 
     int status = 0;
+    // The controller stream runs the message loop, where the start-up may show a window.
+    tonvane_test::intern_window_manager_atoms();
     {
         juce::ScopedJuceInitialiser_GUI juce_init;
         using bench_clock = std::chrono::steady_clock;
@@ -88,6 +91,9 @@ int main()
             std::printf("editor_open: build+paint %.1f ms, components %d, added %.1f MB\n",
                         build_ms + paint_ms, components, added_mb);
         }
+        // A notice the start-up opened while the loop ran goes before JUCE shuts down.
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
         processor.reset();
     }
     juce::File(home_template).deleteRecursively();
