@@ -82,6 +82,7 @@ MainGUI_Base::~MainGUI_Base()
     no_startup_help_button.removeListener(this);
     logo.removeListener(this);
     midi_monitor.remove_listener(&monitor_link);
+    release_tool_panels();
     if (auto* a = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()))
         if (a->get_main_gui_interface() == this)
             a->set_main_gui(nullptr);
@@ -115,6 +116,7 @@ void MainGUI_Base::construct()
 
     build_keyboards();
     build_patch_state_panels();
+    build_tool_panels();
 
     selector_button(Selector_Button::both).setRadioGroupId(0);
     selector_button(Selector_Button::synth).setTooltip("SHIFT-click to change colour");

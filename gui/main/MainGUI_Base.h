@@ -25,6 +25,12 @@
 #include "gui/perform/XYPanel.h"
 #include "gui/setup/MIDI_Monitor.h"
 #include "gui/setup/SysexTesterTask.h"
+#include "gui/keyboard/Tuning.h"
+#include "gui/patches/Favourites.h"
+#include "gui/patches/HoverArrowKeys.h"
+#include "gui/patches/PresetBrowser.h"
+#include "gui/perform/MorphControls.h"
+#include "gui/perform/RandControls.h"
 #include "gui/widgets/MyTextButton.h"
 #include "gui/widgets/UIControl.h"
 #include "midi/params/Parameters.h"
@@ -655,6 +661,48 @@ protected:
         MainGUI_Base& window;
     };
     Monitor_Link monitor_link{ *this };
+
+public:
+    //==========================================================================================
+    // Tool panels in their least form (MainGUI_BaseTools.cpp): the sub panel's randomise, morph,
+    // favourites and browser panels, the organiser with its favourites, the tuning page and the
+    // arrow keys over combo boxes. Built by the constructor, hidden.
+
+    std::unique_ptr<RandControls> rand_controls;
+    std::unique_ptr<MorphControls> morph_controls;
+    std::unique_ptr<Favourites> sub_favourites;
+    std::unique_ptr<PresetBrowser> browser;
+    std::unique_ptr<Tuning> tuning;
+    std::unique_ptr<Favourites> organiser_favourites;
+    std::unique_ptr<PresetBrowser> organiser;
+    HoverArrowKeys hover_arrow_keys;
+    void parentHierarchyChanged() override;
+
+protected:
+    void build_tool_panels();
+    void release_tool_panels();
+    /** The sub panel hears its randomise, morph and favourites panels through these. */
+    struct Tool_Link : RandControls::Listener, MorphControls::Listener, Favourites::Listener
+    {
+        explicit Tool_Link(SubPanel& p) : panel(p) {}
+        void exclude_rand(bool on) override { panel.exclude_rand(on); }
+        void exclude_morph(bool on) override { panel.exclude_morph(on); }
+        void favourite_selected(int slot, bool plugin) override { panel.favourite_selected(slot, plugin); }
+        void store_favourite(int slot, bool plugin, nep_midi::Preset* p) override { panel.store_favourite(slot, plugin, p); }
+        void clear_favourite(int slot, bool plugin) override { panel.clear_favourite(slot, plugin); }
+        SubPanel& panel;
+    };
+    /** The window hears the organiser's favourites. */
+    struct Organiser_Favourites_Link : Favourites::Listener
+    {
+        explicit Organiser_Favourites_Link(MainGUI_Base& w) : window(w) {}
+        void favourite_selected(int slot, bool plugin) override { window.favourite_selected(slot, plugin); }
+        void store_favourite(int slot, bool plugin, nep_midi::Preset* p) override { window.store_favourite(slot, plugin, p); }
+        void clear_favourite(int slot, bool plugin) override { window.clear_favourite(slot, plugin); }
+        MainGUI_Base& window;
+    };
+    Tool_Link tool_link{ sub_panel };
+    Organiser_Favourites_Link organiser_favourites_link{ *this };
     bool macros_tabbed = true;
     bool update_notice_shown = false;
     int sysex_tester_launches = 0;
