@@ -6,6 +6,7 @@
 #include "derid/DeridAudioProcessor.h"
 #include "support/DeridAppStart.h"
 #include "WidgetUpdateStream.h"
+#include "support/FakeMIDIDevices.h"
 #include "support/WindowManagerAtoms.h"
 
 #include <chrono>
@@ -50,6 +51,9 @@ int main()
     {
         juce::ScopedJuceInitialiser_GUI juce_init;
         using bench_clock = std::chrono::steady_clock;
+        // The synth on its port, so that a controller stream can come from it.
+        tonvane_test::FakeMIDIDevices devices;
+        auto& synth = devices.add_device("VURARAZEVI DR");
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
         auto processor = std::make_unique<nep_tv::Derid::AudioProcessor>();
         auto& app = tonvane_test::app_of(*processor);
@@ -82,12 +86,12 @@ int main()
                         added_mb);
             // A controller stream from the synth at 1,000 changes per second to one parameter
             // ("/voice/detune", NRPN 63/57) for one second.
-            const auto stream = tonvane_bench::measure_widget_updates(app, *window, 63, 57, 1000, 1.0);
-            std::printf("controller stream %d messages in 1 s: %d widget updates over %d loop turns "
-                        "(%d turns with updates), at most %d update(s) of one widget in one turn "
-                        "(goal: at most 1)\n",
-                        stream.messages, stream.updates, stream.turns, stream.turns_with_updates,
-                        stream.max_per_widget_turn);
+            const auto stream = tonvane_bench::measure_widget_updates(app, *window, synth, "/voice/detune", 63, 57, 1000, 1.0);
+            std::printf("controller stream %d messages in 1 s: %d slider changes in %d of %d loop turns "
+                        "(at most one per slider and turn by construction); %d values delivered to a "
+                        "panel's listener, at most %d in one turn (goal: at most 1)\n",
+                        stream.messages, stream.updates, stream.turns_with_updates, stream.turns,
+                        stream.deliveries, stream.max_deliveries_per_turn);
             std::printf("editor_open: build+paint %.1f ms, components %d, added %.1f MB\n",
                         build_ms + paint_ms, components, added_mb);
         }
