@@ -6,7 +6,8 @@ namespace nep_gui
 {
 void MainGUI_Base::build_tool_panels()
 {
-    tuning = std::make_unique<Tuning>(get_app(), get_midi_proc());
+    // No application pointer: the page finds it through the window, and stays off its panel list.
+    tuning = std::make_unique<Tuning>(nullptr, get_midi_proc());
     addChildComponent(*tuning);
 
     rand_controls = std::make_unique<RandControls>();
