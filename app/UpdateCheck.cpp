@@ -217,6 +217,11 @@ void UpdateCheck::check_in_background(bool manual, bool dry_run)
     if (state == nullptr)
         return;
     const auto service = UpdateService::from_settings(app);
+    if (!manual && !dry_run && service.is_placeholder())
+    {
+        app.log_msg("update check: no update service configured; nothing asked");
+        return;
+    }
     const auto url = service.endpoint(UpdateService::version_path).withParameter("app", state->get_product_code());
     if (dry_run || !UpdateService::is_allowed(url.toString(false)))
     {
@@ -275,6 +280,10 @@ void UpdateCheck::version_answered(bool manual, bool dry_run, int status, const 
                 update_version = version;
                 update_version_text = str_version;
             }
+        }
+        else if (!manual)
+        {
+            app.log_msg("update check: no answer from the update service (status " + juce::String(status) + ")");
         }
     }
 

@@ -28,6 +28,9 @@ struct UpdateService
     /** The service as the settings of `app` configure it. */
     static UpdateService from_settings(const App_Interface& app);
 
+    /** The built-in address, which names no real service: automatic checks leave it alone. */
+    bool is_placeholder() const { return address.trimCharactersAtEnd("/") == default_address; }
+
     /** The address followed by a path ("/default/..."). */
     juce::URL endpoint(const char* path) const;
 
@@ -65,7 +68,8 @@ public:
 
     /** The same check with the version request on a thread of its own, so that the message
         thread never waits for the service; the answer is handled on the message thread.
-        Message thread. */
+        An automatic check with the placeholder address asks nothing; one that gets no answer
+        ends with a log line and no dialog. Message thread. */
     void check_in_background(bool manual, bool dry_run);
 
     /** The newer release a check offered: its number (0: none) and display text. */

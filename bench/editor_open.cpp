@@ -5,6 +5,9 @@
 // 300 ms, under 150 MB added.
 #include "derid/DeridAudioProcessor.h"
 #include "support/DeridAppStart.h"
+#include "WidgetUpdateStream.h"
+#include "support/FakeMIDIDevices.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <chrono>
 #include <cstdio>
@@ -43,9 +46,14 @@ int main()
     unsetenv("XDG_DOCUMENTS_DIR");
 
     int status = 0;
+    // The controller stream runs the message loop, where the start-up may show a window.
+    tonvane_test::intern_window_manager_atoms();
     {
         juce::ScopedJuceInitialiser_GUI juce_init;
         using bench_clock = std::chrono::steady_clock;
+        // The synth on its port, so that a controller stream can come from it.
+        tonvane_test::FakeMIDIDevices devices;
+        auto& synth = devices.add_device("VURARAZEVI DR");
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
         auto processor = std::make_unique<nep_tv::Derid::AudioProcessor>();
         auto& app = tonvane_test::app_of(*processor);
@@ -76,11 +84,20 @@ int main()
                         build_ms, paint_ms);
             std::printf("components %d, resident memory added %.1f MB (goal: under 150 MB)\n", components,
                         added_mb);
-            std::printf("not measured here: widget updates per message-loop turn under a controller "
-                        "stream, nor the time to switch pages\n");
+            // A controller stream from the synth at 1,000 changes per second to one parameter
+            // ("/voice/detune", NRPN 63/57) for one second.
+            const auto stream = tonvane_bench::measure_widget_updates(app, *window, synth, "/voice/detune", 63, 57, 1000, 1.0);
+            std::printf("controller stream %d messages in 1 s: %d slider changes in %d of %d loop turns "
+                        "(at most one per slider and turn by construction); %d values delivered to a "
+                        "panel's listener, at most %d in one turn (goal: at most 1)\n",
+                        stream.messages, stream.updates, stream.turns_with_updates, stream.turns,
+                        stream.deliveries, stream.max_deliveries_per_turn);
             std::printf("editor_open: build+paint %.1f ms, components %d, added %.1f MB\n",
                         build_ms + paint_ms, components, added_mb);
         }
+        // A notice the start-up opened while the loop ran goes before JUCE shuts down.
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
         processor.reset();
     }
     juce::File(home_template).deleteRecursively();

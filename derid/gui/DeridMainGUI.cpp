@@ -4,6 +4,8 @@
 #include "app/Dialogs.h"
 #include "derid/DeridApp.h"
 #include "derid/DeridMIDIProcessor.h"
+#include "derid/DeridPatchImage.h"
+#include "derid/DeridSysexProcessor.h"
 #include "midi/patches/Presets.h"
 
 namespace nep_tv::Derid
@@ -278,5 +280,30 @@ void MainGUI::send_patch_image(nep_midi::Preset& patch, int category, int slot)
     auto* engine = dynamic_cast<MIDIProcessor*>(get_midi_proc());
     if (engine != nullptr && patch.to_sysex(false, false) >= 0)
         engine->send_preset_sysex(patch.get_sysex_buf(), category, slot);
+}
+
+void MainGUI::update_macro_display(bool tabbed)
+{
+    MainGUI_Base::update_macro_display(tabbed);
+    auto* macros = synth_main != nullptr ? synth_main->get_macros() : nullptr;
+    if (macros == nullptr)
+        return;
+    macros->m_show_tab_status = tabbed;
+    for (auto* macro : macros->m_macros)
+    {
+        macro->resized();
+        macro->populate_custom_buttons(true);
+        macro->refresh_tab_status();
+    }
+}
+
+nep_gui::SysexTesterTask::Fetch MainGUI::sysex_tester_fetch()
+{
+    auto* engine = dynamic_cast<MIDIProcessor*>(get_midi_proc());
+    if (engine == nullptr)
+        return {};
+    return [engine](juce::WaitableEvent& arrived) {
+        engine->get_sysex().fetch_sysex_buf(patch_image::image_type, patch_image::image_index, false, 0, &arrived);
+    };
 }
 } // namespace nep_tv::Derid

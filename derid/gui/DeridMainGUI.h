@@ -99,6 +99,11 @@ public:
 
     void handleCommandMessage(int id) override;
 
+    /** The macros of the edition's synth page follow the combined or tabbed display too. */
+    void update_macro_display(bool tabbed) override;
+    /** The tester asks the synth for its current patch through the edition's transfer. */
+    nep_gui::SysexTesterTask::Fetch sysex_tester_fetch() override;
+
 private:
     void set_up_patch_panel();
     void show_edit_buffer_notice();

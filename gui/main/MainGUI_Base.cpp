@@ -85,6 +85,8 @@ MainGUI_Base::~MainGUI_Base()
     motion.reset();
     no_startup_help_button.removeListener(this);
     logo.removeListener(this);
+    midi_monitor.remove_listener(&monitor_link);
+    release_tool_panels();
     if (auto* a = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()))
         if (a->get_main_gui_interface() == this)
             a->set_main_gui(nullptr);
@@ -109,6 +111,7 @@ void MainGUI_Base::construct()
     if (auto* a = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()))
         a->set_main_gui(this);
     addChildComponent(midi_monitor);
+    connect_midi_monitor();
     addChildComponent(no_startup_help_button);
     addChildComponent(spinner);
     addAndMakeVisible(sub_panel);
@@ -118,6 +121,7 @@ void MainGUI_Base::construct()
     build_keyboards();
     set_up_lanes();
     build_patch_state_panels();
+    build_tool_panels();
 
     selector_button(Selector_Button::both).setRadioGroupId(0);
     selector_button(Selector_Button::synth).setTooltip("SHIFT-click to change colour");
@@ -335,7 +339,10 @@ void MainGUI_Base::post_create()
     if (get_app() != nullptr && get_app()->is_ext_app())
         return;
     update_window_size();
-    if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
+    post_create_patch_zero();
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        refresh_patch_names();
+    else
         postCommandMessage(cmd_refresh_patch_names);
 }
 
@@ -364,6 +371,7 @@ void MainGUI_Base::handleCommandMessage(int id)
         take_host_values();
         break;
     case cmd_refresh_patch_names:
+        refresh_patch_names();
         break;
     case cmd_refresh_monitor:
         midi_monitor.refresh(get_midi_proc());
@@ -387,16 +395,10 @@ void MainGUI_Base::handleCommandMessage(int id)
     }
 }
 
-void MainGUI_Base::take_host_values()
-{
-    update_window_size();
-    set_zoom(zoom, true, false, false);
-    set_child_visibility();
-}
-
 void MainGUI_Base::start_up()
 {
     auto* a = get_app();
+    start_up_load_patch();
     if (!touch_form() && switch_on("has_setup"))
         set_zoom(zoom, true, false, false);
 
@@ -408,17 +410,23 @@ void MainGUI_Base::start_up()
             nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::none, tvcontrol_notice_title,
                                                  tvcontrol_notice_text);
         }
+        if (auto* engine = get_midi_proc())
+            engine->fetch_full_synth_state(false);
     }
     else
     {
         start_up_help();
         setVisible(true);
+        start_up_fetch();
     }
 
     if (auto* engine = get_midi_proc())
         engine->set_startup_complete();
+    start_up_sections();
     value_listener_countdown = value_listener_ticks;
+    start_up_full_screen();
     start_up_default_skin();
+    start_up_update_check();
 
     if (!touch_form() && nep_app::AppState::m_beta_version != 0 && !beta_notice_shown)
     {
@@ -497,6 +505,7 @@ void MainGUI_Base::timerCallback()
     }
     if (value_listener_countdown != 0 && --value_listener_countdown == 0)
         add_value_listeners();
+    show_update_notice();
 }
 
 void MainGUI_Base::auto_save()

@@ -27,6 +27,13 @@
 #include "gui/perform/VMods.h"
 #include "gui/perform/XYPanel.h"
 #include "gui/setup/MIDI_Monitor.h"
+#include "gui/setup/SysexTesterTask.h"
+#include "gui/keyboard/Tuning.h"
+#include "gui/patches/Favourites.h"
+#include "gui/patches/HoverArrowKeys.h"
+#include "gui/patches/PresetBrowser.h"
+#include "gui/perform/MorphControls.h"
+#include "gui/perform/RandControls.h"
 #include "gui/widgets/MyTextButton.h"
 #include "gui/widgets/UIControl.h"
 #include "midi/params/Parameters.h"
@@ -45,6 +52,7 @@ class BrowserDB;
 namespace nep_gui
 {
 class UIComponent_Section;
+class Presets_UI;
 
 class MainGUI_Base : public UIComponent_Base,
                      public nep_app::MainGUI_Interface,
@@ -645,6 +653,103 @@ protected:
     };
     VMacro_Link vmacro_link{ *this };
     bool performance = false;
+
+public:
+    //==========================================================================================
+    // The settings page's, the monitor's and the SysEx tester's hooks; start-up work that
+    // reaches the model (MainGUI_BaseStartUp.cpp).
+
+    /** Every synth page lays its macros out again; `tabbed`: one destination tab at a time. */
+    virtual void update_macro_display(bool tabbed);
+    bool are_macros_tabbed() const { return macros_tabbed; }
+    /** The user chose a new device for a port on the settings page (0 synth, 2 control
+        surface). */
+    virtual void select_midi(int port, const juce::String& name) { juce::ignoreUnused(port, name); }
+    /** The "Sysex" selector button: the SysEx diagnostic task on the engine, behind its
+        progress window. */
+    void launch_sysex_tester();
+    int get_sysex_tester_launches() const { return sysex_tester_launches; }
+    /** How the tester asks the synth for its current patch; the edition's protocol knows. */
+    virtual SysexTesterTask::Fetch sysex_tester_fetch() { return {}; }
+    /** The patch panel, when the edition has one. */
+    Presets_UI* patch_panel();
+    /** The patch panel shows the current patch (application's, else its own), bank first. */
+    void select_current_preset();
+
+protected:
+    void post_create_patch_zero();
+    void refresh_patch_names();
+    void take_host_value(nep_midi::Parameter& p);
+    void start_up_load_patch();
+    void start_up_fetch();
+    void start_up_sections();
+    void start_up_full_screen();
+    void start_up_update_check();
+    /** The settings page's update button names a newer release once the check knows one. */
+    void show_update_notice();
+    void connect_midi_monitor();
+
+    /** The monitor's buttons reach the window's `mm_` operations. */
+    struct Monitor_Link : MIDI_Monitor::Listener
+    {
+        explicit Monitor_Link(MainGUI_Base& w) : window(w) {}
+        void mm_clear() override { window.mm_clear(); }
+        void mm_save() override { window.mm_save(); }
+        void mm_fetch() override { window.mm_fetch(); }
+        void mm_scan() override { window.mm_scan(); }
+        void mm_diff_sysex(bool on) override { window.mm_diff_sysex(on); }
+        void mm_load_sysex(const juce::String& path) override { window.mm_load_sysex(path); }
+        void mm_parse_sysex(const juce::String& path) override { window.mm_parse_sysex(path); }
+        void mm_set_save_sysex(bool on) override { window.mm_set_save_sysex(on); }
+        void mm_send_sysex(const juce::String& path, bool upload) override { window.mm_send_sysex(path, upload); }
+        MainGUI_Base& window;
+    };
+    Monitor_Link monitor_link{ *this };
+
+public:
+    //==========================================================================================
+    // Tool panels in their least form (MainGUI_BaseTools.cpp): the sub panel's randomise, morph,
+    // favourites and browser panels, the organiser with its favourites, the tuning page and the
+    // arrow keys over combo boxes. Built by the constructor, hidden.
+
+    std::unique_ptr<RandControls> rand_controls;
+    std::unique_ptr<MorphControls> morph_controls;
+    std::unique_ptr<Favourites> sub_favourites;
+    std::unique_ptr<PresetBrowser> browser;
+    std::unique_ptr<Tuning> tuning;
+    std::unique_ptr<Favourites> organiser_favourites;
+    std::unique_ptr<PresetBrowser> organiser;
+    HoverArrowKeys hover_arrow_keys;
+    void parentHierarchyChanged() override;
+
+protected:
+    void build_tool_panels();
+    void release_tool_panels();
+    /** The sub panel hears its randomise, morph and favourites panels through these. */
+    struct Tool_Link : RandControls::Listener, MorphControls::Listener, Favourites::Listener
+    {
+        explicit Tool_Link(SubPanel& p) : panel(p) {}
+        void exclude_rand(bool on) override { panel.exclude_rand(on); }
+        void exclude_morph(bool on) override { panel.exclude_morph(on); }
+        void favourite_selected(int slot, bool plugin) override { panel.favourite_selected(slot, plugin); }
+        void store_favourite(int slot, bool plugin, nep_midi::Preset* p) override { panel.store_favourite(slot, plugin, p); }
+        void clear_favourite(int slot, bool plugin) override { panel.clear_favourite(slot, plugin); }
+        SubPanel& panel;
+    };
+    /** The window hears the organiser's favourites. */
+    struct Organiser_Favourites_Link : Favourites::Listener
+    {
+        explicit Organiser_Favourites_Link(MainGUI_Base& w) : window(w) {}
+        void favourite_selected(int slot, bool plugin) override { window.favourite_selected(slot, plugin); }
+        void store_favourite(int slot, bool plugin, nep_midi::Preset* p) override { window.store_favourite(slot, plugin, p); }
+        void clear_favourite(int slot, bool plugin) override { window.clear_favourite(slot, plugin); }
+        MainGUI_Base& window;
+    };
+    Tool_Link tool_link{ sub_panel };
+    Organiser_Favourites_Link organiser_favourites_link{ *this };
+    bool macros_tabbed = true;
+    bool update_notice_shown = false;
+    int sysex_tester_launches = 0;
 
 private:
     static int help_counter;

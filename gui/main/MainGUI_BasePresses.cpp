@@ -107,7 +107,10 @@ bool MainGUI_Base::selector_pressed(juce::Button* button)
             return refresh();
         }
     if (is(Selector_Button::sysex))
-        return refresh(); // the SysEx diagnostic task starts here once it exists
+    {
+        launch_sysex_tester();
+        return refresh();
+    }
     const std::pair<Selector_Button, SubMode> sub_buttons[] = {
         { Selector_Button::xy, sub_xy },
         { Selector_Button::perf, sub_perf },

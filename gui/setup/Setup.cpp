@@ -324,7 +324,11 @@ void Setup::buttonClicked(juce::Button* b)
             params->refresh_dirty();
     }
     else if (b == &combine_macros_toggle)
+    {
         set_setting("combine_macros", on);
+        if (main != nullptr)
+            main->update_macro_display(!on);
+    }
     else if (b == &perform_toggle)
         set_setting("desktop_touch", on);
     else if (b == &auto_upload_toggle)
@@ -500,7 +504,11 @@ void Setup::comboBoxChanged(juce::ComboBox* c)
     {
         const int p = c == &synth_port_combo ? synth_port : control_port;
         if (select_midi(p, index, text, p == control_port, changed) && changed)
+        {
+            if (auto* main = get_main_gui())
+                main->select_midi(p, text);
             save_settings();
+        }
         return;
     }
     if (c == &midi_ch_combo)

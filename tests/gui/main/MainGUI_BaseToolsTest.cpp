@@ -1,0 +1,156 @@
+// The tool panels the main window's constructor builds in their least form.
+#include "gui/main/MainGUI_Base.h"
+
+#include "app/AppState.h"
+#include "derid/DeridMIDIProcessor.h"
+#include "midi/params/Parameters.h"
+#include "midi/patches/Presets.h"
+#include "support/MainWindowRig.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+using tonvane_test::Patch_Rig;
+
+namespace
+{
+struct Form
+{
+    Form(bool phone, bool tablet)
+    {
+        nep_app::AppState::m_phone = phone;
+        nep_app::AppState::m_tablet = tablet;
+    }
+    ~Form() { nep_app::AppState::m_phone = nep_app::AppState::m_tablet = false; }
+};
+} // namespace
+
+TEST(MainWindowTools, ThePanelsExistHiddenWithTheirNamesAndPlaces)
+{
+    Patch_Rig r;
+    auto& w = *r.window;
+    ASSERT_NE(w.tuning, nullptr);
+    EXPECT_EQ(w.tuning->getName(), "Tuning");
+    EXPECT_EQ(w.tuning->getParentComponent(), &w);
+    EXPECT_FALSE(w.tuning->isVisible());
+    EXPECT_EQ(w.tuning->get_tuning_listener(), static_cast<nep_midi::MIDIProcessor*>(r.app->get_derid_midi()));
+
+    EXPECT_EQ(w.organiser->getName(), "Organiser");
+    EXPECT_TRUE(w.organiser->is_organiser());
+    EXPECT_EQ(w.browser->getName(), "Browser");
+    EXPECT_FALSE(w.browser->is_organiser());
+    for (juce::Component* c : { (juce::Component*) w.organiser.get(), (juce::Component*) w.organiser_favourites.get() })
+    {
+        EXPECT_EQ(c->getParentComponent(), &w);
+        EXPECT_FALSE(c->isVisible());
+    }
+    // The sub panel's own: children of the strip, filling its slots, hidden until their mode.
+    const std::pair<juce::Component*, juce::Component*> slots[] = {
+        { w.sub_panel.rand_controls, w.rand_controls.get() },
+        { w.sub_panel.morph_controls, w.morph_controls.get() },
+        { w.sub_panel.favourites, w.sub_favourites.get() },
+        { w.sub_panel.browser, w.browser.get() },
+    };
+    for (auto& [slot, panel] : slots)
+    {
+        EXPECT_EQ(slot, panel);
+        EXPECT_EQ(panel->getParentComponent(), &w.sub_panel);
+        EXPECT_FALSE(panel->isVisible()) << panel->getName();
+    }
+    EXPECT_EQ(w.rand_controls->getName(), "RandControls");
+    EXPECT_EQ(w.morph_controls->getName(), "MorphControls");
+    EXPECT_EQ(w.rand_controls->exclude_button.getButtonText(), "Exclude Rand");
+    EXPECT_EQ(w.morph_controls->exclude_button.getButtonText(), "Exclude Morph");
+    EXPECT_FALSE(w.sub_panel.browse_button.isEnabled());
+}
+
+TEST(MainWindowTools, TuningPagesFollowTheFormFactor)
+{
+    struct Case
+    {
+        bool phone, tablet;
+        int pages;
+    };
+    for (auto c : { Case{ false, false, 1 }, Case{ false, true, 2 }, Case{ true, false, 4 } })
+    {
+        Form form(c.phone, c.tablet);
+        nep_gui::Tuning page(nullptr, nullptr); // no application, no engine: still a page
+        EXPECT_EQ(page.m_num_pages, c.pages) << c.phone << c.tablet;
+        EXPECT_EQ(page.get_tuning_listener(), nullptr);
+        EXPECT_EQ(page.auto_upload_button.getButtonText(), "Auto Upload");
+    }
+}
+
+TEST(MainWindowTools, ExcludeModesAreOneAtATimeAndSwitchTheCollectionsMapping)
+{
+    Patch_Rig r;
+    auto& w = *r.window;
+    auto& rand = w.rand_controls->exclude_button;
+    auto& morph = w.morph_controls->exclude_button;
+
+    rand.triggerClick();
+    tonvane_test::drain_messages();
+    EXPECT_TRUE(rand.getToggleState());
+    EXPECT_TRUE(w.sub_panel.is_rand_excluding());
+
+    morph.triggerClick();
+    tonvane_test::drain_messages();
+    EXPECT_TRUE(morph.getToggleState());
+    EXPECT_TRUE(w.sub_panel.is_morph_excluding());
+    EXPECT_FALSE(w.sub_panel.is_rand_excluding());
+    EXPECT_FALSE(rand.getToggleState()); // switched off quietly
+
+    morph.triggerClick();
+    tonvane_test::drain_messages();
+    EXPECT_FALSE(w.sub_panel.is_morph_excluding());
+}
+
+TEST(MainWindowTools, FavouritesShowTheSlotNamesAndEmptySlotsAreDisabled)
+{
+    Patch_Rig r;
+    auto& w = *r.window;
+    auto* source = r.set().get(0, false, false, false);
+    ASSERT_NE(source, nullptr);
+    source->set_name("Warm Pad", false);
+    w.store_favourite(3, false, source);
+    w.clear_favourite(4, false);
+
+    auto& strip = *w.sub_favourites;
+    strip.populate(false);
+    ASSERT_EQ(strip.slot_buttons.size(), nep_gui::Favourites::num_slots);
+    EXPECT_EQ(strip.slot_buttons[3]->getButtonText(), "Warm Pad");
+    EXPECT_TRUE(strip.slot_buttons[3]->isEnabled());
+    EXPECT_EQ(strip.slot_buttons[4]->getButtonText(), "<Empty>");
+    EXPECT_FALSE(strip.slot_buttons[4]->isEnabled());
+
+    // The plug-in favourites are a set of their own.
+    strip.populate(true);
+    EXPECT_EQ(strip.slot_buttons[3]->getButtonText(), "<Empty>");
+}
+
+TEST(MainWindowTools, ArrowKeysStepAComboWithinItsRange)
+{
+    juce::ComboBox box;
+    box.addItemList({ "a", "b", "c" }, 1);
+    box.setSelectedItemIndex(1, juce::dontSendNotification);
+    struct Case
+    {
+        int from, delta, to;
+        bool moved;
+    };
+    for (auto c : { Case{ 1, 1, 2, true }, Case{ 2, 1, 2, false }, Case{ 0, -1, 0, false }, Case{ 2, -10, 0, true } })
+    {
+        box.setSelectedItemIndex(c.from, juce::dontSendNotification);
+        EXPECT_EQ(nep_gui::HoverArrowKeys::step(box, c.delta), c.moved) << c.from << " " << c.delta;
+        EXPECT_EQ(box.getSelectedItemIndex(), c.to);
+    }
+    juce::ComboBox empty;
+    EXPECT_FALSE(nep_gui::HoverArrowKeys::step(empty, 1));
+
+    // The window watches its top-level component once it has one, and lets go when it goes.
+    Patch_Rig r;
+    juce::Component top;
+    top.addChildComponent(*r.window);
+    EXPECT_EQ(r.window->hover_arrow_keys.get_attached(), &top);
+    top.removeChildComponent(r.window.get());
+}
