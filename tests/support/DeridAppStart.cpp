@@ -22,7 +22,10 @@ std::unique_ptr<nep_tv::Derid::AudioProcessor> start_standalone()
 {
     auto processor = make_processor_as<nep_tv::Derid::AudioProcessor>(juce::AudioProcessor::wrapperType_Standalone);
     if (processor != nullptr)
+    {
         seed_notices_shown(app_of(*processor).get_app_state());
+        app_of(*processor).wait_for_slot_files();
+    }
     return processor;
 }
 
@@ -71,6 +74,7 @@ std::unique_ptr<nep_tv::Derid::App> start_without_processor(bool os2,
     auto app = std::make_unique<nep_tv::Derid::App>(nullptr, "2.1.1", std::move(own));
     app->init(true);
     seed_notices_shown(app->get_app_state());
+    app->wait_for_slot_files();
     return app;
 }
 
