@@ -22,10 +22,7 @@ std::unique_ptr<nep_tv::Derid::AudioProcessor> start_standalone()
 {
     auto processor = make_processor_as<nep_tv::Derid::AudioProcessor>(juce::AudioProcessor::wrapperType_Standalone);
     if (processor != nullptr)
-    {
         seed_notices_shown(app_of(*processor).get_app_state());
-        app_of(*processor).wait_for_slot_files();
-    }
     return processor;
 }
 
