@@ -56,11 +56,63 @@ void AudioApp_Base::write_slot_files(nep_midi::Presets& set, const juce::File& f
     }
 }
 
+void AudioApp_Base::write_initial_slot_files(nep_midi::Presets& set)
+{
+    if (storage_root.isEmpty() || set.size() == 0)
+        return;
+    const auto folder = juce::File(storage_root).getChildFile(set.folder_word);
+    // A writer of an earlier set of init patches ends first: its placeholders are all alike.
+    initial_slot_files.reset();
+    if (!make_folder(get_midi_processor(), folder, storage_read_only))
+        return;
+    const auto prefix = set.get_patch_name() + "_";
+    nep_midi::FileIO::remove_stale_temporary_files(folder, prefix + "*.xml");
+
+    // Init patches differ in their index and name alone: one document serves every slot.
+    std::unique_ptr<juce::XmlElement> initial;
+    std::vector<nep_midi::SlotFileWriter::Slot> slots;
+    slots.reserve((size_t) set.size());
+    for (int i = 0; i < set.size(); ++i)
+    {
+        auto* patch = set.get(i, false, false, false);
+        if (patch == nullptr)
+            continue;
+        if (initial == nullptr)
+            initial = set.to_single_xml(*patch);
+        patch->set_loaded(true);
+        slots.push_back({ folder.getChildFile(prefix + juce::String(i) + ".xml"), patch->get_index(),
+                          patch->get_name(false, true) });
+    }
+    if (initial == nullptr)
+        return;
+
+    std::weak_ptr<bool> token = alive;
+    initial_slot_files = std::make_unique<nep_midi::SlotFileWriter>(
+        *initial, std::move(slots), [this, token](const juce::File& file) {
+            juce::MessageManager::callAsync([this, token, file] {
+                if (!token.expired())
+                    report_write_error(get_midi_processor(), file, storage_read_only);
+            });
+        });
+    initial_slot_files->before_each = before_each_slot_file;
+    initial_slot_files->start();
+}
+
+void AudioApp_Base::wait_for_slot_files()
+{
+    if (initial_slot_files != nullptr)
+        initial_slot_files->wait();
+}
+
 void AudioApp_Base::create_missing_slot_files(nep_midi::Presets& set)
 {
     if (storage_root.isEmpty())
         return;
     const auto folder = juce::File(storage_root).getChildFile(set.folder_word);
+    // The first start's writer is still at work there: every slot it covers is read from memory.
+    if (initial_slot_files != nullptr && !initial_slot_files->is_done() &&
+        initial_slot_files->get_folder() == folder)
+        return;
     if (!make_folder(get_midi_processor(), folder, storage_read_only))
         return;
     const auto prefix = set.get_patch_name() + "_";

@@ -101,6 +101,10 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
 AudioApp_Base::~AudioApp_Base()
 {
     stopTimer();
+    // The first start's slot files: the write under way ends cleanly, the rest wait for the
+    // next start.
+    initial_slot_files.reset();
+    alive.reset();
     preset_loader.signalThreadShouldExit();
     multi_loader.signalThreadShouldExit();
     // A loader still reading a slot after its time is waited for: the sets go next.

@@ -4,6 +4,7 @@
 #include "app/AudioApp_Interface.h"
 #include "app/MIDIProcessor_Interface.h"
 #include "midi/files/PresetLoaderTask.h"
+#include "midi/files/SlotFileWriter.h"
 
 #include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -226,6 +227,13 @@ public:
 
     /** The loader threads ("Load Presets") of the main set and the multi set. */
     nep_midi::PresetLoaderTask& get_preset_loader() { return preset_loader; }
+    /** Waits until the initial slot files of a first start are written (at once when none are
+        being written). Message thread. */
+    void wait_for_slot_files();
+    /** Test seam, set before `init`: passed to the first start's slot file writer. */
+    std::function<void(size_t)> before_each_slot_file;
+    /** The writer of a first start's slot files, null when none was started. */
+    nep_midi::SlotFileWriter* get_slot_file_writer() const { return initial_slot_files.get(); }
 
     /** Per-slot auto-save files instead of the whole-application file. */
     bool separate_patch_files = false;
@@ -342,6 +350,13 @@ protected:
         from the slot's patch in memory. These are init placeholders: they are not forced to the
         disk one by one; one barrier for the folder follows on `slot_file_barrier`. */
     void create_missing_slot_files(nep_midi::Presets& set);
+    /** A first start's slot files: the set's folder is made at once, its files are written
+        behind the window by `initial_slot_files` from the initial patch of each slot, which is
+        the slot's content meanwhile (marked read). */
+    void write_initial_slot_files(nep_midi::Presets& set);
+    std::unique_ptr<nep_midi::SlotFileWriter> initial_slot_files;
+    /** Expires with the application object: a failure report posted by the writer checks it. */
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     /** The storage folder cannot be written: the user was told once at start, later write
         failures are only logged. */
     bool storage_read_only = false;

@@ -39,7 +39,7 @@ void AudioApp_Base::init_presets(bool set_defaults)
         if (storage_root.isNotEmpty() && !root.getChildFile(set->folder_word).isDirectory())
         {
             if (set->slot_files)
-                create_missing_slot_files(*set);
+                write_initial_slot_files(*set);
             else
                 save_presets(set);
         }

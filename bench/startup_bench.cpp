@@ -1,7 +1,9 @@
 // Starts the whole application object headless, twice, with HOME in a fresh temporary folder:
-// the first start writes the 1,024 slot files, the second reads the settings back. Prints the
-// time from process start to the end of each start-up, the time of each start-up itself, and
-// the resident memory after it (VmRSS of /proc/self/status). No MIDI device is present.
+// the first start has the 1,024 slot files written behind it (waited for before it ends), the
+// second reads the settings back. Prints the time from process start to the end of each
+// start-up, the time of each start-up itself, and the resident memory after it (VmRSS of
+// /proc/self/status). No MIDI device is present.
+#include "app/AudioApp_Base.h"
 #include "derid/DeridAudioProcessor.h"
 
 #include <chrono>
@@ -80,9 +82,17 @@ int main()
 
         std::printf("start %d (%s): start-up %.1f ms, process start to end of start-up %.2f s, "
                     "resident memory%s\n",
-                    run, run == 1 ? "first, writes the slot files" : "second",
+                    run, run == 1 ? "first, slot files written behind it" : "second",
                     std::chrono::duration<double, std::milli>(t1 - t0).count(), since_process_start,
                     resident_memory().c_str());
+        // A program used for a while: the first start's slot files are all there when it ends.
+        if (auto* app = processor->get_app())
+        {
+            app->wait_for_slot_files();
+            if (run == 1)
+                std::printf("  slot files complete %.1f ms after the start-up began\n",
+                            std::chrono::duration<double, std::milli>(bench_clock::now() - t0).count());
+        }
         processor.reset();
     }
 

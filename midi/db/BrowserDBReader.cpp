@@ -119,6 +119,24 @@ nep_midi::Parameter* Patch_Reader::param_for(std::string_view attribute)
     return p;
 }
 
+const Patch_Reader::Seen_Attribute& Patch_Reader::attribute_at(size_t position, std::string_view attribute)
+{
+    if (position < seen_attributes.size() && seen_attributes[position].name == attribute)
+        return seen_attributes[position];
+    Seen_Attribute seen;
+    seen.name = std::string(attribute);
+    seen.param = param_for(attribute);
+    const auto r = seen.param != nullptr ? rank_of_param.find(seen.param) : rank_of_param.end();
+    seen.rank = r != rank_of_param.end() ? r->second : no_rank;
+    // Hostile files cannot grow it past the remembered names.
+    if (position < seen_attributes.size())
+        return seen_attributes[position] = std::move(seen);
+    if (position == seen_attributes.size() && position < max_remembered_names)
+        return seen_attributes.emplace_back(std::move(seen));
+    scratch_attribute = std::move(seen);
+    return scratch_attribute;
+}
+
 void Patch_Reader::build_value_table()
 {
     table_built = true;
@@ -192,15 +210,17 @@ void Patch_Reader::restore_plain(const Patch_Xml::Patch& e, const juce::String& 
 
     // The defaults, then the values in file order (the last of one name holds).
     slots = defaults_for(version);
-    for (const auto& [attribute, value] : e.parameters)
+    for (size_t position = 0; position < e.parameters.size(); ++position)
     {
-        const auto* q = param_for(attribute);
+        const auto& [attribute, value] = e.parameters[position];
+        const auto& seen = attribute_at(position, attribute);
+        const auto* q = seen.param;
         if (q == nullptr)
             continue;
         if (q->value_type == nep_midi::Value_Type::text)
             p.set_val(q->get_name(), xml_text(value), true);
-        else if (const auto r = rank_of_param.find(q); r != rank_of_param.end())
-            slots[r->second] = { p.convert_preset_val(q, version, xml_int(value)), true };
+        else if (seen.rank != no_rank)
+            slots[seen.rank] = { p.convert_preset_val(q, version, xml_int(value)), true };
         else
             p.set_val(q->get_name(), p.convert_preset_val(q, version, xml_int(value)), true);
     }
@@ -274,14 +294,19 @@ void Patch_Reader::restore_patch(nep_midi::Preset& p, const juce::XmlElement& el
     p.restore(element);
 }
 
+bool Patch_Reader::reads_sysex() const
+{
+    // Without a header pattern nothing tells a patch from any other bytes of the right length.
+    return layout.length > 0 && patch.get_sysex_buf().get_data() != nullptr && !layout.pattern.empty();
+}
+
 ReadResult Patch_Reader::read_sysex(const juce::MemoryBlock& bytes)
 {
     ReadResult result;
     const int H = layout.header, L = layout.length, R = layout.whole_size();
     const auto* data = static_cast<const uint8_t*>(bytes.getData());
     const auto size = (juce::int64) bytes.getSize();
-    // Without a header pattern nothing tells a patch from any other bytes of the right length.
-    if (L <= 0 || patch.get_sysex_buf().get_data() == nullptr || layout.pattern.empty())
+    if (!reads_sysex())
         return result;
 
     if (size == R)

@@ -69,6 +69,9 @@ public:
         lock), anything else through `parse` and `read_xml`. The entries are the same either way. */
     ReadResult read_xml(const juce::MemoryBlock& bytes);
     ReadResult read_sysex(const juce::MemoryBlock& bytes);
+    /** False when `read_sysex` rejects every file whatever its bytes (no image length or no
+        header pattern to tell a patch by): such files need not be read. */
+    bool reads_sysex() const;
 
     /** Fills the patch from one "Patch" element as a fresh patch would hold it (values not in
         the element at their defaults, no kept image regions of an earlier patch) and names it. */
@@ -117,6 +120,18 @@ private:
     std::vector<Value_Slot> slots;
     std::deque<std::string> attribute_names; // the keys below point into these
     std::unordered_map<std::string_view, nep_midi::Parameter*> params_by_attribute;
+    /** The attributes of the last "Parameters" element by position: files from one writer
+        list them in one order, so one comparison usually replaces the look-up. */
+    struct Seen_Attribute
+    {
+        std::string name;
+        nep_midi::Parameter* param = nullptr;
+        size_t rank = 0; // into value_names; `no_rank` when the parameter has none
+    };
+    static constexpr size_t no_rank = ~(size_t) 0;
+    std::vector<Seen_Attribute> seen_attributes;
+    Seen_Attribute scratch_attribute; // one beyond those kept
+    const Seen_Attribute& attribute_at(size_t position, std::string_view attribute);
 };
 
 /** The SHA-256 digest of the bytes as 64 lower-case hexadecimal digits. */

@@ -8,6 +8,7 @@
 #include "midi/sysex/SysexProcessor.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -39,72 +40,82 @@ bool read_bytes(const juce::File& file, juce::MemoryBlock& bytes)
     return in.read(bytes.getData(), (int) size) == (int) size;
 }
 
-/** The decoding threads of one scan, made once: for each chunk `start` sets every thread
-    running `decode` with its reader number (1 up), and `wait` returns when all are done. The
-    threads end with the pool. */
-class Decoder_Pool
+/** The files of one scan, decoded by a pool of threads made once for the scan while one
+    thread (the storer) takes the results in file order. A decoding thread claims the next file
+    not yet claimed; the storer, when the file it needs next is not ready, decodes a file itself
+    or waits. No round ends for all at once: a slow file holds up only the storing of what
+    follows it. */
+class Decoding
 {
 public:
-    Decoder_Pool(size_t count, std::function<void(size_t)> decode_chunk) : decode(std::move(decode_chunk))
+    /** `decode(k, r)` decodes file `k` with reader `r` (0: the storer's, 1 up: one per thread). */
+    Decoding(size_t files, size_t threads, std::function<void(size_t, size_t)> decode_file)
+        : total(files), ready(new std::atomic<bool>[files]), decode(std::move(decode_file))
     {
-        for (size_t r = 1; r <= count; ++r)
-            threads.emplace_back([this, r] { run(r); });
+        for (size_t k = 0; k < total; ++k)
+            ready[k] = false;
+        for (size_t r = 1; r <= threads && total > 0; ++r)
+            workers.emplace_back([this, r] { work(r); });
     }
 
-    ~Decoder_Pool()
+    ~Decoding()
     {
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            stop = true;
-        }
-        wake.notify_all();
-        for (auto& t : threads)
+        stop = true;
+        for (auto& t : workers)
             t.join();
     }
 
-    void start()
+    /** On the storer: returns once file `k` is decoded; false when the scan is to end. */
+    bool wait_for(size_t k, const std::function<bool()>& should_stop)
     {
+        while (!ready[k])
         {
-            std::lock_guard<std::mutex> hold(lock);
-            ++round;
-            busy = threads.size();
+            if (should_stop())
+                return false;
+            if (const auto j = next++; j < total)
+            {
+                finish(j, 0);
+                continue;
+            }
+            std::unique_lock<std::mutex> hold(lock);
+            waiting_for = k;
+            // Woken by the thread that finishes file `k`; the time-out only lets a cancel
+            // reach this thread.
+            woken.wait_for(hold, std::chrono::milliseconds(50), [this, k] { return ready[k].load(); });
+            waiting_for = none;
         }
-        wake.notify_all();
-    }
-
-    void wait()
-    {
-        std::unique_lock<std::mutex> hold(lock);
-        done.wait(hold, [this] { return busy == 0; });
+        return true;
     }
 
 private:
-    void run(size_t reader)
+    static constexpr size_t none = ~(size_t) 0;
+
+    void work(size_t reader)
     {
-        size_t seen = 0;
-        for (;;)
+        for (size_t k = next++; k < total && !stop; k = next++)
+            finish(k, reader);
+    }
+
+    void finish(size_t k, size_t reader)
+    {
+        decode(k, reader);
+        ready[k] = true;
+        if (waiting_for == k)
         {
-            {
-                std::unique_lock<std::mutex> hold(lock);
-                wake.wait(hold, [this, seen] { return stop || round != seen; });
-                if (stop)
-                    return;
-                seen = round;
-            }
-            decode(reader);
             std::lock_guard<std::mutex> hold(lock);
-            if (--busy == 0)
-                done.notify_all();
+            woken.notify_all();
         }
     }
 
-    std::function<void(size_t)> decode;
+    const size_t total;
+    std::unique_ptr<std::atomic<bool>[]> ready; // per file: its result may be stored
+    std::function<void(size_t, size_t)> decode;
+    std::atomic<size_t> next{ 0 };           // the first file no thread has claimed
+    std::atomic<size_t> waiting_for{ none }; // the file the storer waits for
+    std::atomic<bool> stop{ false };
     std::mutex lock;
-    std::condition_variable wake, done;
-    size_t round = 0; // under lock
-    size_t busy = 0;  // under lock: threads still on the current chunk
-    bool stop = false;
-    std::vector<std::thread> threads; // last: started once the rest is made
+    std::condition_variable woken;
+    std::vector<std::thread> workers; // last: started once the rest is made
 };
 } // namespace
 
@@ -210,8 +221,7 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
                 { i, f, job.scan_fn && matches_any(f.getFileName(), job.own_patterns), {} });
     }
 
-    // Reader 0 is this thread's; the pool's threads have one each. Every file of a chunk is read
-    // and decoded by whichever thread takes it, while this thread stores the chunk before.
+    // Reader 0 is this thread's; each decoding thread has one of its own.
     std::vector<browser_db::Patch_Reader> readers;
     for (const auto& patch : job.patches)
         readers.emplace_back(*patch);
@@ -219,84 +229,56 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
 
     std::vector<int> folder_counts((size_t) job.folders.size(), 0);
     const size_t total = work.size();
-    const size_t chunk = 32 * juce::jmax((size_t) 1, readers.size());
-    // The chunk being decoded: set before the pool starts on it.
-    size_t end = 0;
-    std::atomic<size_t> next{ 0 };
-    auto decode = [&](size_t r) {
-        juce::MemoryBlock bytes;
-        for (size_t k = next++; k < end && !abandon; k = next++)
-            if (auto& item = work[k]; !item.own && (bytes.reset(), read_bytes(item.file, bytes)))
-                item.result = browser_db::is_sysex_name(item.file.getFileName()) ? readers[r].read_sysex(bytes)
-                                                                                  : readers[r].read_xml(bytes);
-    };
-    std::unique_ptr<Decoder_Pool> pool;
-    if (readers.size() > 1)
-        pool = std::make_unique<Decoder_Pool>(readers.size() - 1, decode);
-    const auto start_chunk = [&](size_t begin) {
-        end = juce::jmin(total, begin + chunk);
-        next = begin;
-        if (pool != nullptr)
-            pool->start();
-    };
-
-    // The first chunk with this thread's help; then each chunk is decoded while the one before
-    // is stored.
-    if (total > 0 && !readers.empty())
-    {
-        start_chunk(0);
-        decode(0);
-        if (pool != nullptr)
-            pool->wait();
-    }
-    for (size_t begin = 0; begin < total; begin += chunk)
-    {
-        if (progress.should_exit() || abandon)
+    const auto decode = [&](size_t k, size_t r) {
+        auto& item = work[k];
+        auto& reader = readers[r];
+        // The scan function's files are read on this thread, in file order.
+        if (item.own || abandon)
             return;
-        const size_t stored_end = juce::jmin(total, begin + chunk);
-        const bool more = stored_end < total && !readers.empty();
-        if (more)
-        {
-            start_chunk(stored_end);
-            if (pool == nullptr)
-                decode(0);
-        }
+        const bool sysex = browser_db::is_sysex_name(item.file.getFileName());
+        if (sysex && !reader.reads_sysex())
+            return; // rejected unread
+        juce::MemoryBlock bytes;
+        if (read_bytes(item.file, bytes))
+            item.result = sysex ? reader.read_sysex(bytes) : reader.read_xml(bytes);
+    };
+    const auto should_stop = [&] { return progress.should_exit() || abandon; };
+    std::unique_ptr<Decoding> decoding;
+    if (!readers.empty())
+        decoding = std::make_unique<Decoding>(total, readers.size() - 1, decode);
 
-        // Storing, in file order: which copy of a patch is kept and how names are numbered do
-        // not depend on the threads.
-        for (size_t k = begin; k < stored_end; ++k)
+    // Storing, in file order: which copy of a patch is kept and how names are numbered do not
+    // depend on the threads.
+    for (size_t k = 0; k < total; ++k)
+    {
+        if (should_stop() || (decoding != nullptr && !decoding->wait_for(k, should_stop)))
+            return;
+        progress.set_progress((double) k / (double) total);
+        auto& item = work[k];
+        auto& count = folder_counts[(size_t) item.folder];
+        if (item.own)
         {
-            if (progress.should_exit() || abandon)
-                return;
-            progress.set_progress((double) k / (double) total);
-            auto& item = work[k];
-            auto& count = folder_counts[(size_t) item.folder];
-            if (item.own)
+            const auto [handled, stored] = job.scan_fn(item.file, hook_patch, item.folder);
+            if (handled)
             {
-                const auto [handled, stored] = job.scan_fn(item.file, hook_patch, item.folder);
-                if (handled)
-                {
-                    count += stored;
-                    continue;
-                }
-                juce::MemoryBlock bytes;
-                if (!readers.empty() && read_bytes(item.file, bytes))
-                    item.result = readers.front().read(item.file, bytes);
+                count += stored;
+                continue;
             }
-
-            std::lock_guard<std::mutex> hold(scan_lock);
-            if (item.result.status == browser_db::ReadResult::Status::rejected)
-                pending->rejected.add(item.file.getFileName());
-            for (const auto& p : item.result.patches)
-                if (store_into(
-                        pending->entries, pending->packs, &pending->names,
-                        make_entry(item.folder, item.file, p.name, p.offset, p.id, p.category, p.genre)))
-                    ++count;
-            item.result = {};
+            juce::MemoryBlock bytes;
+            if (!readers.empty() && read_bytes(item.file, bytes))
+                item.result = readers.front().read(item.file, bytes);
         }
-        if (more && pool != nullptr)
-            pool->wait();
+
+        std::lock_guard<std::mutex> hold(scan_lock);
+        if (item.result.status == browser_db::ReadResult::Status::rejected)
+            pending->rejected.add(item.file.getFileName());
+        for (const auto& p : item.result.patches)
+            if (store_into(pending->entries, pending->packs, &pending->names,
+                           make_entry(item.folder, item.file, p.name, p.offset, p.id, p.category, p.genre)))
+                ++count;
+        item.result = {};
     }
+    decoding.reset();
 
     std::lock_guard<std::mutex> hold(scan_lock);
     for (int c : folder_counts)

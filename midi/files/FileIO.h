@@ -42,9 +42,11 @@ public:
         a temporary file in the target's folder, which is checked and then moved into place.
         `buffer_bytes` is the output stream's buffer size. With `durable` false the bytes are not
         forced to the disk before the move (the caller makes one barrier for many files:
-        `sync_to_disk`). */
+        `sync_to_disk`). With `replace` false a file already at `target` stays as it is and the
+        result is `failed`: the check and the move are one step, so a file put there meanwhile by
+        another writer is never replaced. */
     static WriteResult write_file_safely(const juce::File& target, const void* data, size_t size,
-                                         size_t buffer_bytes = 16384, bool durable = true);
+                                         size_t buffer_bytes = 16384, bool durable = true, bool replace = true);
     /** Forces everything written to the file system holding `folder` to the disk; false when it
         cannot. Blocks until done. */
     static bool sync_to_disk(const juce::File& folder);

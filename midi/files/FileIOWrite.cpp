@@ -1,12 +1,31 @@
 #include "midi/files/FileIO.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace nep_midi
 {
+namespace
+{
+/** Moves `from` to `to` only where nothing is at `to`, in one step. A file system without the
+    no-replace rename gets a hard link instead (which refuses an existing name too); the
+    temporary file's own destructor removes the other name. */
+bool move_unless_there(const juce::File& from, const juce::File& to)
+{
+    const auto* source = from.getFullPathName().toRawUTF8();
+    const auto* target = to.getFullPathName().toRawUTF8();
+    if (::renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    return ::link(source, target) == 0;
+}
+} // namespace
+
 FileIO::WriteResult FileIO::write_file_safely(const juce::File& target, const void* data, size_t size,
-                                              size_t buffer_bytes, bool durable)
+                                              size_t buffer_bytes, bool durable, bool replace)
 {
     target.getParentDirectory().createDirectory();
 
@@ -27,6 +46,8 @@ FileIO::WriteResult FileIO::write_file_safely(const juce::File& target, const vo
 
     if (temp.getFile().getSize() != (juce::int64) size)
         return WriteResult::failed;
+    if (!replace)
+        return move_unless_there(temp.getFile(), target) ? WriteResult::written : WriteResult::failed;
     // One rename: the temporary file's own retry loop would stall the message thread.
     return temp.getFile().replaceFileIn(target) ? WriteResult::written : WriteResult::failed;
 }

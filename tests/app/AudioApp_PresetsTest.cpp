@@ -104,3 +104,91 @@ TEST(AudioApp_Presets, TabletFormKeepsFavouritesEmptyAndUsesTheSimulatedBounds)
     app.reset();
     nep_app::AppState::m_tablet = false;
 }
+
+namespace
+{
+/** An application object on a first start whose slot file writer calls `hook` before each file. */
+std::unique_ptr<nep_tv::Derid::App> start_with_slot_file_hook(std::function<void(size_t)> hook)
+{
+    auto own = std::make_unique<nep_tv::Derid::AppState>(nullptr);
+    own->set_switch("os_2.0", true);
+    auto app = std::make_unique<nep_tv::Derid::App>(nullptr, "2.1.1", std::move(own));
+    app->before_each_slot_file = std::move(hook);
+    app->init(true);
+    return app;
+}
+
+int slot_files_in(const juce::File& folder, bool hidden)
+{
+    int n = 0;
+    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "*"))
+        n += f.getFileName().startsWithChar('.') == hidden ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST(AudioApp_Presets, FirstStartReadsSlotsFromMemoryWhileTheirFilesAreWrittenBehind)
+{
+    TestHome::current()->reset();
+    FakeMIDIDevices devices;
+    Global_Derid_State global;
+    // The writer waits before its first file until the test lets it go.
+    juce::WaitableEvent go;
+    auto app = start_with_slot_file_hook([&go](size_t k) {
+        if (k == 0)
+            go.wait(60000);
+    });
+    auto* store = app->get_presets();
+    ASSERT_EQ(store->get_slot_folder(), patches_folder().getFullPathName());
+    EXPECT_EQ(slot_files_in(patches_folder(), false), 0);
+
+    // A slot read now is its initial patch, from memory.
+    auto* slot = store->get(700, false, true, true);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->get_name(false, true), "Init P701");
+    EXPECT_FALSE(patches_folder().getChildFile("Patch_700.xml").exists());
+    // The user stores a patch before the writer gets to its slot.
+    rename_slot(*store, 5, "Mine");
+    const auto mine = patches_folder().getChildFile("Patch_5.xml").loadFileAsString();
+
+    go.signal();
+    app->wait_for_slot_files();
+    EXPECT_EQ(slot_files_in(patches_folder(), false), 1024);
+    EXPECT_EQ(slot_files_in(patches_folder(), true), 0);
+    EXPECT_EQ(patches_folder().getChildFile("Patch_5.xml").loadFileAsString(), mine);
+    // Each placeholder is what writing the slot's patch itself gives.
+    for (int i : { 0, 700, 1023 })
+    {
+        SCOPED_TRACE(i);
+        auto* patch = store->get(i, false, false, false);
+        EXPECT_EQ(patches_folder().getChildFile("Patch_" + juce::String(i) + ".xml").loadFileAsString(),
+                  store->to_single_xml(*patch)->toString());
+    }
+}
+
+TEST(AudioApp_Presets, QuittingWhileTheFirstStartsFilesAreWrittenLeavesTheRestToTheNextStart)
+{
+    TestHome::current()->reset();
+    FakeMIDIDevices devices;
+    Global_Derid_State global;
+    {
+        // The quit arrives while the writer is at file 300.
+        juce::WaitableEvent at_300, go;
+        auto app = start_with_slot_file_hook([&](size_t k) {
+            if (k != 300)
+                return;
+            at_300.signal();
+            go.wait(60000);
+        });
+        ASSERT_TRUE(at_300.wait(60000));
+        app->get_slot_file_writer()->stop();
+        go.signal();
+        app.reset();
+    }
+    EXPECT_EQ(slot_files_in(patches_folder(), false), 300);
+    EXPECT_EQ(slot_files_in(patches_folder(), true), 0);
+
+    auto app = start_without_processor(true);
+    EXPECT_EQ(slot_files_in(patches_folder(), false), 1024);
+    EXPECT_EQ(app->get_presets()->get(1000, false, true, true)->get_name(false, true), "Init P1001");
+}

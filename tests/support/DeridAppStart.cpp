@@ -71,6 +71,7 @@ std::unique_ptr<nep_tv::Derid::App> start_without_processor(bool os2,
     auto app = std::make_unique<nep_tv::Derid::App>(nullptr, "2.1.1", std::move(own));
     app->init(true);
     seed_notices_shown(app->get_app_state());
+    app->wait_for_slot_files();
     return app;
 }
 

@@ -18,7 +18,8 @@ namespace tonvane_test
 {
 /** The edition's processor as the standalone holder builds it (start-up included). Here and in
     `start_without_processor` the first start's one-time notices count as shown already; a test
-    of a notice clears its setting. */
+    of a notice clears its setting. Both return once a first start's slot files are written, as
+    a start long ago would have left them. */
 std::unique_ptr<nep_tv::Derid::AudioProcessor> start_standalone();
 
 /** The processor's application object. */
