@@ -350,10 +350,14 @@ bool BulkPresetTask::upload_step(int i, int slot)
         return false;
     upload_event.reset();
     const int destination = slot + bank_shift;
-    sysex->upload_sysex_buf(sysex_cat, 0, true, slot, destination, {}, false, &upload_event, i == count - 1,
-                            cmd == UPLOAD_AND_BURN);
+    if (from_temp)
+        sysex->upload_sysex_buf(sysex_cat, 0, false, destination, -1, {}, true, &upload_event, i == count - 1,
+                                cmd == UPLOAD_AND_BURN);
+    else
+        sysex->upload_sysex_buf(sysex_cat, 0, true, slot, destination, {}, false, &upload_event,
+                                i == count - 1, cmd == UPLOAD_AND_BURN);
     const bool ok = wait_for(upload_event, step_wait_ms);
-    if (ok && bank_shift != 0 && sync_on_upload && presets != nullptr)
+    if (ok && !from_temp && bank_shift != 0 && sync_on_upload && presets != nullptr)
     {
         auto* source = presets->get(slot, false, true, false);
         auto* target = presets->get(destination, false, true, false);

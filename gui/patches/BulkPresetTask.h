@@ -128,6 +128,8 @@ public:
     std::atomic<bool> running{ false };
     std::vector<int> slots;
     Completion completion_fn;
+    /** An upload of the store's temporary patch (not a slot's) to the step's slot. */
+    bool from_temp = false;
 
     /** Engines the task talks to; taken from the owner at launch when left null (tests may
         set them). Not owned. */
