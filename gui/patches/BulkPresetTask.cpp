@@ -179,9 +179,10 @@ bool BulkPresetTask::launch(BulkPresetTask* task)
     nep_app::Dialogs::get().run_with_progress(
         task->title, [task](nep_app::Dialogs::Progress& progress) { task->run(progress); },
         [task](bool cancelled) {
+            // The thread has ended: the completion may start the next task.
+            task_active = false;
             task->thread_complete(cancelled);
             delete task;
-            task_active = false;
         });
     return true;
 }
@@ -350,13 +351,16 @@ bool BulkPresetTask::upload_step(int i, int slot)
         return false;
     upload_event.reset();
     const int destination = slot + bank_shift;
+    // The processor signals the event whatever became of the patch: a patch the synth did not
+    // confirm fails the step as well.
+    bool confirmed = false;
     if (from_temp)
-        sysex->upload_sysex_buf(sysex_cat, 0, false, destination, -1, {}, true, &upload_event, i == count - 1,
+        confirmed = sysex->upload_sysex_buf(sysex_cat, 0, false, destination, -1, {}, true, &upload_event, i == count - 1,
                                 cmd == UPLOAD_AND_BURN);
     else
-        sysex->upload_sysex_buf(sysex_cat, 0, true, slot, destination, {}, false, &upload_event,
+        confirmed = sysex->upload_sysex_buf(sysex_cat, 0, true, slot, destination, {}, false, &upload_event,
                                 i == count - 1, cmd == UPLOAD_AND_BURN);
-    const bool ok = wait_for(upload_event, step_wait_ms);
+    const bool ok = wait_for(upload_event, step_wait_ms) && confirmed;
     if (ok && !from_temp && bank_shift != 0 && sync_on_upload && presets != nullptr)
     {
         auto* source = presets->get(slot, false, true, false);
