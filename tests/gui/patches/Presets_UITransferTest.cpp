@@ -254,6 +254,25 @@ TEST(BulkPresetTask, OneTaskAtATimeAndAnEmptyRunStillReports)
     EXPECT_TRUE(result);
 }
 
+TEST(BulkPresetTask, TuningFetchAsksForTheSlotsProgramAndStopsAtTheFirstSilence)
+{
+    Transfer_Rig r;
+    r.device.clear_sent();
+    auto* task = new BulkPresetTask(r.panel.get(), BulkPresetTask::FETCH_TUNING_TABLES, "Fetching", 1, { 0, 5 });
+    bool result = true;
+    task->completion_fn = [&result](bool ok, BulkPresetTask::Cmd) { result = ok; };
+    ASSERT_TRUE(BulkPresetTask::launch(task));
+    ASSERT_TRUE(r.finish_tasks());
+    EXPECT_FALSE(result); // this synth answers no tuning request
+    std::vector<std::vector<juce::uint8>> sent;
+    for (auto& m : r.device.sent())
+        if (m.isSysEx() && m.getRawData()[1] == 0x7E)
+            sent.push_back({ m.getRawData(), m.getRawData() + m.getRawDataSize() });
+    const std::vector<std::vector<juce::uint8>> expected{ { 0xF0, 0x7E, 0x00, 0x08, 0x00, 0x01, 0xF7 } };
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(r.engine().get_sysex().tuning_event, nullptr);
+}
+
 //==============================================================================================
 // Fetching
 
