@@ -99,7 +99,9 @@ int main()
     tonvane_test::FakeMIDIDevices devices;
     auto& device = devices.add_device("VURARAZEVI DR");
     SynthEmulator synth(SynthEmulator::Timebase::real_time);
-    synth.set_output([&device](const SynthEmulator::Bytes& m) { device.inject(juce::MidiMessage(m.data(), (int) m.size())); });
+    synth.set_output([&device](const SynthEmulator::Bytes& m) {
+        device.inject(juce::MidiMessage(m.data(), (int) m.size()));
+    });
     device.set_responder([&synth](const juce::MidiMessage& m) {
         synth.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
     });
@@ -140,8 +142,8 @@ int main()
                                 [&] { return !engine->is_sending(); });
     print("load send (off the message thread):", queued);
 
-    const auto direct = measure([&] { engine->send_preset_sysex(temp->get_sysex_buf(), -1, -1); },
-                                [] { return true; });
+    const auto direct =
+        measure([&] { engine->send_preset_sysex(temp->get_sysex_buf(), -1, -1); }, [] { return true; });
     print("load send (on the message thread):", direct);
 
     std::printf("single_upload_block: upload %.1f ms, send %.1f ms, blocking send %.1f ms (goal < 50 ms)\n",
