@@ -239,9 +239,10 @@ void BulkPresetTask::run_fetch_all(nep_app::Dialogs::Progress& progress)
     running = false;
     if (sysex == nullptr)
         return;
+    reported_progress = &progress;
+    // The processor calls back only while the request is pending; `end_fetch` below ends it.
     sysex->fetch_sysex_buf(sysex_cat, 0, true, -1, nullptr,
                            [this](const juce::uint8*, int, int index) { patch_reported(index); });
-    reported_progress = &progress;
     auto& clock = nep_app::Clock::get();
     for (int poll = 0; poll < fetch_all_polls && !running.load(); ++poll)
     {
