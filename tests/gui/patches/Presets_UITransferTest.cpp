@@ -429,6 +429,22 @@ TEST(PresetsUIUpload, FailedUploadIsReported)
     EXPECT_EQ(r.dialogs.last()->message, "Failed to upload all Patches to Derid");
 }
 
+TEST(PresetsUIUpload, CancelEndsAnUploadThatWaitsForTheSynth)
+{
+    Transfer_Rig r;
+    r.clock.set_auto_advance(false); // no time passes: only Cancel can end the wait
+    r.synth.add_fault({ SynthEmulator::Fault::drop, code::next_packet, -1, 0, -1 });
+    r.dialogs.push_button(0);
+    r.panel->upload_patch(false, -1, 0, -1, {});
+    ASSERT_TRUE(tonvane_test::run_messages_until(
+        [&r] { return r.dialogs.running_progress() == 1 && r.clock.waiting_threads() >= 1; }, 20000));
+    ASSERT_TRUE(r.dialogs.cancel_progress());
+    ASSERT_TRUE(r.finish_tasks());
+    EXPECT_EQ(r.dialogs.last()->message, "Failed to upload all Patches to Derid");
+    EXPECT_EQ(r.synth.stats().uploads, 0);
+    EXPECT_FALSE(r.engine().get_sysex().transfer_aborted()); // the next transfer is not cut short
+}
+
 TEST(PresetsUIUpload, OneTimeNoticeOpensBeforeTheConfirmationAndIsRecorded)
 {
     Transfer_Rig r;
