@@ -296,6 +296,31 @@ void Presets_UI::upload_request(int)
         upload_patch(false, index, -1, -1, {});
 }
 
+bool Presets_UI::upload_bank_writable(int target_bank)
+{
+    if (!use_banks || num_write_banks == -1)
+        return true;
+    const int dest_bank = target_bank != -1 ? target_bank : upload_bank_selector.getSelectedItemIndex();
+    if (dest_bank < num_write_banks)
+        return true;
+    nep_app::Dialogs::get().show_message(Icon::warning, upload_text,
+                                         "Only banks " + presets->get_bank_name(0) + " to " +
+                                             presets->get_bank_name(num_write_banks - 1) +
+                                             " are writable on " + device_name());
+    return false;
+}
+
+void Presets_UI::show_upload_notice()
+{
+    // Nothing waits for the notice: the confirmation opens while it is still on screen.
+    auto* st = state();
+    if (st == nullptr || st->get_setting_bool(upload_notice_setting, false))
+        return;
+    nep_app::Dialogs::get().ask(Icon::none, upload_notice_title, upload_notice_text(),
+                                { "Ok", "Don't show this again" }, [](int) {});
+    st->set_setting(upload_notice_setting, true, true);
+}
+
 void Presets_UI::upload_patch(bool all, int slot, int bank, int target_bank, std::vector<int> slots)
 {
     if (presets == nullptr)
@@ -313,28 +338,9 @@ void Presets_UI::upload_patch(bool all, int slot, int bank, int target_bank, std
     const int destination = from_selector ? upload_patch_selector.getSelectedItemIndex() : slot;
     const auto device = device_name();
 
-    // Writable-bank guard.
-    if (!all && use_banks && num_write_banks != -1)
-    {
-        const int dest_bank = target_bank != -1 ? target_bank : upload_bank_selector.getSelectedItemIndex();
-        if (dest_bank >= num_write_banks)
-        {
-            nep_app::Dialogs::get().show_message(Icon::warning, upload_text,
-                                                 "Only banks " + presets->get_bank_name(0) + " to " +
-                                                     presets->get_bank_name(num_write_banks - 1) +
-                                                     " are writable on " + device);
-            return;
-        }
-    }
-
-    // The one-time notice: nothing waits for it.
-    if (auto* st = state())
-        if (!st->get_setting_bool(upload_notice_setting, false))
-        {
-            nep_app::Dialogs::get().ask(Icon::none, upload_notice_title, upload_notice_text(),
-                                        { "Ok", "Don't show this again" }, [](int) {});
-            st->set_setting(upload_notice_setting, true, true);
-        }
+    if (!all && !upload_bank_writable(target_bank))
+        return;
+    show_upload_notice();
 
     const bool several = all || bank >= 0 || !slots.empty();
     const bool bank_to_bank = bank >= 0 && target_bank >= 0 && bank != target_bank;
