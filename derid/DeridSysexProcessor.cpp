@@ -434,6 +434,7 @@ bool Sysex_Processor::send_patch(const juce::uint8* image, int length, bool uplo
 
 bool Sysex_Processor::send_image(int image_type, int image_index, const juce::uint8* image)
 {
+    const std::lock_guard<std::mutex> turn(transfer_turn);
     uploading = true;
     if (image_type == -2)
     {
@@ -472,6 +473,7 @@ bool Sysex_Processor::upload_sysex_buf(int image_type, int image_index, bool fro
                                        const Bytes& image, bool from_temp, juce::WaitableEvent* event,
                                        bool burn_request, bool burn_allowed)
 {
+    const std::lock_guard<std::mutex> turn(transfer_turn);
     uploading = true;
     upload_ok = false;
     auto* info = get_sysex_info(image_type, image_index);

@@ -22,7 +22,8 @@ namespace nep_tv::Derid
 
     Threads: `handle_incoming_sysex` runs on the MIDI input thread and holds `lock` for its
     whole dispatch; `fetch_sysex_buf` takes `lock` around its request. Sends and uploads run on
-    their caller's thread without `lock` and block it while they wait for `reply_event`, which
+    their caller's thread without `lock`, one at a time (`transfer_turn`), and block it while
+    they wait for `reply_event`, which
     the input thread signals. The transfer flags are atomic; `transfer_slot`, `rx` and
     `caller_event` are guarded by `lock`.
 
@@ -171,6 +172,8 @@ private:
     mutable std::recursive_mutex conversion_mutex;
     std::shared_ptr<Image_Converter> converter; // replaced under the turn and converter_lock
     mutable std::mutex converter_lock;          // guards `converter`; taken after the turn
+    // Sends and uploads take turns: a queued patch send and a bulk upload share the reply wait.
+    std::mutex transfer_turn;
     int transfer_slot = 0;
     frame::StreamReceiver rx;
     std::atomic<bool> upload_ok{ false };
