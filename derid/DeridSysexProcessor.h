@@ -22,7 +22,8 @@ namespace nep_tv::Derid
 
     Threads: `handle_incoming_sysex` runs on the MIDI input thread and holds `lock` for its
     whole dispatch; `fetch_sysex_buf` takes `lock` around its request. Sends and uploads run on
-    their caller's thread without `lock` and block it while they wait for `reply_event`, which
+    their caller's thread without `lock`, one at a time (`transfer_turn`), and block it while
+    they wait for `reply_event`, which
     the input thread signals. The transfer flags are atomic; `transfer_slot`, `rx` and
     `caller_event` are guarded by `lock`.
 
@@ -67,7 +68,10 @@ public:
     bool send_patch(const juce::uint8* image, int length, bool upload, int slot, bool burn, int = 0);
     /** Asks the synth for a patch (image type 1 only); returns at once. */
     bool fetch_sysex_buf(int image_type, int image_index, bool bulk, int slot, juce::WaitableEvent* event,
-                         std::function<void(const juce::uint8*, int, int)> = {});
+                         std::function<void(const juce::uint8*, int, int)> = {}) override;
+    /** Forgets `event` under `lock`; an abandoned fetch (`arrived` false) ends the pending
+        request, so a late answer neither completes it nor satisfies the next one. */
+    void end_fetch(juce::WaitableEvent* event, bool arrived) override;
     /** Fetches a slot and waits for it up to `time_out_ms` (-1: the step time-out); on time-out
         the fetch is abandoned and nothing is stored. True when the image arrived. */
     bool fetch_and_wait(int slot, bool bulk, int time_out_ms = -1);
@@ -145,6 +149,9 @@ public:
     /** The image of the last completed fetch, or the last multi structure; under `lock`. */
     Bytes last_received;
 
+protected:
+    void wake_transfer() override { reply_event.signal(); }
+
 private:
     IncomingSysexResult dispatch(int port, const Bytes& command, bool routing);
     void complete_patch();
@@ -165,6 +172,8 @@ private:
     mutable std::recursive_mutex conversion_mutex;
     std::shared_ptr<Image_Converter> converter; // replaced under the turn and converter_lock
     mutable std::mutex converter_lock;          // guards `converter`; taken after the turn
+    // Sends and uploads take turns: a queued patch send and a bulk upload share the reply wait.
+    std::mutex transfer_turn;
     int transfer_slot = 0;
     frame::StreamReceiver rx;
     std::atomic<bool> upload_ok{ false };
