@@ -118,7 +118,7 @@ TEST(PresetsUIButtons, SendSendsTheEditedSoundUnlessShiftIsHeld)
     EXPECT_EQ(r.window.sent[0].category, -1); // the edit buffer
     EXPECT_EQ(r.window.sent[0].slot, -1);
     EXPECT_FALSE(r.panel.needs_send_shown);
-    EXPECT_EQ(r.store()->get(3, false, true, true)->get_name(false, true), "Init"); // no slot changes
+    EXPECT_EQ(r.store()->get(3, false, true, true)->get_name(false, true), "Init P4"); // no slot changes
 }
 
 TEST(PresetsUIButtons, NextPreviousAndReload)
@@ -136,7 +136,7 @@ TEST(PresetsUIButtons, NextPreviousAndReload)
     // Reload: the store does not reload itself, so the slot is loaded into the editor again.
     r.panel.set_current_name("Edited");
     r.click(r.panel.reload_button);
-    EXPECT_EQ(r.panel.get_current_name(), "Init");
+    EXPECT_EQ(r.panel.get_current_name(), "Init P5");
     EXPECT_EQ(r.panel.current_index, 4);
 }
 

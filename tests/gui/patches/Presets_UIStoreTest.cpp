@@ -91,7 +91,7 @@ TEST(PresetsUIStore, PromptOkStoresIntoTheSlotAndShowsIt)
     EXPECT_EQ(prompt.fields[0].initial, "Edited Lead");
     EXPECT_EQ(prompt.fields[0].max_chars, 17); // the image's name field
     EXPECT_EQ(prompt.buttons, juce::StringArray({ "Ok", "Cancel" }));
-    EXPECT_EQ(r.slot_name(130), "Init"); // nothing before the answer
+    EXPECT_EQ(r.slot_name(130), "Init P131"); // nothing before the answer
 
     drain_messages();
     EXPECT_EQ(r.slot_name(130), "Warm Pad");
@@ -117,8 +117,8 @@ TEST(PresetsUIStore, CancelAndEscapeStoreNothing)
         r.dialogs.push_texts(answer, { "Ignored" });
         r.panel.store_preset(-1, false);
         drain_messages();
-        EXPECT_EQ(r.slot_name(4), "Init");
-        EXPECT_EQ(r.panel.get_current_name(), "Init");
+        EXPECT_EQ(r.slot_name(4), "Init P5");
+        EXPECT_EQ(r.panel.get_current_name(), "Init P5");
     }
     EXPECT_TRUE(r.listener.renames.empty());
     EXPECT_EQ(r.panel.current_index, 4);
@@ -130,7 +130,7 @@ TEST(PresetsUIStore, StoreWithoutASlotNeedsACurrentSlot)
     r.panel.current_index = -1;
     r.panel.store_preset("Nowhere", -1, false);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(r.slot_name(i), "Init");
+        EXPECT_EQ(r.slot_name(i), "Init P" + juce::String(i + 1));
     EXPECT_NE(r.panel.get_current_name(), "Nowhere");
 }
 
@@ -183,9 +183,9 @@ TEST(PresetsUIStore, StoreMenuEntriesAndChoices)
     EXPECT_EQ(lines[2], "Rename=3");
     EXPECT_EQ(lines[3], "-");
     const auto menu = r.panel.build_store_menu("My Name");
-    EXPECT_EQ(tonvane_test::menu_line_with_id(menu, 100), "Bank A/A001: Init=100");
-    EXPECT_EQ(tonvane_test::menu_line_with_id(menu, 100 + 130), "Bank B/B003: Init=230");
-    EXPECT_EQ(tonvane_test::menu_line_with_id(menu, 100 + 1023), "Bank H/H128: Init=1123");
+    EXPECT_EQ(tonvane_test::menu_line_with_id(menu, 100), "Bank A/A001: Init P1=100");
+    EXPECT_EQ(tonvane_test::menu_line_with_id(menu, 100 + 129), "Bank B/B002: Init P130=229");
+    EXPECT_EQ(tonvane_test::menu_line_with_id(menu, 100 + 1023), "Bank H/H128: Init P1024=1123");
     for (const auto& line : lines)
         EXPECT_FALSE(line.startsWith("User")) << "no user bank without an organiser";
 
