@@ -315,16 +315,24 @@ bool Sysex_Processor::fetch_and_wait(int slot, bool is_bulk, int time_out_ms)
     juce::WaitableEvent done;
     fetch_sysex_buf(patch_image::image_type, patch_image::image_index, is_bulk, slot, &done);
     const bool arrived = nep_app::Clock::get().wait(done, time_out_ms < 0 ? step_time_out_ms : time_out_ms);
-    std::lock_guard<std::mutex> guard(lock);
-    if (caller_event == &done)
-        caller_event = nullptr;
-    if (!arrived)
-    {
-        // Abandoned: a late answer must not complete it, nor satisfy the next request.
-        pending = 0;
-        rx.clear();
-    }
+    end_fetch(&done, arrived);
     return arrived;
+}
+
+void Sysex_Processor::end_fetch(juce::WaitableEvent* event, bool arrived)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (event != nullptr && caller_event == event)
+            caller_event = nullptr;
+        if (!arrived)
+        {
+            // Abandoned: a late answer must not complete it, nor satisfy the next request.
+            pending = 0;
+            rx.clear();
+        }
+    }
+    nep_midi::Sysex_Processor::end_fetch(event, arrived);
 }
 
 void Sysex_Processor::expect_reply(uint8_t code)
@@ -342,7 +350,12 @@ void Sysex_Processor::signal_reply(uint8_t code)
 
 bool Sysex_Processor::wait_reply(int ms)
 {
-    const bool answered = nep_app::Clock::get().wait(reply_event, ms);
+    if (transfer_aborted())
+    {
+        awaited = -1;
+        return false;
+    }
+    const bool answered = nep_app::Clock::get().wait(reply_event, ms) && !transfer_aborted();
     awaited = -1;
     return answered;
 }

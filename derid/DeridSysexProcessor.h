@@ -67,7 +67,10 @@ public:
     bool send_patch(const juce::uint8* image, int length, bool upload, int slot, bool burn, int = 0);
     /** Asks the synth for a patch (image type 1 only); returns at once. */
     bool fetch_sysex_buf(int image_type, int image_index, bool bulk, int slot, juce::WaitableEvent* event,
-                         std::function<void(const juce::uint8*, int, int)> = {});
+                         std::function<void(const juce::uint8*, int, int)> = {}) override;
+    /** Forgets `event` under `lock`; an abandoned fetch (`arrived` false) ends the pending
+        request, so a late answer neither completes it nor satisfies the next one. */
+    void end_fetch(juce::WaitableEvent* event, bool arrived) override;
     /** Fetches a slot and waits for it up to `time_out_ms` (-1: the step time-out); on time-out
         the fetch is abandoned and nothing is stored. True when the image arrived. */
     bool fetch_and_wait(int slot, bool bulk, int time_out_ms = -1);
@@ -144,6 +147,9 @@ public:
     juce::WaitableEvent* caller_event = nullptr;
     /** The image of the last completed fetch, or the last multi structure; under `lock`. */
     Bytes last_received;
+
+protected:
+    void wake_transfer() override { reply_event.signal(); }
 
 private:
     IncomingSysexResult dispatch(int port, const Bytes& command, bool routing);

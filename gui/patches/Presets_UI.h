@@ -363,6 +363,44 @@ public:
     /** Posts a command message; any thread. */
     void post_command(int command);
 
+    // Transfers: fetching, uploading and initialising (Presets_UITransfer.cpp). The menus are
+    // built by the `*_menu` functions and answered by the `*_menu_result` ones.
+    static constexpr const char* init_word = "Init ";
+    static constexpr const char* upload_notice_setting = "derid_upload_shown";
+    static constexpr const char* upload_notice_title = "Patch Upload";
+    static constexpr const char* uploading_title = "Uploading patches";
+    static constexpr int upload_slot_base = 100000; // Upload menu: 100000 + slot
+    static constexpr int upload_bank_base = 100;    // Upload menu: 100 x (source + 1) + target
+
+    juce::PopupMenu fetch_menu();
+    void fetch_menu_result(int result);
+    void fetch_popup_menu();
+    /** Fetches the synth's current patch, a bank (`bank` >= 0) or the whole store (`all`). */
+    void fetch_patch(bool all, int bank);
+
+    juce::PopupMenu upload_menu();
+    void upload_menu_result(int result);
+    void upload_popup_menu();
+    /** Uploads the current slot; the argument is not read. */
+    void upload_request(int = 0);
+    /** `slot`: destination inside its bank in bank mode, else absolute, -1 = the upload
+        selector's; `bank`: source bank of a bank upload; `target_bank`: destination bank. */
+    void upload_patch(bool all, int slot, int bank, int target_bank, std::vector<int> slots);
+    /** The editor's sound to one device slot, off the message thread behind the progress
+        window. */
+    void upload_single(int slot, int bank, bool burn);
+    void upload_multiple(int bank, int target_bank, std::vector<int> slots, bool burn);
+
+    juce::PopupMenu init_menu();
+    void init_menu_result(int result);
+    void init_popup_menu();
+    void init_patch(bool all, int bank, std::vector<int> slots, std::function<void()> done);
+    /** Resets slot `slot` (-1: the current one) to the default sound and loads it. */
+    void init_single_patch(int part, int slot);
+
+    /** The synth's name as the settings hold it. */
+    juce::String device_name();
+
     /** The state the layout reads now. */
     Layout_State layout_state();
     /** The child component of `c`; null for the gap. */
@@ -448,6 +486,11 @@ private:
     };
 
     void construct(int total, int banks, int write_banks);
+    void fetch_completed(bool ok, int steps, int bank, bool had_browse, int last_index);
+    void init_completed(bool ok, bool had_browse, const std::function<void()>& done);
+    void refresh_patch_browser(bool had_browse);
+    void single_upload_completed(int destination);
+    bool has_patch_browse();
     void apply_visibility(const Visibility& v);
     void perform_arrangement(const Arrangement& a, juce::Rectangle<int> area);
     void set_up_viewer();

@@ -192,6 +192,21 @@ public:
     virtual bool upload_sysex_buf(int, int, bool, int, int, const Bytes& image, bool, juce::WaitableEvent*,
                                   bool, bool) = 0;
     virtual void upload_sysex_bank_buf(int, int, int, juce::WaitableEvent*) {}
+    /** Asks the synth for a patch; `event` (not owned, may be null) is signalled once the patch
+        has been stored. Returns at once; false when this processor fetches nothing. */
+    virtual bool fetch_sysex_buf(int, int, bool, int, juce::WaitableEvent*,
+                                 std::function<void(const juce::uint8*, int, int)> = {})
+    {
+        return false;
+    }
+    /** Ends a fetch that waited on `event`: the event is forgotten under `lock`, so a late
+        answer never reaches it; when the answer did not come (`arrived` false) the fetch is
+        abandoned, so a late answer stores nothing. */
+    virtual void end_fetch(juce::WaitableEvent* event, bool arrived);
+    /** Set by a bulk task on Cancel: transfer waits end at once and report no answer. The
+        task clears it when it ends. Any thread. */
+    void set_transfer_abort(bool abort);
+    bool transfer_aborted() const { return abort_transfers.load(); }
     /** Sends bytes on port 0 through the engine's SysEx output. */
     virtual bool send_sysex_msg(const juce::uint8* data, int length);
     virtual Bytes get_preset_sysex_save_data(const juce::uint8*, int, bool, int& length)
@@ -283,12 +298,13 @@ public:
 
     //==============================================================================
     MIDIProcessor* midi = nullptr;               // owner, not owned
-    juce::WaitableEvent* tuning_event = nullptr; // set by a waiting task, not owned
+    juce::WaitableEvent* tuning_event = nullptr; // set by a waiting task, not owned; under `lock`
     std::mutex lock;                             // used by the edition's protocol code
     std::function<void()> fetch_callback;
     std::atomic<int> pending{ 0 };
     bool edition_flag = false;
     std::atomic<bool> bulk{ false };
+    std::atomic<bool> abort_transfers{ false };
     std::atomic<bool> save_transfers{ false };
     int pad_byte = 32;
     int diff_base = 0;
@@ -335,6 +351,8 @@ public:
     bool keep_uncovered_bytes = false;
 
 protected:
+    /** Wakes the edition's transfer waits after `set_transfer_abort(true)`. */
+    virtual void wake_transfer() {}
     int get_current_part() const;
     int get_current_instance() const;
     Parameters* get_parameters() const;

@@ -511,11 +511,28 @@ void Sysex_Processor::handle_tuning_dump(const juce::uint8* data, int length)
     if (bulk)
     {
         table->store();
+        std::lock_guard<std::mutex> guard(lock);
         if (tuning_event != nullptr)
             tuning_event->signal();
         return;
     }
     listeners.call([slot](Listener& l) { l.sl_tuning_table_received(slot); });
     table->received = true;
+}
+
+void Sysex_Processor::end_fetch(juce::WaitableEvent* event, bool arrived)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (event != nullptr && tuning_event == event)
+        tuning_event = nullptr;
+    if (!arrived)
+        bulk = false;
+}
+
+void Sysex_Processor::set_transfer_abort(bool abort)
+{
+    abort_transfers = abort;
+    if (abort)
+        wake_transfer();
 }
 } // namespace nep_midi
