@@ -4,6 +4,7 @@
 #include "app/AudioApp_Interface.h"
 #include "app/Dialogs.h"
 #include "gui/main/MainGUI_Base.h"
+#include "gui/patches/BulkPresetTask.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/files/FileIO.h"
 #include "midi/patches/Presets.h"
@@ -114,14 +115,41 @@ void Presets_UI::buttonClicked(juce::Button* button)
         transfer_button_clicked(button, cmd);
 }
 
-void Presets_UI::transfer_button_clicked(juce::Button*, bool)
+void Presets_UI::transfer_button_clicked(juce::Button* button, bool cmd)
 {
-    // Fetch, upload and initialise come with the bulk transfer task.
+    if (button == &init_button)
+        init_popup_menu();
+    else if (button == &fetch_button)
+    {
+        if (cmd)
+            fetch_patch(false, -1);
+        else
+            fetch_popup_menu();
+    }
+    else if (button == &upload_button)
+    {
+        if (cmd)
+            upload_request();
+        else
+            upload_popup_menu();
+    }
+    else if (button == &upload_all_button)
+        upload_patch(true, -1, -1, -1, {});
+    else if (button == &fetch_all_button)
+        fetch_patch(true, -1);
+    else if (button == &init_all_button)
+        init_patch(true, -1, {}, {});
 }
 
 bool Presets_UI::long_press_clicked(juce::Component* component)
 {
-    if (component == &store_button)
+    if (component == &init_all_button)
+        init_patch(false, shown_bank(), {}, {});
+    else if (component == &fetch_all_button)
+        fetch_patch(false, shown_bank());
+    else if (component == &upload_all_button)
+        upload_patch(false, -1, shown_bank(), -1, {});
+    else if (component == &store_button)
         store_preset(-1, false);
     return true;
 }
@@ -250,9 +278,26 @@ void Presets_UI::restore_backup()
     });
 }
 
-void Presets_UI::restore_dump(juce::MemoryBlock)
+void Presets_UI::restore_dump(juce::MemoryBlock dump)
 {
-    // The dump is replayed by the bulk transfer task, which checks every message first.
+    // Replayed only through the transfer task, which refuses anything but whole messages.
+    const auto* bytes = static_cast<const juce::uint8*>(dump.getData());
+    juce::String error;
+    auto* task = BulkPresetTask::make_sysex_dump(this, restore_title, BulkPresetTask::Bytes(bytes, bytes + dump.getSize()),
+                                                 error);
+    if (task == nullptr)
+    {
+        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, restore_title, error);
+        return;
+    }
+    auto watch = alive.watch();
+    auto kept = std::make_shared<juce::MemoryBlock>(std::move(dump));
+    task->completion_fn = [this, watch, kept](bool ok, BulkPresetTask::Cmd) {
+        if (!watch.expired())
+            restore_done(ok, *kept);
+        kept->reset();
+    };
+    BulkPresetTask::launch(task);
 }
 
 void Presets_UI::restore_done(bool completed, const juce::MemoryBlock& dump)

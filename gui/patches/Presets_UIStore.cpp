@@ -4,6 +4,7 @@
 #include "app/AudioApp_Interface.h"
 #include "app/Dialogs.h"
 #include "gui/main/MainGUI_Base.h"
+#include "gui/patches/BulkPresetTask.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Presets.h"
 
@@ -144,10 +145,11 @@ void Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
     auto* st = state();
     if (st == nullptr || !st->get_setting_bool("auto_upload", false))
         return;
-    // The patch just stored goes into the synth slot it was stored in.
-    if (auto* proc = get_midi_proc())
-        if (auto* sysex = proc->get_sysex_processor())
-            sysex->upload_sysex_buf(sysex_cat, part_index, true, slot, slot, {}, false, nullptr, false, false);
+    // The patch just stored goes into the synth slot it was stored in, from the transfer
+    // task's thread so that the window keeps drawing while the synth confirms it.
+    auto* task = new BulkPresetTask(this, BulkPresetTask::UPLOAD_PATCHES, juce::String(uploading_title) + " (1)",
+                                    sysex_cat, { slot });
+    BulkPresetTask::launch(task);
 }
 
 //==============================================================================================
