@@ -65,6 +65,8 @@ void Audition::open(nep_midi::Presets* s, Presets_UI* p, int i, int first, const
         browser->setColour(juce::FileBrowserComponent::currentPathBoxTextColourId, juce::Colours::white);
         browser->setColour(juce::FileBrowserComponent::filenameBoxBackgroundColourId, juce::Colours::transparentBlack);
         browser->setColour(juce::FileBrowserComponent::filenameBoxTextColourId, juce::Colours::white);
+        // The browser hands its colours to its boxes when its look changes.
+        browser->sendLookAndFeelChange();
         addAndMakeVisible(*browser);
         resized();
     }
