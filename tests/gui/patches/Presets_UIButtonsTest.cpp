@@ -347,3 +347,41 @@ TEST(PresetsUIButtons, OrganiserViewRulesWithoutAnOrganiser)
     r.window.pb_showing_organise(true);
     EXPECT_EQ(r.window.get_view_mode(), view_organiser);
 }
+
+TEST(PresetsUIButtons, TransferButtonsAndLongPressesAskForTheirRange)
+{
+    Button_Rig r;
+    r.app->get_app_state()->set_setting(Presets_UI::upload_notice_setting, true, false);
+    r.panel.bank_selector.setSelectedItemIndex(2, juce::dontSendNotification);
+    struct Case
+    {
+        nep_gui::MyTextButton Presets_UI::*button;
+        bool long_press;
+        juce::ModifierKeys::Flags mods;
+        const char* question; // the title of the first question
+    };
+    const Case cases[] = {
+        { &Presets_UI::fetch_all_button, false, juce::ModifierKeys::noModifiers, "Fetch All Patches" },
+        { &Presets_UI::init_all_button, false, juce::ModifierKeys::noModifiers, "Initialise All Patches" },
+        { &Presets_UI::upload_all_button, false, juce::ModifierKeys::noModifiers, "Upload All Patches" },
+        { &Presets_UI::upload_button, false, cmd, "Upload Patch" },
+        { &Presets_UI::fetch_all_button, true, juce::ModifierKeys::noModifiers, "Fetch Bank C" },
+        { &Presets_UI::init_all_button, true, juce::ModifierKeys::noModifiers, "Initialise Bank C" },
+        { &Presets_UI::upload_all_button, true, juce::ModifierKeys::noModifiers, "Upload Bank C" },
+    };
+    for (const auto& c : cases)
+    {
+        r.dialogs.clear();
+        auto& b = r.panel.*c.button;
+        if (c.long_press)
+            EXPECT_TRUE(r.panel.long_press_clicked(&b));
+        else
+            r.click(b, c.mods);
+        drain_messages();
+        ASSERT_EQ(r.dialogs.count(Kind::ask), 1) << c.question;
+        EXPECT_EQ(r.dialogs.requests()[0].title, c.question);
+        EXPECT_EQ(r.dialogs.requests()[0].icon, nep_app::Dialogs::Icon::question);
+        r.dialogs.answer_pending({ (int) r.dialogs.requests()[0].buttons.size() - 1, {}, {} }); // Cancel
+        drain_messages();
+    }
+}
