@@ -61,9 +61,11 @@ void Audition::open(nep_midi::Presets* s, Presets_UI* p, int i, int first, const
             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
                 juce::FileBrowserComponent::useTreeView | juce::FileBrowserComponent::filenameBoxIsReadOnly,
             root, filter.get(), nullptr);
-        browser->setColour(juce::FileBrowserComponent::currentPathBoxBackgroundColourId, juce::Colours::black);
+        browser->setColour(juce::FileBrowserComponent::currentPathBoxBackgroundColourId,
+                           juce::Colours::black);
         browser->setColour(juce::FileBrowserComponent::currentPathBoxTextColourId, juce::Colours::white);
-        browser->setColour(juce::FileBrowserComponent::filenameBoxBackgroundColourId, juce::Colours::transparentBlack);
+        browser->setColour(juce::FileBrowserComponent::filenameBoxBackgroundColourId,
+                           juce::Colours::transparentBlack);
         browser->setColour(juce::FileBrowserComponent::filenameBoxTextColourId, juce::Colours::white);
         // The browser hands its colours to its boxes when its look changes.
         browser->sendLookAndFeelChange();
@@ -107,8 +109,8 @@ bool Audition::accepts(const juce::File& file) const
         if (!in.openedOk())
             return false;
         in.readIntoMemoryBlock(head, (ssize_t) pattern.size());
-        return nep_midi::FileIO::matches_pattern(static_cast<const juce::uint8*>(head.getData()), head.getSize(),
-                                                 pattern);
+        return nep_midi::FileIO::matches_pattern(static_cast<const juce::uint8*>(head.getData()),
+                                                 head.getSize(), pattern);
     }
     return false;
 }

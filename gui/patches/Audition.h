@@ -28,8 +28,8 @@ public:
     /** Binds the store and the panel, fills the title and roots the browser (made once) at
         `root`. `set_name` (empty: any) is what an XML file's root element must name after
         "Tonvane-". */
-    void open(nep_midi::Presets* set, Presets_UI* panel, int index, int first_slot, const juce::String& set_name,
-              const juce::File& root);
+    void open(nep_midi::Presets* set, Presets_UI* panel, int index, int first_slot,
+              const juce::String& set_name, const juce::File& root);
 
     /** Whether the browser offers `file`: an XML patch file of the set (by its root tag, any
         case) or a SysEx file of the store's image size and leading bytes. The browser's
@@ -60,7 +60,7 @@ private:
     juce::String set_name;
     // What the filter reads (any thread), under filter_lock.
     juce::CriticalSection filter_lock;
-    juce::String xml_tag;     // empty: any XML file
+    juce::String xml_tag;      // empty: any XML file
     juce::int64 syx_size = -1; // -1: no SysEx file fits
     std::vector<juce::uint8> syx_pattern;
     std::unique_ptr<Filter> filter;

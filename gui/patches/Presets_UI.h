@@ -516,6 +516,8 @@ private:
         take a SysEx bank file with `custom_bank`. */
     void load_bank_steps(bool xml, bool folder, int bank, bool browse, bool custom, int custom_bank);
     void save_bank_steps(bool xml, bool folder, int bank, int first, int count, bool custom);
+    /** The store prompt; `on_stored` runs after an accepted store. */
+    void open_store_prompt(int slot, bool to_user_bank, std::function<void()> on_stored);
     void apply_loaded_patch(nep_midi::Preset& patch, bool xml);
     void apply_current_after_bank_load();
     void refresh_browser(bool browse);

@@ -185,7 +185,8 @@ Bank_Marks bank_marks(const MyTextButton& b, bool cmd, bool shift, bool combine)
 void Presets_UI::bank_button_load(bool cmd, bool shift)
 {
     auto* st = state();
-    const auto m = bank_marks(load_bank_button, cmd, shift, st != nullptr && st->get_switch("combine_preset_buttons"));
+    const auto m =
+        bank_marks(load_bank_button, cmd, shift, st != nullptr && st->get_switch("combine_preset_buttons"));
     const bool browse = st != nullptr && st->get_switch("has_patch_browse");
     const int shown = shown_bank();
     auto watch = alive.watch();
@@ -206,7 +207,8 @@ void Presets_UI::bank_button_load(bool cmd, bool shift)
 void Presets_UI::bank_button_save(bool cmd, bool shift)
 {
     auto* st = state();
-    const auto m = bank_marks(save_bank_button, cmd, shift, st != nullptr && st->get_switch("combine_preset_buttons"));
+    const auto m =
+        bank_marks(save_bank_button, cmd, shift, st != nullptr && st->get_switch("combine_preset_buttons"));
     const int bank = shown_bank();
     int first = -1, count = -1;
     if (use_banks)
@@ -283,8 +285,8 @@ void Presets_UI::restore_dump(juce::MemoryBlock dump)
     // Replayed only through the transfer task, which refuses anything but whole messages.
     const auto* bytes = static_cast<const juce::uint8*>(dump.getData());
     juce::String error;
-    auto* task = BulkPresetTask::make_sysex_dump(this, restore_title, BulkPresetTask::Bytes(bytes, bytes + dump.getSize()),
-                                                 error);
+    auto* task = BulkPresetTask::make_sysex_dump(this, restore_title,
+                                                 BulkPresetTask::Bytes(bytes, bytes + dump.getSize()), error);
     if (task == nullptr)
     {
         nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, restore_title, error);
@@ -310,7 +312,8 @@ void Presets_UI::restore_done(bool completed, const juce::MemoryBlock& dump)
     }
     auto* st = state();
     const auto synth = st != nullptr ? st->get_short_app_display_name(false) : juce::String();
-    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, restore_title, restore_failed_text + synth);
+    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, restore_title,
+                                         restore_failed_text + synth);
 }
 
 void Presets_UI::extract_sounds_done(int n)

@@ -108,7 +108,8 @@ juce::PopupMenu Presets_UI::build_save_menu()
     if (sysex_banks)
         add_bank_submenu(menu, "Save Sysex Bank...", id_bank_sysex, false);
     else if (options.custom_bank_saver)
-        add_bank_submenu(menu, options.custom_bank_save_text + "...", id_bank_sysex, options.custom_bank_save_flag);
+        add_bank_submenu(menu, options.custom_bank_save_text + "...", id_bank_sysex,
+                         options.custom_bank_save_flag);
     menu.addSeparator();
     add_bank_submenu(menu, "Save Folder...", id_folder_xml, false);
     if (sysex_banks)
@@ -347,16 +348,17 @@ void Presets_UI::load_bank_steps(bool xml, bool folder, int bank, bool browse, b
         return;
     }
 
-    FileIO::load_bank("xml", get_app(), presets, folder, true, bank,
-                      [this, watch, browse](bool loaded) {
-                          if (!loaded || watch.expired())
-                              return;
-                          preset_selector.setSelectedId(0, juce::dontSendNotification);
-                          set_preset_names(true);
-                          apply_current_after_bank_load();
-                          refresh_browser(browse);
-                      },
-                      true);
+    FileIO::load_bank(
+        "xml", get_app(), presets, folder, true, bank,
+        [this, watch, browse](bool loaded) {
+            if (!loaded || watch.expired())
+                return;
+            preset_selector.setSelectedId(0, juce::dontSendNotification);
+            set_preset_names(true);
+            apply_current_after_bank_load();
+            refresh_browser(browse);
+        },
+        true);
 }
 
 void Presets_UI::process_save_bank(bool xml, bool folder, int bank)

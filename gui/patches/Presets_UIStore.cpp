@@ -47,8 +47,8 @@ int Presets_UI::store_name_limit()
 juce::String Presets_UI::store_default_name()
 {
     if (!options.tuning_mode)
-        if (auto* window = get_main_gui(); window != nullptr && window->status_bar != nullptr &&
-                                           window->status_bar->use_shown_name)
+        if (auto* window = get_main_gui();
+            window != nullptr && window->status_bar != nullptr && window->status_bar->use_shown_name)
             return window->status_bar->get_name_label().getText();
     return get_current_name();
 }
@@ -57,6 +57,11 @@ juce::String Presets_UI::store_default_name()
 // The store prompt.
 
 void Presets_UI::store_preset(int slot, bool to_user_bank)
+{
+    open_store_prompt(slot, to_user_bank, {});
+}
+
+void Presets_UI::open_store_prompt(int slot, bool to_user_bank, std::function<void()> on_stored)
 {
     if (presets == nullptr)
         return;
@@ -74,7 +79,7 @@ void Presets_UI::store_preset(int slot, bool to_user_bank)
     auto watch = alive.watch();
     nep_app::Dialogs::get().ask_text(
         title, store_prompt_message, { field }, { "Ok", "Cancel" },
-        [this, watch, slot, to_user_bank, limit](int button, juce::StringArray texts) {
+        [this, watch, slot, to_user_bank, limit, on_stored](int button, juce::StringArray texts) {
             if (watch.expired() || button != ok_button)
                 return; // Cancel, Escape or a closed window store nothing
             const auto text = limited(texts[0], limit);
@@ -99,6 +104,8 @@ void Presets_UI::store_preset(int slot, bool to_user_bank)
             }
             if (preset_listener != nullptr)
                 preset_listener->preset_renamed(sysex_cat, current_index, get_current_name());
+            if (on_stored)
+                on_stored();
         });
 }
 
@@ -147,8 +154,8 @@ void Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
         return;
     // The patch just stored goes into the synth slot it was stored in, from the transfer
     // task's thread so that the window keeps drawing while the synth confirms it.
-    auto* task = new BulkPresetTask(this, BulkPresetTask::UPLOAD_PATCHES, juce::String(uploading_title) + " (1)",
-                                    sysex_cat, { slot });
+    auto* task = new BulkPresetTask(this, BulkPresetTask::UPLOAD_PATCHES,
+                                    juce::String(uploading_title) + " (1)", sysex_cat, { slot });
     BulkPresetTask::launch(task);
 }
 
@@ -189,7 +196,8 @@ juce::PopupMenu Presets_UI::build_store_menu(const juce::String& name)
         for (int i = 0; i < n && i < user_bank->size(); ++i)
             if (auto* patch = user_bank->get(i, false, true, false))
                 user.addItem(store_menu_user_base + i,
-                             patch->get_preset_name(i, true) + ": " + patch->get_name(false, true), true, false);
+                             patch->get_preset_name(i, true) + ": " + patch->get_name(false, true), true,
+                             false);
         menu.addSubMenu("User", user);
     }
     return menu;
@@ -216,9 +224,12 @@ void Presets_UI::store_menu_chosen(int r, const juce::String& name)
     }
     else if (r == store_menu_rename)
     {
-        if (window != nullptr)
-            window->clear_dirty(false);
-        store_preset(-1, false);
+        // The marks go only once the new name is accepted.
+        juce::Component::SafePointer<MainGUI_Base> safe(window);
+        open_store_prompt(-1, false, [safe] {
+            if (safe != nullptr)
+                safe->clear_dirty(false);
+        });
     }
     else if (r >= store_menu_user_base)
         store_preset(r - store_menu_user_base, true);

@@ -33,7 +33,8 @@ struct Tool_Window : nep_gui::MainGUI_Base
         k(restore_allowed);
     }
     void restore_complete(const juce::uint8*, int length) override { restored_length = length; }
-    void browse_for_presets(nep_midi::Presets* set, Presets_UI* p, int index, int first, juce::String name) override
+    void browse_for_presets(nep_midi::Presets* set, Presets_UI* p, int index, int first,
+                            juce::String name) override
     {
         browsed.push_back({ set, p, index, first, name });
         if (open_audition)
@@ -213,7 +214,7 @@ TEST(PresetsUIButtons, BankButtonsFollowTheModifierKeys)
     const Case cases[] = {
         { true, juce::ModifierKeys::noModifiers, "Load Bank" },
         { true, cmd, "Load Folder" },
-        { true, (juce::ModifierKeys::Flags) (cmd | shift), "Load Folder" },
+        { true, (juce::ModifierKeys::Flags)(cmd | shift), "Load Folder" },
         { true, shift, "Load Bank" },
         { false, shift, "Load Folder" },
         { false, cmd, "Load Bank" },

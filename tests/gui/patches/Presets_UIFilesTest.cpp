@@ -50,7 +50,7 @@ std::vector<juce::String> bank_lines(const juce::String& text, int base, bool wi
         out.push_back(text + "/All=" + juce::String(base));
     const int first = base + (with_all ? 1 : 0);
     for (int b = 0; b < 8; ++b)
-        out.push_back(text + "/Bank " + juce::String::charToString((juce::juce_wchar) ('A' + b)) + "=" +
+        out.push_back(text + "/Bank " + juce::String::charToString((juce::juce_wchar)('A' + b)) + "=" +
                       juce::String(first + b));
     return out;
 }
@@ -69,30 +69,44 @@ TEST(PresetsUIFiles, MenusOfTheEditionsMainPanel)
     auto app = tonvane_test::start_without_processor(true);
     auto o = nep_tv::Derid::MainGUI::make_patch_options(app.get());
     Synth_Store_Rig r(o);
-    EXPECT_EQ(menu_lines(r.panel.build_load_menu()),
-              joined({ { "Load Patch=1", "-" }, bank_lines("Load Bank", 100), bank_lines("Load Derid Bank", 200),
-                       { "-" }, bank_lines("Load Folder", 300) }));
-    EXPECT_EQ(menu_lines(r.panel.build_save_menu()),
-              joined({ { "Save Patch...=1", "-" }, bank_lines("Save Bank...", 100),
-                       bank_lines("Save Derid Bank...", 200), { "-" }, bank_lines("Save Folder...", 300) }));
+    EXPECT_EQ(menu_lines(r.panel.build_load_menu()), joined({ { "Load Patch=1", "-" },
+                                                              bank_lines("Load Bank", 100),
+                                                              bank_lines("Load Derid Bank", 200),
+                                                              { "-" },
+                                                              bank_lines("Load Folder", 300) }));
+    EXPECT_EQ(menu_lines(r.panel.build_save_menu()), joined({ { "Save Patch...=1", "-" },
+                                                              bank_lines("Save Bank...", 100),
+                                                              bank_lines("Save Derid Bank...", 200),
+                                                              { "-" },
+                                                              bank_lines("Save Folder...", 300) }));
 }
 
 TEST(PresetsUIFiles, MenusWithSysexFilesAndExtraEntries)
 {
     Presets_UI::Options o;
-    o.add_load_item("Top Load", [] {}, true);
-    o.add_load_item("End Load", [] {}, false);
-    o.add_save_item("End Save", [] {}, false);
+    o.add_load_item(
+        "Top Load", [] {}, true);
+    o.add_load_item(
+        "End Load", [] {}, false);
+    o.add_save_item(
+        "End Save", [] {}, false);
     Synth_Store_Rig r(o);
     EXPECT_EQ(menu_lines(r.panel.build_load_menu()),
               joined({ { "Load Patch=1", "Load Sysex Patch=2", "Top Load=1000", "-" },
-                       bank_lines("Load Bank", 100), bank_lines("Load Sysex Bank", 200), { "-" },
-                       bank_lines("Load Folder", 300), bank_lines("Load Sysex Folder", 400),
+                       bank_lines("Load Bank", 100),
+                       bank_lines("Load Sysex Bank", 200),
+                       { "-" },
+                       bank_lines("Load Folder", 300),
+                       bank_lines("Load Sysex Folder", 400),
                        { "-", "End Load=1001" } }));
     EXPECT_EQ(menu_lines(r.panel.build_save_menu()),
-              joined({ { "Save Patch...=1", "Save Sysex Patch...=2", "-" }, bank_lines("Save Bank...", 100),
-                       bank_lines("Save Sysex Bank...", 200), { "-" }, bank_lines("Save Folder...", 300),
-                       bank_lines("Save Sysex Folder...", 400), { "-", "End Save=1000" } }));
+              joined({ { "Save Patch...=1", "Save Sysex Patch...=2", "-" },
+                       bank_lines("Save Bank...", 100),
+                       bank_lines("Save Sysex Bank...", 200),
+                       { "-" },
+                       bank_lines("Save Folder...", 300),
+                       bank_lines("Save Sysex Folder...", 400),
+                       { "-", "End Save=1000" } }));
 
     // Without SysEx bank saving the SysEx bank and folder entries go; tuning texts.
     o.has_sysex_bank_save = false;
@@ -102,12 +116,16 @@ TEST(PresetsUIFiles, MenusWithSysexFilesAndExtraEntries)
     o.load_items.clear();
     o.save_items.clear();
     r.panel.set_presets(nullptr, false, r.app->get_presets(), 0, o);
-    EXPECT_EQ(menu_lines(r.panel.build_load_menu()),
-              joined({ { "Load Sysex Patch=2", "-" }, bank_lines("Load All Tables...", 100),
-                       bank_lines("Load Sysex Bank", 200), { "-" }, bank_lines("Load Sysex Folder", 400) }));
+    EXPECT_EQ(menu_lines(r.panel.build_load_menu()), joined({ { "Load Sysex Patch=2", "-" },
+                                                              bank_lines("Load All Tables...", 100),
+                                                              bank_lines("Load Sysex Bank", 200),
+                                                              { "-" },
+                                                              bank_lines("Load Sysex Folder", 400) }));
     EXPECT_EQ(menu_lines(r.panel.build_save_menu()),
-              joined({ { "Save Table...=1", "Save Sysex Patch...=2", "-" }, bank_lines("Save All Tables...", 100),
-                       { "-" }, bank_lines("Save Folder...", 300) }));
+              joined({ { "Save Table...=1", "Save Sysex Patch...=2", "-" },
+                       bank_lines("Save All Tables...", 100),
+                       { "-" },
+                       bank_lines("Save Folder...", 300) }));
 }
 
 TEST(PresetsUIFiles, HostSaverAllEntryAndChoices)
@@ -128,7 +146,8 @@ TEST(PresetsUIFiles, HostSaverAllEntryAndChoices)
         return true;
     };
     int extra = 0;
-    o.add_save_item("Extra", [&extra] { ++extra; }, false);
+    o.add_save_item(
+        "Extra", [&extra] { ++extra; }, false);
     Synth_Store_Rig r(o);
     const auto save = r.panel.build_save_menu();
     EXPECT_EQ(tonvane_test::menu_line_with_id(save, 200), "Save Own Bank.../All=200");
@@ -167,7 +186,8 @@ TEST(PresetsUIFiles, OneBankStoreHasPlainEntries)
     panel.set_presets(nullptr, true, set.get(), 0, Presets_UI::Options());
     EXPECT_EQ(menu_lines(panel.build_load_menu()),
               (std::vector<juce::String>{ "Load Patch=1", "Load Sysex Patch=2", "-", "Load Bank=100",
-                                          "Load Sysex Bank=200", "-", "Load Folder=300", "Load Sysex Folder=400" }));
+                                          "Load Sysex Bank=200", "-", "Load Folder=300",
+                                          "Load Sysex Folder=400" }));
     EXPECT_EQ(menu_lines(panel.build_save_menu()),
               (std::vector<juce::String>{ "Save Patch...=1", "Save Sysex Patch...=2", "-", "Save Bank...=100",
                                           "Save Sysex Bank...=200", "-", "Save Folder...=300",
@@ -198,7 +218,7 @@ Bytes file_image(int slot, const juce::String& name)
 {
     Bytes b((size_t) file_image_size);
     for (int i = 0; i < payload_size; ++i)
-        b[(size_t) i] = (juce::uint8) ((i * 3 + slot * 7) & 0x7F);
+        b[(size_t) i] = (juce::uint8)((i * 3 + slot * 7) & 0x7F);
     for (int i = 0; i < 17; ++i)
         b[(size_t) (5 + i)] = i < name.length() ? (juce::uint8) name[i] : (juce::uint8) ' ';
     b[(size_t) payload_size] = 0xF7;

@@ -195,21 +195,26 @@ TEST(PresetsUIStore, StoreMenuEntriesAndChoices)
     EXPECT_EQ(r.dialogs.count(Kind::ask_text), 0);
     EXPECT_EQ(r.window.dirty_cleared, 1);
 
-    // 3: the prompt for the current slot; the marks are cleared as it opens.
+    // 3: the prompt for the current slot; Cancel leaves the marks, Ok clears them.
     r.panel.store_menu_chosen(3, "Quick");
-    EXPECT_EQ(r.window.dirty_cleared, 2);
     ASSERT_EQ(r.dialogs.count(Kind::ask_text), 1);
     EXPECT_EQ(r.dialogs.last()->title, "Store Patch");
+    r.dialogs.answer_pending({ 1, { "Not Taken" }, {} });
+    drain_messages();
+    EXPECT_EQ(r.window.dirty_cleared, 1);
+    EXPECT_EQ(r.slot_name(2), "Quick");
+    r.panel.store_menu_chosen(3, "Quick");
     r.dialogs.answer_pending({ 0, { "Renamed" }, {} });
     drain_messages();
     EXPECT_EQ(r.slot_name(2), "Renamed");
+    EXPECT_EQ(r.window.dirty_cleared, 2);
 
     // 100 + slot: the prompt names the slot; 0 does nothing.
     r.panel.store_menu_chosen(100 + 9, "x");
     EXPECT_EQ(r.dialogs.last()->title, "Store Patch A010");
     r.dialogs.answer_pending({ 1, {}, {} });
     r.panel.store_menu_chosen(0, "x");
-    EXPECT_EQ(r.dialogs.count(Kind::ask_text), 2);
+    EXPECT_EQ(r.dialogs.count(Kind::ask_text), 3);
     EXPECT_EQ(r.window.dirty_cleared, 2);
 }
 

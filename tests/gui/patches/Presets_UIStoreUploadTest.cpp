@@ -83,7 +83,8 @@ struct Upload_Rig : tonvane_test::Fresh_Home
         {
             tonvane_test::drain_messages();
             if (!tonvane_test::run_messages_until(
-                    [this] { return dialogs.running_progress() == 0 && !BulkPresetTask::is_active(); }, 60000))
+                    [this] { return dialogs.running_progress() == 0 && !BulkPresetTask::is_active(); },
+                    60000))
                 return false;
         }
         return true;

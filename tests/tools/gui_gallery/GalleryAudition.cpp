@@ -19,9 +19,11 @@ void render_audition(tonvane_gallery::Gallery& gallery)
     juce::LookAndFeel::setDefaultLookAndFeel(laf.get());
 
     auto app = tonvane_test::start_without_processor(true);
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("gallery_audition");
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("gallery_audition");
     folder.createDirectory();
-    folder.getChildFile("Warm Pad.xml").replaceWithText("<Tonvane-DeridPatches-Patch><Patch/></Tonvane-DeridPatches-Patch>");
+    folder.getChildFile("Warm Pad.xml")
+        .replaceWithText("<Tonvane-DeridPatches-Patch><Patch/></Tonvane-DeridPatches-Patch>");
     folder.getChildFile("Other.xml").replaceWithText("<Tonvane-Other-Patch/>");
     folder.getChildFile("Bass Sub").createDirectory();
 
