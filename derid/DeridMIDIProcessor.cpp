@@ -32,6 +32,7 @@ MIDIProcessor::MIDIProcessor(nep_app::AudioApp_Interface* app_interface, int nrp
 
 MIDIProcessor::~MIDIProcessor()
 {
+    stop_send_thread();
     // The input thread must be out of the SysEx processor before it goes.
     stop_inputs();
     pc_refresh.stop();
@@ -74,6 +75,78 @@ void MIDIProcessor::send_preset_sysex(const nep_midi::Sysex_Buffer& image, int c
         send_synth(image.get_data());
     else
         sysex->send_sysex_buf(category, slot, image.get_data(), -1);
+}
+
+void MIDIProcessor::send_preset_sysex_later(const nep_midi::Sysex_Buffer& image, int category, int slot)
+{
+    if (image.get_data() == nullptr || image.size <= 0)
+        return;
+    Queued_Send send;
+    send.image.assign(image.get_data(), image.get_data() + image.size);
+    send.category = category;
+    send.slot = slot;
+    {
+        std::lock_guard<std::mutex> guard(send_lock);
+        if (!queued)
+            ++sends_open;
+        queued = std::move(send);
+        if (send_thread == nullptr)
+        {
+            send_thread = std::make_unique<Send_Thread>(*this);
+            send_thread->startThread();
+        }
+    }
+    send_thread->wake.signal();
+}
+
+void MIDIProcessor::Send_Thread::run()
+{
+    while (!threadShouldExit())
+    {
+        wake.wait(-1);
+        if (!threadShouldExit())
+            engine.run_queued_sends();
+    }
+}
+
+void MIDIProcessor::run_queued_sends()
+{
+    for (;;)
+    {
+        Queued_Send send;
+        {
+            std::lock_guard<std::mutex> guard(send_lock);
+            if (!queued)
+                return;
+            send = std::move(*queued);
+            queued.reset();
+        }
+        if (send.category == -1)
+            send_synth(send.image.data());
+        else
+            sysex->send_sysex_buf(send.category, send.slot, send.image.data(), -1);
+        --sends_open;
+    }
+}
+
+void MIDIProcessor::stop_send_thread()
+{
+    std::unique_ptr<Send_Thread> thread;
+    {
+        std::lock_guard<std::mutex> guard(send_lock);
+        thread = std::move(send_thread);
+        if (queued)
+            --sends_open;
+        queued.reset();
+    }
+    if (thread == nullptr)
+        return;
+    // A send in progress ends at its next wait.
+    thread->signalThreadShouldExit();
+    sysex->set_transfer_abort(true);
+    thread->wake.signal();
+    thread->stopThread(-1);
+    sysex->set_transfer_abort(false);
 }
 
 void MIDIProcessor::send_edited_patch()

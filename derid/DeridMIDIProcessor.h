@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace nep_tv::Derid
 {
@@ -73,6 +76,12 @@ public:
     /** Sends a patch image: with category -1 to the synth's edit slot (`send_synth`), else to
         the SysEx layer's `send_sysex_buf(category, slot, ...)`. Blocks for the transfer. */
     void send_preset_sysex(const nep_midi::Sysex_Buffer& image, int category, int slot);
+    /** The same on the engine's send thread: the image is copied and the call returns at once.
+        A newer image replaces one still waiting; sends run one at a time, in order. Any
+        thread. */
+    void send_preset_sysex_later(const nep_midi::Sysex_Buffer& image, int category, int slot);
+    /** Whether a send queued by `send_preset_sysex_later` has not finished yet. */
+    bool is_sending() const { return sends_open.load() > 0; }
 
     /** Delay from the last program change of the synth to its refresh fetch. */
     int pc_refresh_ms = 200;
@@ -84,6 +93,28 @@ protected:
     void send_edited_patch() override;
 
 private:
+    /** The thread that runs queued sends. */
+    class Send_Thread : public juce::Thread
+    {
+    public:
+        explicit Send_Thread(MIDIProcessor& e) : juce::Thread("Patch send"), engine(e) {}
+        void run() override;
+        juce::WaitableEvent wake;
+
+    private:
+        MIDIProcessor& engine;
+    };
+
+    struct Queued_Send
+    {
+        std::vector<juce::uint8> image;
+        int category = -1;
+        int slot = -1;
+    };
+
+    void run_queued_sends();
+    void stop_send_thread();
+
     void program_changed_on_message_thread(int slot);
     void refresh_after_pc();
 
@@ -95,5 +126,9 @@ private:
     std::atomic<juce::int64> last_sent_pc_ms{ 0 };
     nep_midi::MyLambdaInvoker pc_refresh; // message thread
     nep_midi::Alive_Token alive;
+    std::mutex send_lock;               // guards `queued` and the thread's start
+    std::optional<Queued_Send> queued;  // the next send; a newer one replaces it
+    std::atomic<int> sends_open{ 0 };   // queued or running sends
+    std::unique_ptr<Send_Thread> send_thread;
 };
 } // namespace nep_tv::Derid

@@ -277,6 +277,18 @@ void MainGUI::send_patch_image(nep_midi::Preset& patch, int category, int slot)
 {
     auto* engine = dynamic_cast<MIDIProcessor*>(get_midi_proc());
     if (engine != nullptr && patch.to_sysex(false, false) >= 0)
-        engine->send_preset_sysex(patch.get_sysex_buf(), category, slot);
+        engine->send_preset_sysex_later(patch.get_sysex_buf(), category, slot);
+}
+
+void MainGUI::pb_init_preset(bool all, int bank, const std::vector<int>& slots, std::function<void()> done)
+{
+    if (presets_ui != nullptr)
+        presets_ui->init_patch(all, bank, slots, std::move(done));
+}
+
+void MainGUI::pb_upload_preset(bool all, int bank, const std::vector<int>& slots, bool, std::function<void()>)
+{
+    if (presets_ui != nullptr)
+        presets_ui->upload_patch(all, -1, bank, -1, slots);
 }
 } // namespace nep_tv::Derid

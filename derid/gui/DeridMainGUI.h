@@ -62,8 +62,13 @@ public:
     /** Nothing: the patch manager shows renames itself. */
     bool show_preset_renamed(int, int, const juce::String&) override { return true; }
 
-    /** The patch's image through the edition's engine (category -1: the synth's edit slot). */
+    /** The patch's image through the edition's engine (category -1: the synth's edit slot),
+        sent off the message thread. */
     void send_patch_image(nep_midi::Preset& patch, int category, int slot) override;
+
+    /** The browser's requests go to the patch panel. */
+    void pb_init_preset(bool all, int bank, const std::vector<int>& slots, std::function<void()> done) override;
+    void pb_upload_preset(bool all, int bank, const std::vector<int>& slots, bool, std::function<void()>) override;
 
     //==========================================================================================
     // The synth page, the patch panel and the status bar.

@@ -452,6 +452,10 @@ public:
     virtual void pb_patch_loaded(const juce::String& name);
     virtual void pb_export_user_bank(const juce::String& name, nep_midi::Presets* bank);
     virtual void pb_preset_renamed(int index, const juce::String& name);
+    /** The browser's initialise and upload requests; the edition's window hands them to its
+        patch panel. */
+    virtual void pb_init_preset(bool, int, const std::vector<int>&, std::function<void()>) {}
+    virtual void pb_upload_preset(bool, int, const std::vector<int>&, bool, std::function<void()>) {}
     virtual void mm_clear();
     virtual void mm_save();
     virtual void mm_fetch();

@@ -56,7 +56,8 @@ bool BulkPresetTask::split_sysex_dump(const juce::uint8* data, size_t size, std:
     }
     if (size > (size_t) nep_midi::Sysex_Processor::max_file_bytes)
     {
-        error = "The file is larger than " + juce::String(nep_midi::Sysex_Processor::max_file_bytes) + " bytes";
+        error =
+            "The file is larger than " + juce::String(nep_midi::Sysex_Processor::max_file_bytes) + " bytes";
         return false;
     }
     Bytes current;
@@ -122,7 +123,8 @@ BulkPresetTask* BulkPresetTask::make_sysex_dump(Presets_UI* o, const juce::Strin
     }
     if (file.getSize() > (juce::int64) nep_midi::Sysex_Processor::max_file_bytes)
     {
-        error = "The file is larger than " + juce::String(nep_midi::Sysex_Processor::max_file_bytes) + " bytes";
+        error =
+            "The file is larger than " + juce::String(nep_midi::Sysex_Processor::max_file_bytes) + " bytes";
         return nullptr;
     }
     juce::MemoryBlock block;
@@ -138,7 +140,7 @@ BulkPresetTask* BulkPresetTask::make_sysex_dump(Presets_UI* o, const juce::Strin
 BulkPresetTask::Bytes BulkPresetTask::tuning_request(int slot)
 {
     auto request = nep_midi::Sysex_Processor::FETCH_TUNING;
-    request[(size_t) tuning_program_byte] = (juce::uint8) (((slot + 1) % 256) & 0x7f);
+    request[(size_t) tuning_program_byte] = (juce::uint8)(((slot + 1) % 256) & 0x7f);
     return request;
 }
 
@@ -164,7 +166,8 @@ bool BulkPresetTask::launch(BulkPresetTask* task)
             task->midi = panel->get_midi_proc();
         if (auto* state = panel->get_app_state())
         {
-            task->fetch_pause = clamp_pause(state->get_setting_int(fetch_interval_setting, default_fetch_interval));
+            task->fetch_pause =
+                clamp_pause(state->get_setting_int(fetch_interval_setting, default_fetch_interval));
             task->upload_pause =
                 clamp_pause(state->get_setting_int(upload_interval_setting, default_upload_interval));
             task->sync_on_upload = state->get_setting_bool(sync_setting, false);
@@ -236,9 +239,10 @@ void BulkPresetTask::run_fetch_all(nep_app::Dialogs::Progress& progress)
     running = false;
     if (sysex == nullptr)
         return;
+    reported_progress = &progress;
+    // The processor calls back only while the request is pending; `end_fetch` below ends it.
     sysex->fetch_sysex_buf(sysex_cat, 0, true, -1, nullptr,
                            [this](const juce::uint8*, int, int index) { patch_reported(index); });
-    reported_progress = &progress;
     auto& clock = nep_app::Clock::get();
     for (int poll = 0; poll < fetch_all_polls && !running.load(); ++poll)
     {
@@ -355,11 +359,11 @@ bool BulkPresetTask::upload_step(int i, int slot)
     // confirm fails the step as well.
     bool confirmed = false;
     if (from_temp)
-        confirmed = sysex->upload_sysex_buf(sysex_cat, 0, false, destination, -1, {}, true, &upload_event, i == count - 1,
-                                cmd == UPLOAD_AND_BURN);
+        confirmed = sysex->upload_sysex_buf(sysex_cat, 0, false, destination, -1, {}, true, &upload_event,
+                                            i == count - 1, cmd == UPLOAD_AND_BURN);
     else
         confirmed = sysex->upload_sysex_buf(sysex_cat, 0, true, slot, destination, {}, false, &upload_event,
-                                i == count - 1, cmd == UPLOAD_AND_BURN);
+                                            i == count - 1, cmd == UPLOAD_AND_BURN);
     const bool ok = wait_for(upload_event, step_wait_ms) && confirmed;
     if (ok && !from_temp && bank_shift != 0 && sync_on_upload && presets != nullptr)
     {

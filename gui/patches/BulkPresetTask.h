@@ -63,10 +63,10 @@ public:
     /** Called on the message thread when the task ends; the task still exists during the call. */
     using Completion = std::function<void(bool ok, Cmd cmd)>;
 
-    static constexpr int step_wait_ms = 5000;         // answer to one step
-    static constexpr int max_pause_ms = 5000;         // the settings' pauses are clamped to 0..this
-    static constexpr int fixed_pause_ms = 100;        // after a dump message or a tuning upload
-    static constexpr int fetch_all_polls = 300;       // FETCH_ALL_AT_ONCE: polls of fixed_pause_ms
+    static constexpr int step_wait_ms = 5000;   // answer to one step
+    static constexpr int max_pause_ms = 5000;   // the settings' pauses are clamped to 0..this
+    static constexpr int fixed_pause_ms = 100;  // after a dump message or a tuning upload
+    static constexpr int fetch_all_polls = 300; // FETCH_ALL_AT_ONCE: polls of fixed_pause_ms
     static constexpr const char* fetch_interval_setting = "bulk_fetch_interval";
     static constexpr const char* upload_interval_setting = "bulk_upload_interval";
     static constexpr const char* sync_setting = "sync_editor_on_upload";
@@ -96,8 +96,8 @@ public:
     static BulkPresetTask* make_sysex_dump(Presets_UI* owner, const juce::String& title, const Bytes& dump,
                                            juce::String& error);
     /** The same for a ".syx" file, read with the size cap. */
-    static BulkPresetTask* make_sysex_dump(Presets_UI* owner, const juce::String& title, const juce::File& file,
-                                           juce::String& error);
+    static BulkPresetTask* make_sysex_dump(Presets_UI* owner, const juce::String& title,
+                                           const juce::File& file, juce::String& error);
 
     /** The bulk MIDI Tuning Standard request for tuning program `slot` + 1 (mod 256). */
     static Bytes tuning_request(int slot);

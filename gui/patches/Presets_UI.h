@@ -490,6 +490,9 @@ private:
     void init_completed(bool ok, bool had_browse, const std::function<void()>& done);
     void refresh_patch_browser(bool had_browse);
     void single_upload_completed(int destination);
+    /** False, after telling the user, when the upload's destination bank is not writable. */
+    bool upload_bank_writable(int target_bank);
+    void show_upload_notice();
     bool has_patch_browse();
     void apply_visibility(const Visibility& v);
     void perform_arrangement(const Arrangement& a, juce::Rectangle<int> area);

@@ -148,14 +148,13 @@ void Presets_UI::fetch_patch(bool all, int bank)
             const int steps = patch_count / juce::jmax(1, options.patches_per_fetch);
             const bool had_browse = has_patch_browse();
 
-            auto* task = new BulkPresetTask(this, cmd,
-                                            "Fetching " + description + " (" + juce::String(steps) + ")",
-                                            sysex_cat, {});
+            auto* task = new BulkPresetTask(
+                this, cmd, "Fetching " + description + " (" + juce::String(steps) + ")", sysex_cat, {});
             task->count = steps;
             task->first_bank = in_bank ? bank : -1;
             task->target_bank = -1;
             task->completion_fn = [this, watch, task, steps, in_bank, bank, had_browse](bool ok,
-                                                                                       BulkPresetTask::Cmd) {
+                                                                                        BulkPresetTask::Cmd) {
                 if (!watch.expired())
                     fetch_completed(ok, steps, in_bank ? bank : -1, had_browse, task->current_index.load());
             };
@@ -185,8 +184,8 @@ void Presets_UI::fetch_completed(bool ok, int steps, int bank, bool had_browse, 
     {
         const auto plural = presets->get_plural_name();
         nep_app::Dialogs::get().show_message(Icon::warning, "Fetch " + plural,
-                                             "Failed to fetch all " + plural + " from " + device_name() + " (" +
-                                                 juce::String(per_fetch * last_index) + "/" +
+                                             "Failed to fetch all " + plural + " from " + device_name() +
+                                                 " (" + juce::String(per_fetch * last_index) + "/" +
                                                  juce::String(per_fetch * steps) + ")");
         return;
     }
@@ -200,8 +199,8 @@ void Presets_UI::fetch_completed(bool ok, int steps, int bank, bool had_browse, 
     }
     else if (st != nullptr && st->get_switch(BulkPresetTask::new_auto_save_switch))
     {
-        auto* task = new BulkPresetTask(this, BulkPresetTask::SAVE_PATCHES, "Saving " + presets->get_plural_name(),
-                                        sysex_cat, {});
+        auto* task = new BulkPresetTask(this, BulkPresetTask::SAVE_PATCHES,
+                                        "Saving " + presets->get_plural_name(), sysex_cat, {});
         task->count = per_fetch * steps;
         task->first_bank = bank;
         auto watch = alive.watch();
@@ -297,6 +296,31 @@ void Presets_UI::upload_request(int)
         upload_patch(false, index, -1, -1, {});
 }
 
+bool Presets_UI::upload_bank_writable(int target_bank)
+{
+    if (!use_banks || num_write_banks == -1)
+        return true;
+    const int dest_bank = target_bank != -1 ? target_bank : upload_bank_selector.getSelectedItemIndex();
+    if (dest_bank < num_write_banks)
+        return true;
+    nep_app::Dialogs::get().show_message(Icon::warning, upload_text,
+                                         "Only banks " + presets->get_bank_name(0) + " to " +
+                                             presets->get_bank_name(num_write_banks - 1) +
+                                             " are writable on " + device_name());
+    return false;
+}
+
+void Presets_UI::show_upload_notice()
+{
+    // Nothing waits for the notice: the confirmation opens while it is still on screen.
+    auto* st = state();
+    if (st == nullptr || st->get_setting_bool(upload_notice_setting, false))
+        return;
+    nep_app::Dialogs::get().ask(Icon::none, upload_notice_title, upload_notice_text(),
+                                { "Ok", "Don't show this again" }, [](int) {});
+    st->set_setting(upload_notice_setting, true, true);
+}
+
 void Presets_UI::upload_patch(bool all, int slot, int bank, int target_bank, std::vector<int> slots)
 {
     if (presets == nullptr)
@@ -314,28 +338,9 @@ void Presets_UI::upload_patch(bool all, int slot, int bank, int target_bank, std
     const int destination = from_selector ? upload_patch_selector.getSelectedItemIndex() : slot;
     const auto device = device_name();
 
-    // Writable-bank guard.
-    if (!all && use_banks && num_write_banks != -1)
-    {
-        const int dest_bank = target_bank != -1 ? target_bank : upload_bank_selector.getSelectedItemIndex();
-        if (dest_bank >= num_write_banks)
-        {
-            nep_app::Dialogs::get().show_message(Icon::warning, upload_text,
-                                                 "Only banks " + presets->get_bank_name(0) + " to " +
-                                                     presets->get_bank_name(num_write_banks - 1) +
-                                                     " are writable on " + device);
-            return;
-        }
-    }
-
-    // The one-time notice: nothing waits for it.
-    if (auto* st = state())
-        if (!st->get_setting_bool(upload_notice_setting, false))
-        {
-            nep_app::Dialogs::get().ask(Icon::none, upload_notice_title, upload_notice_text(),
-                                        { "Ok", "Don't show this again" }, [](int) {});
-            st->set_setting(upload_notice_setting, true, true);
-        }
+    if (!all && !upload_bank_writable(target_bank))
+        return;
+    show_upload_notice();
 
     const bool several = all || bank >= 0 || !slots.empty();
     const bool bank_to_bank = bank >= 0 && target_bank >= 0 && bank != target_bank;
@@ -362,11 +367,11 @@ void Presets_UI::upload_patch(bool all, int slot, int bank, int target_bank, std
         const auto pair = "Bank " + presets->get_bank_name(juce::jmax(0, target_bank)) + " with " + "Bank " +
                           presets->get_bank_name(juce::jmax(0, bank));
         if (burn_offered)
-            message = "Continuing will upload and overwrite " + (bank_to_bank ? pair : lower) + " on " + device +
-                      "\nDo you wish to proceed?";
+            message = "Continuing will upload and overwrite " + (bank_to_bank ? pair : lower) + " on " +
+                      device + "\nDo you wish to proceed?";
         else
-            message = "Continuing will upload and overwrite " + (bank_to_bank ? pair : lower) + " on " + device +
-                      "\n\nDo you wish to proceed?";
+            message = "Continuing will upload and overwrite " + (bank_to_bank ? pair : lower) + " on " +
+                      device + "\n\nDo you wish to proceed?";
     }
 
     juce::StringArray buttons{ upload_text };
@@ -375,18 +380,17 @@ void Presets_UI::upload_patch(bool all, int slot, int bank, int target_bank, std
     buttons.add(cancel_text);
     const int cancel_index = buttons.size() - 1;
 
-    nep_app::Dialogs::get().ask(
-        Icon::question, title, message, buttons,
-        [this, watch, several, destination, target_bank, bank, bank_to_bank, slots, burn_offered,
-         cancel_index](int button) {
-            if (watch.expired() || button < 0 || button == cancel_index)
-                return;
-            const bool burn = burn_offered && button == 1;
-            if (!several)
-                upload_single(destination, target_bank, burn);
-            else
-                upload_multiple(bank, bank_to_bank ? target_bank : -1, slots, burn);
-        });
+    nep_app::Dialogs::get().ask(Icon::question, title, message, buttons,
+                                [this, watch, several, destination, target_bank, bank, bank_to_bank, slots,
+                                 burn_offered, cancel_index](int button) {
+                                    if (watch.expired() || button < 0 || button == cancel_index)
+                                        return;
+                                    const bool burn = burn_offered && button == 1;
+                                    if (!several)
+                                        upload_single(destination, target_bank, burn);
+                                    else
+                                        upload_multiple(bank, bank_to_bank ? target_bank : -1, slots, burn);
+                                });
 }
 
 void Presets_UI::upload_single(int slot, int bank, bool burn)
@@ -426,8 +430,9 @@ void Presets_UI::upload_single(int slot, int bank, bool burn)
 
     // The transfer takes about a second and a half on a DIN cable: it runs on the task's
     // thread, behind the progress window, never on the message thread.
-    auto* task = new BulkPresetTask(this, burn ? BulkPresetTask::UPLOAD_AND_BURN : BulkPresetTask::UPLOAD_PATCHES,
-                                    juce::String(uploading_title) + " (1)", sysex_cat, { destination });
+    auto* task =
+        new BulkPresetTask(this, burn ? BulkPresetTask::UPLOAD_AND_BURN : BulkPresetTask::UPLOAD_PATCHES,
+                           juce::String(uploading_title) + " (1)", sysex_cat, { destination });
     task->from_temp = true;
     auto watch = alive.watch();
     task->completion_fn = [this, watch, destination](bool, BulkPresetTask::Cmd) {
@@ -472,8 +477,8 @@ void Presets_UI::upload_multiple(int bank, int target_bank, std::vector<int> slo
         steps = patch_count / juce::jmax(1, options.patches_per_bank_upload);
     }
 
-    auto* task = new BulkPresetTask(this, cmd, juce::String(uploading_title) + " (" + juce::String(steps) + ")",
-                                    sysex_cat, slots);
+    auto* task = new BulkPresetTask(
+        this, cmd, juce::String(uploading_title) + " (" + juce::String(steps) + ")", sysex_cat, slots);
     if (slots.empty())
     {
         task->count = steps;
@@ -548,15 +553,17 @@ void Presets_UI::init_patch(bool all, int bank, std::vector<int> slots, std::fun
                 init_single_patch(-1, -1);
                 refresh_patch_browser(had_browse);
                 if (preset_listener != nullptr)
-                    preset_listener->preset_changed(sysex_cat, current_index.load(), get_current_name(), false,
-                                                    false);
-                patch_number_label.setText(juce::String(current_index.load() + 1), juce::dontSendNotification);
+                    preset_listener->preset_changed(sysex_cat, current_index.load(), get_current_name(),
+                                                    false, false);
+                patch_number_label.setText(juce::String(current_index.load() + 1),
+                                           juce::dontSendNotification);
                 if (auto* window = get_main_gui())
                     window->clear_dirty(true);
                 return;
             }
             const bool in_bank = bank >= 0 && use_banks;
-            const int steps = !slots.empty() ? (int) slots.size() : (in_bank ? presets_per_bank : presets->size());
+            const int steps =
+                !slots.empty() ? (int) slots.size() : (in_bank ? presets_per_bank : presets->size());
             auto* task = new BulkPresetTask(this, BulkPresetTask::INIT_PATCHES,
                                             "Initialising " + description + " (" + juce::String(steps) + ")",
                                             sysex_cat, slots);

@@ -523,8 +523,10 @@ void Sysex_Processor::handle_tuning_dump(const juce::uint8* data, int length)
 void Sysex_Processor::end_fetch(juce::WaitableEvent* event, bool arrived)
 {
     std::lock_guard<std::mutex> guard(lock);
-    if (event != nullptr && tuning_event == event)
-        tuning_event = nullptr;
+    if (event == nullptr || tuning_event != event)
+        return;
+    tuning_event = nullptr;
+    // An abandoned tuning request: a late dump is no longer stored as part of the bulk fetch.
     if (!arrived)
         bulk = false;
 }

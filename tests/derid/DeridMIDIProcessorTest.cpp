@@ -2,9 +2,13 @@
 #include "support/DeridSynthRig.h"
 #include "support/HexBytes.h"
 #include "support/ParameterFixtures.h"
+#include "support/MessageLoop.h"
 #include "support/Printers.h"
+#include "support/SynthEmulator.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -67,5 +71,45 @@ TEST(DeridMIDIProcessor, FullFetchCanBeSkipped)
     rig.engine().fetch_full_synth_state(true);
     EXPECT_TRUE(rig.device->sent_bytes().empty());
     EXPECT_EQ(rig.sysex().pending.load(), 0);
+}
+
+TEST(DeridMIDIProcessor, QueuedSendsLeaveTheCallerAndTheNewestWaitingImageWins)
+{
+    DeridSynthRig rig;
+    auto* image = rig.sysex().get_sysex_info(1, 0);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->size, tonvane_test::SynthEmulator::image_size);
+    const int edit_slot = rig.sysex().get_edit_slot();
+    const auto send = [&](int pattern) {
+        const auto bytes = tonvane_test::SynthEmulator::make_image(pattern);
+        std::copy(bytes.begin(), bytes.end(), image->get_data());
+        rig.engine().send_preset_sysex_later(*image, -1, -1);
+    };
+    // Three at once: the first may be under way, the second is replaced by the third.
+    send(11);
+    send(12);
+    send(13);
+    EXPECT_TRUE(rig.engine().is_sending());
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return !rig.engine().is_sending(); }, 20000));
+    // Bytes 2 and 3 carry the slot the image was stored in; the rest is the image sent.
+    const auto held = rig.synth->image(edit_slot);
+    const auto sent = tonvane_test::SynthEmulator::make_image(13);
+    ASSERT_EQ(held.size(), sent.size());
+    EXPECT_TRUE(std::equal(held.begin() + 4, held.end(), sent.begin() + 4));
+    EXPECT_LE(rig.synth->stats().uploads, 2);
+    EXPECT_TRUE(rig.synth->violations().empty());
+}
+
+TEST(DeridMIDIProcessor, AnEngineGoingAwayEndsASendThatWaitsForTheSynth)
+{
+    DeridSynthRig rig;
+    rig.clock->set_auto_advance(false); // only the engine's end can stop the wait
+    rig.synth->add_fault({ tonvane_test::SynthEmulator::Fault::drop, -1, -1, 0, -1 });
+    auto* image = rig.sysex().get_sysex_info(1, 0);
+    ASSERT_NE(image, nullptr);
+    rig.engine().send_preset_sysex_later(*image, -1, -1);
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return rig.clock->waiting_threads() > 0; }));
+    rig.midi.reset(); // returns: the send was woken, not waited out
+    SUCCEED();
 }
 } // namespace

@@ -78,6 +78,32 @@ TEST(DeridMainWindow, AChangedPatchUpdatesNameDirtyAndNeedsSendState)
     EXPECT_EQ(bar.name.getText(), "Loaded Lead");
 }
 
+TEST(DeridMainWindow, BrowserInitAndUploadRequestsReachThePatchPanel)
+{
+    auto app = tonvane_test::start_without_processor(true);
+    app->get_app_state()->set_setting("derid_upload_shown", true, false);
+    tonvane_test::ScriptedDialogs dialogs;
+    nep_tv::Derid::MainGUI window(app.get(), nep_tv::Derid::MainGUI::make_options());
+    window.init(true);
+    auto* store = app->get_presets();
+    store->get(3, false, true, false)->set_name("Keep Me", false);
+    store->get(4, false, true, false)->set_name("Keep Me Too", false);
+
+    bool done = false;
+    window.pb_init_preset(false, -1, { 3 }, [&done] { done = true; });
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return done; }));
+    EXPECT_EQ(store->get(3, false, true, false)->get_name(false, true), "Init Patch");
+    EXPECT_EQ(store->get(4, false, true, false)->get_name(false, true), "Keep Me Too");
+
+    // An upload of two browser slots asks first; the answer here is Cancel.
+    window.pb_upload_preset(false, -1, { 3, 4 }, false, {});
+    ASSERT_NE(dialogs.last(), nullptr);
+    EXPECT_EQ(dialogs.last()->title, "Upload 2 Patches");
+    EXPECT_TRUE(dialogs.answer_pending({ 2 }));
+    tonvane_test::drain_messages();
+    EXPECT_EQ(dialogs.count(tonvane_test::ScriptedDialogs::Kind::progress), 1);
+}
+
 //==============================================================================================
 // The patch manager's bank commands.
 

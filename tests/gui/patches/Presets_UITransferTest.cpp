@@ -106,7 +106,8 @@ struct Transfer_Rig : tonvane_test::Fresh_Home
         {
             tonvane_test::drain_messages();
             if (!tonvane_test::run_messages_until(
-                    [this] { return dialogs.running_progress() == 0 && !BulkPresetTask::is_active(); }, 60000))
+                    [this] { return dialogs.running_progress() == 0 && !BulkPresetTask::is_active(); },
+                    60000))
                 return false;
         }
         return true;
@@ -179,7 +180,10 @@ TEST(BulkPresetTask, SysexDumpsSplitIntoWholeMessagesOrAreRefused)
         bool ok;
         std::vector<Bytes> messages;
     } cases[] = {
-        { "two messages", { 0xF0, 0x01, 0x02, 0xF7, 0xF0, 0x7F, 0xF7 }, true, { { 0xF0, 0x01, 0x02, 0xF7 }, { 0xF0, 0x7F, 0xF7 } } },
+        { "two messages",
+          { 0xF0, 0x01, 0x02, 0xF7, 0xF0, 0x7F, 0xF7 },
+          true,
+          { { 0xF0, 0x01, 0x02, 0xF7 }, { 0xF0, 0x7F, 0xF7 } } },
         { "empty message", { 0xF0, 0xF7 }, true, { { 0xF0, 0xF7 } } },
         { "nothing", {}, false, {} },
         { "bytes after the last F7", { 0xF0, 0x01, 0xF7, 0x05 }, false, {} },
@@ -216,9 +220,9 @@ TEST(BulkPresetTask, DumpReplaySendsEveryMessageInOrder)
 {
     Transfer_Rig r;
     juce::String error;
-    auto* task = BulkPresetTask::make_sysex_dump(r.panel.get(), "Restore",
-                                                 BulkPresetTask::Bytes{ 0xF0, 0x43, 0x01, 0xF7, 0xF0, 0x43, 0x02, 0xF7 },
-                                                 error);
+    auto* task = BulkPresetTask::make_sysex_dump(
+        r.panel.get(), "Restore", BulkPresetTask::Bytes{ 0xF0, 0x43, 0x01, 0xF7, 0xF0, 0x43, 0x02, 0xF7 },
+        error);
     ASSERT_NE(task, nullptr);
     bool result = false;
     task->completion_fn = [&result](bool ok, BulkPresetTask::Cmd) { result = ok; };
@@ -230,7 +234,8 @@ TEST(BulkPresetTask, DumpReplaySendsEveryMessageInOrder)
     for (auto& m : r.device.sent())
         if (m.isSysEx() && m.getRawData()[1] == 0x43)
             sent.push_back({ m.getRawData(), m.getRawData() + m.getRawDataSize() });
-    const std::vector<std::vector<juce::uint8>> expected{ { 0xF0, 0x43, 0x01, 0xF7 }, { 0xF0, 0x43, 0x02, 0xF7 } };
+    const std::vector<std::vector<juce::uint8>> expected{ { 0xF0, 0x43, 0x01, 0xF7 },
+                                                          { 0xF0, 0x43, 0x02, 0xF7 } };
     EXPECT_EQ(sent, expected);
 }
 
@@ -252,6 +257,26 @@ TEST(BulkPresetTask, OneTaskAtATimeAndAnEmptyRunStillReports)
     ASSERT_TRUE(r.finish_tasks());
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(result);
+}
+
+TEST(BulkPresetTask, TuningFetchAsksForTheSlotsProgramAndStopsAtTheFirstSilence)
+{
+    Transfer_Rig r;
+    r.device.clear_sent();
+    auto* task =
+        new BulkPresetTask(r.panel.get(), BulkPresetTask::FETCH_TUNING_TABLES, "Fetching", 1, { 0, 5 });
+    bool result = true;
+    task->completion_fn = [&result](bool ok, BulkPresetTask::Cmd) { result = ok; };
+    ASSERT_TRUE(BulkPresetTask::launch(task));
+    ASSERT_TRUE(r.finish_tasks());
+    EXPECT_FALSE(result); // this synth answers no tuning request
+    std::vector<std::vector<juce::uint8>> sent;
+    for (auto& m : r.device.sent())
+        if (m.isSysEx() && m.getRawData()[1] == 0x7E)
+            sent.push_back({ m.getRawData(), m.getRawData() + m.getRawDataSize() });
+    const std::vector<std::vector<juce::uint8>> expected{ { 0xF0, 0x7E, 0x00, 0x08, 0x00, 0x01, 0xF7 } };
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(r.engine().get_sysex().tuning_event, nullptr);
 }
 
 //==============================================================================================
@@ -320,7 +345,8 @@ TEST(PresetsUIFetch, ADroppedReplyEndsFetchAllWithItsCountAndTouchesNothingAfter
     const auto& requests = r.dialogs.requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].title, "Fetch All Patches");
-    EXPECT_EQ(requests[0].message, "Continuing will fetch and overwrite all patches from Derid\nDo you wish to continue?");
+    EXPECT_EQ(requests[0].message,
+              "Continuing will fetch and overwrite all patches from Derid\nDo you wish to continue?");
     EXPECT_EQ(requests[0].icon, nep_app::Dialogs::Icon::question);
     EXPECT_EQ(requests[1].title, "Fetching All Patches (1024)");
     EXPECT_EQ(requests[2].kind, ScriptedDialogs::Kind::message);
@@ -403,6 +429,22 @@ TEST(PresetsUIUpload, FailedUploadIsReported)
     EXPECT_EQ(r.dialogs.last()->message, "Failed to upload all Patches to Derid");
 }
 
+TEST(PresetsUIUpload, CancelEndsAnUploadThatWaitsForTheSynth)
+{
+    Transfer_Rig r;
+    r.clock.set_auto_advance(false); // no time passes: only Cancel can end the wait
+    r.synth.add_fault({ SynthEmulator::Fault::drop, code::next_packet, -1, 0, -1 });
+    r.dialogs.push_button(0);
+    r.panel->upload_patch(false, -1, 0, -1, {});
+    ASSERT_TRUE(tonvane_test::run_messages_until(
+        [&r] { return r.dialogs.running_progress() == 1 && r.clock.waiting_threads() >= 1; }, 20000));
+    ASSERT_TRUE(r.dialogs.cancel_progress());
+    ASSERT_TRUE(r.finish_tasks());
+    EXPECT_EQ(r.dialogs.last()->message, "Failed to upload all Patches to Derid");
+    EXPECT_EQ(r.synth.stats().uploads, 0);
+    EXPECT_FALSE(r.engine().get_sysex().transfer_aborted()); // the next transfer is not cut short
+}
+
 TEST(PresetsUIUpload, OneTimeNoticeOpensBeforeTheConfirmationAndIsRecorded)
 {
     Transfer_Rig r;
@@ -454,9 +496,9 @@ TEST(PresetsUIUpload, BankToOtherBankWithSyncCopiesInsideTheStore)
     r.dialogs.push_button(0);
     r.panel->upload_menu_result(100 * (1 + 1) + 3); // bank 1 to bank 3
     ASSERT_TRUE(r.finish_tasks());
-    EXPECT_EQ(r.dialogs.requests()[0].message, "Continuing will upload and overwrite Bank " +
-                                                   r.store()->get_bank_name(3) + " with Bank " +
-                                                   r.store()->get_bank_name(1) + " on Derid\nDo you wish to proceed?");
+    EXPECT_EQ(r.dialogs.requests()[0].message,
+              "Continuing will upload and overwrite Bank " + r.store()->get_bank_name(3) + " with Bank " +
+                  r.store()->get_bank_name(1) + " on Derid\nDo you wish to proceed?");
     EXPECT_EQ(r.synth.stats().uploads, 128);
     // Device slot 3 x 128 + k holds the store's slot 128 + k.
     EXPECT_TRUE(image_holds(r.synth.image(384 + 5), "Second 133"));
