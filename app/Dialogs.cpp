@@ -129,7 +129,12 @@ public:
     {
         auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon);
         for (auto& f : fields)
+        {
             window->addTextEditor(f.name, f.initial, f.label);
+            if (f.max_chars > 0)
+                if (auto* editor = window->getTextEditor(f.name))
+                    editor->setInputRestrictions(f.max_chars);
+        }
         add_buttons(*window, buttons);
         juce::Component::SafePointer<juce::AlertWindow> safe(window);
         auto names = juce::StringArray();

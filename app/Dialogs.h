@@ -44,6 +44,7 @@ public:
         juce::String name;
         juce::String initial;
         juce::String label;
+        int max_chars = 0; // 0: no limit
     };
 
     /** What work behind a progress window sees of the window. Any thread. */

@@ -87,6 +87,7 @@ public:
     void set_view_mode(MainViewMode mode) override;
 
     nep_gui::Presets_UI* get_presets_ui() { return presets_ui.get(); }
+    nep_gui::Presets_UI* get_patch_panel() override { return presets_ui.get(); }
     StatusBar* get_status_bar() { return own_status_bar.get(); }
     nep_gui::Setup* get_setup_page() { return setup_page.get(); }
 

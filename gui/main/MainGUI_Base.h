@@ -53,6 +53,7 @@ namespace nep_gui
 {
 class UIComponent_Section;
 class Presets_UI;
+class Audition;
 
 class MainGUI_Base : public UIComponent_Base,
                      public nep_app::MainGUI_Interface,
@@ -517,6 +518,25 @@ public:
         does it. */
     virtual void send_patch_image(nep_midi::Preset&, int, int) {}
 
+    // The patch manager's panel, audition and backup hooks, and the browser's selection calls
+    // that reach the panel (MainGUI_BasePatchTools.cpp).
+    /** The window's patch panel; null when it has none. */
+    virtual Presets_UI* get_patch_panel();
+    /** Whether a backup or a restore may go ahead; this program makes neither. */
+    virtual void can_backup(std::function<void(bool)> k) { k(false); }
+    virtual void can_restore(std::function<void(bool)> k) { k(false); }
+    virtual void backup_complete(const juce::uint8*, int) {}
+    virtual void restore_complete(const juce::uint8*, int) {}
+    /** Opens the audition over `set`, rooted at "audition_path" or the documents folder. */
+    virtual void browse_for_presets(nep_midi::Presets* set, Presets_UI* panel, int index, int first_slot,
+                                    juce::String set_name);
+    virtual void pb_internal_selection(int index, bool load_directly, bool refresh_names);
+    virtual void pb_swap_presets(int, int second);
+    virtual void pb_showing_organise(bool show);
+    /** Built by the first `browse_for_presets`. */
+    std::shared_ptr<Audition> audition;
+    bool organiser_shown = false;
+
     Patch_Info_Display* status_bar = nullptr; // the edition's status bar, not owned
     std::unique_ptr<XYPanel> xy_panel;
     std::unique_ptr<PerformControls> perform_controls;
@@ -675,8 +695,6 @@ public:
     int get_sysex_tester_launches() const { return sysex_tester_launches; }
     /** How the tester asks the synth for its current patch; the edition's protocol knows. */
     virtual SysexTesterTask::Fetch sysex_tester_fetch() { return {}; }
-    /** The patch panel, when the edition has one. */
-    Presets_UI* patch_panel();
     /** The patch panel shows the current patch (application's, else its own), bank first. */
     void select_current_preset();
 

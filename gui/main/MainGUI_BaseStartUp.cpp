@@ -48,11 +48,6 @@ const nep_midi::MIDIPort::Device* synth_device(nep_midi::MIDIProcessor* engine)
 }
 } // namespace
 
-Presets_UI* MainGUI_Base::patch_panel()
-{
-    return dynamic_cast<Presets_UI*>(layout_child(Layout_Child::presets_ui));
-}
-
 //==============================================================================================
 // Patch 0 after the window is built.
 
@@ -69,13 +64,13 @@ void MainGUI_Base::post_create_patch_zero()
 
 void MainGUI_Base::refresh_patch_names()
 {
-    if (auto* panel = patch_panel())
+    if (auto* panel = get_patch_panel())
         panel->set_preset_names(true);
 }
 
 void MainGUI_Base::select_current_preset()
 {
-    auto* panel = patch_panel();
+    auto* panel = get_patch_panel();
     if (panel == nullptr)
         return;
     int cur = get_app() != nullptr ? get_app()->get_current_preset() : -1;
@@ -144,7 +139,7 @@ void MainGUI_Base::start_up_load_patch()
         return;
     if (auto* d = synth_device(get_midi_proc()); d != nullptr && d->in_open && !d->out_open)
         return;
-    if (auto* panel = patch_panel())
+    if (auto* panel = get_patch_panel())
         panel->load_preset(0, false, true, false);
 }
 

@@ -269,15 +269,6 @@ juce::Component* Presets_UI::child(Child c)
     return nullptr;
 }
 
-void Presets_UI::buttonClicked(juce::Button* button)
-{
-    // The other buttons' operations come with the transfer and file tools.
-    if (button == &next_button)
-        inc_preset(false);
-    else if (button == &prev_button)
-        dec_preset(false);
-}
-
 juce::String Presets_UI::get_current_name() const
 {
     const juce::ScopedLock hold(name_lock);

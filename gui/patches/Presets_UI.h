@@ -265,7 +265,7 @@ public:
     void handleCommandMessage(int command) override;
     void set_child_visibility() override;
     std::vector<int> perform_layout(int mode) override;
-    bool long_press_clicked(juce::Component*) override { return false; }
+    bool long_press_clicked(juce::Component* component) override;
     bool option_button_clicked(juce::Component*, const juce::String&) override { return false; }
     void perform_flex_layout() override;
     void setup_flex(bool) override {}
@@ -297,6 +297,68 @@ public:
     // nep_midi::Parameters::Listener
     void pl_parameter_updated(const nep_app::Parameter_Interface*) override {}
     void pl_show_dirty(bool dirty, nep_app::Parameter_Interface* parameter) override;
+
+    // Storing and renaming.
+    /** Opens the store prompt for `slot` (-1: the current slot); "Ok" stores under the entered
+        name. */
+    void store_preset(int slot, bool to_user_bank);
+    /** Stores the sound under `name` at once (-1: the current slot). */
+    void store_preset(const juce::String& name, int slot, bool to_user_bank);
+    /** The rename prompt; `on_ok` gets the entered text. */
+    void get_preset_name(const juce::String& title, int max_chars, std::function<void(const juce::String&)> on_ok);
+    void store_popup_menu();
+    /** The Store menu's entries; `name` is the one entry 1 stores under. */
+    juce::PopupMenu build_store_menu(const juce::String& name);
+    void store_menu_chosen(int result, const juce::String& name);
+    /** Characters of the patch-name field of the store's image; 0 when unknown (no limit). */
+    int store_name_limit();
+    /** The name a store offers: the status bar's while it shows another one, else the current. */
+    juce::String store_default_name();
+
+    static constexpr const char* store_prompt_message = "Please enter name";
+    static constexpr const char* store_prompt_field = "Patchname";
+    static constexpr const char* rename_prompt_message = "Please enter new name";
+    static constexpr const char* rename_prompt_field = "Name";
+    static constexpr int store_menu_store = 1;
+    static constexpr int store_menu_rename = 3;
+    static constexpr int store_menu_slot_base = 100;
+    static constexpr int store_menu_user_base = 100000;
+
+    /** The organiser's user bank (not owned; null while there is no organiser) and the
+        operation that writes its file. */
+    nep_midi::Presets* user_bank = nullptr;
+    std::function<void()> store_user_bank;
+
+    // Patch and bank files.
+    void load_popup_menu();
+    void save_popup_menu();
+    juce::PopupMenu build_load_menu();
+    juce::PopupMenu build_save_menu();
+    void load_menu_chosen(int id);
+    void save_menu_chosen(int id);
+    void add_bank_submenu(juce::PopupMenu& menu, const juce::String& text, int base, bool with_all);
+    void process_load_preset(bool xml);
+    void process_save_preset(bool xml);
+    void process_load_bank(bool xml, bool folder, int bank);
+    void process_save_bank(bool xml, bool folder, int bank);
+
+    // Buttons and tools.
+    void show_audition();
+    /** The filter text the audition gets: empty unless the options ask for XML files. */
+    juce::String audition_filter() const;
+    void send_current();
+    void restore_backup();
+    static constexpr const char* restore_title = "Restore Backup";
+    static constexpr const char* restore_failed_text = "Failed to complete sysex dump to ";
+    static constexpr const char* extract_title = "Extract Sounds";
+    /** Hands a chosen backup file to the bulk task's checked dump replay. */
+    void restore_dump(juce::MemoryBlock dump);
+    /** The end of a restore: the window hears of a completed one, a cancelled one is reported. */
+    void restore_done(bool completed, const juce::MemoryBlock& dump);
+    /** The end of a sound extraction: `n` sounds were extracted. */
+    void extract_sounds_done(int n);
+    /** The fetch, upload and initialise buttons. */
+    void transfer_button_clicked(juce::Button* button, bool cmd);
 
     /** Posts a command message; any thread. */
     void post_command(int command);
@@ -452,6 +514,21 @@ private:
     nep_midi::Parameters* parameters();
     nep_app::AppState* state() { return get_app_state(); }
     bool mobile() const;
+
+    /** The steps of loading a bank after the change guard; `custom` lets the host's loader
+        take a SysEx bank file with `custom_bank`. */
+    void load_bank_steps(bool xml, bool folder, int bank, bool browse, bool custom, int custom_bank);
+    void save_bank_steps(bool xml, bool folder, int bank, int first, int count, bool custom);
+    /** The store prompt; `on_stored` runs after an accepted store. */
+    void open_store_prompt(int slot, bool to_user_bank, std::function<void()> on_stored);
+    void apply_loaded_patch(nep_midi::Preset& patch, bool xml);
+    void apply_current_after_bank_load();
+    void refresh_browser(bool browse);
+    void bank_button_load(bool cmd, bool shift);
+    void bank_button_save(bool cmd, bool shift);
+    int shown_bank();
+    nep_midi::Preset* scratch_patch();
+    void capture_sound(nep_midi::Preset& patch);
 
     Long_Press_Forwarder long_press_forwarder{ *this };
     mutable juce::CriticalSection name_lock;

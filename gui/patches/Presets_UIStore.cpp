@@ -1,0 +1,239 @@
+#include "gui/patches/Presets_UI.h"
+
+#include "app/AppState.h"
+#include "app/AudioApp_Interface.h"
+#include "app/Dialogs.h"
+#include "gui/main/MainGUI_Base.h"
+#include "gui/patches/BulkPresetTask.h"
+#include "midi/engine/MIDIProcessor.h"
+#include "midi/patches/Presets.h"
+
+// Storing the edited sound into a slot, the Store menu and the name prompts.
+namespace nep_gui
+{
+namespace
+{
+constexpr int ok_button = 0; // "Ok" is the first button of a prompt
+
+juce::String limited(const juce::String& text, int max_chars)
+{
+    return max_chars > 0 ? text.substring(0, max_chars) : text;
+}
+} // namespace
+
+int Presets_UI::store_name_limit()
+{
+    auto* proc = get_midi_proc();
+    auto* sysex = proc != nullptr ? proc->get_sysex_processor() : nullptr;
+    int category = sysex_cat;
+    int part = part_index;
+    // -1 stands for the store's own image.
+    if (presets != nullptr)
+        if (auto* first = presets->get(0, false, false, false))
+        {
+            if (category == -1)
+                category = first->get_sysex_buf().part;
+            if (part == -1)
+                part = juce::jmax(0, first->get_sysex_buf().instance);
+            if (sysex == nullptr)
+                return juce::jmax(0, first->get_sysex_buf().name_len);
+        }
+    if (sysex == nullptr)
+        return 0;
+    const auto* info = sysex->get_sysex_info(category, part);
+    return info != nullptr ? juce::jmax(0, info->name_len) : 0;
+}
+
+juce::String Presets_UI::store_default_name()
+{
+    if (!options.tuning_mode)
+        if (auto* window = get_main_gui();
+            window != nullptr && window->status_bar != nullptr && window->status_bar->use_shown_name)
+            return window->status_bar->get_name_label().getText();
+    return get_current_name();
+}
+
+//==============================================================================================
+// The store prompt.
+
+void Presets_UI::store_preset(int slot, bool to_user_bank)
+{
+    open_store_prompt(slot, to_user_bank, {});
+}
+
+void Presets_UI::open_store_prompt(int slot, bool to_user_bank, std::function<void()> on_stored)
+{
+    if (presets == nullptr)
+        return;
+    const int limit = store_name_limit();
+    const auto initial = limited(store_default_name(), limit);
+    auto title = "Store " + presets->get_patch_name();
+    // A user-bank store names the user bank's slot.
+    auto* labelled = to_user_bank && user_bank != nullptr ? user_bank : presets;
+    if (slot != -1)
+        if (auto* patch = labelled->get(slot, false, true, true))
+            title << " " << patch->get_preset_name(use_banks ? slot : -1, true);
+
+    nep_app::Dialogs::TextField field{ store_prompt_field, initial, {} };
+    field.max_chars = limit;
+    auto watch = alive.watch();
+    nep_app::Dialogs::get().ask_text(
+        title, store_prompt_message, { field }, { "Ok", "Cancel" },
+        [this, watch, slot, to_user_bank, limit, on_stored](int button, juce::StringArray texts) {
+            if (watch.expired() || button != ok_button)
+                return; // Cancel, Escape or a closed window store nothing
+            const auto text = limited(texts[0], limit);
+            store_preset(text, slot, to_user_bank);
+            if (slot != -1 && !to_user_bank)
+            {
+                current_index = slot;
+                set_current_name(text);
+                int entry = slot;
+                if (use_banks && presets_per_bank > 0)
+                {
+                    const int bank = slot / presets_per_bank;
+                    entry = slot % presets_per_bank;
+                    if (bank != current_bank)
+                    {
+                        current_bank = bank;
+                        bank_selector.setSelectedItemIndex(bank, juce::dontSendNotification);
+                        set_preset_names(true);
+                    }
+                }
+                preset_selector.setSelectedItemIndex(entry, juce::dontSendNotification);
+            }
+            if (preset_listener != nullptr)
+                preset_listener->preset_renamed(sysex_cat, current_index, get_current_name());
+            if (on_stored)
+                on_stored();
+        });
+}
+
+//==============================================================================================
+// The store itself.
+
+void Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_bank)
+{
+    if (slot == -1)
+        slot = current_index;
+    if (slot == -1)
+        return;
+    auto* target = to_user_bank ? user_bank : presets;
+    if (target == nullptr)
+        return;
+    auto* patch = target->get(slot, false, true, true);
+    if (patch == nullptr)
+        return;
+
+    patch->save_gui(part_index, false, true);
+    patch->set_name(name, false);
+    set_current_name(name);
+    if (auto* window = get_main_gui())
+        window->save(*patch);
+
+    update_preset_name(get_current_name(), slot);
+
+    if (to_user_bank)
+    {
+        if (store_user_bank)
+            store_user_bank();
+        return;
+    }
+    if (auto* app = get_app())
+        app->do_auto_save_new(slot, options.full_auto_save, true, false);
+
+    if (options.tuning_mode)
+    {
+        if (dirty_shown)
+            post_command(cmd_clear_dirty);
+        return;
+    }
+
+    auto* st = state();
+    if (st == nullptr || !st->get_setting_bool("auto_upload", false))
+        return;
+    // The patch just stored goes into the synth slot it was stored in, from the transfer
+    // task's thread so that the window keeps drawing while the synth confirms it.
+    auto* task = new BulkPresetTask(this, BulkPresetTask::UPLOAD_PATCHES,
+                                    juce::String(uploading_title) + " (1)", sysex_cat, { slot });
+    BulkPresetTask::launch(task);
+}
+
+//==============================================================================================
+// The rename prompt.
+
+void Presets_UI::get_preset_name(const juce::String& title, int max_chars,
+                                 std::function<void(const juce::String&)> on_ok)
+{
+    nep_app::Dialogs::TextField field{ rename_prompt_field, limited(get_current_name(), max_chars), {} };
+    field.max_chars = max_chars;
+    const auto message = nep_app::AppState::m_phone ? juce::String() : juce::String(rename_prompt_message);
+    nep_app::Dialogs::get().ask_text(title, message, { field }, { "Ok", "Cancel" },
+                                     [on_ok, max_chars](int button, juce::StringArray texts) {
+                                         if (button == ok_button && on_ok)
+                                             on_ok(limited(texts[0], max_chars));
+                                     });
+}
+
+//==============================================================================================
+// The Store menu.
+
+juce::PopupMenu Presets_UI::build_store_menu(const juce::String& name)
+{
+    juce::PopupMenu menu;
+    if (presets == nullptr)
+        return menu;
+    menu.addItem(store_menu_store, "Store: " + presets->get_name(current_index, name), true, false);
+    menu.addSeparator();
+    menu.addItem(store_menu_rename, "Rename", true, false);
+    menu.addSeparator();
+    presets->get_presets_as_popup(menu, store_menu_slot_base, true);
+    if (!options.tuning_mode && user_bank != nullptr)
+    {
+        juce::PopupMenu user;
+        const int banks = user_bank->get_num_banks();
+        const int n = user_bank->get_max_size() / (banks < 2 ? 1 : banks);
+        for (int i = 0; i < n && i < user_bank->size(); ++i)
+            if (auto* patch = user_bank->get(i, false, true, false))
+                user.addItem(store_menu_user_base + i,
+                             patch->get_preset_name(i, true) + ": " + patch->get_name(false, true), true,
+                             false);
+        menu.addSubMenu("User", user);
+    }
+    return menu;
+}
+
+void Presets_UI::store_popup_menu()
+{
+    const auto name = store_default_name();
+    auto watch = alive.watch();
+    build_store_menu(name).showMenuAsync(juce::PopupMenu::Options(), [this, watch, name](int r) {
+        if (!watch.expired())
+            store_menu_chosen(r, name);
+    });
+}
+
+void Presets_UI::store_menu_chosen(int r, const juce::String& name)
+{
+    auto* window = get_main_gui();
+    if (r == store_menu_store)
+    {
+        store_preset(name, -1, false);
+        if (window != nullptr)
+            window->clear_dirty(false);
+    }
+    else if (r == store_menu_rename)
+    {
+        // The marks go only once the new name is accepted.
+        juce::Component::SafePointer<MainGUI_Base> safe(window);
+        open_store_prompt(-1, false, [safe] {
+            if (safe != nullptr)
+                safe->clear_dirty(false);
+        });
+    }
+    else if (r >= store_menu_user_base)
+        store_preset(r - store_menu_user_base, true);
+    else if (r >= store_menu_slot_base)
+        store_preset(r - store_menu_slot_base, false);
+}
+} // namespace nep_gui
