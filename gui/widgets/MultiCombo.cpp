@@ -60,10 +60,8 @@ MultiCombo::~MultiCombo()
 void MultiCombo::init(int columns, int rows, const SelectionComponent::Options& o, int count)
 {
     options = adjusted_options(o, *this);
-    // The grid's cells are made and measured when the popup first needs them.
-    grid_built = false;
-    deferred_steps.clear();
-    deferred_selection = -2;
+    // The grid's cells are made and measured when the popup first needs them; steps asked for
+    // before (a colour map) keep their order.
     on_grid([columns, rows, count, opts = options](SelectionComponent& g) { g.init(columns, rows, opts, count); });
     if (options.fill_combo_items)
     {
@@ -79,9 +77,6 @@ void MultiCombo::init(int columns, int rows, const juce::StringArray& items,
     options = adjusted_options(o, *this);
     options.columns = columns;
     options.rows = rows;
-    grid_built = false;
-    deferred_steps.clear();
-    deferred_selection = -2;
     on_grid([items, opts = options](SelectionComponent& g) {
         g.set_options(opts);
         g.set_auto_size(opts.auto_width ? true : opts.auto_height);
