@@ -467,22 +467,30 @@ int Macro::get_button_width() const
 //==============================================================================================
 
 Macros::Macros(nep_app::AudioApp_Interface* app, SynthMain* page, nep_midi::MIDIProcessor* midi_proc)
+    : nep_gui::Macros(app)
 {
     setName("Macros");
+    dests_per_page = macro_rules::dests_per_tab;
     addChildComponent(m_select_vis);
     for (int i = 0; i < macro_rules::macros; ++i)
-        addAndMakeVisible(m_macros.add(new Macro(app, page, *this, i, midi_proc)));
+        m_macros.add(static_cast<Macro*>(add_item(std::make_unique<Macro>(app, page, *this, i, midi_proc))));
 }
 
 Macros::~Macros()
 {
-    for (int i = m_macros.size(); --i >= 0;)
-        m_macros.remove(i);
+    // Last first, each leaving the list before it goes, while this strip is still whole.
+    for (int i = items.size(); --i >= 0;)
+    {
+        m_macros.removeLast();
+        items.remove(i);
+    }
 }
 
 void Macros::show_single(bool single)
 {
     m_single = single;
+    this->single = single;
+    current = m_selected;
     for (int i = 0; i < m_macros.size(); ++i)
     {
         auto* m = m_macros[i];
@@ -508,10 +516,10 @@ void Macros::show_single(bool single)
 void Macros::resized()
 {
     m_select_vis.setVisible(false);
-    juce::Array<juce::Component*> items;
+    juce::Array<juce::Component*> strip;
     for (auto* m : m_macros)
-        items.add(m);
-    layout_strip(items, getLocalBounds(), m_single, m_selected, macro_rules::rows, macro_rules::columns, macro_rules::gap, false);
+        strip.add(m);
+    layout_strip(strip, getLocalBounds(), m_single, m_selected, macro_rules::rows, macro_rules::columns, macro_rules::gap, false);
 }
 
 bool Macros::is_component_dirty(bool) const

@@ -7,6 +7,7 @@
 //
 // Message thread only. Value callbacks are registered with each panel's owner token.
 #include "derid/gui/DeridSectionBases.h"
+#include "gui/main/SynthMain_Base.h"
 #include "gui/widgets/MyLabel.h"
 #include "midi/params/ParameterSupport.h"
 
@@ -148,18 +149,19 @@ public:
     nep_midi::Parameter* m_name_param = nullptr;
 };
 
-/** The macro strip ("Macros"). */
-class Macros : public juce::Component
+/** The macro strip ("Macros"): the page base's macro strip, whose items are the eight macros. */
+class Macros : public nep_gui::Macros
 {
 public:
     Macros(nep_app::AudioApp_Interface* app, SynthMain* page, nep_midi::MIDIProcessor* midi_proc = nullptr);
     ~Macros() override;
 
-    void show_single(bool single);
+    void show_single(bool single) override;
+    void paint(juce::Graphics&) override {}
     void resized() override;
-    bool is_component_dirty(bool) const;
+    bool is_component_dirty(bool) const override;
 
-    juce::OwnedArray<Macro> m_macros;
+    juce::Array<Macro*> m_macros; // the strip's items, in order (owned by the strip)
     bool m_single = false;
     bool m_show_tab_status = true;
     int m_selected = 0;

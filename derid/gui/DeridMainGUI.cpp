@@ -60,7 +60,8 @@ MainGUI::Options MainGUI::make_options()
 MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, "Tonvane-Derid")
 {
     presets_ui = std::make_unique<nep_gui::Presets_UI>(app != nullptr ? app->get_presets() : nullptr);
-    synth_main = std::make_unique<SynthMain>(app, this, nullptr);
+    auto* synth_main = new SynthMain(app, this, nullptr);
+    synth_mains.add(synth_main);
     own_status_bar = std::make_unique<StatusBar>(app, this, presets_ui.get());
     status_bar = own_status_bar.get(); // the base shows patch information through it
     // The settings page: the sub panel shows it; its port lists come from the engine.
@@ -99,9 +100,18 @@ MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, 
 MainGUI::~MainGUI()
 {
     stopTimer();
+    colour_binding.reset();
     status_bar = nullptr;
     if (own_status_bar != nullptr)
         own_status_bar->remove_listener(&status_link);
+    // The status bar goes first (it refers to a panel of the page), then the page.
+    own_status_bar.reset();
+    synth_mains.clear();
+}
+
+SynthMain* MainGUI::own_page() const
+{
+    return synth_mains.isEmpty() ? nullptr : static_cast<SynthMain*>(synth_mains.getFirst());
 }
 
 nep_gui::Presets_UI::Options MainGUI::make_patch_options(App* app)
@@ -126,6 +136,7 @@ void MainGUI::init(bool with_controls)
     MainGUI_Base::init(with_controls);
     set_up_patch_panel();
     create_synth_main(true);
+    bind_patch_colour();
     // The status bar now counts as shown, so the selector row is placed below it.
     set_child_visibility();
 }
@@ -150,7 +161,7 @@ void MainGUI::set_up_patch_panel()
 
 std::vector<int> MainGUI::create_synth_main(bool)
 {
-    if (synth_main != nullptr)
+    if (auto* synth_main = own_page())
     {
         synth_main->setVisible(true);
         addAndMakeVisible(*synth_main);
@@ -163,14 +174,14 @@ std::vector<int> MainGUI::create_synth_main(bool)
     return { 1, 1 };
 }
 
-SynthMain* MainGUI::get_synth_page_of(int)
+SynthMain* MainGUI::get_synth_page_of(int part)
 {
-    return current_part == 0 ? synth_main.get() : nullptr;
+    return dynamic_cast<SynthMain*>(get_synth_main(part));
 }
 
 void MainGUI::set_mobile_layout(int layout)
 {
-    if (synth_main != nullptr)
+    if (auto* synth_main = own_page())
         synth_main->set_mobile_layout(layout);
 }
 
@@ -196,7 +207,7 @@ juce::Component* MainGUI::layout_child(Layout_Child c)
 
 void MainGUI::main_gui_resized(const juce::Rectangle<int>& area)
 {
-    if (synth_main != nullptr)
+    if (auto* synth_main = own_page())
         synth_main->setBounds(area);
     if (own_status_bar != nullptr)
     {
@@ -273,6 +284,41 @@ bool MainGUI::show_preset_changed(int category, int index, const juce::String& n
     update_dirty_state(true, true);
     presets_ui_show_needs_send(false);
     return true;
+}
+
+void MainGUI::bind_patch_colour()
+{
+    colour_binding.reset();
+    auto* params = collection();
+    auto* p = params != nullptr ? params->get_param_(patch_colour_path) : nullptr;
+    if (p == nullptr || own_status_bar == nullptr)
+        return;
+    auto& button = own_status_bar->colour_button;
+    button.colours = nep_gui::asm_patch_colours();
+    button.value_base = 1;
+    button.repaint();
+    own_status_bar->show_colour_button = !button.colours.isEmpty();
+    own_status_bar->resized();
+    // Values from the model (patch loads, the synth) reach the button through the binding; a
+    // pick leaves through the value callback.
+    colour_binding = std::make_unique<nep_gui::Param_Binding>(*p, button, nullptr);
+    juce::Component::SafePointer<MainGUI> safe(this);
+    button.value_callback = [safe](int value) {
+        if (safe != nullptr)
+            safe->patch_colour_picked(value);
+    };
+    button.ci_set_value(p->get_current_val(), false);
+}
+
+void MainGUI::patch_colour_picked(int value)
+{
+    auto* params = collection();
+    auto* p = params != nullptr ? params->get_param_(patch_colour_path) : nullptr;
+    if (p == nullptr)
+        return;
+    p->set_val(juce::jlimit(p->min, p->max, value), true);
+    if (presets_ui != nullptr && !presets_ui->dirty_shown.load())
+        presets_ui->postCommandMessage(nep_gui::Presets_UI::cmd_show_dirty);
 }
 
 void MainGUI::send_patch_image(nep_midi::Preset& patch, int category, int slot)

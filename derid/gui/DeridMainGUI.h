@@ -3,6 +3,7 @@
 #include "derid/gui/DeridStatusBar.h"
 #include "derid/gui/DeridSynthMain.h"
 #include "gui/main/MainGUI_Base.h"
+#include "gui/widgets/ParamBinding.h"
 #include "gui/patches/Presets_UI.h"
 #include "gui/setup/Setup.h"
 
@@ -78,8 +79,9 @@ public:
     void init(bool create_controls) override;
     /** Shows the synth page and shows part 0; the result is the base's {1, 1}. */
     std::vector<int> create_synth_main(bool);
-    /** The synth page of the current part; null when there is none. The argument is not read. */
-    SynthMain* get_synth_page_of(int);
+    /** The synth page of the current part as this edition's page (the base's `get_synth_main`);
+        null when there is none. */
+    SynthMain* get_synth_page_of(int part);
     void set_mobile_layout(int layout);
     juce::Component* get_synth_page() override;
     juce::Component* layout_child(Layout_Child c) override;
@@ -110,8 +112,21 @@ public:
     /** The tester asks the synth for its current patch through the edition's transfer. */
     nep_gui::SysexTesterTask::Fetch sysex_tester_fetch() override;
 
+    //==========================================================================================
+    // The patch colour button of the status bar, bound to "/patch/colour".
+
+    static constexpr const char* patch_colour_path = "/patch/colour";
+    /** Fills the button's palette and binds it to the parameter both ways; nothing when the
+        collection has no such parameter. */
+    void bind_patch_colour();
+    /** The button's pick: the parameter takes `value` (limited to its range) and the patch
+        panel shows the patch as changed. */
+    void patch_colour_picked(int value);
+
 private:
     void set_up_patch_panel();
+    /** The page this window built (the first of the base's pages). */
+    SynthMain* own_page() const;
     void show_edit_buffer_notice();
 
     /** The status bar's choices reach the window here. */
@@ -127,10 +142,11 @@ private:
     };
 
     Status_Link status_link{ *this };
-    // Destroyed in reverse: the status bar first, then the synth page, then the patch panel.
+    // Destroyed in reverse: the status bar first, then the synth page (held by the base's
+    // `synth_mains`, emptied by the destructor), then the patch panel.
     std::unique_ptr<nep_gui::Presets_UI> presets_ui;
-    std::unique_ptr<SynthMain> synth_main;
     std::unique_ptr<StatusBar> own_status_bar;
     std::unique_ptr<nep_gui::Setup> setup_page;
+    std::unique_ptr<nep_gui::Param_Binding> colour_binding;
 };
 } // namespace nep_tv::Derid

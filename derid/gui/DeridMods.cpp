@@ -173,23 +173,34 @@ int Mod::get_button_width() const
 //==============================================================================================
 
 Mods::Mods(nep_app::AudioApp_Interface* app, SynthMain* page, nep_midi::MIDIProcessor* midi_proc)
+    : nep_gui::Mods(app)
 {
     setName("Mods");
     addChildComponent(m_select_vis);
     for (int i = 0; i < mod_rules::slots; ++i)
     {
-        auto* m = m_mods.add(new Mod(app, page, *this, i, midi_proc));
+        auto* m = static_cast<Mod*>(add_item(std::make_unique<Mod>(app, page, *this, i, midi_proc)));
+        m_mods.add(m);
         m->m_combo_width = mod_rules::combo_width;
         m->m_button_width = mod_rules::button_width;
-        addAndMakeVisible(m);
     }
 }
 
-Mods::~Mods() = default;
+Mods::~Mods()
+{
+    // Last first, each leaving the list before it goes, while this strip is still whole.
+    for (int i = items.size(); --i >= 0;)
+    {
+        m_mods.removeLast();
+        items.remove(i);
+    }
+}
 
 void Mods::show_single(bool single)
 {
     m_single = single;
+    this->single = single;
+    current = m_selected;
     for (int i = 0; i < m_mods.size(); ++i)
     {
         auto* m = m_mods[i];
@@ -222,10 +233,10 @@ void Mods::paint(juce::Graphics& g)
 void Mods::resized()
 {
     m_select_vis.setVisible(false);
-    juce::Array<juce::Component*> items;
+    juce::Array<juce::Component*> strip;
     for (auto* m : m_mods)
-        items.add(m);
-    layout_strip(items, getLocalBounds(), m_single, m_selected, mod_rules::rows, mod_rules::columns, mod_rules::gap, true);
+        strip.add(m);
+    layout_strip(strip, getLocalBounds(), m_single, m_selected, mod_rules::rows, mod_rules::columns, mod_rules::gap, true);
 }
 
 bool Mods::is_component_dirty(bool) const

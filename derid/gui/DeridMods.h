@@ -7,6 +7,7 @@
 //
 // Message thread only. Value callbacks are registered with each slot's owner token.
 #include "derid/gui/DeridSectionBases.h"
+#include "gui/main/SynthMain_Base.h"
 #include "midi/params/ParameterSupport.h"
 
 namespace nep_midi
@@ -65,20 +66,21 @@ private:
 };
 
 /** The mod strip ("Mods"). */
-class Mods : public juce::Component
+/** The mod strip ("Mods"): the page base's mod strip, whose items are the 32 slots. */
+class Mods : public nep_gui::Mods
 {
 public:
     Mods(nep_app::AudioApp_Interface* app, SynthMain* page, nep_midi::MIDIProcessor* midi_proc = nullptr);
     ~Mods() override;
 
-    void show_single(bool single);
+    void show_single(bool single) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
-    bool is_component_dirty(bool) const;
+    bool is_component_dirty(bool) const override;
 
     bool m_single = false;
     int m_selected = 0;
     nep_gui::MyTextButton m_select_vis{ "SelectVis", nullptr };
-    juce::OwnedArray<Mod> m_mods;
+    juce::Array<Mod*> m_mods; // the strip's items, in order (owned by the strip)
 };
 } // namespace nep_tv::Derid

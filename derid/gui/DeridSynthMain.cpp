@@ -14,7 +14,7 @@ using namespace synth_page;
 
 SynthMain::SynthMain(nep_app::AudioApp_Interface* app, nep_gui::MainGUI_Base* main_gui,
                      nep_midi::MIDIProcessor* midi_proc)
-    : UIComponent_Base(app, "SynthMain")
+    : SynthMain_Base(app, main_gui, "SynthMain")
 {
     init(main_gui, midi_proc);
     build_instance_panels();
@@ -25,7 +25,10 @@ SynthMain::SynthMain(nep_app::AudioApp_Interface* app, nep_gui::MainGUI_Base* ma
     for (const auto& e : panel_catalogue())
         panel_list.add(panels[(size_t) e.panel]);
     for (auto* p : panel_list)
+    {
         addAndMakeVisible(p);
+        sections.add(p); // the base's dirty tracking walks them
+    }
     add_value_callbacks();
     build_strips();
     set_child_visibility();
@@ -35,6 +38,7 @@ SynthMain::SynthMain(nep_app::AudioApp_Interface* app, nep_gui::MainGUI_Base* ma
 SynthMain::~SynthMain()
 {
     // The panels go before the page's base; their bindings go with them.
+    sections.clear();
     mods.reset();
     macros.reset();
     for (auto it = owned.rbegin(); it != owned.rend(); ++it)
@@ -181,10 +185,10 @@ void SynthMain::build_strips()
     const bool bound = get_parameters() != nullptr;
     macros = std::make_unique<Macros>(get_app(), this);
     mods = std::make_unique<Mods>(get_app(), this);
-    for (auto* m : macros->m_macros)
+    for (auto* m : get_macros()->m_macros)
         if (bound && m->bound_count != macro_strip().controls)
             mismatched.add(m->m_section_key);
-    for (auto* m : mods->m_mods)
+    for (auto* m : get_mods()->m_mods)
         if (bound && m->bound_count != mod_strip().controls)
             mismatched.add(m->m_section_key);
     addChildComponent(*macros);
@@ -201,6 +205,11 @@ int SynthMain::built_controls(Panel p) const
 
 void SynthMain::apply(const Page_Effects& fx)
 {
+    // The base's flags follow the page state.
+    single_macro = state.single_macro;
+    single_mod = state.single_mod;
+    macros_shown = state.show_macros;
+    mods_shown = state.show_mods;
     if (fx.single_views)
     {
         if (macros != nullptr)
@@ -243,20 +252,48 @@ void SynthMain::show_single_macro(bool show, int macro, int tab)
 {
     Page_Effects fx;
     show_single_views(state, show, fx);
-    if (show && macro != -1 && macros != nullptr)
-        macros->m_selected = juce::jlimit(0, macros->m_macros.size() - 1, macro);
+    auto* strip = get_macros();
+    if (show && macro != -1 && strip != nullptr)
+        strip->m_selected = juce::jlimit(0, strip->m_macros.size() - 1, macro);
     apply(fx);
-    if (show && tab != -1 && macros != nullptr)
-        if (auto* m = macros->m_macros[macros->m_selected])
-            m->select_tab(tab);
+    if (show && tab != -1 && strip != nullptr)
+        if (auto* m = strip->m_macros[strip->m_selected])
+            m->select_tab(tab / macro_rules::dests_per_tab);
 }
 
 void SynthMain::show_single_mod(bool show, int, int slot)
 {
     Page_Effects fx;
     show_single_views(state, show, fx);
-    if (show && slot != -1 && mods != nullptr)
-        mods->m_selected = juce::jlimit(0, mods->m_mods.size() - 1, slot);
+    auto* strip = get_mods();
+    if (show && slot != -1 && strip != nullptr)
+        strip->m_selected = juce::jlimit(0, strip->m_mods.size() - 1, slot);
+    apply(fx);
+}
+
+void SynthMain::show_macros(bool show)
+{
+    Page_Effects fx;
+    state.show_macros = show;
+    if (show)
+    {
+        state.show_mods = false;
+        show_single_views(state, false, fx);
+    }
+    fx.layout = true;
+    apply(fx);
+}
+
+void SynthMain::show_mods(bool show)
+{
+    Page_Effects fx;
+    state.show_mods = show;
+    if (show)
+    {
+        state.show_macros = false;
+        show_single_views(state, false, fx);
+    }
+    fx.layout = true;
     apply(fx);
 }
 

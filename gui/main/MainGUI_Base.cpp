@@ -77,6 +77,7 @@ MainGUI_Base::MainGUI_Base(nep_app::AudioApp_Interface* app, const Options& o, c
 MainGUI_Base::~MainGUI_Base()
 {
     stopTimer();
+    stop_listening_to_parameters();
     // The pages' sections leave the window's lists, which must still be there.
     synth_mains.clear();
     vmods.reset();
@@ -255,6 +256,7 @@ void MainGUI_Base::init(bool with_controls)
     has_seq = switch_on("has_seq");
     full = !touch_form() && (bool) setting("show_sub_panel", false);
     add_help_texts();
+    listen_to_parameters();
     build_part_buttons();
     add_virtual_pages();
     for (auto* panel : post_create_panels)

@@ -475,8 +475,13 @@ public:
     virtual void mm_parse_sysex(const juce::String& path);
     virtual void mm_set_save_sysex(bool on);
     virtual void mm_send_sysex(const juce::String& path, bool upload);
+    /** Any thread: off the message thread the call is posted there, holding the window safely. */
     void pl_parameter_updated(const nep_app::Parameter_Interface* parameter) override;
     void pl_show_dirty(bool, nep_app::Parameter_Interface*) override {}
+    /** Makes the window a listener of the parameter collection (once); `init` calls it. */
+    void listen_to_parameters();
+    /** Leaves the collection's listeners. */
+    void stop_listening_to_parameters();
     virtual void midi_preset_loaded(nep_midi::Preset& patch, int index, bool send);
     virtual void send_motion() { send_current_preset(); }
     virtual void send_synth_seq() { send_current_preset(); }
@@ -541,6 +546,7 @@ public:
     std::unique_ptr<XYPanel> xy_panel;
     std::unique_ptr<PerformControls> perform_controls;
     juce::OwnedArray<SynthMain_Base> synth_mains;
+    nep_midi::Parameters* listened_parameters = nullptr; // the collection the window hears
     bool presets_ui_dirty = false;
     bool presets_ui_needs_send = false;
     juce::String presets_ui_store_name;

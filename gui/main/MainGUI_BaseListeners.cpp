@@ -235,6 +235,26 @@ void MainGUI_Base::pl_parameter_updated(const nep_app::Parameter_Interface* para
         }
 }
 
+void MainGUI_Base::listen_to_parameters()
+{
+    auto* params = collection();
+    if (params == listened_parameters)
+        return;
+    stop_listening_to_parameters();
+    if (params == nullptr)
+        return;
+    params->add_listener(this); // a second registration is ignored
+    listened_parameters = params;
+}
+
+void MainGUI_Base::stop_listening_to_parameters()
+{
+    // The collection belongs to the application, which outlives its window.
+    if (listened_parameters != nullptr)
+        listened_parameters->remove_listener(this);
+    listened_parameters = nullptr;
+}
+
 void MainGUI_Base::midi_preset_loaded(nep_midi::Preset& patch, int index, bool send)
 {
     // Patches belong to the application's sets, which outlive the window.

@@ -90,7 +90,12 @@ int Macros::get_current_page(int macro) const
 // The page.
 
 SynthMain_Base::SynthMain_Base(MainGUI_Base& window, const juce::String& name)
-    : UIComponent_Paged(window.get_app(), name), main_gui(window)
+    : UIComponent_Paged(window.get_app(), name), main_gui(&window)
+{
+}
+
+SynthMain_Base::SynthMain_Base(nep_app::AudioApp_Interface* app, MainGUI_Base* window, const juce::String& name)
+    : UIComponent_Paged(window != nullptr ? window->get_app() : app, name), main_gui(window)
 {
 }
 
@@ -103,12 +108,12 @@ SynthMain_Base::~SynthMain_Base()
 
 nep_app::AudioApp_Interface* SynthMain_Base::get_app()
 {
-    return main_gui.get_app();
+    return main_gui != nullptr ? main_gui->get_app() : UIComponent_Base::get_app();
 }
 
 const nep_app::AudioApp_Interface* SynthMain_Base::get_app() const
 {
-    return main_gui.get_app();
+    return main_gui != nullptr ? main_gui->get_app() : const_cast<SynthMain_Base*>(this)->UIComponent_Base::get_app();
 }
 
 juce::Colour SynthMain_Base::get_colour() const
@@ -131,25 +136,26 @@ void SynthMain_Base::refresh_dirty(bool show)
             dirty = true;
             break;
         }
-    main_gui.show_dirty_state(show);
+    if (main_gui != nullptr)
+        main_gui->show_dirty_state(show);
 }
 
 int SynthMain_Base::get_instance(bool single_as_none) const
 {
     if (single_as_none && get_num_instances() == 1)
         return -1;
-    const int offset = instance - main_gui.get_options().first_part;
+    const int offset = instance - (main_gui != nullptr ? main_gui->get_options().first_part : 0);
     return offset < 0 ? -1 : offset;
 }
 
 int SynthMain_Base::get_num_instances() const
 {
-    return main_gui.get_options().num_instances;
+    return main_gui != nullptr ? main_gui->get_options().num_instances : 1;
 }
 
 bool SynthMain_Base::is_full_screen() const
 {
-    return main_gui.is_full_screen();
+    return main_gui != nullptr && main_gui->is_full_screen();
 }
 
 bool SynthMain_Base::layout_switch_on() const
@@ -281,7 +287,7 @@ void SynthMain_Base::update_envelope()
 bool SynthMain_Base::show_preset_changed(int, int, const juce::String& name, bool, bool name_pending)
 {
     patch_name.setText(name, juce::dontSendNotification);
-    if (auto* bar = main_gui.status_bar)
+    if (auto* bar = main_gui != nullptr ? main_gui->status_bar : nullptr)
     {
         bar->get_name_label().setText(name, juce::dontSendNotification);
         bar->use_shown_name = name_pending;
@@ -292,7 +298,7 @@ bool SynthMain_Base::show_preset_changed(int, int, const juce::String& name, boo
 bool SynthMain_Base::show_preset_renamed(int, int, const juce::String& name)
 {
     patch_name.setText(name, juce::dontSendNotification);
-    if (auto* bar = main_gui.status_bar)
+    if (auto* bar = main_gui != nullptr ? main_gui->status_bar : nullptr)
     {
         bar->get_name_label().setText(name, juce::dontSendNotification);
         bar->use_shown_name = false;

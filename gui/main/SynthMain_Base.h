@@ -79,6 +79,8 @@ public:
     static constexpr const char* patch_name_component = "PatchName";
 
     SynthMain_Base(MainGUI_Base& main_gui, const juce::String& name);
+    /** A page of `window` (which may be null: a page shown on its own) for `app`. */
+    SynthMain_Base(nep_app::AudioApp_Interface* app, MainGUI_Base* window, const juce::String& name);
     ~SynthMain_Base() override;
 
     // SynthMain_Interface
@@ -143,7 +145,7 @@ public:
     bool option_button_clicked(juce::Component*, const juce::String&) override { return false; }
     void set_page(int) override { set_child_visibility(); }
 
-    MainGUI_Base& main_gui;
+    MainGUI_Base* main_gui = nullptr; // the window that holds the page; null for a page on its own
     int instance = 0;
     juce::TextEditor patch_name{ patch_name_component };
     juce::Array<UIComponent_Section*> sections; // not owned, in registration order

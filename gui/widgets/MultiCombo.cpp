@@ -60,11 +60,13 @@ MultiCombo::~MultiCombo()
 void MultiCombo::init(int columns, int rows, const SelectionComponent::Options& o, int count)
 {
     options = adjusted_options(o, *this);
-    grid.init(columns, rows, options, count);
+    // The grid's cells are made and measured when the popup first needs them; steps asked for
+    // before (a colour map) keep their order.
+    on_grid([columns, rows, count, opts = options](SelectionComponent& g) { g.init(columns, rows, opts, count); });
     if (options.fill_combo_items)
     {
         clear(juce::dontSendNotification);
-        addItemList(grid.get_items(), 1);
+        addItemList(SelectionComponent::numbered_items(columns, rows, options, count), 1);
         setSelectedItemIndex(0, juce::dontSendNotification);
     }
 }
@@ -75,9 +77,11 @@ void MultiCombo::init(int columns, int rows, const juce::StringArray& items,
     options = adjusted_options(o, *this);
     options.columns = columns;
     options.rows = rows;
-    grid.set_options(options);
-    grid.set_auto_size(options.auto_width ? true : options.auto_height);
-    grid.init(items, options);
+    on_grid([items, opts = options](SelectionComponent& g) {
+        g.set_options(opts);
+        g.set_auto_size(opts.auto_width ? true : opts.auto_height);
+        g.init(items, opts);
+    });
     if (options.fill_combo_items)
     {
         clear(juce::dontSendNotification);
@@ -90,7 +94,7 @@ void MultiCombo::set_items(const juce::StringArray& items, bool, const juce::Str
 {
     clear(juce::dontSendNotification);
     addItemList(items, 1);
-    grid.set_items(items, false, true, selected_text);
+    on_grid([items, selected_text](SelectionComponent& g) { g.set_items(items, false, true, selected_text); });
     if (selected_text.isNotEmpty())
         setText(selected_text, juce::dontSendNotification);
 }
@@ -98,7 +102,37 @@ void MultiCombo::set_items(const juce::StringArray& items, bool, const juce::Str
 void MultiCombo::set_colour_map_callback(SelectionComponent::Colour_Map_Callback callback)
 {
     colour_map_callback = callback;
-    grid.colour_map_callback = std::move(callback);
+    on_grid([callback](SelectionComponent& g) { g.colour_map_callback = callback; });
+}
+
+void MultiCombo::on_grid(std::function<void(SelectionComponent&)> step)
+{
+    if (grid_built)
+        step(grid);
+    else
+        deferred_steps.push_back(std::move(step));
+}
+
+void MultiCombo::build_grid()
+{
+    if (grid_built)
+        return;
+    grid_built = true;
+    auto steps = std::move(deferred_steps);
+    deferred_steps.clear();
+    for (auto& step : steps)
+        step(grid);
+    if (deferred_selection != -2)
+        grid.set_selected_item_index(deferred_selection, false);
+    deferred_selection = -2;
+    if (getWidth() > 0 && !grid.calc_bounds(grid.requested_width, grid.requested_height))
+        grid.do_flex_layout(true);
+}
+
+SelectionComponent& MultiCombo::get_grid()
+{
+    build_grid();
+    return grid;
 }
 
 //==============================================================================
@@ -257,6 +291,7 @@ void MultiCombo::show_popup()
         other.setVisible(false);
         m_visible = false;
     }
+    build_grid();
     if (getSelectedItemIndex() != grid.get_selected_index())
         grid.set_selected_item_index(getSelectedItemIndex(), false);
     if (items_provider)
@@ -346,7 +381,12 @@ void MultiCombo::selection_clicked(juce::Component*, int index, const juce::Stri
 
 void MultiCombo::comboBoxChanged(juce::ComboBox*)
 {
-    grid.set_selected_item_index(getSelectedItemIndex(), false);
+    if (own_colour)
+        build_grid();
+    if (grid_built)
+        grid.set_selected_item_index(getSelectedItemIndex(), false);
+    else
+        deferred_selection = getSelectedItemIndex();
     if (own_colour)
     {
         const auto c = grid.selected_cell_colour;
@@ -375,7 +415,7 @@ void MultiCombo::mouseDown(const juce::MouseEvent& e)
 {
     if (e.mods.isLeftButtonDown() && e.mods.isCommandDown())
     {
-        grid.set_selected_item_index(0, true);
+        get_grid().set_selected_item_index(0, true);
         return;
     }
     MyCombo::mouseDown(e);
@@ -384,7 +424,7 @@ void MultiCombo::mouseDown(const juce::MouseEvent& e)
 void MultiCombo::resized()
 {
     MyCombo::resized();
-    if (!grid.calc_bounds(grid.requested_width, grid.requested_height))
+    if (grid_built && !grid.calc_bounds(grid.requested_width, grid.requested_height))
         grid.do_flex_layout(true);
 }
 

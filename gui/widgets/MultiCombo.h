@@ -6,7 +6,9 @@
 #include "gui/widgets/SelectionComponent.h"
 #include "midi/params/ParameterMap.h"
 
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace nep_gui
 {
@@ -53,7 +55,11 @@ public:
     void showPopup() override;
     void show_popup();
     void close_popup_state();
-    SelectionComponent& get_grid() { return grid; }
+    /** The popup grid, built (cells made and measured) on first use. */
+    SelectionComponent& get_grid();
+    /** The grid's component for placing it in a host; its cells are not built by this. */
+    SelectionComponent& grid_component() { return grid; }
+    bool is_grid_built() const { return grid_built; }
 
     bool is_label_left() const override;
     int get_label_h() const override;
@@ -90,6 +96,14 @@ public:
 
 private:
     void place_grid();
+    /** Runs the grid steps deferred since `init`, once. */
+    void build_grid();
+    /** Runs `step` on the grid now when it is built, else when it is first needed. */
+    void on_grid(std::function<void(SelectionComponent&)> step);
+
     SelectionComponent grid;
+    bool grid_built = false;
+    std::vector<std::function<void(SelectionComponent&)>> deferred_steps;
+    int deferred_selection = -2; // -2: none; else the index the combo last announced
 };
 } // namespace nep_gui

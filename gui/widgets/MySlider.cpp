@@ -250,9 +250,9 @@ void MySlider::set_has_combo(juce::Component* parent, const juce::StringArray& i
     combo->init(options.columns, options.rows, items, options);
     if (options.bounds_reference != nullptr)
     {
-        options.bounds_reference->removeChildComponent(&combo->get_grid());
+        options.bounds_reference->removeChildComponent(&combo->grid_component());
         combo->owner = parent;
-        options.bounds_reference->addChildComponent(combo->get_grid());
+        options.bounds_reference->addChildComponent(combo->grid_component());
         combo->grid_host = options.bounds_reference;
     }
     else
@@ -260,7 +260,7 @@ void MySlider::set_has_combo(juce::Component* parent, const juce::StringArray& i
         combo->owner = parent;
         if (parent != nullptr)
         {
-            parent->addChildComponent(combo->get_grid());
+            parent->addChildComponent(combo->grid_component());
             combo->grid_host = parent;
         }
     }

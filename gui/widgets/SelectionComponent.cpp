@@ -206,14 +206,20 @@ void SelectionComponent::init(int cols, int rws, const Options& o, int count)
 {
     options = o;
     auto_size = o.auto_width ? true : o.auto_height;
-    const int n = count != -1 ? count : cols * rws;
-    juce::StringArray texts;
-    for (int i = 0; i < n; ++i)
-        texts.add(o.first_number != -1 ? juce::String(o.first_number + i) : juce::String());
+    const auto texts = numbered_items(cols, rws, o, count);
     init(o.h_margin, o.v_margin, o.item_width, o.item_height, o.h_gap, o.v_gap, cols, rws, texts, o.font_name,
          o.font_size, o.direction, o.justification, o.show_empty_cells, o.compact, o.disable_empty_cells,
          o.multi_select, o.initial_flag, o.list_style, o.long_press_listener, o.has_state, o.notify_initial,
          o.cells_ignore_mouse, o.right_click);
+}
+
+juce::StringArray SelectionComponent::numbered_items(int cols, int rws, const Options& o, int count)
+{
+    const int n = count != -1 ? count : cols * rws;
+    juce::StringArray texts;
+    for (int i = 0; i < n; ++i)
+        texts.add(o.first_number != -1 ? juce::String(o.first_number + i) : juce::String());
+    return texts;
 }
 
 void SelectionComponent::init(const juce::StringArray& new_items, const Options& o)

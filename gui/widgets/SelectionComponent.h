@@ -112,6 +112,10 @@ public:
     void do_flex_layout(bool use_current_size);
     void process_drag(const juce::MouseEvent& e, bool start);
 
+    /** The texts a grid built from a cell count shows: numbers from `first_number`, or empty
+        texts when it is -1; `count` -1 takes columns x rows. */
+    static juce::StringArray numbered_items(int columns, int rows, const Options& options, int count);
+
     /** Text `t` wrapped to lines of `width` characters (see the rule in the source). */
     static juce::String wrap_text(const juce::String& t, int width);
 

@@ -453,7 +453,7 @@ TEST(DeridSynthMain, SingleViewsOfTheStripsThroughThePage)
 {
     Page_Rig r;
     auto& page = r.build();
-    page.show_single_macro(true, 3, 1);
+    page.show_single_macro(true, 3, 5); // destination 5 is on the second tab
     page.show_single_mod(true, -1, 9);
     auto* macros = page.get_macros();
     auto* mods = page.get_mods();
