@@ -343,7 +343,8 @@ void MainGUI::pb_upload_preset(bool all, int bank, const std::vector<int>& slots
 void MainGUI::update_macro_display(bool tabbed)
 {
     MainGUI_Base::update_macro_display(tabbed);
-    auto* macros = synth_main != nullptr ? synth_main->get_macros() : nullptr;
+    auto* page = own_page();
+    auto* macros = page != nullptr ? page->get_macros() : nullptr;
     if (macros == nullptr)
         return;
     macros->m_show_tab_status = tabbed;
