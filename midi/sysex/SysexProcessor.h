@@ -19,15 +19,17 @@ class MIDIProcessor;
 class Parameter;
 class Parameters;
 class Preset;
+class Preset_Values;
+class Value_Names;
 
-/** The collection's parameter names in the order a patch keeps its values, each parameter's
-    place among them, and the parameters of each registered image in the image's order: one
-    walk over a patch's values then gives every value by parameter, without a look-up by name.
+/** The collection's value names (the slots by which patches made from it keep their values),
+    each parameter's slot, and the parameters of each registered image in the image's order: a
+    conversion then reads and writes every value by parameter, without a look-up by name.
     Built once per build of the collection; read by any number of conversions at once. */
 struct Value_Slots
 {
-    std::vector<juce::String> names;                 // code-point order, no repeats
-    std::vector<int> slot_by_index;                  // parameter index -> place in `names`; -1 none
+    std::shared_ptr<const Value_Names> names; // code-point order, no repeats; never null
+    std::vector<int> slot_by_index;           // parameter index -> slot in `names`; -1 none
     struct Image_Rows
     {
         const void* order = nullptr; // the image's order map these rows were taken from
@@ -57,12 +59,14 @@ struct Image_Context
                 return *own;
         return p;
     }
-    /** Takes the patch's values into `values` in one walk. */
+    /** Reads the patch's values in place when they are kept by the table's names, else takes
+        them into `values` in one walk. */
     void gather(std::shared_ptr<const Value_Slots> table);
 
     const Preset& patch;
     std::shared_ptr<const Value_Slots> slots;
-    std::vector<int> values; // by place in `slots->names`
+    const Preset_Values* own = nullptr; // the patch's values, when kept by `slots->names`
+    std::vector<int> values;            // else: by slot of `slots->names`
     std::vector<std::pair<const Parameter*, const Parameter*>> ranged; // shared row -> row to use
     std::shared_ptr<const void> edition;         // the edition's state for this call, kept alive
     std::unique_lock<std::recursive_mutex> turn; // held for the call when shared rows are read

@@ -48,22 +48,21 @@ std::shared_ptr<const Value_Slots> Sysex_Processor::get_value_slots() const
 
     auto table = std::make_shared<Value_Slots>();
     const Code_Point_Less less;
+    std::vector<juce::String> names;
     int top = -1;
     for (const auto& [index, p] : params_by_index)
         if (p != nullptr)
         {
-            table->names.push_back(p->name);
+            names.push_back(p->name);
             top = juce::jmax(top, (int) index);
         }
-    std::sort(table->names.begin(), table->names.end(), less);
-    table->names.erase(std::unique(table->names.begin(), table->names.end()), table->names.end());
+    std::sort(names.begin(), names.end(), less);
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    table->names = std::make_shared<const Value_Names>(std::move(names));
     table->slot_by_index.assign((size_t) (top + 1), -1);
     for (const auto& [index, p] : params_by_index)
         if (p != nullptr && index >= 0)
-        {
-            const auto at = std::lower_bound(table->names.begin(), table->names.end(), p->name, less);
-            table->slot_by_index[(size_t) index] = (int) (at - table->names.begin());
-        }
+            table->slot_by_index[(size_t) index] = table->names->slot_of(p->name);
     for (const auto& [key, image] : buffers)
     {
         auto& rows = table->images[key];
@@ -81,28 +80,29 @@ int Image_Context::value_of(const Parameter& p) const
     // The slot is trusted only while it holds this very name (the table may be older).
     if (slots != nullptr && juce::isPositiveAndBelow(p.index, (int) slots->slot_by_index.size()))
         if (const int slot = slots->slot_by_index[(size_t) p.index]; slot >= 0)
-            if (const auto& name = slots->names[(size_t) slot];
+            if (const auto& name = slots->names->name(slot);
                 name.getCharPointer() == p.name.getCharPointer() || name == p.name)
-                return values[(size_t) slot];
+            {
+                if (own == nullptr)
+                    return values[(size_t) slot];
+                return own->has_slot(slot) ? own->slot_value(slot) : Sysex_Values::unset;
+            }
     return patch.get_val(p.name, -1, {});
 }
 
 void Image_Context::gather(std::shared_ptr<const Value_Slots> table)
 {
     slots = std::move(table);
-    values.assign(slots->names.size(), Sysex_Values::unset);
-    // Both in code-point order: one merge walk.
     const auto& vals = patch.get_data().vals;
-    auto it = vals.begin();
-    for (size_t r = 0; r < slots->names.size() && it != vals.end(); ++r)
+    if (vals.get_names() == slots->names)
     {
-        const auto* key = slots->names[r].getCharPointer().getAddress();
-        int order = -1;
-        while (it != vals.end() && (order = std::strcmp(it->first.getCharPointer().getAddress(), key)) < 0)
-            ++it;
-        if (it != vals.end() && order == 0)
-            values[r] = (it++)->second;
+        own = &vals;
+        return;
     }
+    values.assign((size_t) slots->names->size(), Sysex_Values::unset);
+    for (const auto& [name, value] : vals)
+        if (const int slot = slots->names->slot_of(name); slot >= 0)
+            values[(size_t) slot] = value;
 }
 
 //==============================================================================
@@ -232,17 +232,19 @@ int Sysex_Processor::set_preset_from_sysex(Preset& patch, const Sysex_Buffer& im
         data = padded.data();
     }
 
-    // Values are gathered by slot and written in one walk over the patch's values at the end.
+    // Values are written by slot: the patch keeps them by the table's names from now on.
     const auto table = get_value_slots();
     const auto* rows = table->rows_of(Parameters::get_image_key(part, 0), *registered);
-    std::vector<int> found(rows != nullptr ? table->names.size() : 0, unset_value);
+    auto& vals = patch.get_data().vals;
+    if (rows != nullptr)
+        vals.set_names(table->names);
     const auto store_value = [&](const Parameter& p, int value) {
         if (rows != nullptr && juce::isPositiveAndBelow(p.index, (int) table->slot_by_index.size()))
             if (const int slot = table->slot_by_index[(size_t) p.index]; slot >= 0)
-                if (const auto& name = table->names[(size_t) slot];
+                if (const auto& name = table->names->name(slot);
                     name.getCharPointer() == p.name.getCharPointer() || name == p.name)
                 {
-                    found[(size_t) slot] = value;
+                    vals.set_slot(slot, value);
                     return;
                 }
         patch.set_val(p.name, value, true);
@@ -317,22 +319,6 @@ int Sysex_Processor::set_preset_from_sysex(Preset& patch, const Sysex_Buffer& im
         }
     }
 
-    // Both in code-point order: one merge walk.
-    auto& vals = patch.get_data().vals;
-    auto it = vals.begin();
-    for (size_t r = 0; r < found.size(); ++r)
-    {
-        if (found[r] == unset_value)
-            continue;
-        const auto* key = table->names[r].getCharPointer().getAddress();
-        int order = -1;
-        while (it != vals.end() && (order = std::strcmp(it->first.getCharPointer().getAddress(), key)) < 0)
-            ++it;
-        if (it != vals.end() && order == 0)
-            (it++)->second = found[r];
-        else
-            vals.emplace_hint(it, table->names[r], found[r]);
-    }
     return stored;
 }
 } // namespace nep_midi
