@@ -35,11 +35,12 @@ struct Value_Slots
         const void* order = nullptr; // the image's order map these rows were taken from
         size_t size = 0;
         std::vector<Parameter*> rows; // in the map's order; null where no parameter has the index
+        std::vector<int> slots;       // each row's slot in `names`; -1 none
     };
     std::map<int, Image_Rows> images; // image key -> its rows
 
     /** The rows of `image` when they are still those of its order map, else null. */
-    const std::vector<Parameter*>* rows_of(int key, const Sysex_Buffer& image) const;
+    const Image_Rows* rows_of(int key, const Sysex_Buffer& image) const;
 };
 
 /** What one conversion of a patch into its image reads: the patch, its values by parameter
@@ -51,6 +52,8 @@ struct Image_Context
 
     /** The patch's value of `p`; `Sysex_Values::unset` when the patch has none. */
     int value_of(const Parameter& p) const;
+    /** The same for the parameter of `slot` in `slots->names`. */
+    int value_at(int slot) const;
     /** The row that converts `p`'s value: `p` itself unless the edition ranged a copy. */
     const Parameter& row(const Parameter& p) const
     {
