@@ -1,4 +1,5 @@
-// Prints the time to convert 1,024 Vurarazevi patches to their images and back.
+// Prints the time to convert 1,024 Vurarazevi patches to their images and back, and the
+// process's peak memory with them all in memory.
 #include "midi/params/Parameter.h"
 #include "support/DeridPatchRig.h"
 
@@ -7,6 +8,8 @@
 #include <chrono>
 #include <iostream>
 #include <random>
+
+#include <sys/resource.h>
 
 int main()
 {
@@ -20,7 +23,7 @@ int main()
     for (int i = 0; i < patch_count; ++i)
     {
         auto patch = rig.make_patch(i, "Patch " + juce::String(i));
-        for (auto& [name, value] : patch->get_data().vals)
+        for (auto [name, value] : patch->get_data().vals) // value: a reference into the patch
             if (const auto* p = rig.table.get(name); p != nullptr && p->max > p->min)
                 value = std::uniform_int_distribution<int>(p->min, p->max)(random);
         patches.push_back(std::move(patch));
@@ -41,5 +44,8 @@ int main()
               << "from image: " << ms(decoded - encoded) << " ms\n"
               << "both:       " << ms(decoded - start) << " ms ("
               << ms(decoded - start) * 1000.0 / patch_count << " us per patch)\n";
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        std::cout << "peak memory: " << usage.ru_maxrss / 1024.0 << " MB\n"; // ru_maxrss: KiB
     return 0;
 }

@@ -72,6 +72,42 @@ Image_Converter::Image_Converter(Parameters& collection, Sync_Table& table) : pa
                 }
         }
     }
+
+    for (int part = 0; part < 3; ++part)
+    {
+        auto names = std::make_unique<Part_Names>();
+        const auto name = [this, part](const juce::String& plain) {
+            const auto full = params.get_instance_param_name(plain, part - 1);
+            return Name{ full, params.get_param_(full) != nullptr };
+        };
+        for (int n = 0; n < 5; ++n)
+        {
+            const auto env = "/env" + juce::String(n + 1);
+            names->env_bpm[n] = name(env + "/bpmsync");
+            for (int t = Sync_Table::env_delay; t <= Sync_Table::env_release; ++t)
+                names->env_sync[n][t] = name(env + Sync_Table::env_time_names[t] + "sync");
+            const auto lfo = "/lfo" + juce::String(n + 1);
+            names->lfo_bpm[n] = name(lfo + "/bpmsync");
+            for (int t = Sync_Table::lfo_delay; t <= Sync_Table::lfo_rate; ++t)
+                names->lfo_sync[n][t] = name(lfo + Sync_Table::lfo_time_names[t] + "sync");
+        }
+        for (int n = 0; n < 4; ++n)
+            for (int k = 0; k < 2; ++k)
+                names->mutant_source[n][k] = name("/mutant" + juce::String(n + 1) + "/source" + juce::String(k + 1));
+        const char* const target_fields[] = { "/dest", "/button", "/depth" };
+        for (int m = 0; m < 8; ++m)
+            for (int t = 0; t < 8; ++t)
+                for (int f = 0; f < 3; ++f)
+                    names->target[m][t][f] =
+                        name("/m" + juce::String(m + 1) + "t" + juce::String(t + 1) + target_fields[f]);
+        names->delay_bpm = name("/fx/del/bpmsync");
+        names->delay_time = name("/fx/del/timesync");
+        const char* const fx_fields[] = { "/type", "/sc", "/preset" };
+        for (int b = 0; b < 2; ++b)
+            for (int f = 0; f < 3; ++f)
+                names->fx[b][f] = name(juce::String(b == 0 ? "/fx/pre" : "/fx/post") + fx_fields[f]);
+        names_of_part[(size_t) part] = std::move(names);
+    }
 }
 
 std::vector<nep_midi::Sysex_Buffer::FixedSysexData> Image_Converter::make_fixed_runs(bool os2)
@@ -177,8 +213,11 @@ int Image_Converter::value_in(const nep_midi::Image_Context& context, const nep_
 int Image_Converter::process_param_set(const nep_midi::Image_Context& context, const nep_midi::Parameter& p,
                                        int coded) const
 {
-    const auto r = rows_of(p);
-    if (r.fx_preset || p.name == "/fx/pre/preset" || p.name == "/fx/post/preset")
+    const auto& known = juce::isPositiveAndBelow(p.index, (int) rows.size()) && rows[(size_t) p.index].p == &p
+                            ? rows[(size_t) p.index]
+                            : Sync_Rows{};
+    const auto r = known.p != nullptr ? known : rows_of(p);
+    if (r.fx_preset || (known.p == nullptr && (p.name == "/fx/pre/preset" || p.name == "/fx/post/preset")))
     {
         const auto folder = r.fx_type != nullptr && r.fx_sc != nullptr ? juce::String() : folder_of(p.name);
         return value_in(context, r.fx_type, folder + "type") == fx_type_sidechain
@@ -235,6 +274,23 @@ juce::String Image_Converter::get_sysex_out_log_extra(const nep_midi::Preset& pa
 
 void Image_Converter::prepare_fx(const Number_Reader& read_number, int instance)
 {
+    if (instance == -1)
+    {
+        // The plain names: the block rows found once.
+        for (int b = 0; b < 2; ++b)
+        {
+            const auto* p = fx_type_rows[b];
+            const int number = p != nullptr ? read_number(*p) : nep_midi::Sysex_Values::unset;
+            const int type = number == nep_midi::Sysex_Values::unset ? 0 : p->get_val_from_midi(number, true);
+            if (type <= 0 || type >= fx_types)
+                continue;
+            const auto names = Parameters::get_fx_param_names(type);
+            for (int n = 0; n < fx_block_rows; ++n)
+                if (fx_rows[b][n] != nullptr)
+                    Parameters::range_fx_row(*fx_rows[b][n], names[n], type, false);
+        }
+        return;
+    }
     const auto type_in_image = [&](const char* name) {
         const auto* p = params.get_param_(params.get_instance_param_name(name, instance));
         if (p == nullptr)

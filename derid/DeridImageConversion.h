@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -88,6 +89,26 @@ public:
         holds, read with `read_number`. */
     void prepare_fx(const Number_Reader& read_number, int instance);
 
+    /** The names the resolution after a decode reads and writes for one part (0: the plain
+        names; 1 and 2: instance 0 and 1), made once; `writable` where the collection has the
+        name (only those are written). */
+    struct Name
+    {
+        juce::String name;
+        bool writable = false;
+    };
+    struct Part_Names
+    {
+        Name env_bpm[5], env_sync[5][5];   // envelope; Sync_Table::Env_Time
+        Name lfo_bpm[5], lfo_sync[5][3];   // LFO; Sync_Table::Lfo_Time
+        Name mutant_source[4][2];          // source1, source2
+        Name target[8][8][3];              // macro, target; dest, button, depth
+        Name delay_bpm, delay_time;        // "/fx/del/bpmsync", "/fx/del/timesync"
+        Name fx[2][3];                     // pre, post; type, sc, preset
+    };
+    /** The names of `part` (0 to 2). */
+    const Part_Names& part_names(int part) const { return *names_of_part[(size_t) part]; }
+
     Parameters& get_parameters() const { return params; }
 
 private:
@@ -119,7 +140,9 @@ private:
     // The FX blocks (0 pre, 1 post): the type row, the shared rows, and their copies ranged
     // for each effect type (null where the collection lacks the row).
     const nep_midi::Parameter* fx_type_rows[2] = {};
-    const nep_midi::Parameter* fx_rows[2][fx_block_rows] = {};
+    nep_midi::Parameter* fx_rows[2][fx_block_rows] = {}; // ranged in place by a decode
     std::unique_ptr<nep_midi::Parameter> ranged_rows[2][fx_types][fx_block_rows];
+
+    std::array<std::unique_ptr<Part_Names>, 3> names_of_part;
 };
 } // namespace nep_tv::Derid

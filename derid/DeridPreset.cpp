@@ -76,57 +76,41 @@ int Preset::to_sysex(bool a, bool b)
 
 void Preset::from_sysex_part(const Sysex_Processor& processor, int part)
 {
-    if (part < 0 || part > 2 || m_params == nullptr)
+    const auto* converter = const_cast<Sysex_Processor&>(processor).get_converter();
+    if (part < 0 || part > 2 || m_params == nullptr || converter == nullptr)
         return;
-    const int instance = part - 1;
     const auto& table = processor.get_sync_table();
-    const auto full = [this, instance](const juce::String& name) {
-        return m_params->get_instance_param_name(name, instance);
-    };
-    const auto value = [this, &full](const juce::String& name) { return get_val0(full(name), -1, {}); };
+    const auto& names = converter->part_names(part);
+    const auto value = [this](const Image_Converter::Name& n) { return get_val0(n.name, -1, {}); };
     // Only names of the collection are written.
-    const auto store = [this, &full](const juce::String& name, int v) {
-        const auto n = full(name);
-        if (m_params->get_param_(n) != nullptr)
-            set_val(n, v, true);
+    const auto store = [this](const Image_Converter::Name& n, int v) {
+        if (n.writable)
+            set_val(n.name, v, true);
     };
 
-    for (int n = 1; n <= 5; ++n)
-    {
-        const auto env = "/env" + juce::String(n);
-        if (value(env + "/bpmsync") != 0)
+    for (int n = 0; n < 5; ++n)
+        if (value(names.env_bpm[n]) != 0)
             for (int t = Sync_Table::env_delay; t <= Sync_Table::env_release; ++t)
-                store(env + Sync_Table::env_time_names[t] + "sync", table.env[part][n - 1][t]);
-    }
-    for (int n = 1; n <= 5; ++n)
-    {
-        const auto lfo = "/lfo" + juce::String(n);
-        if (value(lfo + "/bpmsync") != 0)
+                store(names.env_sync[n][t], table.env[part][n][t]);
+    for (int n = 0; n < 5; ++n)
+        if (value(names.lfo_bpm[n]) != 0)
             for (int t = Sync_Table::lfo_delay; t <= Sync_Table::lfo_rate; ++t)
-                store(lfo + Sync_Table::lfo_time_names[t] + "sync", table.lfo[part][n - 1][t]);
-    }
-    for (int n = 1; n <= 4; ++n)
-    {
-        const auto mutant = "/mutant" + juce::String(n);
-        store(mutant + "/source2", get_val(full(mutant + "/source1"), -1, {}));
-    }
-    for (int m = 1; m <= 8; ++m)
-        for (int t = 1; t <= 8; ++t)
+                store(names.lfo_sync[n][t], table.lfo[part][n][t]);
+    for (const auto& mutant : names.mutant_source)
+        store(mutant[1], get_val(mutant[0].name, -1, {}));
+    for (const auto& macro : names.target)
+        for (const auto& target : macro)
         {
-            const auto target = "/m" + juce::String(m) + "t" + juce::String(t);
-            if (value(target + "/dest") != 0)
+            if (value(target[0]) != 0)
                 continue;
-            store(target + "/button", 0);
-            store(target + "/depth", 0);
+            store(target[1], 0);
+            store(target[2], 0);
         }
-    if (value("/fx/del/bpmsync") != 0)
-        store("/fx/del/timesync", table.delay_time[part]);
-    for (const char* folder : { "/fx/pre", "/fx/post" })
-    {
-        const juce::String f(folder);
-        if (value(f + "/type") == Image_Converter::fx_type_sidechain)
-            store(f + "/sc", value(f + "/preset"));
-    }
+    if (value(names.delay_bpm) != 0)
+        store(names.delay_time, table.delay_time[part]);
+    for (const auto& fx : names.fx)
+        if (value(fx[0]) == Image_Converter::fx_type_sidechain)
+            store(fx[1], value(fx[2]));
 }
 
 //==============================================================================

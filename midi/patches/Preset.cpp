@@ -16,6 +16,8 @@ Preset::Preset(MIDIProcessor* midi, int index, const juce::String& name, const j
     jassert(midi != nullptr);
     m_sysex_buf.label = buffer_name;
     m_params = midi != nullptr ? midi->get_parameters() : nullptr;
+    if (const auto* sysex = midi != nullptr ? midi->get_sysex_processor() : nullptr)
+        m_data.vals.set_names(sysex->get_value_slots()->names);
 
     for (int i = 0; i < num_vmacro_names; ++i)
         m_vmacro_names.add({});
@@ -87,10 +89,9 @@ bool Preset::has_val(const juce::String& name) const
 
 int Preset::get_val(const juce::String& name, int index, juce::String prefix) const
 {
-    // No copy of the name in the common case: image conversions ask for every value.
-    const auto it = index == -1 ? m_data.vals.find(name)
-                                : m_data.vals.find("/" + prefix + juce::String(index + 1) + name);
-    return it == m_data.vals.end() ? no_value : it->second;
+    // No copy of the name in the common case.
+    const auto* v = index == -1 ? m_data.vals.get(name) : m_data.vals.get("/" + prefix + juce::String(index + 1) + name);
+    return v == nullptr ? no_value : *v;
 }
 
 int Preset::get_val0(const juce::String& name, int index, juce::String prefix) const
@@ -104,16 +105,13 @@ int Preset::get_val0(const juce::String& name, int index, juce::String prefix) c
 
 int Preset::get_val_with_default(const juce::String& name, int def) const
 {
-    const auto it = m_data.vals.find(name);
-    return it == m_data.vals.end() ? def : it->second;
+    const auto* v = m_data.vals.get(name);
+    return v == nullptr ? def : *v;
 }
 
 bool Preset::set_val(const juce::String& name, int value, bool check, bool)
 {
-    // One look-up: restoring a patch sets every value.
-    const auto [it, added] = m_data.vals.try_emplace(name, value);
-    const bool changed = added || it->second != value;
-    it->second = value;
+    const bool changed = m_data.vals.set(name, value);
     return check && changed;
 }
 

@@ -4,6 +4,7 @@
 #include "app/Storage.h"
 #include "midi/params/CodePointLess.h"
 #include "midi/patches/MotionData.h"
+#include "midi/patches/PresetValues.h"
 #include "midi/patches/SynthSeqData.h"
 #include "midi/sysex/SysexBuffer.h"
 
@@ -22,7 +23,8 @@ class Parameter;
 class Parameters;
 class Presets;
 
-/** One patch in memory: parameter values by name, its SysEx image, the fixed regions of that
+/** One patch in memory: parameter values (kept by slot of the collection's shared value names,
+    read by name or by slot), its SysEx image, the fixed regions of that
     image, eight XY slots, the virtual macro names and optional motion and step-sequence data.
     A set (`Presets`) usually creates and owns it.
 
@@ -57,7 +59,7 @@ public:
 
     struct PresetData
     {
-        std::map<juce::String, juce::int32, Code_Point_Less> vals; // code-point order, as std::less
+        Preset_Values vals; // by slot of the collection's value names; iterates in code-point order
         std::map<juce::String, juce::String> text_vals;
         std::array<XYSlot, num_xy_slots> xy;
     };

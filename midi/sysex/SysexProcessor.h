@@ -19,25 +19,28 @@ class MIDIProcessor;
 class Parameter;
 class Parameters;
 class Preset;
+class Preset_Values;
+class Value_Names;
 
-/** The collection's parameter names in the order a patch keeps its values, each parameter's
-    place among them, and the parameters of each registered image in the image's order: one
-    walk over a patch's values then gives every value by parameter, without a look-up by name.
+/** The collection's value names (the slots by which patches made from it keep their values),
+    each parameter's slot, and the parameters of each registered image in the image's order: a
+    conversion then reads and writes every value by parameter, without a look-up by name.
     Built once per build of the collection; read by any number of conversions at once. */
 struct Value_Slots
 {
-    std::vector<juce::String> names;                 // code-point order, no repeats
-    std::vector<int> slot_by_index;                  // parameter index -> place in `names`; -1 none
+    std::shared_ptr<const Value_Names> names; // code-point order, no repeats; never null
+    std::vector<int> slot_by_index;           // parameter index -> slot in `names`; -1 none
     struct Image_Rows
     {
         const void* order = nullptr; // the image's order map these rows were taken from
         size_t size = 0;
         std::vector<Parameter*> rows; // in the map's order; null where no parameter has the index
+        std::vector<int> slots;       // each row's slot in `names`; -1 none
     };
     std::map<int, Image_Rows> images; // image key -> its rows
 
     /** The rows of `image` when they are still those of its order map, else null. */
-    const std::vector<Parameter*>* rows_of(int key, const Sysex_Buffer& image) const;
+    const Image_Rows* rows_of(int key, const Sysex_Buffer& image) const;
 };
 
 /** What one conversion of a patch into its image reads: the patch, its values by parameter
@@ -49,6 +52,8 @@ struct Image_Context
 
     /** The patch's value of `p`; `Sysex_Values::unset` when the patch has none. */
     int value_of(const Parameter& p) const;
+    /** The same for the parameter of `slot` in `slots->names`. */
+    int value_at(int slot) const;
     /** The row that converts `p`'s value: `p` itself unless the edition ranged a copy. */
     const Parameter& row(const Parameter& p) const
     {
@@ -57,12 +62,14 @@ struct Image_Context
                 return *own;
         return p;
     }
-    /** Takes the patch's values into `values` in one walk. */
+    /** Reads the patch's values in place when they are kept by the table's names, else takes
+        them into `values` in one walk. */
     void gather(std::shared_ptr<const Value_Slots> table);
 
     const Preset& patch;
     std::shared_ptr<const Value_Slots> slots;
-    std::vector<int> values; // by place in `slots->names`
+    const Preset_Values* own = nullptr; // the patch's values, when kept by `slots->names`
+    std::vector<int> values;            // else: by slot of `slots->names`
     std::vector<std::pair<const Parameter*, const Parameter*>> ranged; // shared row -> row to use
     std::shared_ptr<const void> edition;         // the edition's state for this call, kept alive
     std::unique_lock<std::recursive_mutex> turn; // held for the call when shared rows are read

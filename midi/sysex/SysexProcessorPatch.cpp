@@ -31,13 +31,13 @@ void copy_run(int offset, const juce::uint8* bytes, int length, juce::uint8* ima
 } // namespace
 
 //==============================================================================
-const std::vector<Parameter*>* Value_Slots::rows_of(int key, const Sysex_Buffer& image) const
+const Value_Slots::Image_Rows* Value_Slots::rows_of(int key, const Sysex_Buffer& image) const
 {
     const auto it = images.find(key);
     if (it == images.end() || it->second.order != &image.order_map.get() ||
         it->second.size != image.order_map.size())
         return nullptr;
-    return &it->second.rows;
+    return &it->second;
 }
 
 std::shared_ptr<const Value_Slots> Sysex_Processor::get_value_slots() const
@@ -48,32 +48,42 @@ std::shared_ptr<const Value_Slots> Sysex_Processor::get_value_slots() const
 
     auto table = std::make_shared<Value_Slots>();
     const Code_Point_Less less;
+    std::vector<juce::String> names;
     int top = -1;
     for (const auto& [index, p] : params_by_index)
         if (p != nullptr)
         {
-            table->names.push_back(p->name);
+            names.push_back(p->name);
             top = juce::jmax(top, (int) index);
         }
-    std::sort(table->names.begin(), table->names.end(), less);
-    table->names.erase(std::unique(table->names.begin(), table->names.end()), table->names.end());
+    std::sort(names.begin(), names.end(), less);
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    table->names = std::make_shared<const Value_Names>(std::move(names));
     table->slot_by_index.assign((size_t) (top + 1), -1);
     for (const auto& [index, p] : params_by_index)
         if (p != nullptr && index >= 0)
-        {
-            const auto at = std::lower_bound(table->names.begin(), table->names.end(), p->name, less);
-            table->slot_by_index[(size_t) index] = (int) (at - table->names.begin());
-        }
+            table->slot_by_index[(size_t) index] = table->names->slot_of(p->name);
     for (const auto& [key, image] : buffers)
     {
         auto& rows = table->images[key];
         rows.order = &image.order_map.get();
         rows.size = image.order_map.size();
         for (const auto& entry : image.order_map)
-            rows.rows.push_back(find_param_by_index(entry.second));
+        {
+            auto* p = find_param_by_index(entry.second);
+            rows.rows.push_back(p);
+            rows.slots.push_back(p != nullptr && p->index >= 0 ? table->slot_by_index[(size_t) p->index] : -1);
+        }
     }
     value_slots = table;
     return value_slots;
+}
+
+int Image_Context::value_at(int slot) const
+{
+    if (own == nullptr)
+        return values[(size_t) slot];
+    return own->has_slot(slot) ? own->slot_value(slot) : Sysex_Values::unset;
 }
 
 int Image_Context::value_of(const Parameter& p) const
@@ -81,28 +91,25 @@ int Image_Context::value_of(const Parameter& p) const
     // The slot is trusted only while it holds this very name (the table may be older).
     if (slots != nullptr && juce::isPositiveAndBelow(p.index, (int) slots->slot_by_index.size()))
         if (const int slot = slots->slot_by_index[(size_t) p.index]; slot >= 0)
-            if (const auto& name = slots->names[(size_t) slot];
+            if (const auto& name = slots->names->name(slot);
                 name.getCharPointer() == p.name.getCharPointer() || name == p.name)
-                return values[(size_t) slot];
+                return value_at(slot);
     return patch.get_val(p.name, -1, {});
 }
 
 void Image_Context::gather(std::shared_ptr<const Value_Slots> table)
 {
     slots = std::move(table);
-    values.assign(slots->names.size(), Sysex_Values::unset);
-    // Both in code-point order: one merge walk.
     const auto& vals = patch.get_data().vals;
-    auto it = vals.begin();
-    for (size_t r = 0; r < slots->names.size() && it != vals.end(); ++r)
+    if (vals.get_names() == slots->names)
     {
-        const auto* key = slots->names[r].getCharPointer().getAddress();
-        int order = -1;
-        while (it != vals.end() && (order = std::strcmp(it->first.getCharPointer().getAddress(), key)) < 0)
-            ++it;
-        if (it != vals.end() && order == 0)
-            values[r] = (it++)->second;
+        own = &vals;
+        return;
     }
+    values.assign((size_t) slots->names->size(), Sysex_Values::unset);
+    for (const auto& [name, value] : vals)
+        if (const int slot = slots->names->slot_of(name); slot >= 0)
+            values[(size_t) slot] = value;
 }
 
 //==============================================================================
@@ -133,7 +140,8 @@ int Sysex_Processor::set_sysex_from_preset(const Preset& patch, Sysex_Buffer& im
     context.gather(get_value_slots());
     prepare_image_context(context);
 
-    const auto write_row = [&](const Parameter* p) {
+    // `slot`: the row's slot in the table, -1 when not known.
+    const auto write_row = [&](const Parameter* p, int slot) {
         if (p == nullptr || p->part != part || p->instance != 0 || Value_Type::is_unmapped(p->value_type))
             return 0;
 
@@ -154,7 +162,7 @@ int Sysex_Processor::set_sysex_from_preset(const Preset& patch, Sysex_Buffer& im
 
         // The row converts the value: the edition may have ranged a copy for this patch.
         const auto& row = context.row(*p);
-        int value = context.value_of(*p);
+        int value = slot >= 0 ? context.value_at(slot) : context.value_of(*p);
         if (value == unset_value)
             value = row.get_default();
         int number = row.get_midi_val(value, true, true);
@@ -180,11 +188,11 @@ int Sysex_Processor::set_sysex_from_preset(const Preset& patch, Sysex_Buffer& im
 
     int written = 0;
     if (const auto* rows = context.slots->rows_of(Parameters::get_image_key(part, 0), *registered))
-        for (const auto* p : *rows)
-            written += write_row(p);
+        for (size_t k = 0; k < rows->rows.size(); ++k)
+            written += write_row(rows->rows[k], rows->slots[k]);
     else
         for (const auto& entry : registered->order_map)
-            written += write_row(find_param_by_index(entry.second));
+            written += write_row(find_param_by_index(entry.second), -1);
 
     for (const auto& run : fixed_runs)
         if (run.mode == 0)
@@ -232,28 +240,36 @@ int Sysex_Processor::set_preset_from_sysex(Preset& patch, const Sysex_Buffer& im
         data = padded.data();
     }
 
-    // Values are gathered by slot and written in one walk over the patch's values at the end.
+    // Values are written by slot: the patch keeps them by the table's names from now on.
     const auto table = get_value_slots();
     const auto* rows = table->rows_of(Parameters::get_image_key(part, 0), *registered);
-    std::vector<int> found(rows != nullptr ? table->names.size() : 0, unset_value);
-    const auto store_value = [&](const Parameter& p, int value) {
+    auto& vals = patch.get_data().vals;
+    if (rows != nullptr)
+        vals.set_names(table->names);
+    const auto store_value = [&](const Parameter& p, int slot, int value) {
+        if (slot >= 0)
+        {
+            vals.set_slot(slot, value);
+            return;
+        }
         if (rows != nullptr && juce::isPositiveAndBelow(p.index, (int) table->slot_by_index.size()))
             if (const int slot = table->slot_by_index[(size_t) p.index]; slot >= 0)
-                if (const auto& name = table->names[(size_t) slot];
+                if (const auto& name = table->names->name(slot);
                     name.getCharPointer() == p.name.getCharPointer() || name == p.name)
                 {
-                    found[(size_t) slot] = value;
+                    vals.set_slot(slot, value);
                     return;
                 }
         patch.set_val(p.name, value, true);
     };
 
     int stored = 0;
-    const size_t count = rows != nullptr ? rows->size() : registered->order_map.size();
+    const size_t count = rows != nullptr ? rows->rows.size() : registered->order_map.size();
     auto entry = registered->order_map.begin();
     for (size_t k = 0; k < count; ++k)
     {
-        auto* p = rows != nullptr ? (*rows)[k] : find_param_by_index((entry++)->second);
+        auto* p = rows != nullptr ? rows->rows[k] : find_param_by_index((entry++)->second);
+        const int slot = rows != nullptr ? rows->slots[k] : -1;
         if (p == nullptr || p->part != part || p->instance != 0 || Value_Type::is_unmapped(p->value_type))
             continue;
 
@@ -312,27 +328,11 @@ int Sysex_Processor::set_preset_from_sysex(Preset& patch, const Sysex_Buffer& im
 
         if (value != unset_value)
         {
-            store_value(*p, value);
+            store_value(*p, slot, value);
             ++stored;
         }
     }
 
-    // Both in code-point order: one merge walk.
-    auto& vals = patch.get_data().vals;
-    auto it = vals.begin();
-    for (size_t r = 0; r < found.size(); ++r)
-    {
-        if (found[r] == unset_value)
-            continue;
-        const auto* key = table->names[r].getCharPointer().getAddress();
-        int order = -1;
-        while (it != vals.end() && (order = std::strcmp(it->first.getCharPointer().getAddress(), key)) < 0)
-            ++it;
-        if (it != vals.end() && order == 0)
-            (it++)->second = found[r];
-        else
-            vals.emplace_hint(it, table->names[r], found[r]);
-    }
     return stored;
 }
 } // namespace nep_midi
