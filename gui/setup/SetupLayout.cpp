@@ -27,6 +27,12 @@ juce::FlexItem box_item(juce::FlexBox& box)
 
 constexpr float selector_row_h = 40.0f;
 
+// Below this height (the sub panel) the left column's captions shrink to the right column's
+// size, so the port boxes under them stay tall enough to read.
+constexpr int low_page_h = 240;
+constexpr int caption_h = 20;
+constexpr int low_caption_h = 15;
+
 // A row of selectors whose captions sit above their boxes: twice a plain row's share, so that
 // in a low page (the sub panel) the boxes stay tall enough to read.
 juce::FlexItem captioned_row(juce::FlexBox& box)
@@ -323,6 +329,16 @@ void Setup::resized()
                  &midi_thru_toggle, &midi_sets_dirty_toggle, &show_vals_toggle, &show_vals_above_toggle,
                  &track_pc_toggle, &rescan_button, &show_all_midi_toggle, &load_all_button, &save_all_button })
             c->setVisible(false);
+
+    const int captions = getHeight() < low_page_h ? low_caption_h : caption_h;
+    for (auto* c : { &synth_port_combo, &control_port_combo, &midi_ch_combo })
+        c->set_label_height(captions);
+    for (auto* c : part_channel_combos)
+        c->set_label_height(captions);
+    if (!touch)
+        for (auto* l : { &version_label, &status_label })
+            if ((int) l->getFont().getHeight() != captions)
+                l->setFont(l->getFont().withHeight((float) captions));
 
     m_flex.performLayout(juce::Rectangle<float>(0.0f, 0.0f, (float) getWidth(), (float) getHeight()));
     control_port_combo.setBounds(control_port_combo.getBounds().withWidth(synth_port_combo.getWidth()));

@@ -55,6 +55,15 @@ void MyCombo::set_has_label_top(bool, int width, int font_size, int)
     resized();
 }
 
+void MyCombo::set_label_height(int height)
+{
+    if (label == nullptr || height <= 0 || height == label_height)
+        return;
+    label_font_size = label_height = height;
+    label->setFont(juce::Font((float) height, juce::Font::plain));
+    resized();
+}
+
 void MyCombo::set_mapping_target(nep_app::Mapping_Interface* target,
                                  nep_app::Mapping_Interface::MappingMode mode, bool selected)
 {

@@ -24,6 +24,8 @@ public:
 
     virtual bool is_label_left() const { return !label_on_top; }
     virtual int get_label_h() const { return label_height; }
+    /** A caption made by `set_has_label_top` takes this height and font size. */
+    void set_label_height(int height);
     virtual bool has_label() const { return label != nullptr && label_shown; }
 
     void set_mapping_target(nep_app::Mapping_Interface* target, nep_app::Mapping_Interface::MappingMode mode,
