@@ -118,76 +118,61 @@ juce::PopupMenu Presets_UI::build_save_menu()
     return menu;
 }
 
-void Presets_UI::load_popup_menu()
+void Presets_UI::load_popup_menu() { show_files_menu(build_load_menu(), false); }
+
+void Presets_UI::save_popup_menu() { show_files_menu(build_save_menu(), true); }
+
+void Presets_UI::show_files_menu(juce::PopupMenu menu, bool save)
 {
     auto watch = alive.watch();
-    build_load_menu().showMenuAsync(juce::PopupMenu::Options(), [this, watch](int id) {
+    menu.showMenuAsync(juce::PopupMenu::Options(), [this, watch, save](int id) {
         if (!watch.expired())
-            load_menu_chosen(id);
+            files_menu_chosen(id, save);
     });
 }
 
-void Presets_UI::save_popup_menu()
-{
-    auto watch = alive.watch();
-    build_save_menu().showMenuAsync(juce::PopupMenu::Options(), [this, watch](int id) {
-        if (!watch.expired())
-            save_menu_chosen(id);
-    });
-}
+void Presets_UI::load_menu_chosen(int id) { files_menu_chosen(id, false); }
 
-void Presets_UI::load_menu_chosen(int id)
+void Presets_UI::save_menu_chosen(int id) { files_menu_chosen(id, true); }
+
+void Presets_UI::files_menu_chosen(int id, bool save)
 {
     if (id <= 0)
         return;
+    const auto bank = [this, save](bool xml, bool folder, int index) {
+        if (save)
+            process_save_bank(xml, folder, index);
+        else
+            process_load_bank(xml, folder, index);
+    };
     if (id >= extra_item_base)
     {
+        const auto& items = save ? options.save_items : options.load_items;
         const auto i = (size_t) (id - extra_item_base);
-        if (i < options.load_items.size() && options.load_items[i].action)
-            options.load_items[i].action();
+        if (i < items.size() && items[i].action)
+            items[i].action();
     }
     else if (id >= id_folder_sysex)
-        process_load_bank(false, true, id - id_folder_sysex);
+        bank(false, true, id - id_folder_sysex);
     else if (id >= id_folder_xml)
-        process_load_bank(true, true, id - id_folder_xml);
-    else if (id >= id_bank_sysex)
-        process_load_bank(false, false, id - id_bank_sysex);
-    else if (id >= id_bank_xml)
-        process_load_bank(true, false, id - id_bank_xml);
-    else if (id == id_patch_sysex)
-        process_load_preset(false);
-    else if (id == id_patch_xml)
-        process_load_preset(true);
-}
-
-void Presets_UI::save_menu_chosen(int id)
-{
-    if (id <= 0)
-        return;
-    if (id >= extra_item_base)
-    {
-        const auto i = (size_t) (id - extra_item_base);
-        if (i < options.save_items.size() && options.save_items[i].action)
-            options.save_items[i].action();
-    }
-    else if (id >= id_folder_sysex)
-        process_save_bank(false, true, id - id_folder_sysex);
-    else if (id >= id_folder_xml)
-        process_save_bank(true, true, id - id_folder_xml);
+        bank(true, true, id - id_folder_xml);
     else if (id >= id_bank_sysex)
     {
         // The host saver's "All" entry comes first in its sub-menu and means every bank.
-        const bool with_all = !(options.has_sysex_files && options.has_sysex_bank_save) &&
+        const bool with_all = save && !(options.has_sysex_files && options.has_sysex_bank_save) &&
                               options.custom_bank_saver && options.custom_bank_save_flag &&
                               presets != nullptr && presets->get_num_banks() >= 2;
-        process_save_bank(false, false, with_all ? id - id_bank_sysex - 1 : id - id_bank_sysex);
+        bank(false, false, with_all ? id - id_bank_sysex - 1 : id - id_bank_sysex);
     }
     else if (id >= id_bank_xml)
-        process_save_bank(true, false, id - id_bank_xml);
-    else if (id == id_patch_sysex)
-        process_save_preset(false);
-    else if (id == id_patch_xml)
-        process_save_preset(true);
+        bank(true, false, id - id_bank_xml);
+    else if (id == id_patch_sysex || id == id_patch_xml)
+    {
+        if (save)
+            process_save_preset(id == id_patch_xml);
+        else
+            process_load_preset(id == id_patch_xml);
+    }
 }
 
 //==============================================================================================
