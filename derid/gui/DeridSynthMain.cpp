@@ -271,26 +271,17 @@ void SynthMain::show_single_mod(bool show, int, int slot)
     apply(fx);
 }
 
-void SynthMain::show_macros(bool show)
-{
-    Page_Effects fx;
-    state.show_macros = show;
-    if (show)
-    {
-        state.show_mods = false;
-        show_single_views(state, false, fx);
-    }
-    fx.layout = true;
-    apply(fx);
-}
+void SynthMain::show_macros(bool show) { show_strip(state.show_macros, state.show_mods, show); }
 
-void SynthMain::show_mods(bool show)
+void SynthMain::show_mods(bool show) { show_strip(state.show_mods, state.show_macros, show); }
+
+void SynthMain::show_strip(bool& shown, bool& other, bool show)
 {
     Page_Effects fx;
-    state.show_mods = show;
+    shown = show;
     if (show)
     {
-        state.show_macros = false;
+        other = false;
         show_single_views(state, false, fx);
     }
     fx.layout = true;

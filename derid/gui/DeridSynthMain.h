@@ -64,6 +64,8 @@ public:
 
 private:
     void apply(const synth_page::Page_Effects& fx);
+    /** Shows or hides the macro or the modulation strip (`shown`); showing one hides the other. */
+    void show_strip(bool& shown, bool& other, bool show);
     void build_instance_panels();
     void build_own_panel(Panel p);
     void build_strips();

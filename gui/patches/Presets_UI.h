@@ -336,6 +336,8 @@ public:
     juce::PopupMenu build_save_menu();
     void load_menu_chosen(int id);
     void save_menu_chosen(int id);
+    void show_files_menu(juce::PopupMenu menu, bool save);
+    void files_menu_chosen(int id, bool save);
     void add_bank_submenu(juce::PopupMenu& menu, const juce::String& text, int base, bool with_all);
     void process_load_preset(bool xml);
     void process_save_preset(bool xml);

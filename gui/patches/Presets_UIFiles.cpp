@@ -20,6 +20,35 @@ constexpr int id_bank_xml = 100;
 constexpr int id_bank_sysex = 200;
 constexpr int id_folder_xml = 300;
 constexpr int id_folder_sysex = 400;
+
+/** Where a bank load or save goes. */
+struct Bank_Route
+{
+    enum Kind
+    {
+        sysex_bank,
+        single_file, // one file into or from the current slot
+        xml_bank
+    } kind;
+    bool with_host = false; // a SysEx bank the host's own loader or saver may take
+    bool as_folder = false; // a SysEx bank as a folder of files
+    bool single_sysex = false; // a single file in SysEx form (else XML)
+};
+
+/** SysEx when asked; on a touch screen the viewer's switches may turn it into a SysEx bank or
+    one file; otherwise an XML bank. */
+Bank_Route bank_route(bool xml, bool folder, bool custom, bool touch, const nep_gui::PresetViewer& viewer)
+{
+    if (!xml)
+        return { Bank_Route::sysex_bank, custom, folder || (touch && viewer.is_folder()) };
+    if (touch && (!viewer.is_single() || viewer.is_sysex() || viewer.is_folder()))
+    {
+        if (!viewer.is_single())
+            return { Bank_Route::sysex_bank, false, viewer.is_folder() };
+        return { Bank_Route::single_file, false, false, viewer.is_sysex() };
+    }
+    return { Bank_Route::xml_bank };
+}
 } // namespace
 
 nep_midi::Preset* Presets_UI::scratch_patch()
@@ -118,76 +147,61 @@ juce::PopupMenu Presets_UI::build_save_menu()
     return menu;
 }
 
-void Presets_UI::load_popup_menu()
+void Presets_UI::load_popup_menu() { show_files_menu(build_load_menu(), false); }
+
+void Presets_UI::save_popup_menu() { show_files_menu(build_save_menu(), true); }
+
+void Presets_UI::show_files_menu(juce::PopupMenu menu, bool save)
 {
     auto watch = alive.watch();
-    build_load_menu().showMenuAsync(juce::PopupMenu::Options(), [this, watch](int id) {
+    menu.showMenuAsync(juce::PopupMenu::Options(), [this, watch, save](int id) {
         if (!watch.expired())
-            load_menu_chosen(id);
+            files_menu_chosen(id, save);
     });
 }
 
-void Presets_UI::save_popup_menu()
-{
-    auto watch = alive.watch();
-    build_save_menu().showMenuAsync(juce::PopupMenu::Options(), [this, watch](int id) {
-        if (!watch.expired())
-            save_menu_chosen(id);
-    });
-}
+void Presets_UI::load_menu_chosen(int id) { files_menu_chosen(id, false); }
 
-void Presets_UI::load_menu_chosen(int id)
+void Presets_UI::save_menu_chosen(int id) { files_menu_chosen(id, true); }
+
+void Presets_UI::files_menu_chosen(int id, bool save)
 {
     if (id <= 0)
         return;
+    const auto bank = [this, save](bool xml, bool folder, int index) {
+        if (save)
+            process_save_bank(xml, folder, index);
+        else
+            process_load_bank(xml, folder, index);
+    };
     if (id >= extra_item_base)
     {
+        const auto& items = save ? options.save_items : options.load_items;
         const auto i = (size_t) (id - extra_item_base);
-        if (i < options.load_items.size() && options.load_items[i].action)
-            options.load_items[i].action();
+        if (i < items.size() && items[i].action)
+            items[i].action();
     }
     else if (id >= id_folder_sysex)
-        process_load_bank(false, true, id - id_folder_sysex);
+        bank(false, true, id - id_folder_sysex);
     else if (id >= id_folder_xml)
-        process_load_bank(true, true, id - id_folder_xml);
-    else if (id >= id_bank_sysex)
-        process_load_bank(false, false, id - id_bank_sysex);
-    else if (id >= id_bank_xml)
-        process_load_bank(true, false, id - id_bank_xml);
-    else if (id == id_patch_sysex)
-        process_load_preset(false);
-    else if (id == id_patch_xml)
-        process_load_preset(true);
-}
-
-void Presets_UI::save_menu_chosen(int id)
-{
-    if (id <= 0)
-        return;
-    if (id >= extra_item_base)
-    {
-        const auto i = (size_t) (id - extra_item_base);
-        if (i < options.save_items.size() && options.save_items[i].action)
-            options.save_items[i].action();
-    }
-    else if (id >= id_folder_sysex)
-        process_save_bank(false, true, id - id_folder_sysex);
-    else if (id >= id_folder_xml)
-        process_save_bank(true, true, id - id_folder_xml);
+        bank(true, true, id - id_folder_xml);
     else if (id >= id_bank_sysex)
     {
         // The host saver's "All" entry comes first in its sub-menu and means every bank.
-        const bool with_all = !(options.has_sysex_files && options.has_sysex_bank_save) &&
+        const bool with_all = save && !(options.has_sysex_files && options.has_sysex_bank_save) &&
                               options.custom_bank_saver && options.custom_bank_save_flag &&
                               presets != nullptr && presets->get_num_banks() >= 2;
-        process_save_bank(false, false, with_all ? id - id_bank_sysex - 1 : id - id_bank_sysex);
+        bank(false, false, with_all ? id - id_bank_sysex - 1 : id - id_bank_sysex);
     }
     else if (id >= id_bank_xml)
-        process_save_bank(true, false, id - id_bank_xml);
-    else if (id == id_patch_sysex)
-        process_save_preset(false);
-    else if (id == id_patch_xml)
-        process_save_preset(true);
+        bank(true, false, id - id_bank_xml);
+    else if (id == id_patch_sysex || id == id_patch_xml)
+    {
+        if (save)
+            process_save_preset(id == id_patch_xml);
+        else
+            process_load_preset(id == id_patch_xml);
+    }
 }
 
 //==============================================================================================
@@ -305,25 +319,22 @@ void Presets_UI::load_bank_steps(bool xml, bool folder, int bank, bool browse, b
         refresh_browser(browse);
     };
 
-    auto sysex_route = [&](bool with_host, bool as_folder) {
-        if (with_host && options.custom_bank_loader)
+    const auto route = bank_route(xml, folder, custom, touch, viewer);
+    if (route.kind == Bank_Route::sysex_bank)
+    {
+        if (route.with_host && options.custom_bank_loader)
         {
             options.custom_bank_loader(presets, custom_bank);
             set_preset_names(true);
             refresh_browser(browse);
             return;
         }
-        FileIO::load_sysex_bank("*.syx", presets, as_folder, proc, false, bank, bank_done);
-    };
+        FileIO::load_sysex_bank("*.syx", presets, route.as_folder, proc, false, bank, bank_done);
+        return;
+    }
 
-    if (!xml)
-        return sysex_route(custom, folder || (touch && viewer.is_folder()));
-
-    if (touch && (!viewer.is_single() || viewer.is_sysex() || viewer.is_folder()))
+    if (route.kind == Bank_Route::single_file)
     {
-        if (!viewer.is_single())
-            return sysex_route(false, viewer.is_folder());
-        // One file into the current slot.
         auto* patch = scratch_patch();
         if (patch == nullptr)
             return;
@@ -341,7 +352,7 @@ void Presets_UI::load_bank_steps(bool xml, bool folder, int bank, bool browse, b
                 window->send_patch_image(*patch, -1, -1);
             refresh_browser(browse);
         };
-        if (viewer.is_sysex())
+        if (route.single_sysex)
             FileIO::load_single_sysex("syx", patch, true, slot_done);
         else
             FileIO::load_single("xml", patch, true, slot_done);
@@ -379,27 +390,23 @@ void Presets_UI::save_bank_steps(bool xml, bool folder, int bank, int first, int
     auto* proc = get_midi_proc();
     const bool touch = mobile();
 
-    auto sysex_route = [&](bool with_host, bool as_folder) {
-        if (with_host && options.custom_bank_saver)
-        {
-            options.custom_bank_saver(presets, bank);
-            return;
-        }
-        FileIO::save_sysex_bank("syx", presets, as_folder, proc, false, first, count);
-    };
-
-    if (!xml)
-        return sysex_route(custom, folder || (touch && viewer.is_folder()));
-
-    if (touch && (!viewer.is_single() || viewer.is_sysex() || viewer.is_folder()))
+    const auto route = bank_route(xml, folder, custom, touch, viewer);
+    if (route.kind == Bank_Route::sysex_bank)
     {
-        if (!viewer.is_single())
-            return sysex_route(false, viewer.is_folder());
+        if (route.with_host && options.custom_bank_saver)
+            options.custom_bank_saver(presets, bank);
+        else
+            FileIO::save_sysex_bank("syx", presets, route.as_folder, proc, false, first, count);
+        return;
+    }
+
+    if (route.kind == Bank_Route::single_file)
+    {
         auto* patch = scratch_patch();
         if (patch == nullptr)
             return;
         capture_sound(*patch);
-        if (viewer.is_sysex())
+        if (route.single_sysex)
             FileIO::save_single_sysex("syx", proc, patch, true);
         else
             FileIO::save_single("xml", proc, patch, true);

@@ -7,10 +7,10 @@
 #include "app/UpdateCheck.h"
 #include "derid/DeridApp.h"
 #include "derid/DeridMIDIProcessor.h"
-#include "gui/panels/LabeledControl.h"
 #include "gui/widgets/MySlider.h"
 #include "midi/engine/MIDIPort.h"
 #include "support/DeridAppStart.h"
+#include "support/DeridWindowRig.h"
 #include "support/FakeMIDIDevices.h"
 #include "support/HttpServer.h"
 #include "support/ManualClock.h"
@@ -26,36 +26,9 @@ using Kind = tonvane_test::ScriptedDialogs::Kind;
 namespace
 {
 using Bytes = std::vector<std::vector<juce::uint8>>;
-
-Bytes nrpn(int msb, int lsb, int value)
-{
-    return { { 0xB0, 99, (juce::uint8) msb },
-             { 0xB0, 98, (juce::uint8) lsb },
-             { 0xB0, 6, (juce::uint8) (value >> 7) },
-             { 0xB0, 38, (juce::uint8) (value & 127) } };
-}
-
-int occurrences(const Bytes& sent, const Bytes& run)
-{
-    int n = 0;
-    for (size_t i = 0; i + run.size() <= sent.size(); ++i)
-        if (std::equal(run.begin(), run.end(), sent.begin() + (long) i))
-            ++n;
-    return n;
-}
-
-nep_gui::MySlider* slider_of(nep_gui::UIComponent_Section& s, const juce::String& name)
-{
-    for (int i = 0; i < s.m_params.size(); ++i)
-        if (s.m_params[i] != nullptr && s.m_params[i]->name == name)
-        {
-            juce::Component* c = s.m_section_controls[i];
-            if (auto* labelled = dynamic_cast<nep_gui::LabeledControl*>(c))
-                c = labelled->get_control();
-            return dynamic_cast<nep_gui::MySlider*>(c);
-        }
-    return nullptr;
-}
+const auto nrpn = tonvane_test::nrpn_messages;
+using tonvane_test::occurrences;
+using tonvane_test::slider_of;
 
 int count_titled(const tonvane_test::ScriptedDialogs& dialogs, const juce::String& title)
 {

@@ -16,6 +16,7 @@
 #include "support/ManualClock.h"
 #include "support/MenuItems.h"
 #include "support/MessageLoop.h"
+#include "support/PresetsTransferRig.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SynthEmulator.h"
 #include "support/TestHome.h"
@@ -33,25 +34,11 @@ namespace code = nep_tv::Derid::frame::code;
 namespace
 {
 /** The application with the emulator behind its default port, a window and a bound panel. */
-struct Transfer_Rig : tonvane_test::Fresh_Home
+struct Transfer_Rig : tonvane_test::Presets_Transfer_Rig
 {
     Transfer_Rig()
     {
-        clock.set_auto_advance(true, 250);
-        synth.set_output([this](const SynthEmulator::Bytes& m) {
-            clock.note_activity();
-            device.inject(juce::MidiMessage(m.data(), (int) m.size()));
-        });
-        device.set_responder([this](const juce::MidiMessage& m) {
-            clock.note_activity();
-            synth.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
-        });
-        processor = tonvane_test::start_standalone();
-        app = &tonvane_test::app_of(*processor);
         auto& sysex = engine().get_sysex();
-        sysex.ack_pause_ms = 0;
-        sysex.bulk_pause_ms = 0;
-        sysex.select_pause_ms = 0;
         tonvane_test::run_messages_until([&sysex] { return sysex.pending.load() == 0; });
 
         state().set_setting(BulkPresetTask::fetch_interval_setting, 0, false);
@@ -59,33 +46,9 @@ struct Transfer_Rig : tonvane_test::Fresh_Home
         state().set_setting("show_sub_panel", false, false);
         state().set_setting(Presets_UI::upload_notice_setting, true, false);
 
-        window = std::make_unique<nep_gui::MainGUI_Base>(app, nep_gui::MainGUI_Base::Options{}, "Test");
-        window->setSize(1000, 700);
-        panel = std::make_unique<Presets_UI>(app->get_presets());
-        window->addAndMakeVisible(*panel);
-        panel->setBounds(0, 0, 300, 200);
+        open_window();
         bind({});
         settle();
-    }
-
-    /** Lets the start-up's fetches and what they post finish. */
-    void settle()
-    {
-        auto& sysex = engine().get_sysex();
-        for (int i = 0; i < 3; ++i)
-        {
-            tonvane_test::drain_messages();
-            tonvane_test::run_messages_until([&sysex] { return sysex.pending.load() == 0; });
-        }
-    }
-
-    ~Transfer_Rig()
-    {
-        tonvane_test::run_messages_until([this] { return dialogs.running_progress() == 0; });
-        panel.reset();
-        window.reset();
-        device.set_responder({});
-        processor.reset();
     }
 
     void bind(Presets_UI::Options o)
@@ -95,23 +58,6 @@ struct Transfer_Rig : tonvane_test::Fresh_Home
     }
 
     nep_midi::Presets* store() { return app->get_presets(); }
-    nep_app::AppState& state() { return *app->get_app_state(); }
-    nep_tv::Derid::MIDIProcessor& engine() { return *app->get_derid_midi(); }
-
-    /** Runs the loop until every progress window has closed and its completion has run. */
-    bool finish_tasks()
-    {
-        // Scripted answers arrive through the loop, and a completion may start the next task.
-        for (int round = 0; round < 3; ++round)
-        {
-            tonvane_test::drain_messages();
-            if (!tonvane_test::run_messages_until(
-                    [this] { return dialogs.running_progress() == 0 && !BulkPresetTask::is_active(); },
-                    60000))
-                return false;
-        }
-        return true;
-    }
 
     juce::String slot_name(int slot) { return store()->get(slot, false, true, false)->get_name(false, true); }
 
@@ -121,24 +67,9 @@ struct Transfer_Rig : tonvane_test::Fresh_Home
         for (int i = first; i < first + count; ++i)
             store()->get(i, false, true, false)->set_name(prefix + juce::String(i), false);
     }
-
-    tonvane_test::ManualClock clock{ 1000000, true };
-    tonvane_test::FakeMIDIDevices devices;
-    tonvane_test::FakeMIDIDevices::Device& device = devices.add_device("VURARAZEVI DR");
-    SynthEmulator synth;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<nep_tv::Derid::AudioProcessor> processor;
-    nep_tv::Derid::App* app = nullptr;
-    std::unique_ptr<nep_gui::MainGUI_Base> window;
-    std::unique_ptr<Presets_UI> panel;
 };
 
-/** Whether the image carries `text` (a patch name) somewhere in its bytes. */
-bool image_holds(const SynthEmulator::Bytes& image, const juce::String& text)
-{
-    const std::string t = text.toStdString();
-    return std::search(image.begin(), image.end(), t.begin(), t.end()) != image.end();
-}
+using tonvane_test::image_holds;
 
 /** Whether a file the application saved under the home holds the patch name `name`. */
 bool saved_somewhere(const juce::String& name)
