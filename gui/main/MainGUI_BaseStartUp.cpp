@@ -57,7 +57,14 @@ void MainGUI_Base::post_create_patch_zero()
     if (set == nullptr || set->size() < 1)
         return;
     auto* patch = set->get(0, true, true, true);
-    if (patch == nullptr || !switch_on("has_patch_browse") || status_bar == nullptr)
+    if (patch == nullptr)
+        return;
+    if (vmacros != nullptr)
+    {
+        patch->load_vmacros();
+        vmacros->send_values = true;
+    }
+    if (!switch_on("has_patch_browse") || status_bar == nullptr)
         return;
     show_attributes(patch->get_category(false), patch->get_genre(false), patch->get_rating());
 }

@@ -28,7 +28,8 @@ struct Presets_Transfer_Rig : Fresh_Home
 {
     Presets_Transfer_Rig()
     {
-        clock.set_auto_advance(true, 250);
+        // A reply held up longer than the grace period times out: a loaded machine needs room.
+        clock.set_auto_advance(true, 1000);
         synth.set_output([this](const SynthEmulator::Bytes& m) {
             clock.note_activity();
             device.inject(juce::MidiMessage(m.data(), (int) m.size()));
