@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using Kind = tonvane_test::ScriptedDialogs::Kind;
 
 namespace
@@ -348,12 +350,17 @@ TEST(DeridNewcomer, PicksTheSynthsPortsOnTheSettingsPageAndThePageThenTalksToThe
         if (page.synth_port_combo.getItemText(i) == "VURARAZEVI DR")
             item = i;
     ASSERT_GE(item, 0);
+    const int fetches_before = synth.stats().fetches;
     page.synth_port_combo.setSelectedItemIndex(item, juce::sendNotificationSync);
     tonvane_test::drain_messages();
     EXPECT_EQ(page.status_label.getText(), "Connected");
     ASSERT_NE(synth_port->get_current_device(), nullptr);
     EXPECT_TRUE(synth_port->get_current_device()->in_open);
     EXPECT_TRUE(synth_port->get_current_device()->out_open);
+
+    // Connecting fetches the synth's current patch; the page's edits follow it.
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return synth.stats().fetches > fetches_before; }));
+    tonvane_test::drain_messages();
 
     // A control on the synth page now reaches the synth.
     auto* page_main = window->get_synth_page_of(-1);
@@ -363,17 +370,25 @@ TEST(DeridNewcomer, PicksTheSynthsPortsOnTheSettingsPageAndThePageThenTalksToThe
     device.clear_sent();
     detune->setValue(40.0, juce::sendNotificationSync);
     tonvane_test::drain_messages();
-    EXPECT_EQ(occurrences(device.sent_bytes(), nrpn(63, 57, 40)), 1);
+    auto controllers = device.sent_bytes();
+    controllers.erase(std::remove_if(controllers.begin(), controllers.end(),
+                                     [](const auto& m) { return !m.empty() && m[0] == 0xF0; }),
+                      controllers.end());
+    // Complete SysEx messages of the fetch's last steps may still pass between the four
+    // controller messages: the NRPN holds across them.
+    EXPECT_EQ(occurrences(controllers, nrpn(63, 57, 40)), 1);
     EXPECT_GE(synth.stats().messages_from_host - heard_before, 4);
 
-    // A controller from the synth moves the control at the window's next tick.
+    // A controller from the synth moves the control at one of the window's next ticks (the
+    // input thread hands it over in its own time).
     engine->set_midi_in(true);
     for (const auto& m : nrpn(63, 57, 77))
         synth.send_stray(m);
     devices.flush();
-    tonvane_test::drain_messages();
-    window->timerCallback();
-    EXPECT_EQ((int) detune->getValue(), 77);
+    EXPECT_TRUE(tonvane_test::run_messages_until([&] {
+        window->timerCallback();
+        return (int) detune->getValue() == 77;
+    }));
 
     device.set_responder({});
     synth.set_output({});
