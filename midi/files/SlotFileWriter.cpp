@@ -49,7 +49,8 @@ void SlotFileWriter::run()
         if (stopping)
             break;
         const auto& slot = slots[k];
-        const auto utf8 = text_for(slot).toUTF8();
+        const auto text = text_for(slot); // holds the bytes `utf8` points into
+        const auto utf8 = text.toUTF8();
         const auto result =
             FileIO::write_file_safely(slot.file, utf8.getAddress(), utf8.sizeInBytes() - 1, 16384, false, false);
         if (result == FileIO::WriteResult::written)
