@@ -478,12 +478,7 @@ Macros::Macros(nep_app::AudioApp_Interface* app, SynthMain* page, nep_midi::MIDI
 
 Macros::~Macros()
 {
-    // Last first, each leaving the list before it goes, while this strip is still whole.
-    for (int i = items.size(); --i >= 0;)
-    {
-        m_macros.removeLast();
-        items.remove(i);
-    }
+    release_strip_items(items, m_macros);
 }
 
 void Macros::show_single(bool single)
@@ -491,24 +486,7 @@ void Macros::show_single(bool single)
     m_single = single;
     this->single = single;
     current = m_selected;
-    for (int i = 0; i < m_macros.size(); ++i)
-    {
-        auto* m = m_macros[i];
-        if (single)
-        {
-            m->setVisible(i == m_selected);
-            if (i == m_selected)
-            {
-                m->setBounds(getLocalBounds());
-                m->show_single(true);
-            }
-        }
-        else
-        {
-            m->setVisible(true);
-            m->show_single(false);
-        }
-    }
+    show_strip_single(*this, m_macros, single, m_selected);
     if (!single)
         resized();
 }

@@ -188,12 +188,7 @@ Mods::Mods(nep_app::AudioApp_Interface* app, SynthMain* page, nep_midi::MIDIProc
 
 Mods::~Mods()
 {
-    // Last first, each leaving the list before it goes, while this strip is still whole.
-    for (int i = items.size(); --i >= 0;)
-    {
-        m_mods.removeLast();
-        items.remove(i);
-    }
+    release_strip_items(items, m_mods);
 }
 
 void Mods::show_single(bool single)
@@ -201,23 +196,9 @@ void Mods::show_single(bool single)
     m_single = single;
     this->single = single;
     current = m_selected;
-    for (int i = 0; i < m_mods.size(); ++i)
+    show_strip_single(*this, m_mods, single, m_selected);
+    for (auto* m : m_mods)
     {
-        auto* m = m_mods[i];
-        if (single)
-        {
-            m->setVisible(i == m_selected);
-            if (i == m_selected)
-            {
-                m->setBounds(getLocalBounds());
-                m->show_single(true);
-            }
-        }
-        else
-        {
-            m->setVisible(true);
-            m->show_single(false);
-        }
         m->m_label_top_left = !single;
         m->draw_label();
     }
@@ -237,13 +218,5 @@ void Mods::resized()
     for (auto* m : m_mods)
         strip.add(m);
     layout_strip(strip, getLocalBounds(), m_single, m_selected, mod_rules::rows, mod_rules::columns, mod_rules::gap, true);
-}
-
-bool Mods::is_component_dirty(bool) const
-{
-    for (auto* m : m_mods)
-        if (m->is_dirty(true))
-            return true;
-    return false;
 }
 } // namespace nep_tv::Derid

@@ -76,7 +76,6 @@ public:
     void show_single(bool single) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
-    bool is_component_dirty(bool) const override;
 
     bool m_single = false;
     int m_selected = 0;

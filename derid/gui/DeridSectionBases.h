@@ -127,6 +127,37 @@ bool read_os2(nep_gui::UIComponent_Section& section, nep_gui::UIComponent_Base* 
 void layout_strip(const juce::Array<juce::Component*>& items, juce::Rectangle<int> area, bool single, int selected,
                   int rows, int columns, int gap, bool gaps_between_only);
 
+/** The single view of the macro or mod strip: with `single` only `list[selected]` shows, fills
+    the strip and takes its own single view; otherwise every item shows in its strip view. */
+template <typename Item>
+void show_strip_single(juce::Component& strip, const juce::Array<Item*>& list, bool single, int selected)
+{
+    for (int i = 0; i < list.size(); ++i)
+    {
+        auto* item = list[i];
+        item->setVisible(!single || i == selected);
+        if (!single)
+            item->show_single(false);
+        else if (i == selected)
+        {
+            item->setBounds(strip.getLocalBounds());
+            item->show_single(true);
+        }
+    }
+}
+
+/** Empties a strip last item first, each leaving `list` before it is deleted, while the strip
+    is still whole (an item's destructor may still reach its strip). */
+template <typename Item>
+void release_strip_items(juce::OwnedArray<nep_gui::UIComponent_Section>& items, juce::Array<Item*>& list)
+{
+    for (int i = items.size(); --i >= 0;)
+    {
+        list.removeLast();
+        items.remove(i);
+    }
+}
+
 /** The macro and mod rows' short names are destination-map keys ("mod_source"), not texts to
     read: their captions show the row's label, or else the last element of the path with a
     capital first letter ("/mod_3/source" gives "Source"). */
