@@ -5,14 +5,17 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <random>
 
 #include <sys/resource.h>
 
-int main()
+int main(int argc, char** argv)
 {
+    const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     juce::ScopedJuceInitialiser_GUI juce_init;
     tonvane_test::Derid_Patch_Rig rig;
 
@@ -29,21 +32,34 @@ int main()
         patches.push_back(std::move(patch));
     }
 
+    // Several passes over the same patches; the best shows the conversion without first-touch
+    // page faults and other programs' noise. An argument sets the number of passes (default 5).
     using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
-    for (auto& patch : patches)
-        patch->to_sysex(false, false);
-    const auto encoded = clock::now();
-    for (auto& patch : patches)
-        patch->from_sysex(true, false, -1);
-    const auto decoded = clock::now();
-
     auto ms = [](clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    std::cout << "patches: " << patch_count << "\n"
-              << "to image:   " << ms(encoded - start) << " ms\n"
-              << "from image: " << ms(decoded - encoded) << " ms\n"
-              << "both:       " << ms(decoded - start) << " ms ("
-              << ms(decoded - start) * 1000.0 / patch_count << " us per patch)\n";
+    double best_to = 0, best_from = 0, best_both = 0;
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        const auto start = clock::now();
+        for (auto& patch : patches)
+            patch->to_sysex(false, false);
+        const auto encoded = clock::now();
+        for (auto& patch : patches)
+            patch->from_sysex(true, false, -1);
+        const auto decoded = clock::now();
+        const double both = ms(decoded - start);
+        std::cout << "pass " << pass + 1 << ": " << both * 1000.0 / patch_count << " us per patch\n";
+        if (pass == 0 || both < best_both)
+        {
+            best_both = both;
+            best_to = ms(encoded - start);
+            best_from = ms(decoded - encoded);
+        }
+    }
+    std::cout << "patches: " << patch_count << " (best of " << passes << " passes)\n"
+              << "to image:   " << best_to << " ms\n"
+              << "from image: " << best_from << " ms\n"
+              << "both:       " << best_both << " ms (" << best_both * 1000.0 / patch_count
+              << " us per patch)\n";
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) == 0)
         std::cout << "peak memory: " << usage.ru_maxrss / 1024.0 << " MB\n"; // ru_maxrss: KiB

@@ -22,19 +22,22 @@ juce::String sync_text(const nep_midi::Parameter& sync, int n)
     return ", sync: " + juce::String(n) + " (" + name + ")";
 }
 
-/** The entry for the time whose name ends `name`, the names tested in `order`; null for none. */
-template <size_t N, size_t M>
-int* time_slot(const juce::String& name, int (&slot)[N], const char* const (&names)[M],
-               std::initializer_list<int> order)
+/** The entry for the time whose name ends `name`, the names tested in `order`; none for none. */
+template <size_t M>
+Sync_Table::Entry time_slot(const juce::String& name, Sync_Table::Entry entry, const char* const (&names)[M],
+                            std::initializer_list<int> order)
 {
     for (int t : order)
         if (name.endsWith(names[t]))
-            return &slot[t];
-    return nullptr;
+        {
+            entry.time = (signed char) t;
+            return entry;
+        }
+    return {};
 }
 } // namespace
 
-Image_Converter::Image_Converter(Parameters& collection, Sync_Table& table) : params(collection), sync(table)
+Image_Converter::Image_Converter(Parameters& collection) : params(collection)
 {
     for (const auto& owned : params.get_params())
     {
@@ -140,7 +143,7 @@ Image_Converter::Sync_Rows Image_Converter::rows_of(const nep_midi::Parameter& p
     return { &p, params.get_param_(p.name + "sync"), params.get_param_(folder_of(p.name) + "bpmsync") };
 }
 
-int* Image_Converter::time_slot_of(const juce::String& full_name) const
+Sync_Table::Entry Image_Converter::time_slot_of(const juce::String& full_name) const
 {
     auto name = full_name;
     int part = 0;
@@ -156,31 +159,39 @@ int* Image_Converter::time_slot_of(const juce::String& full_name) const
     }
 
     const int n = name.length() > 4 ? name[4] - '1' : -1;
+    const auto entry = [part, n](Sync_Table::Entry::Kind kind) {
+        Sync_Table::Entry e;
+        e.kind = kind;
+        e.part = (signed char) part;
+        e.number = (signed char) juce::jmax(0, n);
+        return e;
+    };
     if (name.startsWith("/env"))
     {
         if (n >= 0 && n < 5)
-            return time_slot(name, sync.env[part][n], Sync_Table::env_time_names,
+            return time_slot(name, entry(Sync_Table::Entry::env_entry), Sync_Table::env_time_names,
                              { Sync_Table::env_attack, Sync_Table::env_decay, Sync_Table::env_release,
                                Sync_Table::env_delay, Sync_Table::env_hold });
     }
     else if (name.startsWith("/lfo"))
     {
         if (n >= 0 && n < 5)
-            return time_slot(name, sync.lfo[part][n], Sync_Table::lfo_time_names,
+            return time_slot(name, entry(Sync_Table::Entry::lfo_entry), Sync_Table::lfo_time_names,
                              { Sync_Table::lfo_delay, Sync_Table::lfo_fadein, Sync_Table::lfo_rate });
     }
     else if (name == "/fx/del/time")
-        return &sync.delay_time[part];
-    return nullptr;
+        return entry(Sync_Table::Entry::delay_entry);
+    return {};
 }
 
-int Image_Converter::process_param_get(const nep_midi::Parameter& p, int raw, int fallback)
+int Image_Converter::process_param_get(const nep_midi::Parameter& p, int raw, int fallback,
+                                       Sync_Table& table) const
 {
     // The reader's second try passes its "no value" mark: that is no number of the image.
     if (raw == nep_midi::Sysex_Values::unset)
         return fallback;
     const bool known = juce::isPositiveAndBelow(p.index, (int) rows.size()) && rows[(size_t) p.index].p == &p;
-    if (auto* slot = known ? rows[(size_t) p.index].time : time_slot_of(p.name))
+    if (auto* slot = (known ? rows[(size_t) p.index].time : time_slot_of(p.name)).in(table))
         *slot = raw;
     return fallback;
 }
@@ -233,7 +244,7 @@ int Image_Converter::process_param_set(const nep_midi::Image_Context& context, c
 
 bool Image_Converter::range_fx_rows(nep_midi::Image_Context& context) const
 {
-    bool shared = false;
+    std::array<int, 2> types{};
     for (int b = 0; b < 2; ++b)
     {
         if (fx_type_rows[b] == nullptr)
@@ -242,6 +253,19 @@ bool Image_Converter::range_fx_rows(nep_midi::Image_Context& context) const
         int type = context.value_of(*fx_type_rows[b]);
         if (type == nep_midi::Sysex_Values::unset && !context.patch.has_val(fx_type_rows[b]->name))
             type = 0;
+        types[(size_t) b] = type;
+    }
+    return range_fx_rows(context, types);
+}
+
+bool Image_Converter::range_fx_rows(nep_midi::Image_Context& context, const std::array<int, 2>& types) const
+{
+    bool shared = false;
+    for (int b = 0; b < 2; ++b)
+    {
+        if (fx_type_rows[b] == nullptr)
+            continue;
+        const int type = types[(size_t) b];
         if (type <= 0 || type >= fx_types)
         {
             for (const auto* row : fx_rows[b])
@@ -272,35 +296,29 @@ juce::String Image_Converter::get_sysex_out_log_extra(const nep_midi::Preset& pa
     return sync_text(*s, patch.get_val(s->name, -1, {}));
 }
 
-void Image_Converter::prepare_fx(const Number_Reader& read_number, int instance)
+std::array<int, 2> Image_Converter::fx_types_in_image(const Number_Reader& read_number) const
 {
-    if (instance == -1)
+    std::array<int, 2> types{};
+    for (int b = 0; b < 2; ++b)
     {
-        // The plain names: the block rows found once.
-        for (int b = 0; b < 2; ++b)
-        {
-            const auto* p = fx_type_rows[b];
-            const int number = p != nullptr ? read_number(*p) : nep_midi::Sysex_Values::unset;
-            const int type = number == nep_midi::Sysex_Values::unset ? 0 : p->get_val_from_midi(number, true);
-            if (type <= 0 || type >= fx_types)
-                continue;
-            const auto names = Parameters::get_fx_param_names(type);
-            for (int n = 0; n < fx_block_rows; ++n)
-                if (fx_rows[b][n] != nullptr)
-                    Parameters::range_fx_row(*fx_rows[b][n], names[n], type, false);
-        }
-        return;
+        const auto* p = fx_type_rows[b];
+        const int number = p != nullptr ? read_number(*p) : nep_midi::Sysex_Values::unset;
+        types[(size_t) b] = number == nep_midi::Sysex_Values::unset ? 0 : p->get_val_from_midi(number, true);
     }
-    const auto type_in_image = [&](const char* name) {
-        const auto* p = params.get_param_(params.get_instance_param_name(name, instance));
-        if (p == nullptr)
-            return 0; // no such block: nothing is re-ranged
-        const int number = read_number(*p);
-        return number == nep_midi::Sysex_Values::unset ? 0 : p->get_val_from_midi(number, true);
-    };
-    const int pre = type_in_image("/fx/pre/type");
-    const int post = type_in_image("/fx/post/type");
-    params.set_pre_post_fx_params(pre, true, false, instance);
-    params.set_pre_post_fx_params(post, false, false, instance);
+    return types;
+}
+
+void Image_Converter::range_shared_fx(const std::array<int, 2>& types)
+{
+    for (int b = 0; b < 2; ++b)
+    {
+        const int type = types[(size_t) b];
+        if (type <= 0 || type >= fx_types)
+            continue;
+        const auto names = Parameters::get_fx_param_names(type);
+        for (int n = 0; n < fx_block_rows; ++n)
+            if (fx_rows[b][n] != nullptr)
+                Parameters::range_fx_row(*fx_rows[b][n], names[n], type, false);
+    }
 }
 } // namespace nep_tv::Derid

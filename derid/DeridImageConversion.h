@@ -45,6 +45,31 @@ struct Sync_Table
     int env[3][5][5] = {}; // part, envelope, Env_Time
     int lfo[3][5][3] = {}; // part, LFO, Lfo_Time
     int delay_time[3] = {};
+
+    /** Where a time row's number goes: an entry of the table, the same in every table. */
+    struct Entry
+    {
+        enum Kind : signed char
+        {
+            none = -1,
+            env_entry,
+            lfo_entry,
+            delay_entry
+        };
+        Kind kind = none;
+        signed char part = 0, number = 0, time = 0;
+
+        int* in(Sync_Table& table) const
+        {
+            switch (kind)
+            {
+            case env_entry: return &table.env[part][number][time];
+            case lfo_entry: return &table.lfo[part][number][time];
+            case delay_entry: return &table.delay_time[part];
+            default: return nullptr;
+            }
+        }
+    };
 };
 
 /** The edition's rules around the generic conversion between a patch and its image: the fixed
@@ -53,22 +78,22 @@ struct Sync_Table
     the FX blocks for the effect types of an image or a patch.
 
     It keeps pointers to the collection's rows: the SysEx processor makes it anew after every
-    build of the collection. Threads: the encoding side (`process_param_set`, `range_fx_rows`)
-    only reads and runs on any number of threads; the decoding side writes the sync table and
-    the collection's FX rows and runs under the SysEx processor's turn. */
+    build of the collection. Threads: conversions only read it and run on any number of threads,
+    each with a sync table of its own; `range_shared_fx` ranges the collection's FX rows and
+    runs under the SysEx processor's turn. */
 class Image_Converter
 {
 public:
     static constexpr int fx_type_sidechain = 8; // a compressor: its preset slot holds the side chain
 
-    Image_Converter(Parameters& params, Sync_Table& sync);
+    explicit Image_Converter(Parameters& params);
 
     /** The six fixed runs of every image built from a patch, in their order; the image kind
         (bytes 0-1) is DC 00 with firmware 2, else 9A 00. */
     static std::vector<nep_midi::Sysex_Buffer::FixedSysexData> make_fixed_runs(bool os2);
 
-    /** Records `raw` in the sync table when `p` is one of its time rows; returns `fallback`. */
-    int process_param_get(const nep_midi::Parameter& p, int raw, int fallback);
+    /** Records `raw` in `table` when `p` is one of its time rows; returns `fallback`. */
+    int process_param_get(const nep_midi::Parameter& p, int raw, int fallback, Sync_Table& table) const;
     /** The number written for `p`: with tempo sync on, the sync division instead of the time;
         in an FX slot of type 8, the side-chain choice instead of the preset; else `coded`. */
     int process_param_set(const nep_midi::Preset& patch, const nep_midi::Parameter& p, int coded) const;
@@ -85,9 +110,15 @@ public:
     /** Reads one parameter's image number (the SysEx processor's reader); the unset value
         when the image cannot give one. */
     using Number_Reader = std::function<int(const nep_midi::Parameter&)>;
-    /** Ranges the FX blocks of `instance` (-1: the plain names) for the effect types an image
-        holds, read with `read_number`. */
-    void prepare_fx(const Number_Reader& read_number, int instance);
+    /** The effect types of the two FX blocks (pre, post) an image holds, read with
+        `read_number`; 0 where the image names none (or the collection has no such block). */
+    std::array<int, 2> fx_types_in_image(const Number_Reader& read_number) const;
+    /** Puts the FX rows ranged for `types` into `context`, as `range_fx_rows` does for a
+        patch. True when a block's type ranges nothing. */
+    bool range_fx_rows(nep_midi::Image_Context& context, const std::array<int, 2>& types) const;
+    /** Ranges the collection's own FX rows for `types` (a block whose type ranges nothing stays
+        as it is), as the editor shows them after a decode. Under the turn. */
+    void range_shared_fx(const std::array<int, 2>& types);
 
     /** The names the resolution after a decode reads and writes for one part (0: the plain
         names; 1 and 2: instance 0 and 1), made once; `writable` where the collection has the
@@ -122,10 +153,10 @@ private:
         bool fx_preset = false;                    // "/fx/pre/preset" or "/fx/post/preset"
         const nep_midi::Parameter* fx_type = nullptr; // folder + "type"
         const nep_midi::Parameter* fx_sc = nullptr;   // folder + "sc"
-        int* time = nullptr;                          // its entry in the sync table, if any
+        Sync_Table::Entry time;                       // its entry in the sync table, if any
     };
-    /** The sync table entry a time row's raw number goes to, by the row's name; null for none. */
-    int* time_slot_of(const juce::String& name) const;
+    /** The sync table entry a time row's raw number goes to, by the row's name. */
+    Sync_Table::Entry time_slot_of(const juce::String& name) const;
     static constexpr int fx_types = 10; // effect types 1..9 range the block's rows
     static constexpr int fx_block_rows = 5;
     /** The value of `row` (`name` when the collection has no such row) in the conversion. */
@@ -134,7 +165,6 @@ private:
     Sync_Rows rows_of(const nep_midi::Parameter& p) const;
 
     Parameters& params;
-    Sync_Table& sync;
     std::vector<Sync_Rows> rows; // by parameter index
 
     // The FX blocks (0 pre, 1 post): the type row, the shared rows, and their copies ranged

@@ -41,14 +41,12 @@ int Preset::from_sysex(bool take_name, bool flag, int category)
     if (category == -1)
         category = m_sysex_buf.part;
 
-    // The decode and the resolution read one sync table: no other conversion between them.
-    const auto* edition = dynamic_cast<const Sysex_Processor*>(proc);
-    std::unique_lock<std::recursive_mutex> turn;
-    if (edition != nullptr)
-        turn = edition->hold_conversion();
-
+    // The resolution reads the raw time numbers this very decode read.
+    auto* edition = dynamic_cast<Sysex_Processor*>(proc);
     const auto name = m_name;
-    const int result = proc->set_preset_from_sysex(*this, m_sysex_buf, category, false, flag);
+    Sync_Table sync;
+    const int result = edition != nullptr ? edition->decode(*this, m_sysex_buf, category, false, &sync)
+                                          : proc->set_preset_from_sysex(*this, m_sysex_buf, category, false, flag);
     if (!take_name && m_name != name)
         set_name(name, false);
 
@@ -57,11 +55,11 @@ int Preset::from_sysex(bool take_name, bool flag, int category)
     {
         if (two_part)
         {
-            from_sysex_part(*edition, 1);
-            from_sysex_part(*edition, 2);
+            from_sysex_part(*edition, sync, 1);
+            from_sysex_part(*edition, sync, 2);
         }
         else
-            from_sysex_part(*edition, 0);
+            from_sysex_part(*edition, sync, 0);
     }
     return result;
 }
@@ -74,12 +72,16 @@ int Preset::to_sysex(bool a, bool b)
     return proc->set_sysex_from_preset(*this, m_sysex_buf, get_sysex_category(), false, a, b);
 }
 
-void Preset::from_sysex_part(const Sysex_Processor& processor, int part)
+void Preset::from_sysex_part(Sysex_Processor& processor, int part)
 {
-    const auto* converter = const_cast<Sysex_Processor&>(processor).get_converter();
+    from_sysex_part(processor, processor.get_sync_table(), part);
+}
+
+void Preset::from_sysex_part(Sysex_Processor& processor, const Sync_Table& table, int part)
+{
+    const auto* converter = processor.get_converter();
     if (part < 0 || part > 2 || m_params == nullptr || converter == nullptr)
         return;
-    const auto& table = processor.get_sync_table();
     const auto& names = converter->part_names(part);
     const auto value = [this](const Image_Converter::Name& n) { return get_val0(n.name, -1, {}); };
     // Only names of the collection are written.

@@ -5,6 +5,7 @@
 namespace nep_tv::Derid
 {
 class Sysex_Processor;
+struct Sync_Table;
 
 /** The Vurarazevi patch: its 2,786-byte image converted through the edition's SysEx processor
     (with the resolution of tempo sync, mutant sources, macro targets and side chains after a
@@ -25,8 +26,10 @@ public:
     /** Builds the patch's image from its values; -1 without a MIDI or SysEx processor. */
     int to_sysex(bool a, bool b) override;
     /** The resolution after a decode for one part (0: the plain names; 1 and 2: instance 0 and
-        1 of the names), reading the processor's sync table of the last decode. */
-    void from_sysex_part(const Sysex_Processor& processor, int part);
+        1 of the names), reading the raw time numbers that decode read. */
+    void from_sysex_part(Sysex_Processor& processor, const Sync_Table& sync, int part);
+    /** The same with the numbers of the processor's last decode. */
+    void from_sysex_part(Sysex_Processor& processor, int part);
 
     /** "A001" for index 0, "B003" for 130; without bank only the number. Index -1 is the
         patch's own. The set's bank word is not used: every set carries one for its bank

@@ -537,7 +537,7 @@ void Sysex_Processor::index_map_copied()
     const auto turn = hold_conversion();
     std::shared_ptr<Image_Converter> made;
     if (auto* params = dynamic_cast<Parameters*>(get_parameters()))
-        made = std::make_shared<Image_Converter>(*params, sync);
+        made = std::make_shared<Image_Converter>(*params);
     std::lock_guard<std::mutex> hold(converter_lock);
     converter = std::move(made);
 }
@@ -558,7 +558,29 @@ Image_Converter* Sysex_Processor::get_converter()
 int Sysex_Processor::process_param_get(const nep_midi::Parameter* p, int raw, int fallback)
 {
     auto* c = get_converter();
-    return c != nullptr && p != nullptr ? c->process_param_get(*p, raw, fallback) : fallback;
+    if (c == nullptr || p == nullptr)
+        return fallback;
+    std::lock_guard<std::mutex> hold(sync_lock);
+    return c->process_param_get(*p, raw, fallback, sync);
+}
+
+namespace
+{
+/** A decode's own state: the raw time numbers it reads. */
+struct Decode_State
+{
+    Sync_Table sync;
+};
+} // namespace
+
+int Sysex_Processor::process_param_get(nep_midi::Image_Context& context, const nep_midi::Parameter* p, int raw,
+                                       int fallback)
+{
+    const auto* c = static_cast<const Image_Converter*>(context.edition.get());
+    auto* state = static_cast<Decode_State*>(context.scratch.get());
+    if (c == nullptr || state == nullptr)
+        return process_param_get(p, raw, fallback);
+    return p != nullptr ? c->process_param_get(*p, raw, fallback, state->sync) : fallback;
 }
 
 int Sysex_Processor::process_param_set(const nep_midi::Preset& patch, const nep_midi::Parameter* p, int,
@@ -604,25 +626,65 @@ juce::String Sysex_Processor::get_sysex_out_log_extra(const nep_midi::Preset& pa
     return c != nullptr && p != nullptr ? c->get_sysex_out_log_extra(patch, *p) : juce::String();
 }
 
+void Sysex_Processor::prepare_decode_context(nep_midi::Image_Context& context, int part,
+                                             const juce::uint8* data, int size)
+{
+    get_converter();
+    std::shared_ptr<Image_Converter> c;
+    {
+        std::lock_guard<std::mutex> hold(converter_lock);
+        c = converter;
+    }
+    jassert(c != nullptr); // the edition's collection is required
+    if (c == nullptr)
+        return;
+    context.edition = c;
+    auto state = std::make_shared<Decode_State>();
+    {
+        // Entries this decode does not read keep the last decode's numbers.
+        std::lock_guard<std::mutex> hold(sync_lock);
+        state->sync = sync;
+    }
+    context.scratch = state;
+
+    // The edition's collection has no parts: an image of several parts ranges nothing, nor
+    // does an image shorter than the registered one.
+    const auto* registered = get_sysex_info(part, 0);
+    std::array<int, 2> types{};
+    if (part != 2 && registered != nullptr && size >= registered->size)
+        types = c->fx_types_in_image(
+            [&](const nep_midi::Parameter& p) { return read_image_number(*registered, p, data, &context); });
+    const bool shared = c->range_fx_rows(context, types);
+
+    // The editor's own rows follow the image's effect types; a block whose type ranges nothing
+    // decodes with them as they stand, so the decode takes its turn throughout.
+    const bool ranges = types[0] > 0 || types[1] > 0;
+    if (shared)
+        context.turn = hold_conversion();
+    if (ranges)
+    {
+        const auto turn = hold_conversion();
+        c->range_shared_fx(types);
+    }
+}
+
 int Sysex_Processor::set_preset_from_sysex(nep_midi::Preset& patch, const nep_midi::Sysex_Buffer& image,
                                            int image_type, bool whole_message, bool)
 {
-    const auto turn = hold_conversion();
-    auto* c = get_converter();
-    jassert(c != nullptr); // the edition's collection is required
-    const auto* registered = get_sysex_info(image_type, 0);
-    if (c != nullptr && image.get_data() != nullptr && registered != nullptr &&
-        image.size >= registered->size)
-    {
-        const auto* data = image.get_data();
-        const auto read = [this, data](const nep_midi::Parameter& p) {
-            return get_sysex_buf(p, data, -1, false, false);
-        };
-        // The edition's collection has no parts: an image of several parts prepares nothing.
-        if (image_type != 2)
-            c->prepare_fx(read, -1);
-    }
-    return nep_midi::Sysex_Processor::set_preset_from_sysex(patch, image, image_type, whole_message);
+    return decode(patch, image, image_type, whole_message, nullptr);
+}
+
+int Sysex_Processor::decode(nep_midi::Preset& patch, const nep_midi::Sysex_Buffer& image, int image_type,
+                            bool whole_message, Sync_Table* read)
+{
+    nep_midi::Image_Context context(patch);
+    const int result = decode_image(context, patch, image, image_type, whole_message);
+    std::lock_guard<std::mutex> hold(sync_lock);
+    if (const auto* state = static_cast<const Decode_State*>(context.scratch.get()))
+        sync = state->sync;
+    if (read != nullptr)
+        *read = sync;
+    return result;
 }
 
 int Sysex_Processor::set_sysex_from_preset(const nep_midi::Preset& patch, nep_midi::Sysex_Buffer& image,

@@ -103,6 +103,9 @@ public:
     /** Rebuilds the six fixed runs of every image built from a patch. */
     void set_fixed_data() override;
     int process_param_get(const nep_midi::Parameter* p, int raw, int fallback) override;
+    /** Within a decode: the raw time numbers go to the decode's own sync table. */
+    int process_param_get(nep_midi::Image_Context& context, const nep_midi::Parameter* p, int raw,
+                          int fallback) override;
     int process_param_set(const nep_midi::Preset& patch, const nep_midi::Parameter* p, int value,
                           int coded) override;
     int process_param_set(const nep_midi::Image_Context& context, const nep_midi::Parameter* p, int value,
@@ -110,12 +113,22 @@ public:
     /** The FX rows ranged for the patch's effect types (the converter's copies); a block whose
         type ranges nothing converts with the shared rows, under a turn. */
     void prepare_image_context(nep_midi::Image_Context& context) override;
+    /** The FX rows ranged for the effect types the image holds (the converter's copies), the
+        collection's own FX rows ranged the same way under a short turn, and a sync table of the
+        decode's own; a block whose type ranges nothing decodes with the shared rows, under a
+        turn for the whole decode. */
+    void prepare_decode_context(nep_midi::Image_Context& context, int part, const juce::uint8* data,
+                                int size) override;
     juce::String get_sysex_log_extra(const nep_midi::Parameter* p, int raw, int value) const override;
     juce::String get_sysex_out_log_extra(const nep_midi::Preset& patch,
                                          const nep_midi::Parameter* p) const override;
-    /** Ranges the FX blocks for the effect types the image holds, then decodes it. */
+    /** Decodes with the FX blocks ranged for the effect types the image holds. */
     int set_preset_from_sysex(nep_midi::Preset& patch, const nep_midi::Sysex_Buffer& image, int image_type,
                               bool whole_message, bool = false) override;
+    /** The same, giving the raw time numbers this decode read (`sync`, when not null): what
+        the resolution after the decode needs. Decodes on several threads run at once. */
+    int decode(nep_midi::Preset& patch, const nep_midi::Sysex_Buffer& image, int image_type, bool whole_message,
+               Sync_Table* sync);
     /** Encodes with the FX blocks ranged for the patch's effect types (on copies: the
         collection's rows stay as they are), so a patch of another effect type than the
         editor's keeps its FX values. Encodes on several threads run at once. */
@@ -124,9 +137,15 @@ public:
     /** The collection was (re)built: the converter is made anew for its rows. */
     void index_map_copied() override;
 
-    const Sync_Table& get_sync_table() const { return sync; }
-    /** Held across one decode (it re-ranges the shared FX rows and writes the sync table),
-        and across an encode that reads shared FX rows, so those take turns. */
+    /** The raw time numbers of the last decode (an entry keeps its number until a decode
+        overwrites it). */
+    Sync_Table get_sync_table() const
+    {
+        std::lock_guard<std::mutex> hold(sync_lock);
+        return sync;
+    }
+    /** Held while a decode ranges the shared FX rows, and across a conversion that reads
+        shared FX rows, so those take turns. */
     std::unique_lock<std::recursive_mutex> hold_conversion() const
     {
         return std::unique_lock<std::recursive_mutex>(conversion_mutex);
@@ -168,7 +187,8 @@ private:
     bool is_os2() const;
     nep_midi::Presets* get_patch_store() const;
 
-    Sync_Table sync;
+    Sync_Table sync; // under sync_lock
+    mutable std::mutex sync_lock;
     mutable std::recursive_mutex conversion_mutex;
     std::shared_ptr<Image_Converter> converter; // replaced under the turn and converter_lock
     mutable std::mutex converter_lock;          // guards `converter`; taken after the turn

@@ -130,16 +130,34 @@ int Sysex_Processor::get_sysex_buf(int part, int instance, int offset, int type,
                                    int min, int max, bool raw, bool no_bits)
 {
     auto* image = get_sysex_info(part, instance);
-    if (image == nullptr || image->get_data() == nullptr || offset == -1)
+    if (image == nullptr)
+        return unset_value;
+    return read_number(*image, offset, type, name, data, bit_first, bit_last, values, sysex_values, min, max, raw,
+                       no_bits, nullptr);
+}
+
+int Sysex_Processor::read_image_number(const Sysex_Buffer& image, const Parameter& row, const juce::uint8* data,
+                                       Image_Context* context)
+{
+    return read_number(image, row.sysex_offset, row.value_type, row.name, data, row.sysex_aux, row.sysex_aux2,
+                       row.vals, row.sysex_vals, row.sysex_min, row.sysex_max, false, false, context);
+}
+
+int Sysex_Processor::read_number(const Sysex_Buffer& image, int offset, int type, const juce::String& name,
+                                 const juce::uint8* data, int bit_first, int bit_last,
+                                 const juce::Array<int>& values, const juce::Array<int>& sysex_values, int min,
+                                 int max, bool raw, bool no_bits, Image_Context* context)
+{
+    if (image.get_data() == nullptr || offset == -1)
         return unset_value;
 
-    const juce::uint8* source = data != nullptr ? data : image->get_data();
+    const juce::uint8* source = data != nullptr ? data : image.get_data();
     if (max == -1)
         max = Sysex_Values::default_max(type, eight_bit);
     if (min == -1)
         min = 0;
 
-    int number = Sysex_Values::read(type, source, image->size, offset, eight_bit, no_bits ? -1 : bit_first,
+    int number = Sysex_Values::read(type, source, image.size, offset, eight_bit, no_bits ? -1 : bit_first,
                                     bit_last, raw);
     if (raw || number == unset_value)
         return number;
@@ -154,17 +172,21 @@ int Sysex_Processor::get_sysex_buf(int part, int instance, int offset, int type,
     if (Sysex_Values::is_unchecked(type) || (number >= min && number <= max))
         return number;
 
-    auto owner = image->offset_map.find(offset);
-    if (owner == image->offset_map.end() || owner->second == nullptr)
+    auto owner = image.offset_map.find(offset);
+    if (owner == image.offset_map.end() || owner->second == nullptr)
         return number;
 
-    const int r = process_param_get(owner->second, number, unset_value);
+    const auto hook = [this, context](const Parameter* p, int n) {
+        return context != nullptr ? process_param_get(*context, p, n, unset_value)
+                                  : process_param_get(p, n, unset_value);
+    };
+    const int r = hook(owner->second, number);
     if (r >= min && r <= max)
         return r;
-    if (process_param_get(owner->second, r, unset_value) == unset_value)
+    if (hook(owner->second, r) == unset_value)
     {
         const int b1 = source[offset];
-        const int b2 = offset + 1 < image->size ? source[offset + 1] : 0;
+        const int b2 = offset + 1 < image.size ? source[offset + 1] : 0;
         add_monitor_line("get_sysex_buf: Invalid value: " + name + ", type: " + juce::String(type) +
                              ", val: " + juce::String(number) + ", offset: " + juce::String(offset) +
                              ", b1: " + juce::String(b1) + ", b2: " + juce::String(b2),

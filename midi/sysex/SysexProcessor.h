@@ -43,9 +43,10 @@ struct Value_Slots
     const Image_Rows* rows_of(int key, const Sysex_Buffer& image) const;
 };
 
-/** What one conversion of a patch into its image reads: the patch, its values by parameter
-    and the rows to convert with, where an edition ranges some rows for this patch alone.
-    Made on the converting thread for one call; nothing in it is shared with other calls. */
+/** What one conversion of a patch to or from its image works with: the patch, its values by
+    parameter and the rows to convert with, where an edition ranges some rows for this patch
+    alone, and the edition's own state for the call. Made on the converting thread for one call;
+    nothing in it is shared with other calls. */
 struct Image_Context
 {
     explicit Image_Context(const Preset& p) : patch(p) {}
@@ -72,6 +73,7 @@ struct Image_Context
     std::vector<int> values;            // else: by slot of `slots->names`
     std::vector<std::pair<const Parameter*, const Parameter*>> ranged; // shared row -> row to use
     std::shared_ptr<const void> edition;         // the edition's state for this call, kept alive
+    std::shared_ptr<void> scratch;               // the edition's working state for this call
     std::unique_lock<std::recursive_mutex> turn; // held for the call when shared rows are read
 };
 
@@ -227,6 +229,12 @@ public:
     virtual void operation_completed(int op);
     virtual void bulk_fetch_completed(bool) {}
     virtual int process_param_get(const Parameter*, int, int value) { return value; }
+    /** The same within a decode: the edition records what it keeps in `context`. */
+    virtual int process_param_get(Image_Context& context, const Parameter* p, int raw, int value)
+    {
+        juce::ignoreUnused(context);
+        return process_param_get(p, raw, value);
+    }
     virtual int process_param_set(const Preset&, const Parameter*, int, int number) { return number; }
     /** The same within a conversion: the patch's other values come from `context`. */
     virtual int process_param_set(const Image_Context& context, const Parameter* p, int value, int number)
@@ -236,6 +244,9 @@ public:
     /** Called once before a patch is written into an image: an edition may range rows of its
         own for this patch in `context` (and take a turn there when it reads shared ones). */
     virtual void prepare_image_context(Image_Context&) {}
+    /** Called once before an image of `part` is read into a patch: the same for a decode.
+        `data` holds the registered size (zeros past the image); `size`: the image's own bytes. */
+    virtual void prepare_decode_context(Image_Context&, int /*part*/, const juce::uint8* /*data*/, int /*size*/) {}
     virtual juce::String get_sysex_log_extra(const Parameter*, int, int) const { return {}; }
     virtual juce::String get_sysex_out_log_extra(const Preset&, const Parameter*) const { return {}; }
     /** The edition's header, the command, and F7 with `with_end` unless already there. */
@@ -346,6 +357,13 @@ public:
         when the image of `part` has no parameters. */
     virtual int set_preset_from_sysex(Preset& patch, const Sysex_Buffer& image, int part, bool whole_message,
                                       bool = false);
+    /** The same with the caller's context: `prepare_decode_context` is called on it. */
+    int decode_image(Image_Context& context, Preset& patch, const Sysex_Buffer& image, int part,
+                     bool whole_message);
+    /** The image number of `row` in `data` (`image`'s registered size): what `get_sysex_buf`
+        reads for the row, with the decode's hooks called on `context` when there is one. */
+    int read_image_number(const Sysex_Buffer& image, const Parameter& row, const juce::uint8* data,
+                          Image_Context* context);
     /** The value slot table of the current index map, built on first use. Any thread. */
     std::shared_ptr<const Value_Slots> get_value_slots() const;
 
@@ -373,6 +391,12 @@ protected:
     void record_scan_step();
 
 private:
+    /** `get_sysex_buf` on a known image; the hooks go to `context` when given. */
+    int read_number(const Sysex_Buffer& image, int offset, int type, const juce::String& name,
+                    const juce::uint8* data, int bit_first, int bit_last, const juce::Array<int>& values,
+                    const juce::Array<int>& sysex_values, int min, int max, bool raw, bool no_bits,
+                    Image_Context* context);
+
     mutable std::mutex slots_lock;
     mutable std::shared_ptr<const Value_Slots> value_slots; // under slots_lock; null: to build
 

@@ -183,7 +183,16 @@ int Sysex_Processor::set_sysex_from_preset(const Preset& patch, Sysex_Buffer& im
             }
             return 0;
         }
-        return set_sysex_buf(row, number, data) ? 1 : 0;
+        // What set_sysex_buf does, on the registered image without looking it up, and never
+        // past the end of this image.
+        if (row.sysex_offset < 0 || row.sysex_offset >= size)
+            return 0;
+        if (row.value_type == Value_Type::byte && (row.sysex_aux < 0 || row.sysex_aux > 7))
+            number = juce::jlimit(0, Sysex_Values::default_max(row.value_type, eight_bit), number);
+        return Sysex_Values::write(row.value_type, number, data, size, row.sysex_offset, eight_bit, row.sysex_aux,
+                                   row.sysex_aux2)
+                   ? 1
+                   : 0;
     };
 
     int written = 0;
@@ -207,6 +216,13 @@ int Sysex_Processor::set_sysex_from_preset(const Preset& patch, Sysex_Buffer& im
 
 int Sysex_Processor::set_preset_from_sysex(Preset& patch, const Sysex_Buffer& image, int part,
                                            bool whole_message, bool)
+{
+    Image_Context context(patch);
+    return decode_image(context, patch, image, part, whole_message);
+}
+
+int Sysex_Processor::decode_image(Image_Context& context, Preset& patch, const Sysex_Buffer& image, int part,
+                                  bool whole_message)
 {
     if (part == -1)
         return 0;
@@ -239,6 +255,8 @@ int Sysex_Processor::set_preset_from_sysex(Preset& patch, const Sysex_Buffer& im
         std::memcpy(padded.data(), data, (size_t) size);
         data = padded.data();
     }
+
+    prepare_decode_context(context, part, data, size);
 
     // Values are written by slot: the patch keeps them by the table's names from now on.
     const auto table = get_value_slots();
@@ -287,42 +305,44 @@ int Sysex_Processor::set_preset_from_sysex(Preset& patch, const Sysex_Buffer& im
             continue;
         }
 
+        // The row converts the number: the edition may have ranged a copy for this image.
+        const auto& row = context.row(*p);
         int number, raw_byte = 0, raw_number;
-        if (p->sysex_read_hook)
+        if (row.sysex_read_hook)
         {
-            if (!juce::isPositiveAndBelow(p->sysex_offset, registered->size))
+            if (!juce::isPositiveAndBelow(row.sysex_offset, registered->size))
                 continue;
-            number = raw_number = p->sysex_read_hook(*p, data);
+            number = raw_number = row.sysex_read_hook(row, data);
         }
         else
         {
-            number = get_sysex_buf(*p, data, -1, false, false);
-            raw_number = p->sysex_trace ? get_sysex_buf(*p, data, -1, true, false) : number;
-            if (p->sysex_trace)
-                raw_byte = get_sysex_buf(*p, data, -1, true, true);
+            number = read_image_number(*registered, row, data, &context);
+            raw_number = row.sysex_trace ? get_sysex_buf(row, data, -1, true, false) : number;
+            if (row.sysex_trace)
+                raw_byte = get_sysex_buf(row, data, -1, true, true);
         }
         // A number the image cannot give (out of its range, or no field) leaves the value.
         if (number == unset_value)
             continue;
 
-        int value = p->get_val_from_midi(number, true);
-        if (p->sysex_offset2 >= 0)
+        int value = row.get_val_from_midi(number, true);
+        if (row.sysex_offset2 >= 0)
         {
-            const int more =
-                get_sysex_buf(p->part, p->instance, p->sysex_offset2, p->value_type, p->name, data,
-                              p->sysex_aux, p->sysex_aux2, p->vals, p->sysex_vals, -1, -1, false, false);
-            const int bits = juce::jmax(1, p->sysex_aux2 - p->sysex_aux + 1);
+            const int more = read_number(*registered, row.sysex_offset2, row.value_type, row.name, data,
+                                         row.sysex_aux, row.sysex_aux2, row.vals, row.sysex_vals, -1, -1, false,
+                                         false, &context);
+            const int bits = juce::jmax(1, row.sysex_aux2 - row.sysex_aux + 1);
             number = value = (number << bits) | more;
         }
-        value = process_param_get(p, number, value);
+        value = process_param_get(context, p, number, value);
 
-        if (p->sysex_trace)
-            add_monitor_line("set_preset_from_sysex: " + p->name + ", byte: " + juce::String(raw_byte) +
+        if (row.sysex_trace)
+            add_monitor_line("set_preset_from_sysex: " + row.name + ", byte: " + juce::String(raw_byte) +
                                  ", raw: " + juce::String(raw_number) + ", val: " + juce::String(number) +
-                                 ", out: " + juce::String(value) + value_name_suffix(*p, value) +
-                                 ", offset: " + juce::String(p->sysex_offset) +
-                                 ", min: " + juce::String(p->min) + ", max: " + juce::String(p->max) +
-                                 ", type: " + juce::String(p->value_type) +
+                                 ", out: " + juce::String(value) + value_name_suffix(row, value) +
+                                 ", offset: " + juce::String(row.sysex_offset) +
+                                 ", min: " + juce::String(row.min) + ", max: " + juce::String(row.max) +
+                                 ", type: " + juce::String(row.value_type) +
                                  get_sysex_log_extra(p, number, value),
                              false);
 
