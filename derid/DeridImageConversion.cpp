@@ -3,6 +3,7 @@
 #include "derid/DeridParameters.h"
 #include "midi/params/Parameter.h"
 #include "midi/patches/Preset.h"
+#include "midi/patches/PresetValues.h"
 #include "midi/sysex/SysexProcessor.h"
 #include "midi/sysex/SysexValues.h"
 
@@ -79,9 +80,11 @@ Image_Converter::Image_Converter(Parameters& collection) : params(collection)
     for (int part = 0; part < 3; ++part)
     {
         auto names = std::make_unique<Part_Names>();
-        const auto name = [this, part](const juce::String& plain) {
+        auto& ids = names_by_id[(size_t) part];
+        const auto name = [this, part, &ids](const juce::String& plain) {
             const auto full = params.get_instance_param_name(plain, part - 1);
-            return Name{ full, params.get_param_(full) != nullptr };
+            ids.push_back(full);
+            return Name{ full, params.get_param_(full) != nullptr, (int) ids.size() - 1 };
         };
         for (int n = 0; n < 5; ++n)
         {
@@ -111,6 +114,28 @@ Image_Converter::Image_Converter(Parameters& collection) : params(collection)
                 names->fx[b][f] = name(juce::String(b == 0 ? "/fx/pre" : "/fx/post") + fx_fields[f]);
         names_of_part[(size_t) part] = std::move(names);
     }
+}
+
+std::shared_ptr<const std::vector<int>>
+Image_Converter::name_slots(int part, const std::shared_ptr<const nep_midi::Value_Names>& table) const
+{
+    if (part < 0 || part > 2 || table == nullptr)
+        return nullptr;
+    std::lock_guard<std::mutex> hold(slots_lock);
+    if (slots_table != table)
+    {
+        slots_table = table;
+        slots_of_part = {};
+    }
+    auto& slots = slots_of_part[(size_t) part];
+    if (slots == nullptr)
+    {
+        auto made = std::make_shared<std::vector<int>>();
+        for (const auto& n : names_by_id[(size_t) part])
+            made->push_back(table->slot_of(n));
+        slots = std::move(made);
+    }
+    return slots;
 }
 
 std::vector<nep_midi::Sysex_Buffer::FixedSysexData> Image_Converter::make_fixed_runs(bool os2)

@@ -7,12 +7,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace nep_midi
 {
 class Parameter;
 class Preset;
+class Value_Names;
 struct Image_Context;
 } // namespace nep_midi
 
@@ -127,6 +129,7 @@ public:
     {
         juce::String name;
         bool writable = false;
+        int id = -1; // its place among the part's names (see `name_slots`)
     };
     struct Part_Names
     {
@@ -139,6 +142,10 @@ public:
     };
     /** The names of `part` (0 to 2). */
     const Part_Names& part_names(int part) const { return *names_of_part[(size_t) part]; }
+    /** The slot in `table` of each of a part's names, by `Name::id` (-1 where the table lacks
+        the name); worked out once per table. Any thread. */
+    std::shared_ptr<const std::vector<int>> name_slots(int part,
+                                                       const std::shared_ptr<const nep_midi::Value_Names>& table) const;
 
     Parameters& get_parameters() const { return params; }
 
@@ -174,5 +181,10 @@ private:
     std::unique_ptr<nep_midi::Parameter> ranged_rows[2][fx_types][fx_block_rows];
 
     std::array<std::unique_ptr<Part_Names>, 3> names_of_part;
+    std::array<std::vector<juce::String>, 3> names_by_id;
+
+    mutable std::mutex slots_lock; // guards the two below
+    mutable std::shared_ptr<const nep_midi::Value_Names> slots_table;
+    mutable std::array<std::shared_ptr<const std::vector<int>>, 3> slots_of_part;
 };
 } // namespace nep_tv::Derid

@@ -83,10 +83,32 @@ void Preset::from_sysex_part(Sysex_Processor& processor, const Sync_Table& table
     if (part < 0 || part > 2 || m_params == nullptr || converter == nullptr)
         return;
     const auto& names = converter->part_names(part);
-    const auto value = [this](const Image_Converter::Name& n) { return get_val0(n.name, -1, {}); };
+    // The names by slot where the values are kept by the collection's table, else by name.
+    auto& vals = m_data.vals;
+    const auto slots = converter->name_slots(part, vals.get_names());
+    const auto slot_of = [&slots](const Image_Converter::Name& n) {
+        return slots != nullptr && juce::isPositiveAndBelow(n.id, (int) slots->size()) ? (*slots)[(size_t) n.id]
+                                                                                       : -1;
+    };
+    const auto value = [&](const Image_Converter::Name& n) {
+        const int slot = slot_of(n);
+        if (slot < 0)
+            return get_val0(n.name, -1, {});
+        return vals.has_slot(slot) ? (int) vals.slot_value(slot) : 0;
+    };
+    const auto value_or_none = [&](const Image_Converter::Name& n) {
+        const int slot = slot_of(n);
+        if (slot < 0)
+            return get_val(n.name, -1, {});
+        return vals.has_slot(slot) ? (int) vals.slot_value(slot) : no_value;
+    };
     // Only names of the collection are written.
-    const auto store = [this](const Image_Converter::Name& n, int v) {
-        if (n.writable)
+    const auto store = [&](const Image_Converter::Name& n, int v) {
+        if (!n.writable)
+            return;
+        if (const int slot = slot_of(n); slot >= 0)
+            vals.set_slot(slot, v);
+        else
             set_val(n.name, v, true);
     };
 
@@ -99,7 +121,7 @@ void Preset::from_sysex_part(Sysex_Processor& processor, const Sync_Table& table
             for (int t = Sync_Table::lfo_delay; t <= Sync_Table::lfo_rate; ++t)
                 store(names.lfo_sync[n][t], table.lfo[part][n][t]);
     for (const auto& mutant : names.mutant_source)
-        store(mutant[1], get_val(mutant[0].name, -1, {}));
+        store(mutant[1], value_or_none(mutant[0]));
     for (const auto& macro : names.target)
         for (const auto& target : macro)
         {

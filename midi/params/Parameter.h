@@ -258,6 +258,18 @@ public:
     int sysex_offset2 = -1;               // second image location with further bits
     int sysex_bit_lo = -1;
     int sysex_bit_hi = -1;
+    // Beside the image fields above: every conversion reads them for every row.
+    int index = -1; // position in the collection
+    Parameters* owner = nullptr; // not owned
+    bool use_fixed_offset = false;
+    bool clamp_to_max = false; // out-of-range MIDI numbers become max instead of min
+    bool sysex_trace = false;  // the image mapping logs each image write of the parameter
+    /** Image converters of a row whose field the plain value types do not describe: the reader
+        gives the image number at the row's offset in `image`; the writer puts `number` (the
+        value converted for the image) at the row's offset. With a writer, image values are not
+        clamped. */
+    std::function<int(const Parameter& row, const juce::uint8* image)> sysex_read_hook;
+    std::function<void(const Parameter& row, int number, juce::uint8* image)> sysex_write_hook;
     int sysex_len = -1; // width of a text value's field in the image
     int sysex_aux3 = 0;
     int macro_dest_index = -1; // position in the macro destination map
@@ -303,7 +315,6 @@ public:
     int extra_i = -1;
     juce::Colour colour2{juce::Colours::transparentBlack};
     bool table_flag9 = false;
-    int index = -1;       // position in the collection
     int builder_tag = -1; // instance under which its own macro and modulation slots are named
     int port = 0;         // MIDI port; -1 takes the context
     int host_index = -1;  // index of the host parameter
@@ -322,10 +333,8 @@ public:
     bool walk_flag = true;         // visited by iterate_parameters (with walk_flag2)
     bool walk_flag2 = true;
     bool behaviour_flag10 = true;
-    bool clamp_to_max = false; // out-of-range MIDI numbers become max instead of min
     bool bracket_if_no_cc = true;
     bool behaviour_flag13 = true;
-    bool sysex_trace = false; // the image mapping logs each image write of the parameter
     bool behaviour_flag15 = false;
     bool behaviour_flag16 = false;
     bool behaviour_flag17 = false;
@@ -346,13 +355,6 @@ public:
     int extra_j = -1;
     int range_first = -1; // with range_last and no vals: add fills vals first..last
     int range_last = -1;
-    /** Image converters of a row whose field the plain value types do not describe: the reader
-        gives the image number at the row's offset in `image`; the writer puts `number` (the
-        value converted for the image) at the row's offset. With a writer, image values are not
-        clamped. */
-    std::function<int(const Parameter& row, const juce::uint8* image)> sysex_read_hook;
-    std::function<void(const Parameter& row, int number, juce::uint8* image)> sysex_write_hook;
-    bool use_fixed_offset = false;
     int control_type = Control_Type::knob;
     bool relative = false;
     int relative_value = 0;
@@ -377,7 +379,6 @@ public:
     std::vector<HostPending::Entry> host_pending; // guarded by host_lock
     bool update_from_host = false;
     juce::Component* control = nullptr; // not owned
-    Parameters* owner = nullptr;        // not owned
     bool output_flag = true;
     std::function<bool(int)> change_handler;
     std::function<void(int)> host_updated_callback;

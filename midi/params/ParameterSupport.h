@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <functional>
@@ -13,6 +14,16 @@
 
 namespace nep_midi
 {
+/** The place of the first `v` in `list`, -1 for none: `indexOf` over the plain elements, which
+    the compiler unrolls (the image's value lists run to hundreds of entries). */
+inline int index_in(const juce::Array<int>& list, int v)
+{
+    const int* first = list.begin();
+    const int* last = list.end();
+    const int* found = std::find(first, last, v);
+    return found == last ? -1 : (int) (found - first);
+}
+
 /** Marks an integer value that was never set or could not be read. */
 constexpr int unset_value = INT_MIN + 1;
 

@@ -225,7 +225,7 @@ int Parameter::get_val_from_midi(int raw, bool sysex, bool) const
 
     if (!vals.isEmpty())
     {
-        const int found = vals.indexOf(result);
+        const int found = index_in(vals, result);
         if (found >= 0)
             result = found;
         else if (vals.size() >= 2)

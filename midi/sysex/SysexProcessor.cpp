@@ -164,7 +164,7 @@ int Sysex_Processor::read_number(const Sysex_Buffer& image, int offset, int type
 
     if (!sysex_values.isEmpty())
     {
-        const int position = sysex_values.indexOf(number);
+        const int position = index_in(sysex_values, number);
         if (position >= 0)
             number = position < values.size() ? values[position] : 0;
     }
