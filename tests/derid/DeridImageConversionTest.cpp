@@ -489,3 +489,47 @@ TEST(DeridImageConversion, PatchesShareTheRegisteredImageMaps)
     EXPECT_EQ(&b->get_sysex_buf().name_map.get(), &registered->name_map.get());
     EXPECT_NE(a->get_sysex_buf().get_data(), b->get_sysex_buf().get_data());
 }
+
+TEST(DeridImageConversion, DecodesOnSeveralThreadsGiveTheValuesOfOneThread)
+{
+    // Each decode reads its image's raw time numbers and FX ranging for itself: patches of
+    // different effect types and tempo-synchronised times decoded on three threads at once
+    // resolve exactly as they do one at a time.
+    Derid_Patch_Rig rig;
+    std::vector<std::unique_ptr<nep_tv::Derid::Preset>> patches;
+    const int types[][2] = { { 7, 7 }, { 1, 2 }, { 3, 9 } };
+    for (int i = 0; i < 3; ++i)
+    {
+        auto p = rig.make_patch(i, "P" + juce::String(i));
+        p->set_val("/fx/pre/type", types[i][0], true);
+        p->set_val("/fx/post/type", types[i][1], true);
+        p->set_val("/fx/pre/param1", 100 + 50 * i, true);
+        p->set_val("/env1/bpmsync", 1, true);
+        p->set_val("/env1/attack", 40 + 30 * i, true);
+        p->set_val("/lfo2/bpmsync", 1, true);
+        p->set_val("/lfo2/ratesync", 2 + i, true);
+        p->to_sysex(false, false);
+        patches.push_back(std::move(p));
+    }
+    std::vector<nep_midi::Preset_Values> alone;
+    for (auto& p : patches)
+    {
+        p->from_sysex(true, false, -1);
+        alone.push_back(p->get_data().vals);
+    }
+    EXPECT_NE(alone[0], alone[1]);
+
+    std::atomic<int> mismatches{ 0 };
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < patches.size(); ++i)
+        threads.emplace_back([&, i] {
+            for (int n = 0; n < 200; ++n)
+            {
+                patches[i]->from_sysex(true, false, -1);
+                mismatches += patches[i]->get_data().vals != alone[i] ? 1 : 0;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(mismatches.load(), 0);
+}
