@@ -65,6 +65,10 @@ Image_Converter::Image_Converter(Parameters& collection) : params(collection)
         fx_type_rows[b] = params.get_param_(juce::String(blocks[b]) + "type");
         for (int n = 0; n < fx_block_rows; ++n)
             fx_rows[b][n] = params.get_param_(juce::String(blocks[b]) + "param" + juce::String(n + 1));
+        if (params.get_fx_ranged_type(b == 0) == 0)
+            for (int n = 0; n < fx_block_rows; ++n)
+                if (fx_rows[b][n] != nullptr)
+                    table_rows[b][n] = std::make_unique<nep_midi::Parameter>(*fx_rows[b][n]);
         for (int type = 1; type < fx_types; ++type)
         {
             const auto names = Parameters::get_fx_param_names(type);
@@ -290,16 +294,19 @@ bool Image_Converter::range_fx_rows(nep_midi::Image_Context& context, const std:
     {
         if (fx_type_rows[b] == nullptr)
             continue;
-        const int type = types[(size_t) b];
+        int type = types[(size_t) b];
         if (type <= 0 || type >= fx_types)
-        {
-            for (const auto* row : fx_rows[b])
-                shared = shared || row != nullptr;
-            continue;
-        }
+            type = params.get_fx_ranged_type(b == 0);
         for (int n = 0; n < fx_block_rows; ++n)
-            if (fx_rows[b][n] != nullptr)
-                context.ranged.emplace_back(fx_rows[b][n], ranged_rows[b][type][n].get());
+        {
+            if (fx_rows[b][n] == nullptr)
+                continue;
+            const auto* own = type > 0 && type < fx_types ? ranged_rows[b][type][n].get() : table_rows[b][n].get();
+            if (own != nullptr)
+                context.ranged.emplace_back(fx_rows[b][n], own);
+            else
+                shared = true;
+        }
     }
     return shared;
 }
@@ -344,6 +351,7 @@ void Image_Converter::range_shared_fx(const std::array<int, 2>& types)
         for (int n = 0; n < fx_block_rows; ++n)
             if (fx_rows[b][n] != nullptr)
                 Parameters::range_fx_row(*fx_rows[b][n], names[n], type, false);
+        params.note_fx_ranged(b == 0, type);
     }
 }
 } // namespace nep_tv::Derid

@@ -102,8 +102,10 @@ public:
     /** The same within one conversion, the other values read from `context`. */
     int process_param_set(const nep_midi::Image_Context& context, const nep_midi::Parameter& p, int coded) const;
     /** Puts the FX rows ranged for the patch's effect types into `context` (copies made once
-        per type, so the shared rows stay as they are). True when a block's type ranges
-        nothing: that block converts with the collection's rows as they stand. */
+        per type, so the shared rows stay as they are). A block whose type ranges nothing
+        converts as the collection's rows stand: with the copies of the type they are ranged
+        for (or of their table state). True when no such copies exist: that block then reads
+        the shared rows. */
     bool range_fx_rows(nep_midi::Image_Context& context) const;
     /** ", sync: n (division)" for a row with a tempo-sync twin, else empty. */
     juce::String get_sysex_log_extra(const nep_midi::Parameter& p, int raw) const;
@@ -179,6 +181,8 @@ private:
     const nep_midi::Parameter* fx_type_rows[2] = {};
     nep_midi::Parameter* fx_rows[2][fx_block_rows] = {}; // ranged in place by a decode
     std::unique_ptr<nep_midi::Parameter> ranged_rows[2][fx_types][fx_block_rows];
+    // Copies of the shared rows as the table made them, when they still were at construction.
+    std::unique_ptr<nep_midi::Parameter> table_rows[2][fx_block_rows];
 
     std::array<std::unique_ptr<Part_Names>, 3> names_of_part;
     std::array<std::vector<juce::String>, 3> names_by_id;

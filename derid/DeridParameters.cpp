@@ -47,6 +47,8 @@ void Parameters::reset_builder_context()
 void Parameters::init_parameters()
 {
     reset_builder_context();
+    for (auto& type : fx_ranged_type)
+        type = 0; // the FX rows are made anew
     patch_image::register_image(*this);
 
     ctx_flag25 = true; // every parameter is a host parameter unless its row says otherwise

@@ -2,6 +2,8 @@
 
 #include "midi/params/Parameters.h"
 
+#include <atomic>
+
 namespace nep_midi
 {
 class Preset;
@@ -71,6 +73,11 @@ public:
     /** Ranges one of those rows, named `name` in the block's list for effect `type`: the rows'
         common reset, then the name's rule. Works on any copy of such a row. */
     static void range_fx_row(nep_midi::Parameter& p, const juce::String& name, int type, bool update_ui);
+    /** The effect type the collection's own rows of the pre-FX (`pre`) or post-FX block are
+        ranged for: 1..9, or 0 while they are as the table made them. Any thread. */
+    int get_fx_ranged_type(bool pre) const { return fx_ranged_type[pre ? 0 : 1].load(); }
+    /** Records that the block's own rows were just ranged for `type` (1..9). */
+    void note_fx_ranged(bool pre, int type) { fx_ranged_type[pre ? 0 : 1].store(type); }
 
     /** Builds the 330-entry destination list, marks every listed parameter with its position,
         installs the list as the macro and the part-0 modulation destination table and fills
@@ -82,6 +89,8 @@ public:
     juce::String get_macro_param_name(int macro, int target, const juce::String& field) const override;
 
 private:
+    std::atomic<int> fx_ranged_type[2]{ { 0 }, { 0 } }; // pre, post
+
     bool get_switch(const char* name) const;
     void reset_builder_context();
 

@@ -656,8 +656,8 @@ void Sysex_Processor::prepare_decode_context(nep_midi::Image_Context& context, i
             [&](const nep_midi::Parameter& p) { return read_image_number(*registered, p, data, &context); });
     const bool shared = c->range_fx_rows(context, types);
 
-    // The editor's own rows follow the image's effect types; a block whose type ranges nothing
-    // decodes with them as they stand, so the decode takes its turn throughout.
+    // The editor's own rows follow the image's effect types, under a short turn; a block with
+    // no copy of its rows' state reads the shared rows, under a turn throughout.
     const bool ranges = types[0] > 0 || types[1] > 0;
     if (shared)
         context.turn = hold_conversion();

@@ -110,13 +110,13 @@ public:
                           int coded) override;
     int process_param_set(const nep_midi::Image_Context& context, const nep_midi::Parameter* p, int value,
                           int coded) override;
-    /** The FX rows ranged for the patch's effect types (the converter's copies); a block whose
-        type ranges nothing converts with the shared rows, under a turn. */
+    /** The FX rows ranged for the patch's effect types (the converter's copies; see
+        `Image_Converter::range_fx_rows`). */
     void prepare_image_context(nep_midi::Image_Context& context) override;
-    /** The FX rows ranged for the effect types the image holds (the converter's copies), the
-        collection's own FX rows ranged the same way under a short turn, and a sync table of the
-        decode's own; a block whose type ranges nothing decodes with the shared rows, under a
-        turn for the whole decode. */
+    /** The FX rows ranged for the effect types the image holds (the converter's copies; a
+        block whose type ranges nothing: the copies of the type the collection's rows stand
+        at), the collection's own FX rows ranged the same way under a short turn, and a sync
+        table of the decode's own. */
     void prepare_decode_context(nep_midi::Image_Context& context, int part, const juce::uint8* data,
                                 int size) override;
     juce::String get_sysex_log_extra(const nep_midi::Parameter* p, int raw, int value) const override;
@@ -144,8 +144,8 @@ public:
         std::lock_guard<std::mutex> hold(sync_lock);
         return sync;
     }
-    /** Held while a decode ranges the shared FX rows, and across a conversion that reads
-        shared FX rows, so those take turns. */
+    /** Held while a decode ranges the shared FX rows, and across a conversion that has to
+        read shared FX rows (no copy of their state exists), so those take turns. */
     std::unique_lock<std::recursive_mutex> hold_conversion() const
     {
         return std::unique_lock<std::recursive_mutex>(conversion_mutex);

@@ -323,6 +323,8 @@ void Parameters::set_pre_post_fx_params(int type, bool pre, bool update_ui, int 
             continue; // only a collection without the FX table lacks it
         range_fx_row(*p, names[n - 1], type, update_ui);
     }
+    if (instance == -1)
+        note_fx_ranged(pre, type);
 }
 
 void Parameters::range_fx_row(nep_midi::Parameter& p, const juce::String& name, int type, bool update_ui)

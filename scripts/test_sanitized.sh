@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs,
 # under a virtual X server, the MIDI engine's tests and the tests of hostile input (files, host
-# states, scans, fetched images, start-up files), and a bulk transfer cancelled mid-wait. Not part of scripts/test.sh: on a 2-core
+# states, scans, fetched images, start-up files), a bulk transfer cancelled mid-wait and patch
+# conversions on several threads at once. Not part of scripts/test.sh: on a 2-core
 # machine the extra build of the shared code takes about a quarter of an hour. JOBS sets the
 # parallel jobs (default: every core).
 set -euo pipefail
@@ -17,5 +18,6 @@ hostile+='|BrowserDB\.(HostileFiles|SysexFilesNeed|UnreadableIndex)|DeridZipBank
 hostile+='|DeridSysexProcessorStore\.FetchedNameField|PluginState\.HostileHostState'
 hostile+='|ApplicationStart\.(UnreadableFiles|StorageThatCannot)'
 hostile+='|BulkPresetTask\.|PresetsUIFetch\.CancelWakes'
+hostile+='|DeridImageConversion\.(ConversionsOnTwo|EncodesOfTyped|DecodesOnSeveral)'
 exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
     ctest --output-on-failure -j"$jobs" -R "^(MIDI|Controller|PagedTable|$hostile)"

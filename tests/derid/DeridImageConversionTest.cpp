@@ -533,3 +533,34 @@ TEST(DeridImageConversion, DecodesOnSeveralThreadsGiveTheValuesOfOneThread)
         t.join();
     EXPECT_EQ(mismatches.load(), 0);
 }
+
+TEST(DeridImageConversion, BlocksWithoutAnEffectTypeConvertWithoutWaitingForTheTurn)
+{
+    // A type-0 block converts with copies of the ranging the collection's rows stand at: while
+    // another thread holds the turn, its patch still encodes and decodes, with the EQ's ranging.
+    Derid_Patch_Rig rig;
+    auto eq = rig.make_patch(0, "EQ");
+    eq->set_val("/fx/pre/type", 7, true);
+    eq->set_val("/fx/pre/param1", 240, true);
+    eq->to_sysex(false, false);
+    decoded(rig, *eq);
+    auto plain = rig.make_patch(1, "Plain");
+    plain->set_val("/fx/pre/type", 0, true);
+    plain->set_val("/fx/post/type", 0, true);
+    plain->set_val("/fx/pre/param1", 240, true);
+
+    juce::WaitableEvent done;
+    std::thread t;
+    {
+        const auto turn = rig.sysex().hold_conversion();
+        t = std::thread([&] {
+            plain->to_sysex(false, false);
+            plain->from_sysex(true, false, -1);
+            done.signal();
+        });
+        EXPECT_TRUE(done.wait(10000));
+    }
+    t.join();
+    EXPECT_EQ(bytes_at(*plain, 352, 2), hex_bytes("00 04"));
+    EXPECT_EQ(plain->get_val("/fx/pre/param1", -1, {}), 240);
+}
