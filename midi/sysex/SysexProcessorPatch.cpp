@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace nep_midi
 {
@@ -19,6 +20,27 @@ juce::String value_name_suffix(const Parameter& p, int value)
         return " (" + p.value_texts[value] + ")";
     return {};
 }
+
+/** The rows an edition ranged copies of lie between these two addresses: most rows are told
+    apart from them without a walk over the list. */
+struct Ranged_Bounds
+{
+    explicit Ranged_Bounds(const Image_Context& context)
+    {
+        for (const auto& entry : context.ranged)
+        {
+            const std::less<> before;
+            lo = lo == nullptr || before(entry.first, lo) ? entry.first : lo;
+            hi = hi == nullptr || before(hi, entry.first) ? entry.first : hi;
+        }
+    }
+    const Parameter& row(const Image_Context& context, const Parameter& p) const
+    {
+        return lo == nullptr || std::less<>()(&p, lo) || std::less<>()(hi, &p) ? p : context.row(p);
+    }
+    const Parameter* lo = nullptr;
+    const Parameter* hi = nullptr;
+};
 
 void copy_run(int offset, const juce::uint8* bytes, int length, juce::uint8* image, int size)
 {
@@ -139,6 +161,7 @@ int Sysex_Processor::set_sysex_from_preset(const Preset& patch, Sysex_Buffer& im
     Image_Context context(patch);
     context.gather(get_value_slots());
     prepare_image_context(context);
+    const Ranged_Bounds ranged(context);
 
     // `slot`: the row's slot in the table, -1 when not known.
     const auto write_row = [&](const Parameter* p, int slot) {
@@ -161,7 +184,7 @@ int Sysex_Processor::set_sysex_from_preset(const Preset& patch, Sysex_Buffer& im
         }
 
         // The row converts the value: the edition may have ranged a copy for this patch.
-        const auto& row = context.row(*p);
+        const auto& row = ranged.row(context, *p);
         int value = slot >= 0 ? context.value_at(slot) : context.value_of(*p);
         if (value == unset_value)
             value = row.get_default();
@@ -257,6 +280,7 @@ int Sysex_Processor::decode_image(Image_Context& context, Preset& patch, const S
     }
 
     prepare_decode_context(context, part, data, size);
+    const Ranged_Bounds ranged(context);
 
     // Values are written by slot: the patch keeps them by the table's names from now on.
     const auto table = get_value_slots();
@@ -306,7 +330,7 @@ int Sysex_Processor::decode_image(Image_Context& context, Preset& patch, const S
         }
 
         // The row converts the number: the edition may have ranged a copy for this image.
-        const auto& row = context.row(*p);
+        const auto& row = ranged.row(context, *p);
         int number, raw_byte = 0, raw_number;
         if (row.sysex_read_hook)
         {

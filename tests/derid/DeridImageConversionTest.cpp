@@ -43,6 +43,21 @@ std::unique_ptr<nep_tv::Derid::Preset> decoded(Derid_Patch_Rig& rig, const nep_m
     back->from_sysex(true, false, -1);
     return back;
 }
+
+/** A patch whose pre-FX block has no effect type (its first value 240), made after the decode
+    of an EQ patch left the collection's pre-FX rows ranged for the EQ. */
+std::unique_ptr<nep_tv::Derid::Preset> plain_after_an_eq(Derid_Patch_Rig& rig)
+{
+    auto eq = rig.make_patch(0, "EQ");
+    eq->set_val("/fx/pre/type", 7, true);
+    eq->set_val("/fx/pre/param1", 240, true);
+    eq->to_sysex(false, false);
+    decoded(rig, *eq);
+    auto plain = rig.make_patch(1, "Plain");
+    plain->set_val("/fx/pre/type", 0, true);
+    plain->set_val("/fx/pre/param1", 240, true);
+    return plain;
+}
 } // namespace
 
 TEST(DeridImageConversion, FixedBytesAndTheImageKind)
@@ -429,14 +444,7 @@ TEST(DeridImageConversion, ABlockWithoutAnEffectTypeEncodesWithTheCollectionsRan
     // Type 0 ranges nothing: the block converts as the collection's rows stand, here the EQ's
     // ranging a decode left (240 of -360..240 is 1024), not the reset one (240 stays 240).
     Derid_Patch_Rig rig;
-    auto eq = rig.make_patch(0, "EQ");
-    eq->set_val("/fx/pre/type", 7, true);
-    eq->set_val("/fx/pre/param1", 240, true);
-    eq->to_sysex(false, false);
-    decoded(rig, *eq);
-    auto plain = rig.make_patch(1, "Plain");
-    plain->set_val("/fx/pre/type", 0, true);
-    plain->set_val("/fx/pre/param1", 240, true);
+    auto plain = plain_after_an_eq(rig);
     plain->to_sysex(false, false);
     EXPECT_EQ(bytes_at(*plain, 352, 2), hex_bytes("00 04"));
 }
@@ -539,15 +547,8 @@ TEST(DeridImageConversion, BlocksWithoutAnEffectTypeConvertWithoutWaitingForTheT
     // A type-0 block converts with copies of the ranging the collection's rows stand at: while
     // another thread holds the turn, its patch still encodes and decodes, with the EQ's ranging.
     Derid_Patch_Rig rig;
-    auto eq = rig.make_patch(0, "EQ");
-    eq->set_val("/fx/pre/type", 7, true);
-    eq->set_val("/fx/pre/param1", 240, true);
-    eq->to_sysex(false, false);
-    decoded(rig, *eq);
-    auto plain = rig.make_patch(1, "Plain");
-    plain->set_val("/fx/pre/type", 0, true);
+    auto plain = plain_after_an_eq(rig);
     plain->set_val("/fx/post/type", 0, true);
-    plain->set_val("/fx/pre/param1", 240, true);
 
     juce::WaitableEvent done;
     std::thread t;

@@ -114,3 +114,20 @@ TEST(SysexProcessorPatch, NothingIsConvertedWithoutAPartOrParameters)
     EXPECT_EQ(rig.sysex.set_preset_from_sysex(patch, patch.get_sysex_buf(), 1, false), -1);
     EXPECT_EQ(patch.get_val("/amp/level", -1, {}), 100);
 }
+
+TEST(SysexProcessorPatch, AShorterImageIsWrittenOnlyWithinItsBytes)
+{
+    // A 32-byte image of the 64-byte layout: the level (byte 30) and the name fit; the cutoff
+    // and the mode lie past its end and are not written (the text row counts, as it always
+    // does, and writes only what lies inside).
+    Patch_Rig rig;
+    auto& patch = *rig.patch;
+    patch.get_sysex_buf().set_payload(0, 1, 0, 0, 32, 5, 17, -1, {}, {}, {}, {}, {});
+    patch.set_val("/amp/level", 100, true);
+    patch.set_val("/filter/cutoff", 300, true);
+    patch.set_val("/filter/mode", 5, true);
+    EXPECT_EQ(rig.sysex.set_sysex_from_preset(patch, patch.get_sysex_buf(), 1, false), 2); // level, text
+    const auto* d = patch.get_sysex_buf().get_data();
+    EXPECT_EQ(d[30], 0x64);
+    EXPECT_EQ(d[5], 'G');
+}
