@@ -21,13 +21,19 @@ void Preset_Values::set_names(std::shared_ptr<const Value_Names> table)
     for (const auto& [name, value] : *this)
         kept.emplace_back(name, value);
     names = std::move(table);
-    const auto count = (size_t) (names != nullptr ? names->size() : 0);
-    values.assign(count, 0);
-    present.assign(count, 0);
+    std::vector<juce::int32>().swap(values);
+    std::vector<juce::uint8>().swap(present);
     table_count = 0;
     extras.clear();
     for (const auto& [name, value] : kept)
         try_emplace(name, value);
+}
+
+void Preset_Values::make_slots()
+{
+    const auto count = (size_t) table_size();
+    values.assign(count, 0);
+    present.assign(count, 0);
 }
 
 int Preset_Values::slot_from(const juce::String& name) const
@@ -41,7 +47,7 @@ int Preset_Values::slot_from(const juce::String& name) const
 Preset_Values::iterator Preset_Values::find(const juce::String& name)
 {
     if (const int slot = names != nullptr ? names->slot_of(name) : -1; slot >= 0)
-        return present[(size_t) slot] ? iterator(this, slot, extras.lower_bound(name)) : end();
+        return has_slot(slot) ? iterator(this, slot, extras.lower_bound(name)) : end();
     const auto it = extras.find(name);
     return it == extras.end() ? end() : iterator(this, slot_from(name), it);
 }
@@ -49,7 +55,7 @@ Preset_Values::iterator Preset_Values::find(const juce::String& name)
 Preset_Values::const_iterator Preset_Values::find(const juce::String& name) const
 {
     if (const int slot = names != nullptr ? names->slot_of(name) : -1; slot >= 0)
-        return present[(size_t) slot] ? const_iterator(this, slot, extras.lower_bound(name)) : end();
+        return has_slot(slot) ? const_iterator(this, slot, extras.lower_bound(name)) : end();
     const auto it = extras.find(name);
     return it == extras.end() ? end() : const_iterator(this, slot_from(name), it);
 }
@@ -57,7 +63,7 @@ Preset_Values::const_iterator Preset_Values::find(const juce::String& name) cons
 const juce::int32* Preset_Values::get(const juce::String& name) const
 {
     if (const int slot = names != nullptr ? names->slot_of(name) : -1; slot >= 0)
-        return present[(size_t) slot] ? &values[(size_t) slot] : nullptr;
+        return has_slot(slot) ? &values[(size_t) slot] : nullptr;
     const auto it = extras.find(name);
     return it == extras.end() ? nullptr : &it->second;
 }
@@ -66,7 +72,7 @@ bool Preset_Values::set(const juce::String& name, juce::int32 value)
 {
     if (const int slot = names != nullptr ? names->slot_of(name) : -1; slot >= 0)
     {
-        const bool changed = !present[(size_t) slot] || values[(size_t) slot] != value;
+        const bool changed = !has_slot(slot) || values[(size_t) slot] != value;
         set_slot(slot, value);
         return changed;
     }
@@ -81,7 +87,7 @@ std::pair<Preset_Values::iterator, bool> Preset_Values::try_emplace(const juce::
 {
     if (const int slot = names != nullptr ? names->slot_of(name) : -1; slot >= 0)
     {
-        const bool added = !present[(size_t) slot];
+        const bool added = !has_slot(slot);
         if (added)
             set_slot(slot, value);
         return { iterator(this, slot, extras.lower_bound(name)), added };
@@ -94,7 +100,7 @@ size_t Preset_Values::erase(const juce::String& name)
 {
     if (const int slot = names != nullptr ? names->slot_of(name) : -1; slot >= 0)
     {
-        if (!present[(size_t) slot])
+        if (!has_slot(slot))
             return 0;
         present[(size_t) slot] = 0;
         --table_count;
@@ -116,10 +122,10 @@ bool operator==(const Preset_Values& a, const Preset_Values& b)
         return false;
     if (a.names == b.names)
     {
-        if (a.extras != b.extras || a.present != b.present)
+        if (a.extras != b.extras)
             return false;
-        for (size_t k = 0; k < a.values.size(); ++k)
-            if (a.present[k] && a.values[k] != b.values[k])
+        for (int k = 0; k < a.table_size(); ++k)
+            if (a.has_slot(k) != b.has_slot(k) || (a.has_slot(k) && a.values[(size_t) k] != b.values[(size_t) k]))
                 return false;
         return true;
     }

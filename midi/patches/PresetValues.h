@@ -119,7 +119,7 @@ public:
         void settle()
         {
             const int count = owner->table_size();
-            while (slot < count && !owner->present[(size_t) slot])
+            while (slot < count && !owner->has_slot(slot))
                 ++slot;
             const bool table_left = slot < count;
             const bool extra_left = extra != owner->extras.end();
@@ -143,10 +143,12 @@ public:
     const std::shared_ptr<const Value_Names>& get_names() const { return names; }
 
     // By slot of `get_names()`: no look-up.
-    bool has_slot(int slot) const { return present[(size_t) slot] != 0; }
+    bool has_slot(int slot) const { return (size_t) slot < present.size() && present[(size_t) slot] != 0; }
     juce::int32 slot_value(int slot) const { return values[(size_t) slot]; }
     void set_slot(int slot, juce::int32 value)
     {
+        if (present.empty())
+            make_slots();
         if (!present[(size_t) slot])
         {
             present[(size_t) slot] = 1;
@@ -189,13 +191,16 @@ public:
     friend bool operator!=(const Preset_Values& a, const Preset_Values& b) { return !(a == b); }
 
 private:
-    int table_size() const { return (int) values.size(); }
+    /** Every slot of the table, whether the slots are made yet or not. */
+    int table_size() const { return names != nullptr ? names->size() : 0; }
+    /** The slots are made on the first value kept by slot: a patch without values stays small. */
+    void make_slots();
     /** The first slot whose name is not before `name` in code-point order. */
     int slot_from(const juce::String& name) const;
 
     std::shared_ptr<const Value_Names> names;
-    std::vector<juce::int32> values;   // by slot
-    std::vector<juce::uint8> present; // by slot: 1 where the patch has the value
+    std::vector<juce::int32> values;  // by slot; empty until a value is kept by slot
+    std::vector<juce::uint8> present; // by slot: 1 where the patch has the value; as `values`
     int table_count = 0;              // slots present
     std::map<juce::String, juce::int32, Code_Point_Less> extras; // names outside the table
 };

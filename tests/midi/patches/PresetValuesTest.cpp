@@ -78,3 +78,31 @@ TEST(PresetValues, WritesThroughIterationAndCompareByContentAcrossTables)
     EXPECT_TRUE(b.empty());
     EXPECT_EQ(b.begin(), b.end());
 }
+
+TEST(PresetValues, ATableWithNoValueYetIteratesAndComparesLikeAMap)
+{
+    // The slots are made with the first value kept by slot: before that, names kept aside
+    // iterate, are found and compare as with made slots, and an emptied table equals none.
+    const auto table = names_of({ "/b", "/d" });
+    Preset_Values aside(table);
+    aside.set("/c", 3);
+    aside.set("/e", 5);
+    EXPECT_EQ(listed(aside), (std::vector<std::pair<juce::String, int>>{ { "/c", 3 }, { "/e", 5 } }));
+    auto it = aside.find("/c");
+    ASSERT_NE(it, aside.end());
+    EXPECT_EQ((++it)->first, "/e");
+    EXPECT_EQ(++it, aside.end());
+    EXPECT_EQ(aside.get("/b"), nullptr);
+    EXPECT_EQ(aside.erase("/d"), 0u);
+
+    Preset_Values emptied(table);
+    emptied.set("/b", 2);
+    emptied.erase("/b");
+    emptied.set("/e", 5);
+    emptied.set("/c", 3);
+    EXPECT_EQ(aside, emptied);
+
+    aside.set("/d", 4); // the first value by slot
+    EXPECT_EQ(listed(aside),
+              (std::vector<std::pair<juce::String, int>>{ { "/c", 3 }, { "/d", 4 }, { "/e", 5 } }));
+}
