@@ -5,23 +5,39 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
-#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <functional>
 #include <limits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace nep_midi
 {
-/** The place of the first `v` in `list`, -1 for none: `indexOf` over the plain elements, which
-    the compiler unrolls (the image's value lists run to hundreds of entries). */
+/** The place of the first `v` in `list`, -1 for none: `indexOf`, eight elements at a time (the
+    image's value lists run to hundreds of entries). */
 inline int index_in(const juce::Array<int>& list, int v)
 {
-    const int* first = list.begin();
-    const int* last = list.end();
-    const int* found = std::find(first, last, v);
-    return found == last ? -1 : (int) (found - first);
+    const int* data = list.begin();
+    const int count = list.size();
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi32(v);
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 4));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(low, key), _mm_cmpeq_epi32(high, key))) != 0)
+            break; // the first match lies in these eight
+    }
+#endif
+    for (; i < count; ++i)
+        if (data[i] == v)
+            return i;
+    return -1;
 }
 
 /** Marks an integer value that was never set or could not be read. */

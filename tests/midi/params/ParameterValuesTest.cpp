@@ -374,3 +374,29 @@ TEST(ParameterValues, SetWithUiUpdateMarksTheParameterForRefresh)
     EXPECT_TRUE(p->awaiting_update.load());
     EXPECT_FALSE(p->is_update_from_midi());
 }
+
+TEST(ParameterValues, IndexInFindsTheFirstPlaceOfAValue)
+{
+    juce::Array<int> long_list;
+    for (int k = 0; k < 330; ++k)
+        long_list.add(k * 3);
+    long_list.add(300); // again: the first place counts
+    const juce::Array<int> empty, short_list{ 4, -1, 4 };
+    const juce::Array<int> blocks{ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
+    const struct
+    {
+        const juce::Array<int>& list;
+        int value, place;
+    } cases[] = {
+        { empty, 0, -1 },     { short_list, 4, 0 }, { short_list, -1, 1 }, { short_list, 5, -1 },
+        { blocks, 0, 0 },     { blocks, 7, 7 },     { blocks, 8, 8 },      { blocks, 15, 15 },
+        { blocks, 16, 16 },   { blocks, 17, -1 },   { long_list, 300, 100 }, { long_list, 987, 329 },
+        { long_list, 1, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.value) + " in " + juce::String(c.list.size()));
+        EXPECT_EQ(nep_midi::index_in(c.list, c.value), c.place);
+        EXPECT_EQ(nep_midi::index_in(c.list, c.value), c.list.indexOf(c.value));
+    }
+}
