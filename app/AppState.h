@@ -102,6 +102,10 @@ public:
     static AppState* m_p_instance;
     static bool m_standalone, m_vst, m_vst3, m_au;
     static bool m_tablet, m_phone, m_tablet_as_phone;
+    /** A phone or tablet form. */
+    static bool touch_form() { return m_phone || m_tablet; }
+    /** Running as a plug-in of a host. */
+    static bool plugin_build() { return m_vst || m_vst3 || m_au; }
     static int m_beta_version;
     static juce::Rectangle<int> m_startup_bounds;
     static Skin m_current_skin;

@@ -36,6 +36,12 @@ bool make_folder(nep_midi::MIDIProcessor* engine, const juce::File& folder, bool
     report_write_error(engine, folder, quiet);
     return false;
 }
+
+/** The file of slot `i` of `set` in `folder`. */
+juce::File slot_file(const juce::File& folder, const nep_midi::Presets& set, int i)
+{
+    return folder.getChildFile(set.get_patch_name() + "_" + juce::String(i) + ".xml");
+}
 } // namespace
 
 void AudioApp_Base::write_slot_files(nep_midi::Presets& set, const juce::File& folder, int first, int last)
@@ -48,7 +54,7 @@ void AudioApp_Base::write_slot_files(nep_midi::Presets& set, const juce::File& f
         auto* patch = set.get(i, false, false, false);
         if (patch == nullptr)
             continue;
-        const auto file = folder.getChildFile(set.get_patch_name() + "_" + juce::String(i) + ".xml");
+        const auto file = slot_file(folder, set, i);
         if (lazy && !patch->is_loaded() && file.existsAsFile())
             continue;
         if (!set.write_slot_file(file, *patch))
@@ -80,7 +86,7 @@ void AudioApp_Base::write_initial_slot_files(nep_midi::Presets& set)
         if (initial == nullptr)
             initial = set.to_single_xml(*patch);
         patch->set_loaded(true);
-        slots.push_back({ folder.getChildFile(prefix + juce::String(i) + ".xml"), patch->get_index(),
+        slots.push_back({ slot_file(folder, set, i), patch->get_index(),
                           patch->get_name(false, true) });
     }
     if (initial == nullptr)
@@ -121,7 +127,7 @@ void AudioApp_Base::create_missing_slot_files(nep_midi::Presets& set)
     int written = 0;
     for (int i = 0; i < set.size(); ++i)
     {
-        const auto file = folder.getChildFile(prefix + juce::String(i) + ".xml");
+        const auto file = slot_file(folder, set, i);
         if (file.exists())
             continue;
         auto* patch = set.get(i, false, false, false);

@@ -303,7 +303,7 @@ bool Image_Converter::range_fx_rows(nep_midi::Image_Context& context, const std:
                 continue;
             const auto* own = type > 0 && type < fx_types ? ranged_rows[b][type][n].get() : table_rows[b][n].get();
             if (own != nullptr)
-                context.ranged.emplace_back(fx_rows[b][n], own);
+                context.add_ranged(fx_rows[b][n], own);
             else
                 shared = true;
         }

@@ -72,11 +72,6 @@ int Preset::to_sysex(bool a, bool b)
     return proc->set_sysex_from_preset(*this, m_sysex_buf, get_sysex_category(), false, a, b);
 }
 
-void Preset::from_sysex_part(Sysex_Processor& processor, int part)
-{
-    from_sysex_part(processor, processor.get_sync_table(), part);
-}
-
 void Preset::from_sysex_part(Sysex_Processor& processor, const Sync_Table& table, int part)
 {
     const auto* converter = processor.get_converter();
@@ -90,18 +85,14 @@ void Preset::from_sysex_part(Sysex_Processor& processor, const Sync_Table& table
         return slots != nullptr && juce::isPositiveAndBelow(n.id, (int) slots->size()) ? (*slots)[(size_t) n.id]
                                                                                        : -1;
     };
-    const auto value = [&](const Image_Converter::Name& n) {
-        const int slot = slot_of(n);
-        if (slot < 0)
-            return get_val0(n.name, -1, {});
-        return vals.has_slot(slot) ? (int) vals.slot_value(slot) : 0;
+    // The patch's value of `n`, `missing` when it has none.
+    const auto value_or = [&](const Image_Converter::Name& n, int missing) {
+        if (const int slot = slot_of(n); slot >= 0)
+            return vals.has_slot(slot) ? (int) vals.slot_value(slot) : missing;
+        const auto* v = vals.get(n.name);
+        return v != nullptr ? (int) *v : missing;
     };
-    const auto value_or_none = [&](const Image_Converter::Name& n) {
-        const int slot = slot_of(n);
-        if (slot < 0)
-            return get_val(n.name, -1, {});
-        return vals.has_slot(slot) ? (int) vals.slot_value(slot) : no_value;
-    };
+    const auto value = [&](const Image_Converter::Name& n) { return value_or(n, 0); };
     // Only names of the collection are written.
     const auto store = [&](const Image_Converter::Name& n, int v) {
         if (!n.writable)
@@ -121,7 +112,7 @@ void Preset::from_sysex_part(Sysex_Processor& processor, const Sync_Table& table
             for (int t = Sync_Table::lfo_delay; t <= Sync_Table::lfo_rate; ++t)
                 store(names.lfo_sync[n][t], table.lfo[part][n][t]);
     for (const auto& mutant : names.mutant_source)
-        store(mutant[1], value_or_none(mutant[0]));
+        store(mutant[1], value_or(mutant[0], no_value));
     for (const auto& macro : names.target)
         for (const auto& target : macro)
         {

@@ -28,8 +28,6 @@ public:
     /** The resolution after a decode for one part (0: the plain names; 1 and 2: instance 0 and
         1 of the names), reading the raw time numbers that decode read. */
     void from_sysex_part(Sysex_Processor& processor, const Sync_Table& sync, int part);
-    /** The same with the numbers of the processor's last decode. */
-    void from_sysex_part(Sysex_Processor& processor, int part);
 
     /** "A001" for index 0, "B003" for 130; without bank only the number. Index -1 is the
         patch's own. The set's bank word is not used: every set carries one for its bank

@@ -564,23 +564,14 @@ int Sysex_Processor::process_param_get(const nep_midi::Parameter* p, int raw, in
     return c->process_param_get(*p, raw, fallback, sync);
 }
 
-namespace
-{
-/** A decode's own state: the raw time numbers it reads. */
-struct Decode_State
-{
-    Sync_Table sync;
-};
-} // namespace
-
 int Sysex_Processor::process_param_get(nep_midi::Image_Context& context, const nep_midi::Parameter* p, int raw,
                                        int fallback)
 {
     const auto* c = static_cast<const Image_Converter*>(context.edition.get());
-    auto* state = static_cast<Decode_State*>(context.scratch.get());
-    if (c == nullptr || state == nullptr)
+    auto* sync_read = static_cast<Sync_Table*>(context.scratch.get()); // the decode's own
+    if (c == nullptr || sync_read == nullptr)
         return process_param_get(p, raw, fallback);
-    return p != nullptr ? c->process_param_get(*p, raw, fallback, state->sync) : fallback;
+    return p != nullptr ? c->process_param_get(*p, raw, fallback, *sync_read) : fallback;
 }
 
 int Sysex_Processor::process_param_set(const nep_midi::Preset& patch, const nep_midi::Parameter* p, int,
@@ -597,15 +588,17 @@ int Sysex_Processor::process_param_set(const nep_midi::Image_Context& context, c
     return c != nullptr && p != nullptr ? c->process_param_set(context, *p, coded) : coded;
 }
 
+std::shared_ptr<Image_Converter> Sysex_Processor::shared_converter()
+{
+    // Fetched without the turn: conversions need not wait for one another.
+    get_converter();
+    std::lock_guard<std::mutex> hold(converter_lock);
+    return converter;
+}
+
 void Sysex_Processor::prepare_image_context(nep_midi::Image_Context& context)
 {
-    // The converter is fetched without the turn: encodes need not wait for one another.
-    get_converter();
-    std::shared_ptr<Image_Converter> c;
-    {
-        std::lock_guard<std::mutex> hold(converter_lock);
-        c = converter;
-    }
+    const auto c = shared_converter();
     if (c == nullptr)
         return;
     context.edition = c;
@@ -629,23 +622,16 @@ juce::String Sysex_Processor::get_sysex_out_log_extra(const nep_midi::Preset& pa
 void Sysex_Processor::prepare_decode_context(nep_midi::Image_Context& context, int part,
                                              const juce::uint8* data, int size)
 {
-    get_converter();
-    std::shared_ptr<Image_Converter> c;
-    {
-        std::lock_guard<std::mutex> hold(converter_lock);
-        c = converter;
-    }
+    const auto c = shared_converter();
     jassert(c != nullptr); // the edition's collection is required
     if (c == nullptr)
         return;
     context.edition = c;
-    auto state = std::make_shared<Decode_State>();
     {
         // Entries this decode does not read keep the last decode's numbers.
         std::lock_guard<std::mutex> hold(sync_lock);
-        state->sync = sync;
+        context.scratch = std::make_shared<Sync_Table>(sync);
     }
-    context.scratch = state;
 
     // The edition's collection has no parts: an image of several parts ranges nothing, nor
     // does an image shorter than the registered one.
@@ -680,8 +666,8 @@ int Sysex_Processor::decode(nep_midi::Preset& patch, const nep_midi::Sysex_Buffe
     nep_midi::Image_Context context(patch);
     const int result = decode_image(context, patch, image, image_type, whole_message);
     std::lock_guard<std::mutex> hold(sync_lock);
-    if (const auto* state = static_cast<const Decode_State*>(context.scratch.get()))
-        sync = state->sync;
+    if (const auto* sync_read = static_cast<const Sync_Table*>(context.scratch.get()))
+        sync = *sync_read;
     if (read != nullptr)
         *read = sync;
     return result;

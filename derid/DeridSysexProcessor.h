@@ -152,6 +152,8 @@ public:
     }
     /** The converter of the current collection; null when the collection is not the edition's. */
     Image_Converter* get_converter();
+    /** The same, kept alive for a conversion. */
+    std::shared_ptr<Image_Converter> shared_converter();
 
     /** Waits of the protocol, in milliseconds: the answer to one step, the burn, the pause
         before a packet acknowledgement is taken, the pause after a patch of a bulk fetch and

@@ -77,7 +77,7 @@ MacroAssignment::MacroAssignment(nep_app::AudioApp_Interface* app, SynthMain* pa
         bound_count = set_parameters(*params, m_section_key);
     if (bound_count != 4)
         dump();
-    caption_by_label(*this);
+    nep_gui::caption_by_label(*this);
     m_title_label.setText("D" + juce::String(d + 1), juce::dontSendNotification);
     m_title_label.setVisible(true);
     dest_param = get_param("/dest");
@@ -222,7 +222,7 @@ Macro::Macro(nep_app::AudioApp_Interface* app, SynthMain* page, Macros& owner, i
         bound_count = set_parameters(*params, m_section_key);
         m_name_param = get_param("/name");
     }
-    caption_by_label(*this);
+    nep_gui::caption_by_label(*this);
     if (bound_count != 4)
         dump();
     m_pos_param = get_param("/pos");

@@ -342,18 +342,15 @@ void MainGUI::pb_upload_preset(bool all, int bank, const std::vector<int>& slots
 
 void MainGUI::update_macro_display(bool tabbed)
 {
-    MainGUI_Base::update_macro_display(tabbed);
+    // The flag first: the base lays out and rebuilds the buttons of these same macros.
     auto* page = own_page();
     auto* macros = page != nullptr ? page->get_macros() : nullptr;
-    if (macros == nullptr)
-        return;
-    macros->m_show_tab_status = tabbed;
-    for (auto* macro : macros->m_macros)
-    {
-        macro->resized();
-        macro->populate_custom_buttons(true);
-        macro->refresh_tab_status();
-    }
+    if (macros != nullptr)
+        macros->m_show_tab_status = tabbed;
+    MainGUI_Base::update_macro_display(tabbed);
+    if (macros != nullptr)
+        for (auto* macro : macros->m_macros)
+            macro->refresh_tab_status();
 }
 
 nep_gui::SysexTesterTask::Fetch MainGUI::sysex_tester_fetch()

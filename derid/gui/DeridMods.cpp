@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "derid/gui/DeridMacros.h"
 #include "derid/gui/DeridSynthMain.h"
+#include "gui/panels/LabeledControl.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
 
@@ -34,7 +35,7 @@ Mod::Mod(nep_app::AudioApp_Interface* app, SynthMain* page, Mods& owner, int slo
         bound_count = set_parameters(*params, m_section_key);
     if (bound_count != 4)
         dump();
-    caption_by_label(*this);
+    nep_gui::caption_by_label(*this);
     m_label_top_left = true;
 
     if (auto* dest = get_param("/dest"); dest != nullptr && params != nullptr)

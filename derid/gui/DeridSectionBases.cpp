@@ -328,20 +328,4 @@ void layout_strip(const juce::Array<juce::Component*>& items, juce::Rectangle<in
     column.performLayout(area);
 }
 
-void caption_by_label(nep_gui::UIComponent_Section& section)
-{
-    const int n = juce::jmin(section.m_section_controls.size(), section.m_params.size());
-    for (int i = 0; i < n; ++i)
-        if (auto* labelled = dynamic_cast<nep_gui::LabeledControl*>(section.m_section_controls[i]))
-            if (auto* p = section.m_params[i])
-            {
-                auto text = p->label;
-                if (text.isEmpty())
-                {
-                    const auto last = p->get_name().fromLastOccurrenceOf("/", false, false);
-                    text = last.substring(0, 1).toUpperCase() + last.substring(1);
-                }
-                labelled->m_label.setText(text, juce::dontSendNotification);
-            }
-}
 } // namespace nep_tv::Derid

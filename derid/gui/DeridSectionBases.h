@@ -157,9 +157,4 @@ void release_strip_items(juce::OwnedArray<nep_gui::UIComponent_Section>& items, 
         items.remove(i);
     }
 }
-
-/** The macro and mod rows' short names are destination-map keys ("mod_source"), not texts to
-    read: their captions show the row's label, or else the last element of the path with a
-    capital first letter ("/mod_3/source" gives "Source"). */
-void caption_by_label(nep_gui::UIComponent_Section& section);
 } // namespace nep_tv::Derid

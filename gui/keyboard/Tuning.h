@@ -15,10 +15,7 @@ class MIDIProcessor;
 namespace nep_gui
 {
 /** Message thread only. */
-class Tuning : public UIComponent_Paged,
-               public juce::ComboBox::Listener,
-               public nep_midi::Preset::Listener,
-               private juce::Timer
+class Tuning : public UIComponent_Paged
 {
 public:
     static constexpr const char* component_name = "Tuning";
@@ -33,17 +30,12 @@ public:
     nep_midi::MIDIProcessor* get_tuning_listener() const { return tuning_listener; }
 
     void set_page(int page) override { m_page = page; }
-    void comboBoxChanged(juce::ComboBox*) override {}
-    void preset_changed(int, int, const juce::String, bool, bool) override {}
-    void preset_renamed(int, int, const juce::String) override {}
     void paint(juce::Graphics&) override {}
     void resized() override;
 
     MyTextButton auto_upload_button{ "Auto Upload", nullptr };
 
 private:
-    void timerCallback() override {}
-
     nep_midi::MIDIProcessor* tuning_listener = nullptr;
 };
 } // namespace nep_gui

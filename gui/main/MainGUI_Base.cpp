@@ -26,15 +26,6 @@ constexpr const char* vmacro_section_name = "VMacro";
 constexpr int first_vmacro_section = 1024;
 constexpr int last_vmacro_section = 1031;
 
-bool touch_form()
-{
-    return nep_app::AppState::m_phone || nep_app::AppState::m_tablet;
-}
-
-bool plugin_build()
-{
-    return nep_app::AppState::m_vst || nep_app::AppState::m_vst3 || nep_app::AppState::m_au;
-}
 } // namespace
 
 const std::array<const char*, (size_t) MainGUI_Base::Selector_Button::count>
@@ -254,7 +245,7 @@ void MainGUI_Base::init(bool with_controls)
 {
     create_controls = with_controls;
     has_seq = switch_on("has_seq");
-    full = !touch_form() && (bool) setting("show_sub_panel", false);
+    full = !nep_app::AppState::touch_form() && (bool) setting("show_sub_panel", false);
     add_help_texts();
     listen_to_parameters();
     build_part_buttons();
@@ -308,7 +299,7 @@ void MainGUI_Base::add_help_texts()
         add_help_text("Morph between two patches, or randomise from several patches, in RAND MORPH.", false);
     add_help_text("Enable AUTO UPLOAD to upload patch changes to the synth whenever you STORE a patch.",
                   false);
-    if (plugin_build())
+    if (nep_app::AppState::plugin_build())
         add_help_text(
             "Enable LOAD AT STARTUP in settings to restore the current state of your synth the next time "
             "you load your set/project.",
@@ -401,7 +392,7 @@ void MainGUI_Base::start_up()
 {
     auto* a = get_app();
     start_up_load_patch();
-    if (!touch_form() && switch_on("has_setup"))
+    if (!nep_app::AppState::touch_form() && switch_on("has_setup"))
         set_zoom(zoom, true, false, false);
 
     if (switch_on("tvcontrol"))
@@ -430,13 +421,13 @@ void MainGUI_Base::start_up()
     start_up_default_skin();
     start_up_update_check();
 
-    if (!touch_form() && nep_app::AppState::m_beta_version != 0 && !beta_notice_shown)
+    if (!nep_app::AppState::touch_form() && nep_app::AppState::m_beta_version != 0 && !beta_notice_shown)
     {
         beta_notice_shown = true;
         nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::none, beta_notice_title,
                                              beta_notice_text);
     }
-    if (plugin_build())
+    if (nep_app::AppState::plugin_build())
         set_child_visibility();
     startup_complete();
     if (auto* base = dynamic_cast<nep_audio_app::AudioApp_Base*>(a))
@@ -566,7 +557,7 @@ void MainGUI_Base::set_zoom(float z, bool notify, bool store_only, bool skip_in_
 
 void MainGUI_Base::set_scale_factor(float s, bool)
 {
-    if (touch_form())
+    if (nep_app::AppState::touch_form())
         return;
     setTransform(juce::AffineTransform::scale(s));
     autosave_deadline = nep_app::Clock::get().now_ms() + autosave_delay_ms;

@@ -12,10 +12,6 @@ using namespace main_rules;
 
 namespace
 {
-bool touch_flags()
-{
-    return nep_app::AppState::m_phone || nep_app::AppState::m_tablet;
-}
 
 constexpr int synth_colour_w = 500, synth_colour_h = 350;
 constexpr int part_colour_w = 600, part_colour_h = 400;
@@ -126,7 +122,7 @@ bool MainGUI_Base::selector_pressed(juce::Button* button)
     if (is(Selector_Button::hide))
     {
         sub_panel_hidden = true;
-        if (touch_flags())
+        if (nep_app::AppState::touch_form())
             resized();
         set_sub_mode(sub_hide, false);
         return refresh();
@@ -147,7 +143,7 @@ bool MainGUI_Base::selector_pressed(juce::Button* button)
 
 void MainGUI_Base::sub_mode_press(SubMode mode, juce::Button* button)
 {
-    const bool touch = touch_flags();
+    const bool touch = nep_app::AppState::touch_form();
     sub_panel_hidden = false;
     if (touch)
         resized();
@@ -170,7 +166,7 @@ void MainGUI_Base::back_pressed()
     if (auto* expand = layout_child(Layout_Child::expand_button))
         expand->setEnabled(true);
     set_view_mode((MainViewMode) last_shown_view);
-    set_sub_mode(sub_mode, touch_flags());
+    set_sub_mode(sub_mode, nep_app::AppState::touch_form());
     cancel_mapping();
     rebuild_main_selector();
     for (auto b : { Selector_Button::perform, Selector_Button::user })
@@ -274,7 +270,7 @@ void MainGUI_Base::long_press_released(juce::Component* source)
 void MainGUI_Base::window_button_clicked(juce::Button* button)
 {
     const bool toggle = button->getToggleState();
-    const bool touch = touch_flags();
+    const bool touch = nep_app::AppState::touch_form();
     if (button == layout_child(Layout_Child::expand_button))
     {
         auto* global = nep_app::AppState::m_p_instance;

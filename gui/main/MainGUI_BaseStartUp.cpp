@@ -21,16 +21,6 @@ namespace nep_gui
 {
 namespace
 {
-bool touch_form()
-{
-    return nep_app::AppState::m_phone || nep_app::AppState::m_tablet;
-}
-
-bool plugin_build()
-{
-    return nep_app::AppState::m_vst || nep_app::AppState::m_vst3 || nep_app::AppState::m_au;
-}
-
 void select_by_index(juce::ComboBox& box, int index)
 {
     box.setSelectedId(box.getItemId(index), juce::dontSendNotification);
@@ -154,7 +144,7 @@ void MainGUI_Base::start_up_fetch()
 {
     auto* a = app_base(get_app());
     const bool host_state = a != nullptr && a->has_plugin_loaded_state(false);
-    if (plugin_build())
+    if (nep_app::AppState::plugin_build())
     {
         select_current_preset();
         if (status_bar != nullptr && a != nullptr)
@@ -199,7 +189,7 @@ void MainGUI_Base::start_up_full_screen()
 
 void MainGUI_Base::start_up_update_check()
 {
-    if (touch_form())
+    if (nep_app::AppState::touch_form())
         return;
     if (auto* a = get_app())
         a->check_for_update_in_background(false, false);

@@ -166,7 +166,7 @@ void StatusBar::paint(juce::Graphics& g)
 void StatusBar::resized()
 {
     removeAllChildren();
-    const bool touch = nep_app::AppState::m_phone || nep_app::AppState::m_tablet;
+    const bool touch = nep_app::AppState::touch_form();
     const auto g = geometry(getWidth(), getHeight(), info_w, touch, nep_app::AppState::m_beta_version != 0, placed);
     if (g.strip_shown && presets_ui != nullptr)
     {

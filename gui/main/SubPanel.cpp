@@ -162,7 +162,7 @@ juce::Component* SubPanel::settings_page()
     if (owner == nullptr)
         return nullptr;
     auto* touch = owner->layout_child(MainGUI_Base::Layout_Child::touch_setup);
-    if (nep_app::AppState::m_phone || nep_app::AppState::m_tablet)
+    if (nep_app::AppState::touch_form())
         return touch;
     return owner->layout_child(MainGUI_Base::Layout_Child::setup);
 }
@@ -174,7 +174,7 @@ void SubPanel::paint(juce::Graphics& g)
 
 void SubPanel::resized()
 {
-    const bool touch = nep_app::AppState::m_phone || nep_app::AppState::m_tablet;
+    const bool touch = nep_app::AppState::touch_form();
     const int bar_h = owner != nullptr ? owner->get_button_bar_h() : 20;
 
     row = juce::FlexBox();

@@ -4,6 +4,7 @@
 #include "app/AudioApp_Interface.h"
 #include "app/Clock.h"
 #include "gui/main/MainGUI_Base.h"
+#include "gui/panels/UIComponent_Section.h"
 #include "midi/params/Parameters.h"
 
 namespace nep_gui
@@ -307,5 +308,22 @@ void LabelNoteSlider::set_has_label(bool has_label, Pos pos, int label_width, in
 LabelMultiCombo::LabelMultiCombo(const juce::String& name) : Labeled_Kind(name), m_combo(name)
 {
     addAndMakeVisible(m_combo);
+}
+
+void caption_by_label(UIComponent_Section& s)
+{
+    const int n = juce::jmin(s.m_section_controls.size(), s.m_params.size());
+    for (int i = 0; i < n; ++i)
+        if (auto* labelled = dynamic_cast<LabeledControl*>(s.m_section_controls[i]))
+            if (auto* p = s.m_params[i])
+            {
+                auto text = p->label;
+                if (text.isEmpty())
+                {
+                    const auto last = p->get_name().fromLastOccurrenceOf("/", false, false);
+                    text = last.substring(0, 1).toUpperCase() + last.substring(1);
+                }
+                labelled->m_label.setText(text, juce::dontSendNotification);
+            }
 }
 } // namespace nep_gui

@@ -162,4 +162,10 @@ public:
 
     MultiCombo m_combo;
 };
+class UIComponent_Section;
+
+/** Captions for controls whose short names are destination-map keys ("mod_source"), not texts
+    to read: each labelled control of `section` shows its parameter's label, or else the last
+    element of the path with a capital first letter ("/mod_3/source" gives "Source"). */
+void caption_by_label(UIComponent_Section& section);
 } // namespace nep_gui

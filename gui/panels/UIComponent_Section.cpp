@@ -170,8 +170,7 @@ void UIComponent_Section::set_label_colour(juce::Colour colour, float)
     m_title_label.normal_colours[0] = m_title_colour;
     // The label shows its current colour slot (slot 1 is the mapping highlight).
     const auto shown = m_title_label.normal_colours[(size_t) (m_title_label.colour_index & 1)];
-    m_title_label.setColour(juce::Label::backgroundColourId, shown);
-    m_title_label.setColour(juce::Label::textColourId, panel_rules::contrast_colour(shown));
+    m_title_label.set_background(shown);
     if (desktop())
     {
         m_ab_button.setColour(juce::TextButton::textColourOffId, juce::Colours::lightgrey);
@@ -545,8 +544,7 @@ void UIComponent_Section::label_clicked(MyLabel* label, const juce::String& text
             const auto colour = panel_rules::exclusion_title_colour(on);
             label->normal_colours[1] = colour;
             label->colour_index = 1;
-            label->setColour(juce::Label::backgroundColourId, colour);
-            label->setColour(juce::Label::textColourId, panel_rules::contrast_colour(colour));
+            label->set_background(colour);
         }
     }
     update_dirty_state(true, false);

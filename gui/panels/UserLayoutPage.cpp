@@ -84,7 +84,7 @@ juce::StringArray CustomLayout::display_texts()
 
 bool CustomLayout::is_touch_form() const
 {
-    return nep_app::AppState::m_phone || nep_app::AppState::m_tablet;
+    return nep_app::AppState::touch_form();
 }
 
 CustomLayout::CustomLayout(nep_app::AudioApp_Interface* app, nep_midi::UserLayout& model,

@@ -222,9 +222,6 @@ void set_up_motion(Motion& motion, const Motion_Options& o, bool touch)
         return;
     auto& b = motion.bank;
 
-    b.bank_enables = o.bank_enables;
-    b.smooth_per_bank = o.smooth_per_bank;
-    b.global_step_enables = o.global_step_enables;
     b.enable_banks.setVisible(o.bank_enables);
     b.enable_steps.setVisible(o.global_step_enables);
     b.global.setVisible(o.slot_step_enables && o.global_step_enables);
@@ -232,15 +229,13 @@ void set_up_motion(Motion& motion, const Motion_Options& o, bool touch)
     // Two rows of step switches on the slider row: its own, shown with per-bank switches, and a
     // second one that stays hidden.
     auto& row = b.sliders;
-    row.show_enable_row = b.slot_step_enables = o.slot_step_enables;
+    row.show_enable_row = o.slot_step_enables;
     init_row(row.enable_row, "On", row.bar_count, touch);
     row.enable_row.listener = &row;
     row.enable_row.setVisible(o.slot_step_enables);
-    row.resized();
     init_row(b.second_enable_row, "On", row.bar_count, touch);
     b.second_enable_row.listener = &row;
     b.second_enable_row.setVisible(false);
-    b.second_row_flag = false;
     row.resized();
     b.resized();
 
@@ -296,6 +291,7 @@ void set_up_synth_seq(SynthSeq& seq, const Seq_Options& o, bool touch)
     b.step_sliders.clear();
     b.lanes.clear();
     b.note_lafs.clear();
+    const auto colours = lane_rules::text_lane_colours();
     for (int i = 0; i < o.lanes.size(); ++i)
     {
         const auto lane = o.get_lane(i);
@@ -307,7 +303,6 @@ void set_up_synth_seq(SynthSeq& seq, const Seq_Options& o, bool touch)
             grid->setName(name);
             init_row(*grid, lane.name, o.num_steps, touch);
             grid->listener = &b;
-            const auto colours = lane_rules::text_lane_colours();
             grid->selected_colour = colours[0];
             grid->page_button_colour = colours[1];
             grid->normal_colour = colours[2];
@@ -341,7 +336,6 @@ void set_up_synth_seq(SynthSeq& seq, const Seq_Options& o, bool touch)
             bars->set_num_sliders(o.num_steps);
             bars->panel.minimum = 0;
             bars->panel.maximum = 127;
-            bars->listeners.remove(&b);
             bars->listeners.add(&b);
             c = std::move(bars);
         }

@@ -124,11 +124,6 @@ public:
     SelectionComponent second_enable_row; // the global step switches, kept hidden
     SelectionComponent banks, enable_banks, params, enable_steps;
     juce::TextButton smooth{ "Smooth" }, global{ "Global" };
-    bool bank_enables = false;
-    bool smooth_per_bank = false;
-    bool global_step_enables = false;
-    bool slot_step_enables = false;
-    bool second_row_flag = false;
     std::vector<Data> data;
     juce::StringArray bank_names;
     juce::OwnedArray<MultiCombo> param_combos;

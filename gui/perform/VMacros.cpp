@@ -47,11 +47,6 @@ int position_of_popup_id(const Candidates& c, int id)
 
 namespace
 {
-bool touch_form()
-{
-    return nep_app::AppState::m_phone || nep_app::AppState::m_tablet;
-}
-
 UIComponent_Section::Options plain_options()
 {
     UIComponent_Section::Options o;
@@ -96,25 +91,6 @@ juce::Component* control_for(UIComponent_Section& s, const nep_midi::Parameter* 
 {
     const int i = control_index(s, p);
     return i >= 0 ? s.m_section_controls[i] : nullptr;
-}
-
-/** The controls' captions read as the parameters' labels ("Start"), or else the last element
-    of the path with a capital first letter: their short names are map keys, not texts. */
-void caption_by_label(UIComponent_Section& s)
-{
-    const int n = juce::jmin(s.m_section_controls.size(), s.m_params.size());
-    for (int i = 0; i < n; ++i)
-        if (auto* labelled = dynamic_cast<LabeledControl*>(s.m_section_controls[i]))
-            if (auto* p = s.m_params[i])
-            {
-                auto text = p->label;
-                if (text.isEmpty())
-                {
-                    const auto last = p->get_name().fromLastOccurrenceOf("/", false, false);
-                    text = last.substring(0, 1).toUpperCase() + last.substring(1);
-                }
-                labelled->m_label.setText(text, juce::dontSendNotification);
-            }
 }
 
 void colour_button(juce::Button& b, juce::Colour on, juce::Colour normal)
@@ -316,7 +292,7 @@ void VMacroTab::resized()
 
 VMacro::VMacro(nep_app::AudioApp_Interface* app, VMacros& owner, int index,
                const vmacro_rules::Candidates& candidates, nep_midi::MIDIProcessor* midi_proc)
-    : UIComponent_Section(app, macro_path(index) + "/pos", touch_form() ? "VM" : "V-Macro",
+    : UIComponent_Section(app, macro_path(index) + "/pos", nep_app::AppState::touch_form() ? "VM" : "V-Macro",
                           vmacro_rules::first_macro_section + index, plain_options()),
       m_owner(owner), m_name_label("MacroName", nullptr), m_index(index)
 {
@@ -336,7 +312,6 @@ VMacro::VMacro(nep_app::AudioApp_Interface* app, VMacros& owner, int index,
     m_pos_param = get_param("/pos");
     if (m_pos_param != nullptr)
     {
-        m_pos_index = m_pos_param->index;
         m_pos_param->add_value_updated_callback(&callbacks, [this](int v) {
             juce::Component::SafePointer<VMacro> self(this);
             deliver_or_post(*this, v, [self, v] {

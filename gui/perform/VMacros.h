@@ -145,7 +145,6 @@ public:
     juce::ListenerList<Listener> m_listeners;
     MyLabel m_name_label;
     nep_midi::Parameter* m_pos_param = nullptr;
-    int m_pos_index = -1;
     int m_index = 0;
     int m_num_dests = vmacro_rules::num_tabs;
     int m_current_tab = 0;

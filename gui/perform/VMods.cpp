@@ -33,44 +33,30 @@ template <typename Panel> void lay_out_row(juce::OwnedArray<Panel>& panels, juce
 }
 } // namespace
 
-LFO::LFO(nep_app::AudioApp_Interface* app, LFOs& owner, int index)
-    : UIComponent_Base(app, "LFO " + juce::String(index + 1)), m_owner(owner), m_index(index)
+Modulator_Place::Modulator_Place(nep_app::AudioApp_Interface* app, const juce::String& name)
+    : UIComponent_Base(app, name)
 {
 }
 
-void LFO::paint(juce::Graphics& g)
+void Modulator_Place::paint(juce::Graphics& g)
 {
     paint_panel(g, *this, getName());
 }
 
-Env::Env(nep_app::AudioApp_Interface* app, Envs& owner, int index)
-    : UIComponent_Base(app, "Env " + juce::String(index + 1)), m_owner(owner), m_index(index)
+Modulator_Places::Modulator_Places(nep_app::AudioApp_Interface* app, const juce::String& name)
+    : UIComponent_Base(app, name)
 {
 }
 
-void Env::paint(juce::Graphics& g)
-{
-    paint_panel(g, *this, getName());
-}
-
-LFOs::LFOs(nep_app::AudioApp_Interface* app) : UIComponent_Base(app, "LFOs")
-{
-    setName("LFOs");
-}
-
-void LFOs::resized()
+void Modulator_Places::resized()
 {
     lay_out_row(panels, getLocalBounds(), 5);
 }
 
-Envs::Envs(nep_app::AudioApp_Interface* app) : UIComponent_Base(app, "Envs")
+void Modulator_Places::build(const juce::String& place_name)
 {
-    setName("Envs");
-}
-
-void Envs::resized()
-{
-    lay_out_row(panels, getLocalBounds(), 5);
+    for (int i = 0; i < 4; ++i)
+        addAndMakeVisible(panels.add(new Modulator_Place(m_app, place_name + " " + juce::String(i + 1))));
 }
 
 //==============================================================================================
@@ -165,7 +151,7 @@ void VMod::resized()
 //==============================================================================================
 
 VMods::VMods(nep_app::AudioApp_Interface* app, int colour, nep_midi::MIDIProcessor* midi_proc)
-    : UIComponent_Base(app, "VMods"), lfos(app), envs(app), colour_index(colour), midi(midi_proc)
+    : UIComponent_Base(app, "VMods"), lfos(app, "LFOs"), envs(app, "Envs"), colour_index(colour), midi(midi_proc)
 {
     setName("VMods");
 }
@@ -180,17 +166,8 @@ void VMods::build(const nep_midi::Parameters* params)
 {
     if (!rows.isEmpty())
         return;
-    lfos.params.add(nullptr);
-    for (int i = 0; i < 4; ++i)
-    {
-        lfos.panels.add(new LFO(m_app, lfos, i));
-        lfos.addAndMakeVisible(lfos.panels.getLast());
-        envs.panels.add(new Env(m_app, envs, i));
-        envs.addAndMakeVisible(envs.panels.getLast());
-    }
-    lfos.colour_index = envs.colour_index = colour_index;
-    single_view = false;
-    current = 0;
+    lfos.build("LFO");
+    envs.build("Env");
 
     destination_names.add("None");
     destinations.add(nullptr);

@@ -12,57 +12,25 @@
 namespace nep_gui
 {
 class VMods;
-class LFOs;
-class Envs;
 
-/** One virtual LFO panel of the page. */
-class LFO : public UIComponent_Base
+/** One virtual LFO or envelope panel of the page. */
+class Modulator_Place : public UIComponent_Base
 {
 public:
-    LFO(nep_app::AudioApp_Interface* app, LFOs& owner, int index);
+    Modulator_Place(nep_app::AudioApp_Interface* app, const juce::String& name);
     void paint(juce::Graphics& g) override;
-
-    LFOs& m_owner;
-    int m_index = 0;
 };
 
-/** One virtual envelope panel of the page. */
-class Env : public UIComponent_Base
+/** The four LFOs ("LFOs") or the four envelopes ("Envs"), side by side. */
+class Modulator_Places : public UIComponent_Base
 {
 public:
-    Env(nep_app::AudioApp_Interface* app, Envs& owner, int index);
-    void paint(juce::Graphics& g) override;
-
-    Envs& m_owner;
-    int m_index = 0;
-};
-
-/** The four LFOs ("LFOs"). */
-class LFOs : public UIComponent_Base
-{
-public:
-    explicit LFOs(nep_app::AudioApp_Interface* app);
+    Modulator_Places(nep_app::AudioApp_Interface* app, const juce::String& name);
     void resized() override;
+    /** Adds the four panels, named `place_name` 1 to 4. */
+    void build(const juce::String& place_name);
 
-    juce::OwnedArray<LFO> panels;
-    juce::Array<nep_midi::Parameter*> params;
-    bool single_view = false;
-    int current = 0;
-    int colour_index = 0;
-};
-
-/** The four envelopes ("Envs"). */
-class Envs : public UIComponent_Base
-{
-public:
-    explicit Envs(nep_app::AudioApp_Interface* app);
-    void resized() override;
-
-    juce::OwnedArray<Env> panels;
-    juce::Array<nep_midi::Parameter*> params;
-    bool single_view = false;
-    int current = 0;
-    int colour_index = 0;
+    juce::OwnedArray<Modulator_Place> panels;
 };
 
 /** One modulator row. */
@@ -94,7 +62,6 @@ public:
     VMods& owner;
     const juce::Array<nep_midi::Parameter*>& destinations;
     int current_destination = -1;
-    bool flag = false;
     int m_index = 0;
     int bound_count = 0;
     Modulator modulator;
@@ -119,10 +86,8 @@ public:
     juce::OwnedArray<VMod> rows;
     juce::Array<nep_midi::Parameter*> destinations;
     juce::StringArray destination_names;
-    LFOs lfos;
-    Envs envs;
-    bool single_view = false;
-    int current = 0;
+    Modulator_Places lfos;
+    Modulator_Places envs;
     int colour_index = 0;
     nep_midi::MIDIProcessor* midi = nullptr;
 };

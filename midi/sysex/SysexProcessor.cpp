@@ -203,12 +203,18 @@ bool Sysex_Processor::set_sysex_buf(int part, int instance, int offset, int type
     if (image == nullptr)
         return false;
     juce::uint8* target = data != nullptr ? data : image->get_data();
-    if (target == nullptr || offset < 0 || offset >= image->size)
+    return target != nullptr && write_number(target, image->size, offset, type, number, bit_first, bit_last);
+}
+
+bool Sysex_Processor::write_number(juce::uint8* data, int size, int offset, int type, int number, int bit_first,
+                                   int bit_last) const
+{
+    if (offset < 0 || offset >= size)
         return false;
     // A plain byte field holds 0..255 in an 8-bit image, 0..127 in a 7-bit one.
     if (type == Value_Type::byte && (bit_first < 0 || bit_first > 7))
         number = juce::jlimit(0, Sysex_Values::default_max(type, eight_bit), number);
-    return Sysex_Values::write(type, number, target, image->size, offset, eight_bit, bit_first, bit_last);
+    return Sysex_Values::write(type, number, data, size, offset, eight_bit, bit_first, bit_last);
 }
 
 int Sysex_Processor::get_sysex_buf(const Parameter& p, const juce::uint8* data, int instance, bool raw,

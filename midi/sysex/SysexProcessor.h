@@ -55,13 +55,25 @@ struct Image_Context
     int value_of(const Parameter& p) const;
     /** The same for the parameter of `slot` in `slots->names`. */
     int value_at(int slot) const;
-    /** The row that converts `p`'s value: `p` itself unless the edition ranged a copy. */
+    /** The row that converts `p`'s value: `p` itself unless the edition ranged a copy. Rows
+        outside the addresses of the ranged ones are told apart without a walk over the list. */
     const Parameter& row(const Parameter& p) const
     {
+        const std::less<> before;
+        if (ranged.empty() || before(&p, ranged_lo) || before(ranged_hi, &p))
+            return p;
         for (const auto& [shared, own] : ranged)
             if (shared == &p)
                 return *own;
         return p;
+    }
+    /** Converts `shared` with `own` in this call. */
+    void add_ranged(const Parameter* shared, const Parameter* own)
+    {
+        const std::less<> before;
+        ranged_lo = ranged.empty() || before(shared, ranged_lo) ? shared : ranged_lo;
+        ranged_hi = ranged.empty() || before(ranged_hi, shared) ? shared : ranged_hi;
+        ranged.emplace_back(shared, own);
     }
     /** Reads the patch's values in place when they are kept by the table's names, else takes
         them into `values` in one walk. */
@@ -72,6 +84,8 @@ struct Image_Context
     const Preset_Values* own = nullptr; // the patch's values, when kept by `slots->names`
     std::vector<int> values;            // else: by slot of `slots->names`
     std::vector<std::pair<const Parameter*, const Parameter*>> ranged; // shared row -> row to use
+    const Parameter* ranged_lo = nullptr; // the lowest and highest address among them
+    const Parameter* ranged_hi = nullptr;
     std::shared_ptr<const void> edition;         // the edition's state for this call, kept alive
     std::shared_ptr<void> scratch;               // the edition's working state for this call
     std::unique_lock<std::recursive_mutex> turn; // held for the call when shared rows are read
@@ -391,6 +405,9 @@ protected:
     void record_scan_step();
 
 private:
+    /** `set_sysex_buf` on a known image of `size` bytes. */
+    bool write_number(juce::uint8* data, int size, int offset, int type, int number, int bit_first,
+                      int bit_last) const;
     /** `get_sysex_buf` on a known image; the hooks go to `context` when given. */
     int read_number(const Sysex_Buffer& image, int offset, int type, const juce::String& name,
                     const juce::uint8* data, int bit_first, int bit_last, const juce::Array<int>& values,

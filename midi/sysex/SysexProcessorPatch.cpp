@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace nep_midi
 {
@@ -20,27 +19,6 @@ juce::String value_name_suffix(const Parameter& p, int value)
         return " (" + p.value_texts[value] + ")";
     return {};
 }
-
-/** The rows an edition ranged copies of lie between these two addresses: most rows are told
-    apart from them without a walk over the list. */
-struct Ranged_Bounds
-{
-    explicit Ranged_Bounds(const Image_Context& context)
-    {
-        for (const auto& entry : context.ranged)
-        {
-            const std::less<> before;
-            lo = lo == nullptr || before(entry.first, lo) ? entry.first : lo;
-            hi = hi == nullptr || before(hi, entry.first) ? entry.first : hi;
-        }
-    }
-    const Parameter& row(const Image_Context& context, const Parameter& p) const
-    {
-        return lo == nullptr || std::less<>()(&p, lo) || std::less<>()(hi, &p) ? p : context.row(p);
-    }
-    const Parameter* lo = nullptr;
-    const Parameter* hi = nullptr;
-};
 
 void copy_run(int offset, const juce::uint8* bytes, int length, juce::uint8* image, int size)
 {
@@ -161,7 +139,6 @@ int Sysex_Processor::set_sysex_from_preset(const Preset& patch, Sysex_Buffer& im
     Image_Context context(patch);
     context.gather(get_value_slots());
     prepare_image_context(context);
-    const Ranged_Bounds ranged(context);
 
     // `slot`: the row's slot in the table, -1 when not known.
     const auto write_row = [&](const Parameter* p, int slot) {
@@ -184,7 +161,7 @@ int Sysex_Processor::set_sysex_from_preset(const Preset& patch, Sysex_Buffer& im
         }
 
         // The row converts the value: the edition may have ranged a copy for this patch.
-        const auto& row = ranged.row(context, *p);
+        const auto& row = context.row(*p);
         int value = slot >= 0 ? context.value_at(slot) : context.value_of(*p);
         if (value == unset_value)
             value = row.get_default();
@@ -206,14 +183,8 @@ int Sysex_Processor::set_sysex_from_preset(const Preset& patch, Sysex_Buffer& im
             }
             return 0;
         }
-        // What set_sysex_buf does, on the registered image without looking it up, and never
-        // past the end of this image.
-        if (row.sysex_offset < 0 || row.sysex_offset >= size)
-            return 0;
-        if (row.value_type == Value_Type::byte && (row.sysex_aux < 0 || row.sysex_aux > 7))
-            number = juce::jlimit(0, Sysex_Values::default_max(row.value_type, eight_bit), number);
-        return Sysex_Values::write(row.value_type, number, data, size, row.sysex_offset, eight_bit, row.sysex_aux,
-                                   row.sysex_aux2)
+        // Never past the end of this image.
+        return write_number(data, size, row.sysex_offset, row.value_type, number, row.sysex_aux, row.sysex_aux2)
                    ? 1
                    : 0;
     };
@@ -280,7 +251,6 @@ int Sysex_Processor::decode_image(Image_Context& context, Preset& patch, const S
     }
 
     prepare_decode_context(context, part, data, size);
-    const Ranged_Bounds ranged(context);
 
     // Values are written by slot: the patch keeps them by the table's names from now on.
     const auto table = get_value_slots();
@@ -290,19 +260,9 @@ int Sysex_Processor::decode_image(Image_Context& context, Preset& patch, const S
         vals.set_names(table->names);
     const auto store_value = [&](const Parameter& p, int slot, int value) {
         if (slot >= 0)
-        {
             vals.set_slot(slot, value);
-            return;
-        }
-        if (rows != nullptr && juce::isPositiveAndBelow(p.index, (int) table->slot_by_index.size()))
-            if (const int slot = table->slot_by_index[(size_t) p.index]; slot >= 0)
-                if (const auto& name = table->names->name(slot);
-                    name.getCharPointer() == p.name.getCharPointer() || name == p.name)
-                {
-                    vals.set_slot(slot, value);
-                    return;
-                }
-        patch.set_val(p.name, value, true);
+        else
+            patch.set_val(p.name, value, true);
     };
 
     int stored = 0;
@@ -330,7 +290,7 @@ int Sysex_Processor::decode_image(Image_Context& context, Preset& patch, const S
         }
 
         // The row converts the number: the edition may have ranged a copy for this image.
-        const auto& row = ranged.row(context, *p);
+        const auto& row = context.row(*p);
         int number, raw_byte = 0, raw_number;
         if (row.sysex_read_hook)
         {

@@ -258,7 +258,7 @@ TEST(DeridImageConversion, ResolutionReadsTheLastNumbersRecorded)
     // A second patch with tempo sync on whose times were not read from an image.
     auto second = rig.make_patch();
     second->set_val("/env3/bpmsync", 1, true);
-    second->from_sysex_part(rig.sysex(), 0);
+    second->from_sysex_part(rig.sysex(), rig.sysex().get_sync_table(), 0);
     EXPECT_EQ(second->get_val("/env3/holdsync", -1, {}), 800);
 }
 
