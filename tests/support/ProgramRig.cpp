@@ -1,0 +1,429 @@
+#include "support/ProgramRig.h"
+
+#include "app/AppState.h"
+#include "app/UserFolders.h"
+#include "midi/params/Parameter.h"
+#include "midi/params/Parameters.h"
+#include "support/DeridAppStart.h"
+#include "support/MessageLoop.h"
+#include "support/ProcessorAs.h"
+
+namespace tonvane_test
+{
+namespace
+{
+constexpr const char* synth_port_name = "VURARAZEVI DR";
+
+/** The desktop window the standalone holder puts the editor shell in: it follows the shell's
+    size, as the holder's window does. */
+class Holder_Window : public juce::ResizableWindow
+{
+public:
+    explicit Holder_Window(juce::AudioProcessorEditor* editor)
+        : juce::ResizableWindow("Tonvane-Derid", juce::Colours::black, true)
+    {
+        setContentOwned(editor, true);
+        setTopLeftPosition(0, 0);
+        setVisible(true);
+    }
+};
+
+juce::AccessibilityHandler* handler_of(juce::Component& c)
+{
+    return c.getAccessibilityHandler();
+}
+
+bool is_menu_window(juce::Component& c)
+{
+    auto* h = handler_of(c);
+    return h != nullptr && h->getRole() == juce::AccessibilityRole::popupMenu && c.isShowing();
+}
+} // namespace
+
+Program::Program() : Program(Options{}) {}
+
+Program::Program(Options o) : options(std::move(o))
+{
+    // A reply held up longer than the grace period times out: a loaded machine needs room.
+    manual_clock.set_auto_advance(true, 1000);
+    synth_device = &devices.add_device(synth_port_name);
+    if (!options.synth_connected)
+        devices.remove(*synth_device);
+    emulator.set_output([this](const SynthEmulator::Bytes& m) {
+        manual_clock.note_activity();
+        synth_device->inject(juce::MidiMessage(m.data(), (int) m.size()));
+    });
+    synth_device->set_responder([this](const juce::MidiMessage& m) {
+        manual_clock.note_activity();
+        emulator.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
+    });
+    if (!options.real_dialogs)
+        scripted = std::make_unique<ScriptedDialogs>();
+    // A later start: the user has seen the one-time notices and turned the start-up help off.
+    auto settings = options.settings;
+    if (!options.first_start)
+    {
+        settings.insert(settings.begin(), { nep_tv::Derid::MainGUI::edit_buffer_setting, true });
+        settings.insert(settings.begin(), { "skip_help_at_startup", true });
+        settings.insert(settings.begin(), { "last_version_run", nep_gui::MainGUI_Base::version_run });
+    }
+    if (!settings.empty())
+    {
+        juce::PropertiesFile::Options f;
+        f.storageFormat = juce::PropertiesFile::storeAsXML;
+        juce::PropertiesFile file(nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties"), f);
+        for (auto& [key, value] : settings)
+            file.setValue(key, value);
+        file.save();
+    }
+    start();
+}
+
+Program::~Program()
+{
+    stop();
+    synth_device->set_responder({});
+}
+
+void Program::start()
+{
+    proc = make_processor_as<nep_tv::Derid::AudioProcessor>(juce::AudioProcessor::wrapperType_Standalone);
+    auto& sysex = app_of(*proc).get_derid_midi()->get_sysex();
+    sysex.ack_pause_ms = 0;
+    sysex.bulk_pause_ms = 0;
+    sysex.select_pause_ms = 0;
+
+    // The holder makes the editor at once, before the loop runs the processor's update.
+    holder = std::make_unique<Holder_Window>(proc->createEditorIfNeeded());
+    wait_until([this] { return app().get_main_window() != nullptr && window().isShowing(); }, 20000);
+    holder->toFront(true);
+    settle();
+}
+
+void Program::stop()
+{
+    if (proc == nullptr)
+        return;
+    run_messages_until([this] { return scripted == nullptr || scripted->running_progress() == 0; });
+    close_menus();
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    drain_messages();
+    holder.reset();
+    proc.reset();
+    drain_messages();
+}
+
+void Program::restart()
+{
+    stop();
+    start();
+}
+
+nep_tv::Derid::App& Program::app()
+{
+    return app_of(*proc);
+}
+
+nep_tv::Derid::MainGUI& Program::window()
+{
+    return *dynamic_cast<nep_tv::Derid::MainGUI*>(app().get_main_window());
+}
+
+nep_app::AppState& Program::state()
+{
+    return *app().get_app_state();
+}
+
+nep_tv::Derid::MIDIProcessor& Program::engine()
+{
+    return *app().get_derid_midi();
+}
+
+bool Program::wait_until(const std::function<bool()>& done, int limit_ms)
+{
+    return run_messages_until(done, limit_ms);
+}
+
+void Program::settle()
+{
+    auto& sysex = engine().get_sysex();
+    for (int i = 0; i < 3; ++i)
+    {
+        drain_messages();
+        run_messages_until([&sysex] { return sysex.pending.load() == 0; }, 20000);
+    }
+}
+
+//==============================================================================================
+// Finding.
+
+void Program::walk(const std::function<bool(juce::Component&)>& visit) const
+{
+    std::function<bool(juce::Component&)> down = [&](juce::Component& c) {
+        if (!c.isVisible())
+            return false;
+        if (visit(c))
+            return true;
+        for (int i = c.getNumChildComponents(); --i >= 0;)
+            if (down(*c.getChildComponent(i)))
+                return true;
+        return false;
+    };
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* top = desktop.getComponent(i))
+            if (down(*top))
+                return;
+}
+
+juce::Component* Program::find(const juce::String& name) const
+{
+    return find<juce::Component>([&name](juce::Component& c) { return c.getName() == name; });
+}
+
+juce::Component* Program::find_text(const juce::String& text) const
+{
+    return find<juce::Component>([&text](juce::Component& c) {
+        if (auto* b = dynamic_cast<juce::Button*>(&c))
+            return b->getButtonText() == text;
+        if (auto* l = dynamic_cast<juce::Label*>(&c))
+            return l->getText() == text;
+        return false;
+    });
+}
+
+nep_midi::Parameter* Program::parameter(const juce::String& name) const
+{
+    auto* params = app_of(*proc).get_params();
+    return params != nullptr ? params->get_param_(name) : nullptr;
+}
+
+juce::Component* Program::control_of(const juce::String& parameter_name) const
+{
+    auto* p = parameter(parameter_name);
+    return p != nullptr ? p->control : nullptr;
+}
+
+//==============================================================================================
+// Input.
+
+juce::Point<int> Program::point_in(juce::Component& c, std::optional<juce::Point<int>> at) const
+{
+    return at.value_or(c.getLocalBounds().getCentre());
+}
+
+juce::ComponentPeer* Program::peer_for(juce::Component& c, juce::Point<float>& position)
+{
+    auto* peer = c.getPeer();
+    if (peer == nullptr)
+        return nullptr;
+    position = peer->getComponent().getLocalPoint(&c, position);
+    return peer;
+}
+
+void Program::mouse(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods)
+{
+    juce::Point<float> position = at.toFloat();
+    auto* peer = peer_for(c, position);
+    if (peer == nullptr)
+        return;
+    juce::ModifierKeys::currentModifiers = mods;
+    event_time = std::max(event_time + 1, juce::Time::currentTimeMillis());
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, position, mods,
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                           event_time);
+}
+
+void Program::move_to(juce::Component& c, std::optional<juce::Point<int>> at)
+{
+    mouse(c, point_in(c, at), juce::ModifierKeys::currentModifiers.withoutMouseButtons());
+}
+
+void Program::click(juce::Component& c, juce::ModifierKeys mods, std::optional<juce::Point<int>> at)
+{
+    juce::Component::SafePointer<juce::Component> safe(&c);
+    const auto p = point_in(c, at);
+    const auto keys = mods.withoutMouseButtons();
+    const auto button = mods.isAnyMouseButtonDown() ? mods : mods.withFlags(juce::ModifierKeys::leftButtonModifier);
+    mouse(c, p, keys);
+    mouse(c, p, button);
+    // The press may have removed what was pressed; the release then goes where it was.
+    if (safe != nullptr)
+        mouse(c, p, keys);
+    juce::ModifierKeys::currentModifiers = {};
+    drain_messages(5);
+}
+
+void Program::right_click(juce::Component& c, std::optional<juce::Point<int>> at)
+{
+    click(c, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), at);
+}
+
+void Program::double_click(juce::Component& c, std::optional<juce::Point<int>> at)
+{
+    juce::Component::SafePointer<juce::Component> safe(&c);
+    click(c, {}, at);
+    if (safe != nullptr)
+        click(c, {}, at);
+}
+
+void Program::drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to, juce::ModifierKeys mods,
+                   int steps)
+{
+    const auto keys = mods.withoutMouseButtons();
+    const auto down = keys.withFlags(juce::ModifierKeys::leftButtonModifier);
+    mouse(c, from, keys);
+    mouse(c, from, down);
+    for (int i = 1; i <= steps; ++i)
+    {
+        const auto p = from + (to - from) * i / steps;
+        mouse(c, p, down);
+    }
+    mouse(c, to, keys);
+    juce::ModifierKeys::currentModifiers = {};
+    drain_messages(5);
+}
+
+void Program::long_press(juce::Component& c, int hold_ms, std::optional<juce::Point<int>> at)
+{
+    const auto p = point_in(c, at);
+    const auto down = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    mouse(c, p, {});
+    mouse(c, p, down);
+    event_time += hold_ms;
+    manual_clock.advance(hold_ms);
+    drain_messages(5);
+    mouse(c, p, {});
+    juce::ModifierKeys::currentModifiers = {};
+    drain_messages(5);
+}
+
+void Program::wheel(juce::Component& c, float delta_y, std::optional<juce::Point<int>> at)
+{
+    juce::Point<float> position = point_in(c, at).toFloat();
+    auto* peer = peer_for(c, position);
+    if (peer == nullptr)
+        return;
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = delta_y;
+    event_time = std::max(event_time + 1, juce::Time::currentTimeMillis());
+    peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, position, event_time, wheel);
+    drain_messages(5);
+}
+
+void Program::key(const juce::KeyPress& k)
+{
+    juce::Component* target = juce::Component::getCurrentlyFocusedComponent();
+    if (target == nullptr)
+        target = &window();
+    if (auto* peer = target->getPeer())
+    {
+        juce::ModifierKeys::currentModifiers = k.getModifiers();
+        peer->handleKeyPress(k);
+        juce::ModifierKeys::currentModifiers = {};
+    }
+    drain_messages(5);
+}
+
+void Program::type(const juce::String& text)
+{
+    for (auto ch : text)
+        key(juce::KeyPress((int) ch, {}, ch));
+}
+
+//==============================================================================================
+// Pop-up menus, read through their accessibility handlers.
+
+juce::Component* Program::menu_window() const
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* top = desktop.getComponent(i))
+            if (is_menu_window(*top))
+                return top;
+    return nullptr;
+}
+
+bool Program::menu_open()
+{
+    run_messages_until([this] { return menu_window() != nullptr; }, 1000);
+    return menu_window() != nullptr;
+}
+
+std::vector<Program::Menu_Item> Program::menu_items()
+{
+    std::vector<Menu_Item> items;
+    if (!menu_open())
+        return items;
+    auto* menu = menu_window();
+    for (auto* child : menu->getChildren())
+    {
+        auto* h = handler_of(*child);
+        if (h == nullptr || h->getRole() != juce::AccessibilityRole::menuItem)
+            continue;
+        const auto s = h->getCurrentState();
+        Menu_Item item;
+        item.text = h->getTitle();
+        item.ticked = s.isChecked();
+        item.submenu = s.isExpandable();
+        item.enabled = h->getActions().contains(juce::AccessibilityActionType::press) || item.submenu;
+        items.push_back(item);
+    }
+    return items;
+}
+
+std::vector<juce::String> Program::menu_texts()
+{
+    std::vector<juce::String> texts;
+    for (auto& item : menu_items())
+        texts.push_back(item.text);
+    return texts;
+}
+
+bool Program::choose(const juce::String& text)
+{
+    if (!menu_open())
+        return false;
+    auto* menu = menu_window();
+    for (auto* child : menu->getChildren())
+    {
+        auto* h = handler_of(*child);
+        if (h == nullptr || h->getRole() != juce::AccessibilityRole::menuItem || h->getTitle() != text)
+            continue;
+        const auto& actions = h->getActions();
+        if (h->getCurrentState().isExpandable())
+        {
+            // A submenu opens when its item is shown or pressed.
+            if (!actions.invoke(juce::AccessibilityActionType::showMenu))
+                actions.invoke(juce::AccessibilityActionType::press);
+            run_messages_until([this, menu] { return menu_window() != nullptr && menu_window() != menu; }, 1000);
+            return true;
+        }
+        if (!actions.invoke(juce::AccessibilityActionType::press))
+            return false;
+        drain_messages(5);
+        return true;
+    }
+    return false;
+}
+
+bool Program::choose_path(const juce::String& path)
+{
+    for (auto& step : juce::StringArray::fromTokens(path, "/", {}))
+        if (!choose(step))
+            return false;
+    return true;
+}
+
+void Program::close_menus()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    drain_messages(5);
+}
+
+juce::Image Program::snapshot(juce::Component& c)
+{
+    drain_messages(5);
+    return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f);
+}
+} // namespace tonvane_test

@@ -1,0 +1,176 @@
+#pragma once
+
+// The program as a user meets it, for program-level tests: the edition's processor built as the
+// standalone holder builds it, its editor shell in a window on the desktop, the main window
+// built by the processor's own start-up (post_create), the synth emulator behind a fake MIDI
+// device on the synth's port, the dialogs scripted (or JUCE's real windows), the stepped clock.
+//
+// Input goes in through the window's peer, as the system delivers it: mouse and key events at
+// component positions reach whatever the program put there. Pop-up menus are JUCE's own; they
+// are read and pressed through their accessibility interface, as a screen reader does.
+//
+// Run these tests on a display of their own (TONVANE_PRIVATE_DISPLAY=1): they need the keyboard
+// focus and an unobstructed window.
+#include "derid/DeridApp.h"
+#include "derid/DeridAudioProcessor.h"
+#include "derid/DeridMIDIProcessor.h"
+#include "derid/gui/DeridMainGUI.h"
+#include "support/FakeMIDIDevices.h"
+#include "support/ManualClock.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SynthEmulator.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace nep_midi
+{
+class Parameter;
+}
+
+namespace tonvane_test
+{
+class Program
+{
+public:
+    struct Options
+    {
+        /** A first start: the one-time notices are not marked as shown. */
+        bool first_start = false;
+        /** JUCE's real alert windows and file choosers instead of the scripted dialogs. */
+        bool real_dialogs = false;
+        /** The synth is plugged in (its device is listed and answers). */
+        bool synth_connected = true;
+        /** Written into the ".properties" file before the start. */
+        std::vector<std::pair<juce::String, juce::var>> settings;
+    };
+
+    explicit Program(Options options);
+    Program();
+    ~Program();
+
+    /** Quits as the user quits (window, then processor) and starts again on the same files. */
+    void restart();
+
+    // What the program built.
+    nep_tv::Derid::AudioProcessor& processor() { return *proc; }
+    nep_tv::Derid::App& app();
+    nep_tv::Derid::MainGUI& window();
+    nep_app::AppState& state();
+    nep_tv::Derid::MIDIProcessor& engine();
+    juce::Component& desktop_window() { return *holder; }
+
+    // The world around it.
+    ManualClock& clock() { return manual_clock; }
+    FakeMIDIDevices::Device& device() { return *synth_device; }
+    SynthEmulator& synth() { return emulator; }
+    ScriptedDialogs& dialogs() { return *scripted; }
+
+    /** Runs the message loop until `done` holds (false after `limit_ms` of real time). */
+    bool wait_until(const std::function<bool()>& done, int limit_ms = 5000);
+    /** Runs what is queued, and lets the start-up's fetches and transfers finish. */
+    void settle();
+
+    // Finding what the user sees. Searches the top-level windows on the desktop (menus,
+    // alerts and call-outs included), the newest first, and only showing components.
+    juce::Component* find(const juce::String& name) const;
+    /** A showing button whose text is `text`, or a label showing it. */
+    juce::Component* find_text(const juce::String& text) const;
+    template <typename T>
+    T* find(const std::function<bool(T&)>& match = {}) const
+    {
+        T* hit = nullptr;
+        walk([&](juce::Component& c) {
+            if (auto* t = dynamic_cast<T*>(&c))
+                if (!match || match(*t))
+                {
+                    hit = t;
+                    return true;
+                }
+            return false;
+        });
+        return hit;
+    }
+    template <typename T>
+    std::vector<T*> find_all(const std::function<bool(T&)>& match = {}) const
+    {
+        std::vector<T*> all;
+        walk([&](juce::Component& c) {
+            if (auto* t = dynamic_cast<T*>(&c))
+                if (!match || match(*t))
+                    all.push_back(t);
+            return false;
+        });
+        return all;
+    }
+    /** The control the program bound to a parameter, or null. */
+    juce::Component* control_of(const juce::String& parameter_name) const;
+    nep_midi::Parameter* parameter(const juce::String& name) const;
+
+    // Input, delivered through the window's peer at a point of the component (its centre when
+    // not given), as the system delivers it.
+    void move_to(juce::Component& c, std::optional<juce::Point<int>> at = {});
+    void click(juce::Component& c, juce::ModifierKeys mods = {}, std::optional<juce::Point<int>> at = {});
+    void right_click(juce::Component& c, std::optional<juce::Point<int>> at = {});
+    void double_click(juce::Component& c, std::optional<juce::Point<int>> at = {});
+    /** Presses at `from`, moves to `to` in `steps`, releases there. */
+    void drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to, juce::ModifierKeys mods = {},
+              int steps = 4);
+    /** Presses and holds for `hold_ms` (long presses read the time of the events). */
+    void long_press(juce::Component& c, int hold_ms, std::optional<juce::Point<int>> at = {});
+    void wheel(juce::Component& c, float delta_y, std::optional<juce::Point<int>> at = {});
+    /** A key pressed in the window that has the keyboard focus (the main window when none). */
+    void key(const juce::KeyPress& key);
+    void type(const juce::String& text);
+
+    // Pop-up menus.
+    struct Menu_Item
+    {
+        juce::String text;
+        bool ticked = false;
+        bool enabled = true;
+        bool submenu = false;
+    };
+    /** Whether a pop-up menu is open (after running the loop briefly). */
+    bool menu_open();
+    /** The items of the newest open menu, separators left out. */
+    std::vector<Menu_Item> menu_items();
+    std::vector<juce::String> menu_texts();
+    /** Presses the item of the newest open menu with this text (opens a submenu item's
+        submenu); false when there is none or it is disabled. */
+    bool choose(const juce::String& text);
+    /** Follows a path of items through submenus ("Map to Macro/Macro 1"). */
+    bool choose_path(const juce::String& path);
+    void close_menus();
+    /** The newest open menu window, or null. */
+    juce::Component* menu_window() const;
+
+    /** Paints a component as it shows on the screen (children included). */
+    juce::Image snapshot(juce::Component& c);
+    /** Paints the whole desktop window (menus and alerts on top are separate windows). */
+    juce::Image snapshot() { return snapshot(*holder); }
+
+private:
+    void start();
+    void stop();
+    void walk(const std::function<bool(juce::Component&)>& visit) const;
+    juce::ComponentPeer* peer_for(juce::Component& c, juce::Point<float>& position);
+    void mouse(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods);
+    juce::Point<int> point_in(juce::Component& c, std::optional<juce::Point<int>> at) const;
+
+    Options options;
+    ManualClock manual_clock{ 1000000, true };
+    FakeMIDIDevices devices;
+    FakeMIDIDevices::Device* synth_device = nullptr;
+    SynthEmulator emulator;
+    std::unique_ptr<ScriptedDialogs> scripted;
+    std::unique_ptr<nep_tv::Derid::AudioProcessor> proc;
+    std::unique_ptr<juce::Component> holder;
+    juce::int64 event_time = 0;
+};
+} // namespace tonvane_test
