@@ -1,6 +1,7 @@
 #include "support/ProgramRig.h"
 
 #include "app/AppState.h"
+#include "app/SkinImages.h"
 #include "app/UserFolders.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
@@ -87,6 +88,9 @@ Program::~Program()
 
 void Program::start()
 {
+    // The test executable does not lie beside the program: the skin pictures are where the
+    // build put them for the program.
+    nep_app::Skin_Images::set_bundled_assets_root(juce::File(TONVANE_BUNDLED_ASSETS));
     proc = make_processor_as<nep_tv::Derid::AudioProcessor>(juce::AudioProcessor::wrapperType_Standalone);
     auto& sysex = app_of(*proc).get_derid_midi()->get_sysex();
     sysex.ack_pause_ms = 0;
