@@ -54,6 +54,10 @@ MainGUI::Options MainGUI::make_options()
     o.keyboard_options.channels = { 1 };
     o.keyboard_options.channel_names = { "Synth 1" };
     o.keyboard_options.channel_parts = { 0 };
+    o.keyboard_options.show_mod = true;
+    o.keyboard_options.show_bend = true;
+    o.keyboard_options.show_after_touch = true;
+    o.keyboard_options.pad_after_touch = true;
     return o;
 }
 

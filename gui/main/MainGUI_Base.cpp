@@ -137,6 +137,7 @@ void MainGUI_Base::build_selector_buttons()
 
 void MainGUI_Base::build_keyboards()
 {
+    namespace rules = keyboard_rules;
     const bool ext = get_app() != nullptr && get_app()->is_ext_app();
     auto int_setting = [this](const juce::String& key) { return (int) setting(key, 0); };
     auto bool_setting = [this](const juce::String& key) { return (bool) setting(key, false); };
@@ -144,7 +145,7 @@ void MainGUI_Base::build_keyboards()
     keyboard_output = std::make_unique<Keyboard_Output>(get_app());
     if (options.has_keyboard || ext)
     {
-        keyboard = std::make_unique<Keyboard>(keyboard_output.get(), Keyboard::Mode::keyboard);
+        keyboard = std::make_unique<Keyboard>(keyboard_output.get(), Keyboard::Mode::keyboard, get_app());
         addChildComponent(*keyboard);
         keyboard->options = options.keyboard_options;
         const auto& ko = options.keyboard_options;
@@ -157,19 +158,17 @@ void MainGUI_Base::build_keyboards()
             Keyboard::KeyboardChannelState c;
             c.channel = ko.channels[i];
             if (!ko.channel_parts.empty())
-            {
                 c.part = i < ko.channel_parts.size() ? ko.channel_parts[i] : 0;
-                c.colour = juce::Colours::white;
-            }
             else
             {
                 c.part = -1;
-                c.colour = juce::Colour(i < ko.channel_colours.size() ? ko.channel_colours[i] : 0u);
+                if (i < ko.channel_colours.size())
+                    c.colour = juce::Colour(ko.channel_colours[i]);
             }
             c.name = ko.channel_names[(int) i];
-            c.octave = int_setting("keyboard_oct_" + n);
-            c.root = int_setting("keyboard_root_" + n);
-            c.scale = int_setting("keyboard_scale_" + n);
+            c.octave = juce::jmax(0, int_setting("keyboard_oct_" + n));
+            c.root = rules::clamp_root(int_setting("keyboard_root_" + n));
+            c.scale = rules::clamp_scale(int_setting("keyboard_scale_" + n));
             c.link_quant = bool_setting("keyboard_link_quant_" + n);
             if (ext)
             {
@@ -180,6 +179,7 @@ void MainGUI_Base::build_keyboards()
             }
             keyboard->channel_states.push_back(c);
         }
+        keyboard->set_up_channel_selector();
         keyboard->link_button.setToggleState(bool_setting("keyboard_link_active"), juce::sendNotification);
         keyboard->quant_button.setToggleState(bool_setting("keyboard_link_quant_0"),
                                               juce::dontSendNotification);
@@ -187,20 +187,23 @@ void MainGUI_Base::build_keyboards()
 
     if (options.has_drumpads || ext)
     {
-        drumpads = std::make_unique<Keyboard>(keyboard_output.get(), Keyboard::Mode::drumpads);
+        drumpads = std::make_unique<Keyboard>(keyboard_output.get(), Keyboard::Mode::drumpads, get_app());
         addChildComponent(*drumpads);
         drumpads->drumpad_options = options.drumpad_options;
         const auto& d = options.drumpad_options;
         drumpads->drumpad_states.clear();
-        for (size_t j = 0; j < d.pad_channels.size(); ++j)
+        // One pad per note; a list shorter than the notes leaves the later pads its defaults.
+        for (size_t j = 0; j < d.pad_notes.size(); ++j)
         {
             Keyboard::DrumpadState s;
-            if (!d.pad_parts.empty())
+            s.note = d.pad_notes[j];
+            if (!d.pad_channels.empty())
             {
                 s.name = d.pad_names[(int) j];
-                s.part = j < d.pad_parts.size() ? d.pad_parts[j] : 0;
+                s.channel = j < d.pad_channels.size() ? d.pad_channels[j] : 0;
             }
-            s.channel = d.pad_channels[j];
+            if (!d.pad_parts.empty())
+                s.part = j < d.pad_parts.size() ? d.pad_parts[j] : 0;
             s.link_quant = bool_setting("drumpad_link_quant_" + juce::String((int) j));
             drumpads->drumpad_states.push_back(s);
         }

@@ -114,6 +114,7 @@ TEST(MainWindow, KeyboardChannelsTakeTheirStateFromTheNumberedSettings)
     o.keyboard_options.channels = { 1, 2 };
     o.keyboard_options.channel_names = { "Upper" };      // the second channel has no name
     o.keyboard_options.channel_colours = { 0xFF112233 }; // nor a colour
+    o.drumpad_options.pad_notes = { 36, 38 };
     o.drumpad_options.pad_channels = { 10, 11 };
     o.drumpad_options.pad_parts = { 3 };
     o.drumpad_options.pad_names = { "Kit" };
@@ -126,10 +127,10 @@ TEST(MainWindow, KeyboardChannelsTakeTheirStateFromTheNumberedSettings)
     ASSERT_EQ(keys->channel_states.size(), 2u);
     const auto& c0 = keys->channel_states[0];
     const auto& c1 = keys->channel_states[1];
-    // Without channel parts: no part, colours from the options (0 when missing).
+    // Without channel parts: no part, colours from the options (white when missing).
     EXPECT_EQ(c0.part, -1);
     EXPECT_EQ(c0.colour.getARGB(), 0xFF112233u);
-    EXPECT_EQ(c1.colour.getARGB(), 0u);
+    EXPECT_EQ(c1.colour, juce::Colours::white);
     EXPECT_EQ(c0.name, "Upper");
     EXPECT_EQ(c1.name, "");
     EXPECT_EQ(c0.channel, 1);
@@ -152,6 +153,7 @@ TEST(MainWindow, KeyboardChannelsTakeTheirStateFromTheNumberedSettings)
     EXPECT_EQ(pads->drumpad_states[1].name, "");
     EXPECT_EQ(pads->drumpad_states[1].part, 0); // a part list without entry 1
     EXPECT_EQ(pads->drumpad_states[1].channel, 11);
+    EXPECT_EQ(pads->drumpad_states[1].note, 38);
     EXPECT_TRUE(pads->drumpad_states[1].link_quant);
 }
 
