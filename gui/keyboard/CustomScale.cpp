@@ -35,6 +35,15 @@ SelectionComponent::Options grid(int columns, int rows)
     o.rows = rows;
     return o;
 }
+
+/** The interval popup: cells wide enough for "N/A" and "12". */
+SelectionComponent::Options interval_grid()
+{
+    auto o = grid(7, 2);
+    o.auto_width = false;
+    o.item_width = 40;
+    return o;
+}
 } // namespace
 
 CustomScale::CustomScale(nep_app::AudioApp_Interface* a) : app(a)
@@ -60,7 +69,7 @@ CustomScale::CustomScale(nep_app::AudioApp_Interface* a) : app(a)
     for (int i = 0; i < num_intervals; ++i)
     {
         auto* c = interval_selectors.add(new MultiCombo("Interval " + juce::String(i)));
-        c->init(7, 2, interval_items(), grid(7, 2));
+        c->init(7, 2, interval_items(), interval_grid());
         host_popup(*c);
         c->addListener(this);
         addChildComponent(c);
@@ -100,6 +109,12 @@ std::vector<int> CustomScale::current_values() const
     if (s == nullptr || !juce::isPositiveAndBelow(current, s->get_scales().size()))
         return {};
     return s->get_scales().getReference(current).values;
+}
+
+int CustomScale::scale_count() const
+{
+    auto* s = nep_audio_app::CustomScales::m_p_custom_scales;
+    return s != nullptr ? s->get_scales().size() : 0;
 }
 
 std::vector<int> CustomScale::values_from_items(const std::vector<int>& items)
@@ -168,8 +183,7 @@ void CustomScale::load(int index, bool refill)
 
 void CustomScale::enable_buttons()
 {
-    auto* s = nep_audio_app::CustomScales::m_p_custom_scales;
-    const int count = s != nullptr ? s->get_scales().size() : 0;
+    const int count = scale_count();
     delete_button.setEnabled(count > 1);
     add_button.setEnabled(count < max_scales);
 }

@@ -60,6 +60,8 @@ public:
     /** The values of scale `current`; empty when there is none. */
     std::vector<int> current_values() const;
     int get_current() const { return current; }
+    /** The number of stored scales (0 before the store exists). */
+    int scale_count() const;
     bool is_editing() const { return editing; }
 
     /** The value list the six interval items give: the root 0, then each item's value

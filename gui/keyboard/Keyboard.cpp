@@ -287,7 +287,9 @@ void Keyboard::restore_keyboard_settings()
                                        juce::dontSendNotification);
     scale_selector.setSelectedItemIndex(scale, juce::dontSendNotification);
     custom_scale.load(0, true);
-    custom_scale.load(juce::jmax(0, int_setting(channel_key(custom_scale_key, 0), 0)), true);
+    custom_scale.load(
+        clamp_custom_scale(int_setting(channel_key(custom_scale_key, 0), 0), custom_scale.scale_count()),
+        true);
     custom_scale.setEnabled(scale == scale_custom);
 }
 

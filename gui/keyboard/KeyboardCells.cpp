@@ -151,6 +151,7 @@ void Keyboard::show_cell(Pad& pad, const keyboard_rules::Cell_Look& look)
     cell_notes[(size_t) pad.index] = look.note;
     pad.colour = look.base;
     pad.saved_colour = look.base;
+    pad.base_text = look.text; // what the button shows again when the mouse leaves it
     pad.setButtonText(look.text);
     pad.setColour(juce::TextButton::buttonOnColourId, look.on);
     pad.setColour(juce::TextButton::buttonColourId, look.off);

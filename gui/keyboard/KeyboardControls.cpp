@@ -147,7 +147,8 @@ void Keyboard::arp_clicked()
     const bool on = arp_button.getToggleState();
     if (on && chords_on)
         chords_button.setToggleState(false, juce::sendNotification);
-    hold_button.setButtonText(on ? latch_text : hold_text);
+    hold_button.base_text = on ? latch_text : hold_text;
+    hold_button.setButtonText(hold_button.base_text);
     hold_button.setClickingTogglesState(on);
     if (!on)
     {

@@ -63,6 +63,7 @@ TEST(KeyboardPanel, StoredChoicesOutsideTheirTablesReadAsTheNearestEntry)
     EXPECT_EQ(k.scale_selector.getSelectedItemIndex(), rules::scale_custom);
     EXPECT_TRUE(k.custom_scale.isEnabled());
     EXPECT_EQ(k.custom_scale.get_current(), 0); // the only scale
+    EXPECT_EQ(k.custom_scale.scale_selector.getText(), "Custom 1");
     EXPECT_EQ(k.root_selector.getSelectedItemIndex(), 0);
     EXPECT_EQ(k.chords[2].index, 18);
     EXPECT_EQ(k.chords[3].inversion, 3);

@@ -80,10 +80,12 @@ void render_drum_pads(tonvane_gallery::Gallery& gallery)
     auto app = tonvane_test::start_without_processor(true);
     app->get_app_state()->set_setting("show_sub_panel", false, false);
     app->get_app_state()->set_setting("desktop_touch", true, false);
+    app->init_laf(); // the program's look-and-feel, as its start-up installs it
     nep_gui::MainGUI_Base::Options o;
     o.has_drumpads = true;
     o.drumpad_options = tonvane_test::sixteen_drum_pads();
     nep_gui::MainGUI_Base window(app.get(), o, "Gallery");
+    window.setSize(1200, 600);
     window.set_view_mode(nep_gui::main_rules::view_drumpads);
     tonvane_test::drain_messages();
     if (auto* pads = window.get_drumpad_component())
