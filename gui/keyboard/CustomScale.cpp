@@ -28,18 +28,10 @@ const juce::StringArray& interval_items()
     return items;
 }
 
-SelectionComponent::Options grid(int columns, int rows)
-{
-    SelectionComponent::Options o;
-    o.columns = columns;
-    o.rows = rows;
-    return o;
-}
-
 /** The interval popup: cells wide enough for "N/A" and "12". */
 SelectionComponent::Options interval_grid()
 {
-    auto o = grid(7, 2);
+    auto o = CustomScale::popup_options(7, 2);
     o.auto_width = false;
     o.item_width = 40;
     return o;
@@ -111,6 +103,14 @@ std::vector<int> CustomScale::current_values() const
     return s->get_scales().getReference(current).values;
 }
 
+SelectionComponent::Options CustomScale::popup_options(int columns, int rows)
+{
+    SelectionComponent::Options o;
+    o.columns = columns;
+    o.rows = rows;
+    return o;
+}
+
 int CustomScale::scale_count() const
 {
     auto* s = nep_audio_app::CustomScales::m_p_custom_scales;
@@ -169,7 +169,7 @@ void CustomScale::load(int index, bool refill)
         if (!names.isEmpty())
         {
             scale_selector.clear(juce::dontSendNotification);
-            scale_selector.init(4, 4, names, grid(4, 4));
+            scale_selector.init(4, 4, names, popup_options(4, 4));
             scale_selector.setSelectedItemIndex(index, juce::dontSendNotification);
         }
     }

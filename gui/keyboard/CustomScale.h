@@ -67,6 +67,8 @@ public:
     /** The value list the six interval items give: the root 0, then each item's value
         (item 0 "N/A" is -1), trailing "N/A" values dropped. */
     static std::vector<int> values_from_items(const std::vector<int>& items);
+    /** A selector popup of `columns` by `rows`, its cells as wide as the widest item. */
+    static SelectionComponent::Options popup_options(int columns, int rows);
     /** A scale name as stored: ":" separates the stored fields, so it is left out. */
     static juce::String stored_name(const juce::String& name);
 

@@ -53,13 +53,9 @@ SelectionComponent::Options grid_options(int columns, int rows)
     return o;
 }
 
-/** A selector's popup: `columns` by `rows`, cells as wide as the widest item. */
 SelectionComponent::Options popup_options(int columns, int rows)
 {
-    SelectionComponent::Options o;
-    o.columns = columns;
-    o.rows = rows;
-    return o;
+    return CustomScale::popup_options(columns, rows);
 }
 } // namespace
 

@@ -36,21 +36,11 @@ struct Keys_Page
 
     Keyboard& keyboard() { return *program.window().get_keyboard_component(); }
 
-    /** The cell of an open popup grid that shows `text`. */
-    juce::Component* cell(nep_gui::SelectionComponent& grid, const juce::String& text)
-    {
-        for (auto* c : grid.getChildren())
-            if (auto* l = dynamic_cast<juce::Label*>(c);
-                l != nullptr && l->isShowing() && l->getText() == text)
-                return l;
-        return nullptr;
-    }
-
-    /** Opens the selector named `name` and clicks its item `text`. */
+    /** Opens the selector and clicks its item `text`. */
     bool choose(nep_gui::MultiCombo& combo, const juce::String& text)
     {
         program.click(combo);
-        auto* item = cell(combo.grid_component(), text);
+        auto* item = program.child_with_text(combo.grid_component(), text);
         if (item == nullptr)
             return false;
         program.click(*item);
@@ -97,7 +87,9 @@ TEST(KeyboardPage, ChoosingIsoShowsNamedPadsAndIsKept)
     // "Chromatic" from C in octave item 2 ("0"): the bottom row starts on note 24.
     ASSERT_TRUE(k.octave_selector.isShowing());
     EXPECT_EQ(k.octave_selector.get_selected_index(), 0);
-    page.program.click(*page.cell(k.octave_selector, "0"));
+    auto* octave_0 = page.program.child_with_text(k.octave_selector, "0");
+    ASSERT_NE(octave_0, nullptr);
+    page.program.click(*octave_0);
     EXPECT_EQ((int) page.setting("keyboard_oct_0"), 2);
     EXPECT_TRUE(k.pads[56]->isShowing());
     EXPECT_EQ(k.pads[56]->getButtonText(), "C\n0");

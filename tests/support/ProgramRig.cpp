@@ -196,6 +196,20 @@ juce::Component* Program::find_text(const juce::String& text) const
     });
 }
 
+juce::Component* Program::child_with_text(juce::Component& parent, const juce::String& text) const
+{
+    for (auto* c : parent.getChildren())
+    {
+        if (!c->isShowing())
+            continue;
+        if (auto* b = dynamic_cast<juce::Button*>(c); b != nullptr && b->getButtonText() == text)
+            return c;
+        if (auto* l = dynamic_cast<juce::Label*>(c); l != nullptr && l->getText() == text)
+            return c;
+    }
+    return nullptr;
+}
+
 nep_midi::Parameter* Program::parameter(const juce::String& name) const
 {
     auto* params = app_of(*proc).get_params();

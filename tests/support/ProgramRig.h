@@ -108,6 +108,9 @@ public:
         });
         return all;
     }
+    /** A showing child of `parent` (the cell of an open selection grid, say) whose button or
+        label text is `text`, or null. */
+    juce::Component* child_with_text(juce::Component& parent, const juce::String& text) const;
     /** The control the program bound to a parameter, or null. */
     juce::Component* control_of(const juce::String& parameter_name) const;
     nep_midi::Parameter* parameter(const juce::String& name) const;

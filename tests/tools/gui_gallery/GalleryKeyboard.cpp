@@ -13,17 +13,9 @@ namespace
 {
 using nep_gui::Keyboard;
 
-juce::Component* cell(nep_gui::SelectionComponent& grid, const juce::String& text)
-{
-    for (auto* c : grid.getChildren())
-        if (auto* l = dynamic_cast<juce::Label*>(c); l != nullptr && l->isShowing() && l->getText() == text)
-            return l;
-    return nullptr;
-}
-
 void click_cell(tonvane_test::Program& program, nep_gui::SelectionComponent& grid, const juce::String& text)
 {
-    if (auto* item = cell(grid, text))
+    if (auto* item = program.child_with_text(grid, text))
         program.click(*item);
 }
 
