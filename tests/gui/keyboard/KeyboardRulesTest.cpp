@@ -15,14 +15,6 @@ std::vector<int> row_of(const std::array<int, num_pads>& notes, int row)
 {
     return { notes.begin() + row * grid_columns, notes.begin() + (row + 1) * grid_columns };
 }
-
-juce::StringArray as_list(std::initializer_list<const char*> texts)
-{
-    juce::StringArray a;
-    for (auto* t : texts)
-        a.add(t);
-    return a;
-}
 } // namespace
 
 TEST(KeyboardTables, ChordsIntervalsAndBothNameTables)
@@ -35,13 +27,13 @@ TEST(KeyboardTables, ChordsIntervalsAndBothNameTables)
     };
     EXPECT_EQ(g_chord_intervals, intervals);
     EXPECT_EQ(chord_names_one_line(),
-              as_list({ "Major", "Minor", "Aug", "Dim", "Sus2", "Sus4", "Major 6", "Minor 6", "Major 7",
-                        "Minor 7", "Maj 7 Sus2", "Maj 7 Sus4", "Min-Maj 7", "Aug 7", "Aug Maj 7", "Dim 7",
-                        "Half Dim 7", "Dom 7", "Dom 7 Sus4" }));
+              juce::StringArray({ "Major", "Minor", "Aug", "Dim", "Sus2", "Sus4", "Major 6", "Minor 6",
+                                  "Major 7", "Minor 7", "Maj 7 Sus2", "Maj 7 Sus4", "Min-Maj 7", "Aug 7",
+                                  "Aug Maj 7", "Dim 7", "Half Dim 7", "Dom 7", "Dom 7 Sus4" }));
     EXPECT_EQ(chord_names_two_lines(),
-              as_list({ "Major", "Minor", "Aug", "Dim", "Sus2", "Sus4", "Major\n6", "Minor\n6", "Major\n7",
-                        "Minor\n7", "Maj 7\nSus2", "Maj 7\nSus4", "Min-Maj\n7", "Aug 7", "Aug Maj 7", "Dim 7",
-                        "Half Dim 7", "Dom 7", "Dom 7\nSus4" }));
+              juce::StringArray({ "Major", "Minor", "Aug", "Dim", "Sus2", "Sus4", "Major\n6", "Minor\n6",
+                                  "Major\n7", "Minor\n7", "Maj 7\nSus2", "Maj 7\nSus4", "Min-Maj\n7", "Aug 7",
+                                  "Aug Maj 7", "Dim 7", "Half Dim 7", "Dom 7", "Dom 7\nSus4" }));
 }
 
 TEST(KeyboardTables, ScalesAndTheirNames)
@@ -71,23 +63,25 @@ TEST(KeyboardTables, ScalesAndTheirNames)
     EXPECT_EQ(g_intervals, scales);
     EXPECT_EQ(g_intervals[13], g_intervals[7]); // "Lydian b7" plays "Lydian"
     EXPECT_EQ(scale_names(),
-              as_list({ "Chromatic",  "Major",         "Nat Minor",  "Harm Minor", "Mel Minor",
-                        "Dorian",     "Phrygian",      "Lydian",     "Mixolydian", "Aeolian",
-                        "Locrian",    "Dorian b2",     "Lydian #5",  "Lydian b7",  "Mixolydian b6",
-                        "Locrian #2", "Super Locrian", "Pent Major", "Pent Minor", "Custom" }));
-    EXPECT_EQ(view_mode_names(), as_list({ "Standard", "Iso", "Piano", "Root" }));
+              juce::StringArray({ "Chromatic",  "Major",         "Nat Minor",  "Harm Minor", "Mel Minor",
+                                  "Dorian",     "Phrygian",      "Lydian",     "Mixolydian", "Aeolian",
+                                  "Locrian",    "Dorian b2",     "Lydian #5",  "Lydian b7",  "Mixolydian b6",
+                                  "Locrian #2", "Super Locrian", "Pent Major", "Pent Minor", "Custom" }));
+    EXPECT_EQ(view_mode_names(), juce::StringArray({ "Standard", "Iso", "Piano", "Root" }));
 }
 
 TEST(KeyboardTables, ArpeggiatorTypesRatesRepeatsAndResets)
 {
-    EXPECT_EQ(arp_type_names(), as_list({ "Up", "Down", "Up/Down", "Down/Up", "Converge", "Diverge",
-                                          "Conv/Div", "Pinky Up", "Pinky Down", "Pinky U/D", "Thumb Up",
-                                          "Thumb Down", "Thumb U/D", "Rand 1", "Rand 2", "Played" }));
-    EXPECT_EQ(arp_rate_names(), as_list({ "1", "1/2", "1/2T", "1/4", "1/4T", "1/8", "1/8T", "1/16", "1/16T",
-                                          "1/32", "1/32T", "1/64", "1/64T" }));
-    EXPECT_EQ(repeat_names(), as_list({ "None", "1", "1/2", "1/2T", "1/4", "1/4T", "1/8", "1/8T", "1/16",
-                                        "1/16T", "1/32", "1/32T", "1/64", "1/64T" }));
-    EXPECT_EQ(arp_reset_names(), as_list({ "None", "8", "16", "24", "32", "40", "48", "56", "64" }));
+    EXPECT_EQ(arp_type_names(),
+              juce::StringArray({ "Up", "Down", "Up/Down", "Down/Up", "Converge", "Diverge", "Conv/Div",
+                                  "Pinky Up", "Pinky Down", "Pinky U/D", "Thumb Up", "Thumb Down",
+                                  "Thumb U/D", "Rand 1", "Rand 2", "Played" }));
+    EXPECT_EQ(arp_rate_names(), juce::StringArray({ "1", "1/2", "1/2T", "1/4", "1/4T", "1/8", "1/8T", "1/16",
+                                                    "1/16T", "1/32", "1/32T", "1/64", "1/64T" }));
+    EXPECT_EQ(repeat_names(), juce::StringArray({ "None", "1", "1/2", "1/2T", "1/4", "1/4T", "1/8", "1/8T",
+                                                  "1/16", "1/16T", "1/32", "1/32T", "1/64", "1/64T" }));
+    EXPECT_EQ(arp_reset_names(),
+              juce::StringArray({ "None", "8", "16", "24", "32", "40", "48", "56", "64" }));
     EXPECT_EQ(arp_rate_names()[default_arp_rate], "1/16");
 }
 

@@ -44,18 +44,24 @@ void render_keyboard_views(tonvane_gallery::Gallery& gallery)
     click_cell(program, k.octave_selector, "2");
     gallery.save("keyboard_iso_major", k);
 
+    // The views again with the chord slots on.
+    program.click(k.chords_button);
+    gallery.save("keyboard_iso_major_chords", k);
+
     program.click(k.view_mode_selector);
     gallery.save("keyboard_view_mode_popup", k);
     click_cell(program, k.view_mode_selector.grid_component(), "Piano");
-    gallery.save("keyboard_piano", k);
+    gallery.save("keyboard_piano_chords", k);
 
     program.click(k.vel_sens_button);
-    gallery.save("keyboard_piano_vel_sens", k);
+    gallery.save("keyboard_piano_vel_sens_chords", k);
     program.click(k.vel_sens_button);
+
+    choose(program, k.view_mode_selector, "Standard");
+    gallery.save("keyboard_standard_chords", k);
 
     choose(program, k.view_mode_selector, "Root");
     choose(program, k.root_selector, "D");
-    program.click(k.chords_button);
     gallery.save("keyboard_root_chords", k);
 
     choose(program, k.scale_selector, "Custom");
