@@ -69,7 +69,7 @@ int Tuning::load_gui(const LoadGUIOptions& options, bool)
     return 0;
 }
 
-int Tuning::save_gui(int, bool clear_modified, bool)
+int Tuning::save_gui(int, bool, bool clear_modified)
 {
     if (m_midi_proc != nullptr)
     {

@@ -133,9 +133,10 @@ TEST(TuningProgram, AGraphDragAcrossFortyNotesSendsOneDump)
     auto at_note = [&](int n) { return juce::Point<int>((int) ((n + 0.5) * w / 128.0), h / 4); };
     p.drag(graph, at_note(20), at_note(60), {}, 8);
 
-    // A quarter down from the top is half the scale of 100 cents: 50 cents on every row between.
+    // A quarter down from the top is about half the scale of 100 cents, on every row between.
+    const double drawn = (h / 2.0 - h / 4) / (h / 2.0) * 100.0;
     for (int n = 20; n <= 60; ++n)
-        EXPECT_NEAR(page.notes[n]->get_cents(), 50.0, 1.0) << n;
+        EXPECT_NEAR(page.notes[n]->get_cents(), drawn, 0.2) << n;
     EXPECT_DOUBLE_EQ(page.notes[19]->get_cents(), 0.0);
     EXPECT_DOUBLE_EQ(page.notes[61]->get_cents(), 0.0);
     pass_upload_delay(p);

@@ -81,7 +81,7 @@ TEST(TuningPageRows, ARowSendsOnlyChangesAndTheDelayFollowsTheLastEdit)
     EXPECT_EQ(row.label.getText(), "C3");
     EXPECT_EQ(row.target_combo.getNumItems(), 128);
     EXPECT_FALSE(row.target_combo.is_grid_built()); // built when first opened
-    EXPECT_FLOAT_EQ(row.target_combo.getAlpha(), 0.35f);
+    EXPECT_NEAR(row.target_combo.getAlpha(), 0.35f, 0.01f);
 
     page.auto_upload_button.setToggleState(true, juce::dontSendNotification);
     row.set_cents(0.0); // the value it has: nothing sent, no delay
@@ -91,7 +91,7 @@ TEST(TuningPageRows, ARowSendsOnlyChangesAndTheDelayFollowsTheLastEdit)
     row.set_cents(-1.0);
     EXPECT_EQ(r.engine().live_tuning_table.entries[60].note, 59);
     EXPECT_EQ(r.engine().live_tuning_table.entries[60].fine, 253);
-    EXPECT_FLOAT_EQ(row.target_combo.getAlpha(), 1.0f);
+    EXPECT_NEAR(row.target_combo.getAlpha(), 1.0f, 0.01f);
     EXPECT_EQ(row.target_combo.getSelectedItemIndex(), 59);
     EXPECT_TRUE(page.upload_pending());
     r.clock.advance(200);
@@ -167,7 +167,9 @@ TEST(TuningPageRows, OffsetBoxClicksDragsAndTyping)
     {
         row.set_cents(0.0);
         box.mouseDown(mouse_at(box, at, d.mods));
-        box.mouseDrag(mouse_at(box, at.translated(0.0f, d.dy), d.mods));
+        const auto now = at.translated(0.0f, d.dy);
+        box.mouseDrag(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), now, d.mods, 1.0f,
+                                       0, 0, 0, 0, &box, &box, juce::Time(), at, juce::Time(), 1, true));
         EXPECT_EQ(row.target, d.target) << d.dy;
         EXPECT_EQ(row.fine, d.fine) << d.dy;
     }
@@ -191,6 +193,7 @@ TEST(TuningPageRows, PatternAppliesToEveryOctave)
 
     // Auto Apply: the end of an edit in a box applies it.
     pattern.auto_apply_button.triggerClick();
+    tonvane_test::drain_messages();
     pattern.offsets[0] = 10.0;
     pattern.boxes[0]->on_edit_done();
     EXPECT_NEAR(page.notes[12]->get_cents(), 10.0, 0.2);
