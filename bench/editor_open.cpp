@@ -5,13 +5,13 @@
 // 300 ms, under 150 MB added. With "--tuning" the edition's options give four tuning tables
 // (fine values 0..255), and the tuning page's second construction phase is timed on its own
 // (goal: under 100 ms).
-#include "WidgetUpdateStream.h"
 #include "derid/DeridAudioProcessor.h"
-#include "gui/keyboard/Tuning.h"
-#include "gui/main/MainGUI_Base.h"
 #include "support/DeridAppStart.h"
+#include "WidgetUpdateStream.h"
 #include "support/FakeMIDIDevices.h"
 #include "support/TuningFixture.h"
+#include "gui/keyboard/Tuning.h"
+#include "gui/main/MainGUI_Base.h"
 #include "support/WindowManagerAtoms.h"
 
 #include <chrono>
@@ -98,8 +98,7 @@ int main(int argc, char** argv)
                         added_mb);
             // A controller stream from the synth at 1,000 changes per second to one parameter
             // ("/voice/detune", NRPN 63/57) for one second.
-            const auto stream = tonvane_bench::measure_widget_updates(app, *window, synth, "/voice/detune",
-                                                                      63, 57, 1000, 1.0);
+            const auto stream = tonvane_bench::measure_widget_updates(app, *window, synth, "/voice/detune", 63, 57, 1000, 1.0);
             std::printf("controller stream %d messages in 1 s: %d slider changes in %d of %d loop turns "
                         "(at most one per slider and turn by construction); %d values delivered to a "
                         "panel's listener, at most %d in one turn (goal: at most 1)\n",

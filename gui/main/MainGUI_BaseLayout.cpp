@@ -84,8 +84,7 @@ Layout_Input MainGUI_Base::layout_input()
     in.tvcontrol = switch_on("tvcontrol");
     in.left_hand = (bool) setting("left_hand", false);
     auto* app = get_app();
-    in.motion_available =
-        switch_on("has_motion") && app != nullptr && app->get_options().motion.num_sliders > 0;
+    in.motion_available = switch_on("has_motion") && app != nullptr && app->get_options().motion.num_sliders > 0;
     in.extra_combo = extra_combo.getBounds();
     in.window_bounds = getBounds();
     return in;
@@ -265,9 +264,8 @@ void MainGUI_Base::set_child_visibility()
     status_bar_visible = bar != nullptr && v[Layout_Child::status_bar];
     resize_selector(selector_area);
     logo.setVisible(status_bar_visible);
-    for (auto c :
-         { Layout_Child::vmacros, Layout_Child::vmods, Layout_Child::seq_sliders, Layout_Child::tuning,
-           Layout_Child::organiser, Layout_Child::motion, Layout_Child::synth_seq })
+    for (auto c : { Layout_Child::vmacros, Layout_Child::vmods, Layout_Child::seq_sliders, Layout_Child::tuning,
+                    Layout_Child::organiser, Layout_Child::motion, Layout_Child::synth_seq })
         show(c);
 
     if (v[Layout_Child::midi_monitor] && sub_panel.get_mode() == SubPanel::mode_midi_monitor &&

@@ -18,9 +18,8 @@ void MainGUI_Base::build_tool_panels()
     morph_controls = std::make_unique<MorphControls>();
     sub_favourites = std::make_unique<Favourites>();
     browser = std::make_unique<PresetBrowser>(PresetBrowser::browser_name, false);
-    for (juce::Component* c :
-         { (juce::Component*) rand_controls.get(), (juce::Component*) morph_controls.get(),
-           (juce::Component*) sub_favourites.get(), (juce::Component*) browser.get() })
+    for (juce::Component* c : { (juce::Component*) rand_controls.get(), (juce::Component*) morph_controls.get(),
+                                (juce::Component*) sub_favourites.get(), (juce::Component*) browser.get() })
         sub_panel.addChildComponent(c);
     rand_controls->add_listener(&tool_link);
     morph_controls->add_listener(&tool_link);
@@ -53,7 +52,6 @@ void MainGUI_Base::release_tool_panels()
 
 void MainGUI_Base::parentHierarchyChanged()
 {
-    hover_arrow_keys.attach(getParentComponent() != nullptr || isOnDesktop() ? getTopLevelComponent()
-                                                                             : nullptr);
+    hover_arrow_keys.attach(getParentComponent() != nullptr || isOnDesktop() ? getTopLevelComponent() : nullptr);
 }
 } // namespace nep_gui
