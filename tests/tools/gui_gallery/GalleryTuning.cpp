@@ -12,6 +12,7 @@
 #include "support/TuningFixture.h"
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -47,9 +48,19 @@ nep_gui::MainGUI_Base* open_tuning(std::unique_ptr<nep_tv::Derid::App>& app)
         return nullptr;
     tonvane_test::run_messages_until([window] { return window->isVisible(); });
     window->show_help(false);
-    window->show_tuning(true); // what the selector's "Tuning" button does
-    window->resized();
+    // The selector's "Tuning" button, pressed.
+    std::function<juce::Button*(juce::Component&)> find_button = [&](juce::Component& c) -> juce::Button* {
+        if (auto* b = dynamic_cast<juce::Button*>(&c); b != nullptr && b->isVisible() && b->getButtonText() == "Tuning")
+            return b;
+        for (auto* child : c.getChildren())
+            if (auto* hit = find_button(*child))
+                return hit;
+        return nullptr;
+    };
+    if (auto* button = find_button(*window))
+        button->triggerClick();
     tonvane_test::drain_messages();
+    window->resized();
     return window;
 }
 
@@ -58,11 +69,7 @@ void render_tuning(tonvane_gallery::Gallery& gallery)
     {
         std::unique_ptr<nep_tv::Derid::App> app;
         if (auto* window = open_tuning(app))
-        {
             gallery.save("tuning_page_desktop", *window);
-            auto& page = *window->tuning;
-            gallery.save("tuning_page_desktop_page_only", page);
-        }
         tonvane_test::drain_messages();
     }
     {
