@@ -63,6 +63,22 @@ bool read_capped(const juce::File& file, juce::MemoryBlock& data, juce::String& 
     return true;
 }
 
+/** Asks for files through the dialog seam; `step` runs on the page with a non-empty choice. */
+void choose_then(Tuning& page, Dialogs::FileRequest::Mode mode, const char* title, const char* patterns,
+                 std::function<void(Tuning&, const juce::Array<juce::File>&)> step)
+{
+    Dialogs::FileRequest request;
+    request.mode = mode;
+    request.title = title;
+    request.patterns = patterns;
+    request.warn_about_overwriting = true;
+    juce::Component::SafePointer<Tuning> safe(&page);
+    Dialogs::get().choose_files(request, [safe, step](juce::Array<juce::File> chosen) {
+        if (safe != nullptr && !chosen.isEmpty())
+            step(*safe, chosen);
+    });
+}
+
 juce::String text_of(const juce::MemoryBlock& data)
 {
     return juce::String::createStringFromData(data.getData(), (int) data.getSize());
@@ -146,15 +162,8 @@ Tuning::LoadedTable Tuning::read_table_file(const juce::File& file, juce::File k
 
 void Tuning::load_table()
 {
-    Dialogs::FileRequest request;
-    request.mode = Dialogs::FileRequest::Mode::open_files;
-    request.title = load_table_chooser;
-    request.patterns = load_table_patterns;
-    juce::Component::SafePointer<Tuning> safe(this);
-    Dialogs::get().choose_files(request, [safe](juce::Array<juce::File> files) {
-        if (safe != nullptr)
-            safe->load_table_files(files);
-    });
+    choose_then(*this, Dialogs::FileRequest::Mode::open_files, load_table_chooser, load_table_patterns,
+                [](Tuning& page, const juce::Array<juce::File>& files) { page.load_table_files(files); });
 }
 
 void Tuning::load_table_files(const juce::Array<juce::File>& files)
@@ -216,14 +225,10 @@ juce::String Tuning::folder_report(int loaded, int skipped, int slots, const juc
 
 void Tuning::load_folder()
 {
-    Dialogs::FileRequest request;
-    request.mode = Dialogs::FileRequest::Mode::choose_folder;
-    request.title = load_folder_chooser;
-    juce::Component::SafePointer<Tuning> safe(this);
-    Dialogs::get().choose_files(request, [safe](juce::Array<juce::File> chosen) {
-        if (safe != nullptr && !chosen.isEmpty())
-            safe->load_folder_from(chosen.getFirst());
-    });
+    choose_then(*this, Dialogs::FileRequest::Mode::choose_folder, load_folder_chooser, "",
+                [](Tuning& page, const juce::Array<juce::File>& chosen) {
+                    page.load_folder_from(chosen.getFirst());
+                });
 }
 
 void Tuning::load_folder_from(const juce::File& folder)
@@ -313,16 +318,9 @@ void Tuning::load_into_slots(const std::vector<std::pair<int, juce::File>>& plac
 
 void Tuning::save_scala()
 {
-    Dialogs::FileRequest request;
-    request.mode = Dialogs::FileRequest::Mode::save_file;
-    request.title = save_scala_chooser;
-    request.patterns = "*.scl";
-    request.warn_about_overwriting = true;
-    juce::Component::SafePointer<Tuning> safe(this);
-    Dialogs::get().choose_files(request, [safe](juce::Array<juce::File> chosen) {
-        if (safe != nullptr && !chosen.isEmpty())
-            safe->save_scala_to(chosen.getFirst());
-    });
+    choose_then(
+        *this, Dialogs::FileRequest::Mode::save_file, save_scala_chooser, "*.scl",
+        [](Tuning& page, const juce::Array<juce::File>& chosen) { page.save_scala_to(chosen.getFirst()); });
 }
 
 void Tuning::save_scala_to(juce::File file)
@@ -341,16 +339,9 @@ void Tuning::save_scala_to(juce::File file)
 
 void Tuning::save_sysex()
 {
-    Dialogs::FileRequest request;
-    request.mode = Dialogs::FileRequest::Mode::save_file;
-    request.title = save_sysex_chooser;
-    request.patterns = "*.syx";
-    request.warn_about_overwriting = true;
-    juce::Component::SafePointer<Tuning> safe(this);
-    Dialogs::get().choose_files(request, [safe](juce::Array<juce::File> chosen) {
-        if (safe != nullptr && !chosen.isEmpty())
-            safe->save_sysex_to(chosen.getFirst());
-    });
+    choose_then(
+        *this, Dialogs::FileRequest::Mode::save_file, save_sysex_chooser, "*.syx",
+        [](Tuning& page, const juce::Array<juce::File>& chosen) { page.save_sysex_to(chosen.getFirst()); });
 }
 
 void Tuning::save_sysex_to(juce::File file)

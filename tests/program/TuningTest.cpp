@@ -66,14 +66,6 @@ void pass_upload_delay(Program& p)
     tonvane_test::drain_messages();
 }
 
-juce::String twelve(double first)
-{
-    juce::String t = "Hand made\n 12\n";
-    t << " " << juce::String(first, 1) << "\n";
-    for (int i = 2; i <= 12; ++i)
-        t << " " << i * 100 << ".0\n";
-    return t;
-}
 } // namespace
 
 TEST(TuningProgram, ThisEditionHasNoTablesAndNoPage)
@@ -119,6 +111,20 @@ TEST(TuningProgram, ARowEditWithAutoUploadSendsOneDumpAfterTheDelay)
     EXPECT_EQ(Bytes(dumps[0].begin() + 22 + 3 * 61, dumps[0].begin() + 22 + 3 * 62),
               (Bytes{ 0x3D, 13, 0x00 }));
     EXPECT_TRUE(page.presets_ui->dirty_shown);
+
+    // A target chosen in the row's grid, which opens over the page.
+    auto& combo = page.notes[61]->target_combo;
+    p.click(combo);
+    auto& grid = combo.grid_component();
+    ASSERT_TRUE(p.wait_until([&grid] { return grid.isShowing(); }));
+    EXPECT_EQ(grid.getParentComponent(), &page);
+    auto* cell =
+        p.find<juce::Label>([&grid](juce::Label& l) { return l.getText() == "D3" && grid.isParentOf(&l); });
+    ASSERT_NE(cell, nullptr);
+    p.click(*cell);
+    EXPECT_TRUE(p.wait_until([&page] { return page.notes[61]->target == 62; }));
+    EXPECT_EQ(p.engine().live_tuning_table.entries[61].note, 62);
+    EXPECT_EQ(page.notes[61]->fine, 26);
 }
 
 TEST(TuningProgram, AGraphDragAcrossFortyNotesSendsOneDump)
@@ -188,7 +194,7 @@ TEST(TuningProgram, FilesFromTheLoadAndSaveMenus)
     juce::TemporaryFile temp;
     const auto folder = temp.getFile();
     folder.createDirectory();
-    folder.getChildFile("1 first.scl").replaceWithText(twelve(150.0));
+    folder.getChildFile("1 first.scl").replaceWithText(tonvane_test::twelve_pitch_scale(150.0, 200.0));
 
     // A folder whose first file goes to the selected slot 1: the live table follows it.
     p.dialogs().push_files({ folder });
@@ -205,7 +211,7 @@ TEST(TuningProgram, FilesFromTheLoadAndSaveMenus)
 
     // One table into the rows.
     const auto scale = folder.getChildFile("Second.scl");
-    scale.replaceWithText(twelve(120.0));
+    scale.replaceWithText(tonvane_test::twelve_pitch_scale(120.0, 200.0));
     p.dialogs().push_files({ scale });
     p.click(page_button(p, "Load"));
     ASSERT_TRUE(p.menu_open());

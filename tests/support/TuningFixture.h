@@ -25,6 +25,17 @@ inline void tuning_edition_options(nep_app::AudioApp_Interface::Options& o)
     o.tuning_fine_max = 255;
 }
 
+/** A Scala scale of twelve pitches written by hand: `first` and `second` cents, then 300.0 to
+    1200.0 in steps of 100. */
+inline juce::String twelve_pitch_scale(double first, double second)
+{
+    juce::String t = "! Scale.scl\n!\nHand made\n 12\n!\n";
+    t << " " << juce::String(first, 1) << "\n " << juce::String(second, 1) << "\n";
+    for (int i = 3; i <= 12; ++i)
+        t << " " << i * 100 << ".0\n";
+    return t;
+}
+
 /** The application with an edition's tuning options, its window built: the page has its rows.
     The form flags in force when it is made decide the page's form. */
 struct Tuning_Page_Rig

@@ -45,14 +45,6 @@ Bytes hand_dump(const char* name, juce::uint8 device = 0x00)
     return d;
 }
 
-juce::String twelve(double first, double second)
-{
-    juce::String t = "! Scale.scl\n!\nHand made\n 12\n!\n";
-    t << " " << juce::String(first, 1) << "\n " << juce::String(second, 1) << "\n";
-    for (int i = 3; i <= 12; ++i)
-        t << " " << i * 100 << ".0\n";
-    return t;
-}
 } // namespace
 
 TEST(TuningFiles, SysexDumpsAnywhereInTheFile)
@@ -139,7 +131,7 @@ TEST(TuningFiles, OtherExtensionsAndSizeLimits)
         EXPECT_EQ(error, juce::String(name) + " is too large");
     }
     // A scale of exactly the limit is read; a mapping beyond it is not.
-    auto text = twelve(100.0, 200.0);
+    auto text = tonvane_test::twelve_pitch_scale(100.0, 200.0);
     Bytes at_limit(text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8());
     at_limit.resize(limit, '\n');
     EXPECT_EQ(f.read(f.file("edge.scl", at_limit), error).cents.size(), 128u);
@@ -150,7 +142,7 @@ TEST(TuningFiles, OtherExtensionsAndSizeLimits)
 TEST(TuningFiles, ScalaUsesTheMappingBesideItUnlessOneIsChosen)
 {
     Page_Fixture f;
-    const auto scale = f.file("Scale.scl", twelve(100.0, 200.0));
+    const auto scale = f.file("Scale.scl", tonvane_test::twelve_pitch_scale(100.0, 200.0));
     juce::String error;
     EXPECT_NEAR(f.read(scale, error).cents[69], 0.0, 1e-9);
 
@@ -173,7 +165,7 @@ TEST(TuningFiles, LoadTableThenSaveScalaAndSysex)
 {
     Page_Fixture f;
     // 100.8 and 198.5 cents round to fine steps of 100/256 cents: +0.78125 and -1.5625.
-    f.page->load_table_files({ f.file("Scale.scl", twelve(100.8, 198.5)) });
+    f.page->load_table_files({ f.file("Scale.scl", tonvane_test::twelve_pitch_scale(100.8, 198.5)) });
     EXPECT_EQ(f.page->notes[61]->target, 61);
     EXPECT_EQ(f.page->notes[61]->fine, 2);
     EXPECT_EQ(f.page->notes[62]->target, 61);
@@ -223,8 +215,8 @@ TEST(TuningFiles, LoadFolderPlacesAsksAndReports)
     auto put = [&sub](const juce::String& name, const juce::String& text) {
         sub.getChildFile(name).replaceWithText(text, false, false, nullptr);
     };
-    put("3 foo.scl", twelve(150.0, 200.0));
-    put("3 bar.SCL", twelve(120.0, 200.0));
+    put("3 foo.scl", tonvane_test::twelve_pitch_scale(150.0, 200.0));
+    put("3 bar.SCL", tonvane_test::twelve_pitch_scale(120.0, 200.0));
     put("baz.syx", "not a dump");
     put("readme.txt", "ignored");
     put("baz.kbm", "0\n0\n127\n60\n69\n440.0\n12\n");
@@ -258,7 +250,7 @@ TEST(TuningFiles, LoadFolderPlacesAsksAndReports)
 
     // More files than slots.
     for (auto* name : { "a.scl", "b.scl", "c.scl" })
-        put(name, twelve(100.0, 200.0));
+        put(name, tonvane_test::twelve_pitch_scale(100.0, 200.0));
     sub.getChildFile("baz.syx").deleteFile();
     d.push_button(0);
     f.page->load_folder_from(sub);

@@ -50,7 +50,8 @@ nep_gui::MainGUI_Base* open_tuning(std::unique_ptr<nep_tv::Derid::App>& app)
     window->show_help(false);
     // The selector's "Tuning" button, pressed.
     std::function<juce::Button*(juce::Component&)> find_button = [&](juce::Component& c) -> juce::Button* {
-        if (auto* b = dynamic_cast<juce::Button*>(&c); b != nullptr && b->isVisible() && b->getButtonText() == "Tuning")
+        if (auto* b = dynamic_cast<juce::Button*>(&c);
+            b != nullptr && b->isVisible() && b->getButtonText() == "Tuning")
             return b;
         for (auto* child : c.getChildren())
             if (auto* hit = find_button(*child))
