@@ -125,6 +125,16 @@ TEST(TuningProgram, ARowEditWithAutoUploadSendsOneDumpAfterTheDelay)
     EXPECT_TRUE(p.wait_until([&page] { return page.notes[61]->target == 62; }));
     EXPECT_EQ(p.engine().live_tuning_table.entries[61].note, 62);
     EXPECT_EQ(page.notes[61]->fine, 26);
+
+    // Edits made while "Auto Upload" is off go out at once when it is switched on.
+    p.click(page_button(p, "Auto Upload"));
+    p.drag(box, centre, centre - juce::Point<int>(0, 5));
+    p.clock().advance(1000);
+    tonvane_test::drain_messages();
+    p.device().clear_sent();
+    p.click(page_button(p, "Auto Upload"));
+    EXPECT_TRUE(p.wait_until([&p] { return dumps_sent(p).size() == 1; }));
+    EXPECT_FALSE(page.upload_pending());
 }
 
 TEST(TuningProgram, AGraphDragAcrossFortyNotesSendsOneDump)
