@@ -6,6 +6,8 @@
 #include "midi/engine/MIDIPort.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
+#include "midi/patches/Presets.h"
+#include "midi/patches/Tuning.h"
 
 #include <cmath>
 
@@ -67,11 +69,26 @@ void AudioApp_Base::enable_browser()
         main_gui->enable_browser();
 }
 
+void AudioApp_Base::create_tuning_presets(nep_midi::MIDIProcessor& engine)
+{
+    const int n = juce::jmax(0, options.tuning_tables);
+    auto set = std::make_unique<nep_midi::Presets>(tuning_set_name, nep_midi::Tuning::kind, "Tunings", n, 1, 1, -1);
+    set->bank_word = "All Tables (.xml)";
+    set->slot_files = false; // the tables live in the settings
+    set->set_temp_preset(0, new nep_midi::Tuning(app_state.get(), &engine, -1, "Temp Tuning"));
+    for (int i = 0; i < n; ++i)
+        set->add(new nep_midi::Tuning(app_state.get(), &engine, i, "Init Table " + juce::String(i + 1)), false);
+    engine.set_tuning_presets(std::move(set));
+}
+
 bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
 {
     auto* engine = get_midi_processor();
     auto* props = get_main_properties();
     const bool existed = main_window != nullptr;
+
+    if (engine != nullptr && engine->get_tuning_presets() == nullptr)
+        create_tuning_presets(*engine);
 
     if (!existed)
     {

@@ -101,6 +101,8 @@ public:
     bool has_completed_init() const override { return init_completed; }
     bool is_ext_app() const override { return ext_app; }
     const Options& get_options() const override { return options; }
+    /** The edition's options; set before the window is built (`post_create`). */
+    void set_options(const Options& o) { options = o; }
     void setup_data_access() override;
     void data_init_completed() override;
     void gui_creation_completed() override {}
@@ -179,7 +181,9 @@ public:
 
     /** Builds the main window once (later calls re-attach it to a new editor), puts it into
         `editor` and posts the start-up command. False when the GUI was not built. */
+    /** Makes the tuning set (when the engine has none), then the main window. */
     bool post_create(juce::AudioProcessorEditor* editor, bool show);
+    static constexpr const char* tuning_set_name = "TuningTables";
     /** The edition builds its main window in the first phase (`own_main_window`, then its
         `init`) and finishes it in the second. */
     virtual void create_gui(bool first_phase) { juce::ignoreUnused(first_phase); }
@@ -354,6 +358,8 @@ protected:
         behind the window by `initial_slot_files` from the initial patch of each slot, which is
         the slot's content meanwhile (marked read). */
     void write_initial_slot_files(nep_midi::Presets& set);
+    /** The tuning set: a scratch table and `tuning_tables` slots, each read from the settings. */
+    void create_tuning_presets(nep_midi::MIDIProcessor& engine);
     std::unique_ptr<nep_midi::SlotFileWriter> initial_slot_files;
     /** Expires with the application object: a failure report posted by the writer checks it. */
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);

@@ -27,11 +27,11 @@ public:
     /** Edition options held by the application object. */
     struct Options
     {
-        bool motion_layout = false;
-        int tuning_table_count = 0;
-        int general_mode = -2;
-        int tuning_range_low = 0;
-        int tuning_range_high = 0;
+        bool motion_layout = false; // also offers the tuning page in the main selector
+        int tuning_tables = 0;      // slots of the tuning set; 0: the tuning page stays empty
+        int lowest_octave = -2;     // octave of MIDI note 0 in note names (middle C: this + 5)
+        int tuning_fine_min = 0;    // range of a tuning entry's fine value
+        int tuning_fine_max = 0;
 
         /** Motion lanes: the lanes a patch may carry and the editor that draws them. */
         struct Motion

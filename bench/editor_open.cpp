@@ -2,11 +2,16 @@
 // server, with HOME in a fresh temporary folder. Prints the time to build the main window, the
 // time of its first layout and paint, the number of components and the resident memory the
 // window adds (VmRSS of /proc/self/status), against the goals: build plus first paint under
-// 300 ms, under 150 MB added.
+// 300 ms, under 150 MB added. With "--tuning" the edition's options give four tuning tables
+// (fine values 0..255), and the tuning page's second construction phase is timed on its own
+// (goal: under 100 ms).
 #include "derid/DeridAudioProcessor.h"
 #include "support/DeridAppStart.h"
 #include "WidgetUpdateStream.h"
 #include "support/FakeMIDIDevices.h"
+#include "support/TuningFixture.h"
+#include "gui/keyboard/Tuning.h"
+#include "gui/main/MainGUI_Base.h"
 #include "support/WindowManagerAtoms.h"
 
 #include <chrono>
@@ -36,8 +41,9 @@ int count_components(juce::Component& c)
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool with_tuning = argc > 1 && std::string(argv[1]) == "--tuning";
     char home_template[] = "/tmp/tonvane_editor_open_XXXXXX";
     if (mkdtemp(home_template) == nullptr)
         return 1;
@@ -57,6 +63,12 @@ int main()
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
         auto processor = std::make_unique<nep_tv::Derid::AudioProcessor>();
         auto& app = tonvane_test::app_of(*processor);
+        if (with_tuning)
+        {
+            auto options = app.get_options();
+            tonvane_test::tuning_edition_options(options);
+            app.set_options(options);
+        }
 
         const double before_mb = resident_mb();
         const auto t0 = bench_clock::now();
@@ -92,6 +104,21 @@ int main()
                         "panel's listener, at most %d in one turn (goal: at most 1)\n",
                         stream.messages, stream.updates, stream.turns_with_updates, stream.turns,
                         stream.deliveries, stream.max_deliveries_per_turn);
+            if (with_tuning)
+                if (auto* main_window = dynamic_cast<nep_gui::MainGUI_Base*>(window))
+                {
+                    // A second page beside the window's own, built the same way.
+                    nep_gui::Tuning page(nullptr, app.get_midi_processor());
+                    main_window->addChildComponent(page);
+                    page.setBounds(main_window->getLocalBounds());
+                    const auto p0 = bench_clock::now();
+                    page.ui_post_create();
+                    const auto p1 = bench_clock::now();
+                    std::printf("tuning page ui_post_create %.1f ms with %d rows (goal: under 100 ms)\n",
+                                std::chrono::duration<double, std::milli>(p1 - p0).count(),
+                                page.notes.size());
+                    main_window->removeChildComponent(&page);
+                }
             std::printf("editor_open: build+paint %.1f ms, components %d, added %.1f MB\n",
                         build_ms + paint_ms, components, added_mb);
         }

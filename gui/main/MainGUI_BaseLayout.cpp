@@ -42,6 +42,8 @@ juce::Component* MainGUI_Base::layout_child(Layout_Child c)
         return motion.get();
     case Layout_Child::synth_seq:
         return synth_seq.get();
+    case Layout_Child::tuning:
+        return tuning.get();
     default:
         return nullptr;
     }

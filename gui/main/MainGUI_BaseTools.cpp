@@ -2,13 +2,17 @@
 // them in.
 #include "gui/main/MainGUI_Base.h"
 
+#include "midi/engine/MIDIProcessor.h"
+
 namespace nep_gui
 {
 void MainGUI_Base::build_tool_panels()
 {
-    // No application pointer: the page finds it through the window, and stays off its panel list.
+    // No application pointer: the page finds it through the window. It builds its rows in its
+    // second phase, after the window's own, once the application has made the tuning set.
     tuning = std::make_unique<Tuning>(nullptr, get_midi_proc());
     addChildComponent(*tuning);
+    post_create_panels.add(tuning.get());
 
     rand_controls = std::make_unique<RandControls>();
     morph_controls = std::make_unique<MorphControls>();
@@ -41,6 +45,7 @@ void MainGUI_Base::release_tool_panels()
     sub_panel.rand_controls = sub_panel.morph_controls = sub_panel.favourites = sub_panel.browser = nullptr;
     sub_panel.rand_exclude_button = sub_panel.morph_exclude_button = nullptr;
     post_create_panels.removeFirstMatchingValue(sub_favourites.get());
+    post_create_panels.removeFirstMatchingValue(tuning.get());
     if (organiser_favourites != nullptr)
         organiser_favourites->remove_listener(&organiser_favourites_link);
 }

@@ -110,6 +110,7 @@ Presets_UI::Arrangement desktop_bar(const Presets_UI::Layout_State& s)
     add_if(items, true, Cell(Child::prev).max_w(25).left(2).right(2));
     add_if(items, true, Cell(Child::next).max_w(25).right(2));
     add_if(items, o.has_store, Cell(Child::store, 1.5f).max_w(90));
+    add_if(items, o.bar_store_to, Cell(Child::store_to, 1.5f).max_w(90).left(2));
     add_if(items, o.has_init, Cell(Child::init, 1.5f).max_w(90).left(2));
     add_if(items, o.has_fetch, Cell(Child::fetch, 1.5f).max_w(90).left(2));
     add_if(items, o.has_send, Cell(Child::send, 1.5f).max_w(90).left(2));

@@ -1,5 +1,6 @@
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
+#include "midi/patches/Presets.h"
 #include "midi/sysex/SysexProcessor.h"
 
 #include "app/AppState.h"
@@ -40,6 +41,27 @@ MIDIProcessor::~MIDIProcessor()
     stopTimer(2);
     fetch_countdown.stop();
     ports.clear(true);
+}
+
+void MIDIProcessor::tuning_settings_changed(int, int note, int target, int fine)
+{
+    // The live table belongs to the message thread: an edit from elsewhere is a caller fault.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        jassertfalse;
+        return;
+    }
+    if (!juce::isPositiveAndBelow(note, TuningData::TuningTable::num_keys))
+        return;
+    auto& entry = live_tuning_table.entries[(size_t) note];
+    entry.note = juce::jlimit(0, 127, target);
+    entry.fine = fine;
+    live_tuning_table.modified = true;
+}
+
+void MIDIProcessor::set_tuning_presets(std::unique_ptr<Presets> set)
+{
+    tuning_presets = std::move(set);
 }
 
 void MIDIProcessor::stop_inputs()

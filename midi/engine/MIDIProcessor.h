@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace nep_app
@@ -55,7 +56,8 @@ class MIDIProcessor : public nep_app::MIDIProcessor_Interface,
                       public MIDIDevices::InputCallback,
                       public juce::MultiTimer,
                       public nep_app::Storage_Base,
-                      public juce::AsyncUpdater
+                      public juce::AsyncUpdater,
+                      public TuningData::Listener
 {
 public:
     using Monitor_Message = nep_midi::Monitor_Message;
@@ -280,8 +282,17 @@ public:
 
     //==============================================================================
     // Tuning: the live table the tuning editor edits and sends; no settings and slot -1 until
-    // a tuning patch is loaded into it (midi/Tuning.cpp).
+    // a tuning patch is loaded into it (midi/patches/Tuning.cpp). Message thread.
     TuningData::TuningTable live_tuning_table;
+
+    /** Writes `target` and `fine` into entry `note` of the live table and marks it modified;
+        nothing is sent. Message thread only; a note outside 0..127 changes nothing. */
+    void tuning_settings_changed(int slot, int note, int target, int fine) override;
+
+    /** The tuning tables' patch set (owned; null until the application's start-up makes it). */
+    Presets* get_tuning_presets() const { return tuning_presets.get(); }
+    /** Installs the tuning set, deleting an earlier one. */
+    void set_tuning_presets(std::unique_ptr<Presets> set);
 
 protected:
     /** Stops every open input and empties the input table, waiting for a callback in progress;
@@ -321,6 +332,7 @@ protected:
     Sysex_Processor* sysex_processor = nullptr;
     nep_app::MainGUI_Interface* main_gui = nullptr;
     Presets* presets = nullptr;
+    std::unique_ptr<Presets> tuning_presets;
     mutable std::recursive_mutex input_lock;
     std::atomic<bool> active { false };
     bool nrpn = true;          // controller keys reserve room for NRPN numbers

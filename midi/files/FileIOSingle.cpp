@@ -79,7 +79,7 @@ bool FileIO::load_single(const juce::File& file, Preset* preset, bool alert)
     const auto& root = parsed.root;
     if (root == nullptr || !root_matches(*root, *set) || root->getNumChildElements() != 1)
         return false;
-    const auto* patch = root->getChildByName(Presets::patch_tag);
+    const auto* patch = first_child(*root, Presets::patch_tag);
     if (patch == nullptr)
         return false;
 

@@ -17,8 +17,10 @@ Tuning::Tuning(nep_app::AppState* state, MIDIProcessor* midi, int slot, const ju
 
 Tuning::~Tuning() = default;
 
-void Tuning::set_name(const juce::String& name, bool notify)
+void Tuning::set_name(const juce::String& given, bool notify)
 {
+    // The name is stored in front of the entries: it must not hold their separators.
+    const auto name = TuningData::TuningTable::storable_name(given);
     Preset::set_name(name, false);
     juce::ignoreUnused(notify);
     if (name != table.name)
@@ -67,7 +69,7 @@ int Tuning::load_gui(const LoadGUIOptions& options, bool)
     return 0;
 }
 
-int Tuning::save_gui(int, bool clear_modified, bool)
+int Tuning::save_gui(int, bool, bool clear_modified)
 {
     if (m_midi_proc != nullptr)
     {

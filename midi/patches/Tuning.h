@@ -25,8 +25,9 @@ public:
                      int version) override;
     /** Makes the engine's live table a copy of this patch's table; loads no parameters. */
     int load_gui(const LoadGUIOptions& options, bool = false) override;
-    /** Copies the live table's entries (not its name) into this patch's table and stores it. */
-    int save_gui(int index, bool clear_modified, bool) override;
+    /** Copies the live table's entries (not its name) into this patch's table and stores it;
+        with `clear_modified` the live table counts as saved (a store from the patch panel). */
+    int save_gui(int index, bool, bool clear_modified) override;
     void restore(const juce::XmlElement& e) override;
     void store(juce::XmlElement& e) override;
 

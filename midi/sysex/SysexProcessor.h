@@ -20,6 +20,7 @@ class Parameter;
 class Parameters;
 class Preset;
 class Preset_Values;
+class Tuning;
 class Value_Names;
 
 /** The collection's value names (the slots by which patches made from it keep their values),
@@ -322,9 +323,10 @@ public:
         not be sent. */
     bool upload_tuning(int slot, int program, bool live);
 
-    /** The tuning table of a stored slot; null when the slot does not exist (this edition keeps
-        none). The patch model answers this once tuning slots exist. */
+    /** The table of tuning slot `slot` of the engine's tuning set; null when there is none. */
     virtual TuningTable* find_tuning_table(int slot);
+    /** The tuning patch of slot `slot`; null when there is none. */
+    Tuning* find_tuning(int slot) const;
     /** The table being edited: the engine's live table; null without an engine. */
     virtual TuningTable* get_live_tuning_table();
 

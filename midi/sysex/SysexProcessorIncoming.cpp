@@ -10,6 +10,8 @@
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
+#include "midi/patches/Presets.h"
+#include "midi/patches/Tuning.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -451,9 +453,16 @@ TuningData::TuningTable* Sysex_Processor::get_live_tuning_table()
     return midi != nullptr ? &midi->live_tuning_table : nullptr;
 }
 
-TuningData::TuningTable* Sysex_Processor::find_tuning_table(int)
+Tuning* Sysex_Processor::find_tuning(int slot) const
 {
-    return nullptr;
+    auto* set = midi != nullptr ? midi->get_tuning_presets() : nullptr;
+    return set != nullptr ? dynamic_cast<Tuning*>(set->get(slot, false, false, false)) : nullptr;
+}
+
+TuningData::TuningTable* Sysex_Processor::find_tuning_table(int slot)
+{
+    auto* tuning = find_tuning(slot);
+    return tuning != nullptr ? &tuning->get_table() : nullptr;
 }
 
 bool Sysex_Processor::upload_tuning(int slot, int program, bool live)
@@ -507,6 +516,8 @@ void Sysex_Processor::handle_tuning_dump(const juce::uint8* data, int length)
     }
     if (!table->parse_sysex_buf(data, length))
         return;
+    if (auto* tuning = find_tuning(slot))
+        tuning->set_name(table->name, false);
 
     if (bulk)
     {

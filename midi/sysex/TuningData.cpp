@@ -2,6 +2,8 @@
 
 #include "app/AppState.h"
 
+#include <cmath>
+
 namespace nep_midi
 {
 TuningData::TuningTable::TuningTable(nep_app::AppState* settings_, int slot_)
@@ -16,9 +18,48 @@ void TuningData::TuningTable::clear()
         entries[(size_t) k] = { k, k, 0 };
 }
 
+double TuningData::cents_of(int key, int target, int fine, Fine_Range range)
+{
+    return 100.0 * (target - key) + 100.0 * (fine - range.min) / range.steps();
+}
+
+TuningData::Target TuningData::target_for_cents(double cents, int key, Fine_Range range)
+{
+    const int steps = range.steps();
+    if (std::isnan(cents))
+        cents = 0.0;
+    cents = juce::jlimit(-cents_limit, cents_limit, cents);
+    // The default rounding mode rounds halves to the even neighbour.
+    const auto k = (long) std::nearbyint(cents * steps / 100.0);
+    const long s = k >= 0 ? k / steps : -((-k + steps - 1) / steps); // floor(k / steps)
+    const long t = key + s;
+    if (t < 0)
+        return { 0, range.min };
+    if (t > 127)
+        return { 127, range.max };
+    return { (int) t, range.min + (int) (k - s * steps) };
+}
+
+std::vector<double> TuningData::table_offsets(const TuningTable& table, Fine_Range range)
+{
+    std::vector<double> offsets;
+    offsets.reserve((size_t) TuningTable::num_keys);
+    for (int i = 0; i < TuningTable::num_keys; ++i)
+    {
+        const auto& e = table.entries[(size_t) i];
+        offsets.push_back(cents_of(i, e.note, e.fine, range));
+    }
+    return offsets;
+}
+
+juce::String TuningData::TuningTable::storable_name(const juce::String& name)
+{
+    return name.removeCharacters(";:");
+}
+
 juce::String TuningData::TuningTable::get_storage_data(bool with_name) const
 {
-    juce::String text = with_name ? name + ";" : juce::String();
+    juce::String text = with_name ? storable_name(name) + ";" : juce::String();
     for (int k = 0; k < num_keys; ++k)
     {
         const auto& e = entries[(size_t) k];

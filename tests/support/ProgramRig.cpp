@@ -96,6 +96,12 @@ void Program::start()
     sysex.ack_pause_ms = 0;
     sysex.bulk_pause_ms = 0;
     sysex.select_pause_ms = 0;
+    if (options.edition_options)
+    {
+        auto edition = app().get_options();
+        options.edition_options(edition);
+        app().set_options(edition);
+    }
 
     // The holder makes the editor at once, before the loop runs the processor's update.
     holder = std::make_unique<Holder_Window>(proc->createEditorIfNeeded());

@@ -48,6 +48,9 @@ public:
         bool synth_connected = true;
         /** Written into the ".properties" file before the start. */
         std::vector<std::pair<juce::String, juce::var>> settings;
+        /** Changes the edition's options before the window is built, as an edition that offers
+            more (tuning tables, motion lanes) sets them. */
+        std::function<void(nep_app::AudioApp_Interface::Options&)> edition_options;
     };
 
     explicit Program(Options options);

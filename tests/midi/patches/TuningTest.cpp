@@ -84,7 +84,9 @@ TEST(TuningPatch, LiveTableAndXml)
     // Saving into another slot copies the entries, not the name.
     live.entries[5] = { 5, 9, 0 };
     live.modified = true;
-    two.save_gui(0, true, false);
+    two.save_gui(0, true, false); // the last flag clears the mark, as the patch panel's store asks
+    EXPECT_TRUE(live.modified);
+    two.save_gui(0, false, true);
     EXPECT_FALSE(live.modified);
     EXPECT_EQ(f.state.get_setting("tuning_2").toString(), "Two;1:2:3;5:9:0;");
 

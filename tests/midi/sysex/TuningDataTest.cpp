@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 using TuningTable = nep_midi::TuningData::TuningTable;
@@ -78,4 +79,78 @@ TEST(TuningData, ParsingADump)
     EXPECT_FALSE(untouched.parse_sysex_buf(body.data(), 404));
     EXPECT_EQ(untouched.entries[0].note, 0);
     EXPECT_EQ(untouched.name, "");
+}
+
+//==============================================================================================
+// Cents and table entries.
+
+TEST(TuningData, CentsToEntryRoundsHalfToEvenAndSaturates)
+{
+    using nep_midi::TuningData;
+    const TuningData::Fine_Range semitones{ 0, 0 }, fine{ 0, 255 };
+    struct Case
+    {
+        TuningData::Fine_Range range;
+        int key;
+        double cents;
+        int note, fine;
+    };
+    const Case cases[] = {
+        // R = 1: whole semitones, halves to the even neighbour.
+        { semitones, 60, 50.0, 60, 0 },   // 0.5 -> 0
+        { semitones, 60, 150.0, 62, 0 },  // 1.5 -> 2
+        { semitones, 60, -50.0, 60, 0 },  // -0.5 -> 0
+        { semitones, 60, -150.0, 58, 0 }, // -1.5 -> -2
+        // R = 256 on note 60.
+        { fine, 60, 12.5, 60, 32 },
+        { fine, 60, -0.1, 60, 0 },               // k = 0
+        { fine, 60, -1.0, 59, 253 },             // k = -3: one semitone down, 253 up
+        { fine, 60, 250.0 / 256.0, 60, 2 },      // c R / 100 = 2.5 -> 2
+        { fine, 60, 350.0 / 256.0, 60, 4 },      // 3.5 -> 4
+        { fine, 60, 1234.5, 72, 88 },            // 3160.32 -> 3160 = 12 semitones + 88
+        // Saturation at both ends.
+        { fine, 0, -0.5, 0, 0 },
+        { fine, 0, -5000.0, 0, 0 },
+        { fine, 127, 100.0, 127, 255 },
+        { fine, 127, 99.0, 127, 253 },           // 253.44 -> 253: still inside
+        { fine, 64, 1e300, 127, 255 },           // clamped before rounding
+        { fine, 64, -std::numeric_limits<double>::infinity(), 0, 0 },
+        { fine, 64, std::numeric_limits<double>::quiet_NaN(), 64, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto t = TuningData::target_for_cents(c.cents, c.key, c.range);
+        EXPECT_EQ(t.note, c.note) << c.key << " " << c.cents;
+        EXPECT_EQ(t.fine, c.fine) << c.key << " " << c.cents;
+    }
+}
+
+TEST(TuningData, TableOffsetsUseThePositionNotTheKeyField)
+{
+    using nep_midi::TuningData;
+    TuningTable t;
+    t.entries[60] = { 5, 61, 128 }; // key field ignored
+    t.entries[0] = { 0, 0, 64 };
+    t.entries[127] = { 127, 120, 0 };
+    const auto offsets = TuningData::table_offsets(t, { 0, 255 });
+    ASSERT_EQ(offsets.size(), 128u);
+    EXPECT_DOUBLE_EQ(offsets[60], 150.0);
+    EXPECT_DOUBLE_EQ(offsets[0], 25.0);
+    EXPECT_DOUBLE_EQ(offsets[127], -700.0);
+    EXPECT_DOUBLE_EQ(offsets[1], 0.0);
+    // With a fine range that does not start at 0, the lowest fine value is the note itself.
+    t.entries[1] = { 1, 1, 10 };
+    EXPECT_DOUBLE_EQ(TuningData::table_offsets(t, { 10, 19 })[1], 0.0);
+}
+
+TEST(TuningData, NamesLoseTheStorageSeparators)
+{
+    // A dump named so that its name would read back as an entry retunes nothing.
+    TuningTable t;
+    t.name = "x;60:72:0";
+    EXPECT_EQ(t.get_storage_data(true), "x60720;");
+    TuningTable back;
+    back.parse_storage_data(t.get_storage_data(true), true);
+    EXPECT_EQ(back.entries[60].note, 60);
+    EXPECT_EQ(back.name, "x60720");
 }
