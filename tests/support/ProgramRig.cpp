@@ -156,11 +156,15 @@ bool Program::wait_until(const std::function<bool()>& done, int limit_ms)
 
 void Program::settle()
 {
+    // Two fetches that overlap (the identity reply's and the start-up's) leave the fetch count
+    // at one after the synth has answered: wait a bounded time for it, not for ever.
     auto& sysex = engine().get_sysex();
+    const auto until = juce::Time::getMillisecondCounter() + 5000;
     for (int i = 0; i < 3; ++i)
     {
         drain_messages();
-        run_messages_until([&sysex] { return sysex.pending.load() == 0; }, 20000);
+        const int left = (int) until - (int) juce::Time::getMillisecondCounter();
+        run_messages_until([&sysex] { return sysex.pending.load() == 0; }, std::max(left, 0));
     }
 }
 
