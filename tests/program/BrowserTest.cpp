@@ -5,7 +5,7 @@
 #include "gui/patches/Presets_UI.h"
 #include "midi/db/BrowserDB.h"
 #include "support/MessageLoop.h"
-#include "support/ProgramRig.h"
+#include "support/PatchLibrary.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -35,24 +35,10 @@ void open_browser(Program& p)
     ASSERT_TRUE(p.wait_until([&] { return browser(p).isShowing() && browser(p).is_populated(); }));
 }
 
-/** The cell of an open choice grid whose text starts with `text`. */
-nep_gui::MyLabel* grid_cell(nep_gui::SelectionComponent& grid, const juce::String& text)
-{
-    for (int i = 0; i < grid.get_cell_count(); ++i)
-        if (auto* cell = grid.get_cell(i); cell != nullptr && cell->isShowing() && cell->getText().startsWith(text))
-            return cell;
-    return nullptr;
-}
-
-/** Opens the filter's grid and clicks its item `text` (with `mods`). */
+/** Opens the filter's grid and clicks its item that starts with `text` (with `mods`). */
 void choose(Program& p, nep_gui::MultiCombo& combo, const juce::String& text, juce::ModifierKeys mods = {})
 {
-    p.click(combo);
-    auto& grid = combo.get_grid();
-    ASSERT_TRUE(p.wait_until([&] { return grid.isShowing(); })) << combo.getName();
-    auto* cell = grid_cell(grid, text);
-    ASSERT_NE(cell, nullptr) << combo.getName() << ": " << text;
-    p.click(*cell, mods);
+    ASSERT_TRUE(p.choose_in_grid(combo, text, mods)) << combo.getName() << ": " << text;
 }
 
 juce::StringArray items(const juce::ComboBox& combo)
@@ -79,88 +65,13 @@ int sysex_messages_sent(Program& p)
     return n;
 }
 
-struct Library_Patch
-{
-    const char* name;
-    int genre;
-    int rating;
-};
-
-/** Patch files in a folder of the home, and a patch database that indexed them with a genre
-    and a rating each, as a scan and the user's ratings leave it. */
-class Library
-{
-public:
-    explicit Library(std::vector<Library_Patch> patches)
-        : folder(tonvane_test::TestHome::current()->folder().getChildFile("Library")), list(std::move(patches))
-    {
-        folder.createDirectory();
-    }
-
-    /** The setting that makes the folder the database's only scanned folder. */
-    std::pair<juce::String, juce::var> paths_setting() const
-    {
-        juce::XmlElement doc("Paths");
-        auto* inner = doc.createNewChildElement("Paths");
-        inner->setAttribute("path_0", folder.getFullPathName());
-        inner->setAttribute("path_0_entries", (int) list.size());
-        return { "db_paths", doc.toString() };
-    }
-
-    /** Writes the files with the program's own patch writer, and the index. */
-    void write(Program& p) const
-    {
-        auto& app = p.app();
-        auto* set = app.get_presets();
-        juce::XmlElement index("BrowserDB");
-        auto* entries = index.createNewChildElement("Patches");
-        for (size_t i = 0; i < list.size(); ++i)
-        {
-            std::unique_ptr<nep_midi::Preset> patch(app.create_new_preset((int) i, list[i].name, true));
-            const auto file = folder.getChildFile(juce::String(list[i].name) + ".xml");
-            ASSERT_TRUE(set->write_slot_file(file, *patch));
-            auto* e = entries->createNewChildElement("Entry");
-            e->setAttribute("type", 0);
-            e->setAttribute("id", juce::String::toHexString((int) i + 1).paddedLeft('0', 64));
-            e->setAttribute("index", 0);
-            e->setAttribute("path", file.getFullPathName());
-            e->setAttribute("name", list[i].name);
-            e->setAttribute("genre", list[i].genre);
-            if (list[i].rating != -1)
-                e->setAttribute("rating", list[i].rating);
-        }
-        ASSERT_TRUE(index.writeTo(juce::File(app.get_storage_root()).getChildFile("browserdb.xml")));
-    }
-
-    /** A patch file's text, as the program writes it. */
-    static juce::String patch_text(Program& p, const juce::String& name)
-    {
-        std::unique_ptr<nep_midi::Preset> patch(p.app().create_new_preset(0, name, true));
-        const auto file = tonvane_test::TestHome::current()->folder().getChildFile(name + ".xml");
-        p.app().get_presets()->write_slot_file(file, *patch);
-        const auto text = file.loadFileAsString();
-        file.deleteFile();
-        return text;
-    }
-
-    juce::File folder;
-    std::vector<Library_Patch> list;
-};
+using Library = tonvane_test::Patch_Library;
 
 /** Genres 4 "House", 9 "Trance" and 0 "None" of the database's list. */
-const std::vector<Library_Patch> four_patches{
-    { "Lib Bass", 4, 4 }, { "Lib Pad", 4, 2 }, { "Lib Lead", 9, -1 }, { "Lib Keys", 0, 4 } };
-
-/** A program whose database indexed the library; the browser shows. */
-std::unique_ptr<Program> start_with_library(const Library& library)
-{
-    Program::Options o;
-    o.settings.push_back(library.paths_setting());
-    auto p = std::make_unique<Program>(o);
-    library.write(*p);
-    p->restart();
-    return p;
-}
+const std::vector<Library::Patch> four_patches{ { "Lib Bass", -1, 4, 4 },
+                                                { "Lib Pad", -1, 4, 2 },
+                                                { "Lib Lead", -1, 9, -1 },
+                                                { "Lib Keys", -1, 0, 4 } };
 } // namespace
 
 TEST(Browser, SubPanelBrowserListsTheSynthPatchesAndAClickLoadsOneThroughThePatchPanel)
@@ -198,7 +109,7 @@ TEST(Browser, SubPanelBrowserListsTheSynthPatchesAndAClickLoadsOneThroughThePatc
 TEST(Browser, StorageListsTheDatabaseWithCountsAndFiltersByGenreAndRating)
 {
     Library library(four_patches);
-    auto program = start_with_library(library);
+    auto program = library.start();
     auto& p = *program;
     open_browser(p);
     auto& b = browser(p);
@@ -230,14 +141,14 @@ TEST(Browser, StorageListsTheDatabaseWithCountsAndFiltersByGenreAndRating)
     EXPECT_TRUE(p.wait_until([&] { return sysex_messages_sent(p) > before; }));
     EXPECT_TRUE(p.wait_until([&] { return p.synth().stats().frames_from_host > frames; }));
     EXPECT_EQ(p.synth().stats().bad_frames_from_host, 0);
-    EXPECT_EQ(pane.loaded_entry_name, juce::String::toHexString(1).paddedLeft('0', 64));
+    EXPECT_EQ(pane.loaded_entry_name, Library::key(0));
     EXPECT_EQ(p.app().get_presets()->get_temp_preset(0)->get_name(false, true), "Lib Bass");
 }
 
 TEST(Browser, SourcesSwitchTheFolderListAndTheFilters)
 {
     Library library(four_patches);
-    auto program = start_with_library(library);
+    auto program = library.start();
     auto& p = *program;
     open_browser(p);
     auto& b = browser(p);
@@ -339,7 +250,7 @@ TEST(Browser, ShiftClickingACategoryInTheOrganiserPicksItsColourAndClosingStores
 TEST(Browser, RescanRunsBehindItsProgressWindowWhileTheWindowGoesOn)
 {
     Library library(four_patches);
-    auto program = start_with_library(library);
+    auto program = library.start();
     auto& p = *program;
     // A fifth patch, and a named pipe that holds the scan until the test opens it: a file that
     // is no patch, which the scan reports.
