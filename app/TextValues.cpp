@@ -54,7 +54,7 @@ std::optional<juce::int64> parse_leading_int64(const juce::String& text)
     juce::uint64 value = 0;
     for (; juce::CharacterFunctions::isDigit(*p); ++p)
     {
-        const auto digit = (juce::uint64) (*p - '0');
+        const auto digit = (juce::uint64)(*p - '0');
         if (value > (limit - digit) / 10)
             return std::nullopt;
         value = value * 10 + digit;

@@ -23,8 +23,7 @@ constexpr int runs = 15;
 constexpr int database_entries = 10000;
 constexpr int database_packs = 20;
 
-template <typename F>
-double median_ms(F&& run)
+template <typename F> double median_ms(F&& run)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i)
@@ -70,8 +69,9 @@ int main()
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
         auto processor = std::make_unique<nep_tv::Derid::AudioProcessor>();
         auto& app = tonvane_test::app_of(*processor);
-        auto* window = app.post_create(nullptr, false) ? dynamic_cast<nep_gui::MainGUI_Base*>(app.get_main_window())
-                                                       : nullptr;
+        auto* window = app.post_create(nullptr, false)
+                           ? dynamic_cast<nep_gui::MainGUI_Base*>(app.get_main_window())
+                           : nullptr;
         auto* db = app.get_browser_db();
         if (window == nullptr || window->browser == nullptr || db == nullptr)
         {
@@ -87,9 +87,9 @@ int main()
             // Internal, with a search text typed into the filter box.
             browser.m_filter.setText("p10", juce::sendNotificationSync);
             const double internal_ms = median_ms([&] { browser.populate(false); });
-            std::printf("internal: %d patches, %d listed, median of %d populates %.2f ms (goal: under 30 ms)\n",
-                        app.get_presets_in_use()->size(), browser.m_left.get_cell_texts().size(), runs,
-                        internal_ms);
+            std::printf(
+                "internal: %d patches, %d listed, median of %d populates %.2f ms (goal: under 30 ms)\n",
+                app.get_presets_in_use()->size(), browser.m_left.get_cell_texts().size(), runs, internal_ms);
 
             // External, genre "House" and three stars.
             fill_database(*db, juce::File(home_template).getChildFile("Library"));
@@ -98,9 +98,11 @@ int main()
             browser.m_genre.setSelectedItemIndex(5, juce::dontSendNotification);
             browser.m_rating.setSelectedItemIndex(3, juce::dontSendNotification);
             const double external_ms = median_ms([&] { browser.populate(false); });
-            const int entries = db->get_filtered_presets(nep_app::BrowserDB_Interface::FilterOptions{}).ids.size();
-            std::printf("external: %d entries, %d listed, median of %d populates %.2f ms (goal: under 50 ms)\n",
-                        entries, browser.m_left.get_cell_texts().size(), runs, external_ms);
+            const int entries =
+                db->get_filtered_presets(nep_app::BrowserDB_Interface::FilterOptions{}).ids.size();
+            std::printf(
+                "external: %d entries, %d listed, median of %d populates %.2f ms (goal: under 50 ms)\n",
+                entries, browser.m_left.get_cell_texts().size(), runs, external_ms);
             std::printf("browser_populate: internal %.1f ms, external %.1f ms\n", internal_ms, external_ms);
             std::fflush(stdout);
         }

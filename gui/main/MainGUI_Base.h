@@ -793,8 +793,12 @@ protected:
             window.pb_storage_selection(e, select);
         }
         void pb_user_selection(nep_midi::Preset& p) override { window.pb_user_selection(p); }
-        void pb_store_favourite(int i, bool plugin, nep_midi::Preset* p) override { window.pb_store_favourite(i, plugin, p); }
-        void pb_init_preset(bool all, int bank, const std::vector<int>& slots, std::function<void()> done) override
+        void pb_store_favourite(int i, bool plugin, nep_midi::Preset* p) override
+        {
+            window.pb_store_favourite(i, plugin, p);
+        }
+        void pb_init_preset(bool all, int bank, const std::vector<int>& slots,
+                            std::function<void()> done) override
         {
             window.pb_init_preset(all, bank, slots, std::move(done));
         }
@@ -818,7 +822,10 @@ protected:
             window.pb_export_user_bank(name, bank);
         }
         void pb_mode_changed(const juce::String& text) override { window.pb_mode_changed(text); }
-        void pb_preset_renamed(int slot, const juce::String& name) override { window.pb_preset_renamed(slot, name); }
+        void pb_preset_renamed(int slot, const juce::String& name) override
+        {
+            window.pb_preset_renamed(slot, name);
+        }
         MainGUI_Base& window;
     };
     /** The sub panel's browser shows (or no longer shows); its first showing fills it. */

@@ -27,7 +27,8 @@ juce::String with_count(const juce::String& text, const std::vector<int>& counts
 }
 
 /** The page's colours, one per item from `start`, with the back cell's entry first. */
-juce::Array<juce::Colour> page_colours(int start, int count, const std::function<juce::Colour(int item)>& colour)
+juce::Array<juce::Colour> page_colours(int start, int count,
+                                       const std::function<juce::Colour(int item)>& colour)
 {
     juce::Array<juce::Colour> out;
     if (start != 0)
@@ -224,7 +225,7 @@ int grid_columns(int columns, bool right_pane, bool full_screen, bool all_banks)
 juce::Colour cell_colours::named_slot()
 {
     const auto c = juce::Colours::darkslategrey;
-    auto scaled = [](juce::uint8 v) { return (juce::uint8) (v * named_slot_scale); };
+    auto scaled = [](juce::uint8 v) { return (juce::uint8)(v * named_slot_scale); };
     return juce::Colour(scaled(c.getRed()), scaled(c.getGreen()), scaled(c.getBlue()), c.getAlpha());
 }
 
@@ -282,9 +283,11 @@ const juce::Array<juce::Colour>& default_colours()
 {
     static const juce::Array<juce::Colour> colours = [] {
         juce::Array<juce::Colour> c{ juce::Colours::transparentBlack };
-        for (auto base : { juce::Colours::purple, juce::Colours::blue, juce::Colours::green, juce::Colours::red })
+        for (auto base :
+             { juce::Colours::purple, juce::Colours::blue, juce::Colours::green, juce::Colours::red })
             c.addArray({ base, base.brighter(0.3f), base.brighter(0.6f) });
-        c.addArray({ juce::Colours::yellow.darker(0.3f), juce::Colours::yellow, juce::Colours::yellow.brighter(0.6f) });
+        c.addArray({ juce::Colours::yellow.darker(0.3f), juce::Colours::yellow,
+                     juce::Colours::yellow.brighter(0.6f) });
         const auto orange = juce::Colours::darkorange;
         c.addArray({ orange, orange.brighter(0.3f), orange.brighter(0.6f) });
         c.add(juce::Colours::teal.brighter(0.3f));
@@ -301,7 +304,7 @@ juce::Array<juce::Colour> parse_colours(const juce::String& text)
     for (const auto& token : juce::StringArray::fromTokens(text, ",", ""))
     {
         const auto value = nep_app::parse_leading_int64(token);
-        out.add(juce::Colour(value ? (juce::uint32) (juce::uint64) *value : 0u));
+        out.add(juce::Colour(value ? (juce::uint32)(juce::uint64) *value : 0u));
     }
     return out;
 }
@@ -457,7 +460,8 @@ juce::FlexItem column_item(juce::FlexBox& box, float max_w, float left, float ri
     return item;
 }
 
-void browser_columns(const Panel_Layout_Input& in, Panel_Layout& out, Column& first, Column& second, Column& third)
+void browser_columns(const Panel_Layout_Input& in, Panel_Layout& out, Column& first, Column& second,
+                     Column& third)
 {
     // Missing filters keep their place, so those under them stay where they are.
     first.add(&out.mode, mode_h, 0.0f);

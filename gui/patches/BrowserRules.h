@@ -38,9 +38,9 @@ int colour_mode_for_item(int index, ViewMode view);
 //==============================================================================================
 // Filter items and what a choice writes into the left pane.
 
-extern const juce::StringArray rating_item_names;  // "[All]", "*****" ... "*", "[None]", "[Rated]"
-extern const juce::StringArray colour_item_names;  // "[Default]", "None", "Category", "Genre"
-extern const juce::String all_item;                // "[All]"
+extern const juce::StringArray rating_item_names; // "[All]", "*****" ... "*", "[None]", "[Rated]"
+extern const juce::StringArray colour_item_names; // "[Default]", "None", "Category", "Genre"
+extern const juce::String all_item;               // "[All]"
 
 /** "[All]", then each name followed by " (" + its count + ")"; 0 where `counts` is short. */
 juce::StringArray counted_items(const juce::StringArray& names, const std::vector<int>& counts);
@@ -107,8 +107,8 @@ std::pair<int, int> slot_range(int bank, int size, int max_size, int banks);
 
 /** Lists the `count` patches that `facts` describes in slot order and counts every one of them,
     listed or not. */
-Listing list_internal(int count, const std::function<Patch_Facts(int slot)>& facts, const Internal_Filter& filter,
-                      const std::vector<Custom_Field>& fields);
+Listing list_internal(int count, const std::function<Patch_Facts(int slot)>& facts,
+                      const Internal_Filter& filter, const std::vector<Custom_Field>& fields);
 
 //==============================================================================================
 // Cells.

@@ -35,7 +35,8 @@ std::vector<int> as_vector(const juce::Array<int>& a)
 PresetBrowser::PresetBrowser(const juce::String& name, bool organiser)
     : UIComponent_Base(nullptr, name_prefix + name),
       m_left(name + "::left", m_clipboard, m_category_colours, m_genre_colours, false),
-      m_right(name + "::right", m_clipboard, m_category_colours, m_genre_colours, true), m_organiser(organiser)
+      m_right(name + "::right", m_clipboard, m_category_colours, m_genre_colours, true),
+      m_organiser(organiser)
 {
     setName(name_prefix + name);
     for (juce::Component* c : std::initializer_list<juce::Component*>{
@@ -124,14 +125,16 @@ bool PresetBrowser::is_custom_category()
 {
     auto* state = get_app_state();
     auto* db = database();
-    return state != nullptr && state->get_switch("has_patch_browse") && db != nullptr && db->has_custom_category();
+    return state != nullptr && state->get_switch("has_patch_browse") && db != nullptr &&
+           db->has_custom_category();
 }
 
 bool PresetBrowser::is_custom_genre()
 {
     auto* state = get_app_state();
     auto* db = database();
-    return state != nullptr && state->get_switch("has_patch_browse") && db != nullptr && db->has_custom_genre();
+    return state != nullptr && state->get_switch("has_patch_browse") && db != nullptr &&
+           db->has_custom_genre();
 }
 
 juce::StringArray PresetBrowser::get_categories()
@@ -190,7 +193,8 @@ void PresetBrowser::host_grid(MultiCombo& combo)
 void PresetBrowser::ui_post_create()
 {
     const auto word = MainGUI_Base::command_key_text();
-    m_selection_hint.setText("SELECTION: Hold " + word + " to add cells to selection; Hold SHIFT to extend selection",
+    m_selection_hint.setText("SELECTION: Hold " + word +
+                                 " to add cells to selection; Hold SHIFT to extend selection",
                              juce::dontSendNotification);
     m_drag_hint.setText("DRAG & DROP: Hold " + word +
                             " to insert; SHIFT to copy; Normal operation is swap. Hit ESC to cancel drop",
@@ -341,8 +345,10 @@ void PresetBrowser::rebuild_items(MultiCombo& combo, const juce::StringArray& it
     combo.set_items(items, false, kept_selection(items, combo.getSelectedItemIndex()));
 }
 
-void PresetBrowser::pbsc_filter_results(PresetBrowserSelectionComponent* pane, const std::vector<int>& category_counts,
-                                        const std::vector<int>& genre_counts, const std::vector<int>& rating_counts,
+void PresetBrowser::pbsc_filter_results(PresetBrowserSelectionComponent* pane,
+                                        const std::vector<int>& category_counts,
+                                        const std::vector<int>& genre_counts,
+                                        const std::vector<int>& rating_counts,
                                         const std::vector<std::vector<int>>& custom_field_counts)
 {
     if (pane != &m_left)
@@ -356,9 +362,9 @@ void PresetBrowser::pbsc_filter_results(PresetBrowserSelectionComponent* pane, c
     const auto& fields = db->get_custom_fields();
     for (int k = 0; k < fields.size() && k < m_custom_filters.size(); ++k)
         rebuild_items(*m_custom_filters[k],
-                      custom_field_items(fields.getReference(k).vals,
-                                         k < (int) custom_field_counts.size() ? custom_field_counts[(size_t) k]
-                                                                              : std::vector<int>()));
+                      custom_field_items(fields.getReference(k).vals, k < (int) custom_field_counts.size()
+                                                                          ? custom_field_counts[(size_t) k]
+                                                                          : std::vector<int>()));
 }
 
 //==============================================================================================

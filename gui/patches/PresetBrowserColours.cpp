@@ -17,11 +17,13 @@ void PresetBrowser::build_colour_lists()
     auto text = [state](const char* key) {
         return state != nullptr ? state->get_setting(key).toString() : juce::String();
     };
-    m_category_colours = category_colour_list(stored(category_colours_setting), text(category_colours_setting));
+    m_category_colours =
+        category_colour_list(stored(category_colours_setting), text(category_colours_setting));
     m_genre_colours = genre_colour_list(stored(genre_colours_setting), text(genre_colours_setting));
 }
 
-void PresetBrowser::install_colour_picker(MultiCombo& combo, juce::Array<juce::Colour>& list, const char* setting)
+void PresetBrowser::install_colour_picker(MultiCombo& combo, juce::Array<juce::Colour>& list,
+                                          const char* setting)
 {
     // Called for a click on an item of the filter's grid, before the item is chosen: with Shift
     // held the item's colour opens in the selector. The click chooses the item either way.
@@ -49,7 +51,8 @@ void PresetBrowser::install_colour_picker(MultiCombo& combo, juce::Array<juce::C
     };
 }
 
-void PresetBrowser::colour_picked(MultiCombo& combo, juce::Array<juce::Colour>& list, int index, juce::Colour colour)
+void PresetBrowser::colour_picked(MultiCombo& combo, juce::Array<juce::Colour>& list, int index,
+                                  juce::Colour colour)
 {
     set_colour_at(list, index, colour);
     auto& grid = combo.get_grid();

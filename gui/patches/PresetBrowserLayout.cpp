@@ -47,11 +47,20 @@ void PresetBrowser::resized()
     const auto l = panel_layout(in);
 
     const std::pair<juce::Component*, juce::Rectangle<int>> placed[] = {
-        { &m_mode, l.mode },           { &m_db, l.db },         { &m_organise, l.organise },
-        { &m_category, l.category },   { &m_genre, l.genre },   { &m_pack, l.pack },
-        { &m_filter_label, l.caption }, { &m_filter, l.search }, { &m_rating, l.rating },
-        { &m_colour, l.colour },       { &m_left, l.left },     { &m_right, l.right },
-        { &m_selection_hint, l.selection_hint },                { &m_drag_hint, l.drag_hint },
+        { &m_mode, l.mode },
+        { &m_db, l.db },
+        { &m_organise, l.organise },
+        { &m_category, l.category },
+        { &m_genre, l.genre },
+        { &m_pack, l.pack },
+        { &m_filter_label, l.caption },
+        { &m_filter, l.search },
+        { &m_rating, l.rating },
+        { &m_colour, l.colour },
+        { &m_left, l.left },
+        { &m_right, l.right },
+        { &m_selection_hint, l.selection_hint },
+        { &m_drag_hint, l.drag_hint },
     };
     for (const auto& [c, r] : placed)
         c->setBounds(r);

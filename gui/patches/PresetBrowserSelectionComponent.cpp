@@ -40,7 +40,8 @@ struct Text_Hash
 PresetBrowserSelectionComponent::PresetBrowserSelectionComponent(const juce::String& name,
                                                                  juce::OwnedArray<nep_midi::Preset>& clip,
                                                                  juce::Array<juce::Colour>& categories,
-                                                                 juce::Array<juce::Colour>& genres, bool right)
+                                                                 juce::Array<juce::Colour>& genres,
+                                                                 bool right)
     : UIComponent_Base(nullptr, name_prefix + name), clipboard(clip), category_colours(categories),
       genre_colours(genres), right_pane(right)
 {
@@ -122,14 +123,16 @@ bool PresetBrowserSelectionComponent::custom_categories()
 {
     auto* state = get_app_state();
     auto* db = database();
-    return state != nullptr && state->get_switch("has_patch_browse") && db != nullptr && db->has_custom_category();
+    return state != nullptr && state->get_switch("has_patch_browse") && db != nullptr &&
+           db->has_custom_category();
 }
 
 bool PresetBrowserSelectionComponent::custom_genres()
 {
     auto* state = get_app_state();
     auto* db = database();
-    return state != nullptr && state->get_switch("has_patch_browse") && db != nullptr && db->has_custom_genre();
+    return state != nullptr && state->get_switch("has_patch_browse") && db != nullptr &&
+           db->has_custom_genre();
 }
 
 juce::Component* PresetBrowserSelectionComponent::grid_host()
@@ -193,8 +196,8 @@ void PresetBrowserSelectionComponent::set_child_visibility()
     auto* set = pane_set();
     bank_combo.setVisible(bank_combo_visible(view_mode, set != nullptr ? set->get_num_banks() : 0));
     const bool user = user_controls_visible(view_mode);
-    for (juce::Component* c : std::initializer_list<juce::Component*>{ &new_button, &delete_button, &save_button,
-                                                                       &bank_name, &user_bank_combo })
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &new_button, &delete_button, &save_button, &bank_name, &user_bank_combo })
         c->setVisible(user);
 }
 
@@ -202,9 +205,15 @@ void PresetBrowserSelectionComponent::resized()
 {
     const auto l = pane_layout(getLocalBounds(), organiser, view_mode);
     const std::pair<juce::Component*, juce::Rectangle<int>> placed[] = {
-        { &mode_combo, l.mode },           { &bank_combo, l.bank },     { &user_bank_combo, l.user_bank },
-        { &new_button, l.new_button },     { &delete_button, l.delete_button }, { &save_button, l.save },
-        { &bank_name, l.name },            { &export_button, l.export_button }, { &grid, l.grid },
+        { &mode_combo, l.mode },
+        { &bank_combo, l.bank },
+        { &user_bank_combo, l.user_bank },
+        { &new_button, l.new_button },
+        { &delete_button, l.delete_button },
+        { &save_button, l.save },
+        { &bank_name, l.name },
+        { &export_button, l.export_button },
+        { &grid, l.grid },
     };
     for (const auto& [c, r] : placed)
         c->setBounds(r);
@@ -372,8 +381,8 @@ void PresetBrowserSelectionComponent::set_up_grid()
 {
     auto* window = get_main_gui();
     const bool all_banks = bank_combo.getNumItems() > 0 && bank_combo.getSelectedItemIndex() == 0;
-    const int columns = grid_columns(options.columns, right_pane, window != nullptr && window->is_full_screen(),
-                                     all_banks);
+    const int columns =
+        grid_columns(options.columns, right_pane, window != nullptr && window->is_full_screen(), all_banks);
 
     SelectionComponent::Options o;
     o.columns = columns;
@@ -416,7 +425,8 @@ void PresetBrowserSelectionComponent::set_up_grid()
         if (auto* cell = grid.get_cell(i))
         {
             cell->drag_description =
-                drag_enabled ? juce::String(right_pane ? right_drag_description : left_drag_description) : juce::String();
+                drag_enabled ? juce::String(right_pane ? right_drag_description : left_drag_description)
+                             : juce::String();
             cell->mapping_index = i;
         }
 }
@@ -428,15 +438,14 @@ juce::Array<juce::Colour> PresetBrowserSelectionComponent::cell_colours(int star
 {
     switch (colour_mode)
     {
-    case colour_location:
-    {
-        const auto combo = juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ComboBox::backgroundColourId);
+    case colour_location: {
+        const auto combo =
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ComboBox::backgroundColourId);
         auto* state = get_app_state();
         const auto accent = state != nullptr ? state->get_colours().accent : juce::Colours::transparentBlack;
         return location_colours(cell_texts, start, count, in_synth, combo, accent);
     }
-    case colour_state:
-    {
+    case colour_state: {
         std::vector<bool> duplicate_items;
         auto* set = pane_set();
         if (set != nullptr && (view_mode == Internal || view_mode == User))
@@ -452,11 +461,11 @@ juce::Array<juce::Colour> PresetBrowserSelectionComponent::cell_colours(int star
         return state_colours(cell_texts, start, count, duplicate_items);
     }
     case colour_category:
-    case colour_genre:
-    {
+    case colour_genre: {
         const bool genre = colour_mode == colour_genre;
-        return attribute_colours(cell_texts, start, count, [this, genre](int item) { return attribute_of_item(item, genre); },
-                                 genre ? genre_colours : category_colours);
+        return attribute_colours(
+            cell_texts, start, count, [this, genre](int item) { return attribute_of_item(item, genre); },
+            genre ? genre_colours : category_colours);
     }
     default:
         return {};
@@ -536,8 +545,8 @@ void PresetBrowserSelectionComponent::buttonClicked(juce::Button* button)
     if (button != &new_button)
         return;
     juce::Component::SafePointer<PresetBrowserSelectionComponent> safe(this);
-    nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::question, init_bank_title, init_bank_question, { "Ok", "Cancel" },
-                                [safe](int answer) {
+    nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::question, init_bank_title, init_bank_question,
+                                { "Ok", "Cancel" }, [safe](int answer) {
                                     if (safe == nullptr || answer != init_ok)
                                         return;
                                     if (safe->browser_listener != nullptr)
@@ -560,8 +569,7 @@ void PresetBrowserSelectionComponent::load_preset(int index, bool)
 {
     switch (view_mode)
     {
-    case Internal:
-    {
+    case Internal: {
         if (index < 0 || index >= (int) listed_slots.size())
             return;
         const int slot = listed_slots[(size_t) index];
@@ -572,8 +580,7 @@ void PresetBrowserSelectionComponent::load_preset(int index, bool)
             browser_listener->pbsc_internal_selection(this, slot);
         return;
     }
-    case External:
-    {
+    case External: {
         auto* db = database();
         if (db == nullptr || !juce::isPositiveAndBelow(index, database_keys.size()))
             return;

@@ -65,8 +65,10 @@ public:
     public:
         virtual ~BrowserListener() = default;
         virtual void pbsc_view_mode_changed(PresetBrowserSelectionComponent* pane, ViewMode mode) = 0;
-        virtual void pbsc_filter_results(PresetBrowserSelectionComponent* pane, const std::vector<int>& category_counts,
-                                         const std::vector<int>& genre_counts, const std::vector<int>& rating_counts,
+        virtual void pbsc_filter_results(PresetBrowserSelectionComponent* pane,
+                                         const std::vector<int>& category_counts,
+                                         const std::vector<int>& genre_counts,
+                                         const std::vector<int>& rating_counts,
                                          const std::vector<std::vector<int>>& custom_field_counts) = 0;
         virtual void pbsc_internal_selection(PresetBrowserSelectionComponent* pane, int slot) = 0;
         virtual void pbsc_transfer_completed(PresetBrowserSelectionComponent* pane) = 0;
@@ -83,7 +85,8 @@ public:
         virtual void pb_storage_selection(const nep_app::BrowserDB_Interface::Entry* entry, bool select) = 0;
         virtual void pb_user_selection(nep_midi::Preset& patch) = 0;
         virtual void pb_store_favourite(int index, bool plugin, nep_midi::Preset* patch) = 0;
-        virtual void pb_init_preset(bool all, int bank, const std::vector<int>& slots, std::function<void()> done) = 0;
+        virtual void pb_init_preset(bool all, int bank, const std::vector<int>& slots,
+                                    std::function<void()> done) = 0;
         virtual void pb_upload_preset(bool all, int bank, const std::vector<int>& slots, bool burn,
                                       std::function<void()> done) = 0;
         virtual void pb_category_updated(int slot, int value) = 0;
@@ -124,7 +127,8 @@ public:
 
     void comboBoxChanged(juce::ComboBox* combo) override;
     void buttonClicked(juce::Button* button) override;
-    void selection_clicked(juce::Component* grid, int index, const juce::String& text, int modifiers) override;
+    void selection_clicked(juce::Component* grid, int index, const juce::String& text,
+                           int modifiers) override;
     void selection_released(juce::Component*, int, const juce::String&) override {}
     juce::Array<juce::Colour> get_selection_colour_map(juce::Component*) override { return {}; }
 

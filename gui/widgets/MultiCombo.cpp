@@ -96,7 +96,9 @@ void MultiCombo::set_items(const juce::StringArray& items, bool, const juce::Str
 {
     clear(juce::dontSendNotification);
     addItemList(items, 1);
-    auto step = [items, selected_text](SelectionComponent& g) { g.set_items(items, false, true, selected_text); };
+    auto step = [items, selected_text](SelectionComponent& g) {
+        g.set_items(items, false, true, selected_text);
+    };
     // Before the grid is built, a newer list replaces the one still waiting (a filter refreshed
     // at every listing would otherwise pile them up).
     if (!grid_built && deferred_items_step >= 0)

@@ -87,7 +87,10 @@ public:
     int get_per_bank_size() const { return num_banks < 2 ? max_size : max_size / num_banks; }
     const juce::String& get_set_name() const { return set_name; }
     int get_version() const { return version; }
-    Preset_CustomAttributes& get_attributes() { return borrowed_attributes != nullptr ? *borrowed_attributes : *attributes; }
+    Preset_CustomAttributes& get_attributes()
+    {
+        return borrowed_attributes != nullptr ? *borrowed_attributes : *attributes;
+    }
     const Preset_CustomAttributes& get_attributes() const
     {
         return borrowed_attributes != nullptr ? *borrowed_attributes : *attributes;

@@ -68,10 +68,9 @@ int sysex_messages_sent(Program& p)
 using Library = tonvane_test::Patch_Library;
 
 /** Genres 4 "House", 9 "Trance" and 0 "None" of the database's list. */
-const std::vector<Library::Patch> four_patches{ { "Lib Bass", -1, 4, 4 },
-                                                { "Lib Pad", -1, 4, 2 },
-                                                { "Lib Lead", -1, 9, -1 },
-                                                { "Lib Keys", -1, 0, 4 } };
+const std::vector<Library::Patch> four_patches{
+    { "Lib Bass", -1, 4, 4 }, { "Lib Pad", -1, 4, 2 }, { "Lib Lead", -1, 9, -1 }, { "Lib Keys", -1, 0, 4 }
+};
 } // namespace
 
 TEST(Browser, SubPanelBrowserListsTheSynthPatchesAndAClickLoadsOneThroughThePatchPanel)
@@ -101,8 +100,9 @@ TEST(Browser, SubPanelBrowserListsTheSynthPatchesAndAClickLoadsOneThroughThePatc
     program.click(b.m_filter);
     program.type("p102");
     program.key(juce::KeyPress(juce::KeyPress::returnKey));
-    EXPECT_EQ(shown_cells(pane), juce::StringArray({ "A102: Init P102", "H124: Init P1020", "H125: Init P1021",
-                                                     "H126: Init P1022", "H127: Init P1023", "H128: Init P1024" }));
+    EXPECT_EQ(shown_cells(pane),
+              juce::StringArray({ "A102: Init P102", "H124: Init P1020", "H125: Init P1021",
+                                  "H126: Init P1022", "H127: Init P1023", "H128: Init P1024" }));
     EXPECT_EQ(b.m_rating.getItemText(6), "[None] (1024)");
 }
 
@@ -124,8 +124,8 @@ TEST(Browser, StorageListsTheDatabaseWithCountsAndFiltersByGenreAndRating)
     EXPECT_EQ(genres[1], "None (1)");
     EXPECT_EQ(genres[5], "House (2)");
     EXPECT_EQ(genres[10], "Trance (1)");
-    EXPECT_EQ(items(b.m_rating), juce::StringArray({ "[All]", "***** (2)", "**** (0)", "*** (1)", "** (0)", "* (0)",
-                                                     "[None] (1)", "[Rated] (3)" }));
+    EXPECT_EQ(items(b.m_rating), juce::StringArray({ "[All]", "***** (2)", "**** (0)", "*** (1)", "** (0)",
+                                                     "* (0)", "[None] (1)", "[Rated] (3)" }));
 
     choose(p, b.m_genre, "House");
     EXPECT_EQ(shown_cells(pane), juce::StringArray({ "Lib Bass", "Lib Pad" }));

@@ -456,7 +456,8 @@ bool Program::choose_in_grid(nep_gui::MultiCombo& combo, const juce::String& tex
     if (!wait_until([&grid] { return grid.isShowing(); }, 2000))
         return false;
     for (int i = 0; i < grid.get_cell_count(); ++i)
-        if (auto* cell = grid.get_cell(i); cell != nullptr && cell->isShowing() && cell->getText().startsWith(text))
+        if (auto* cell = grid.get_cell(i);
+            cell != nullptr && cell->isShowing() && cell->getText().startsWith(text))
         {
             click(*cell, mods);
             return true;

@@ -35,13 +35,14 @@ TEST(BrowserFilterItems, CountsFollowTheirNamesAndTheRatingsRunFromFiveStarsDown
     EXPECT_EQ(counted_items({ "Bass", "Lead", "Pad" }, { 3, 0, 7 }),
               juce::StringArray({ "[All]", "Bass (3)", "Lead (0)", "Pad (7)" }));
     // A count list shorter than the names reads 0.
-    EXPECT_EQ(counted_items({ "Bass", "Lead" }, { 4 }), juce::StringArray({ "[All]", "Bass (4)", "Lead (0)" }));
+    EXPECT_EQ(counted_items({ "Bass", "Lead" }, { 4 }),
+              juce::StringArray({ "[All]", "Bass (4)", "Lead (0)" }));
     EXPECT_EQ(counted_items({}, {}), juce::StringArray({ "[All]" }));
 
     // Entries 0 ... 5 hold ratings -1 ... 4: "[None]" is entry 0, "*****" entry 5.
     EXPECT_EQ(rating_items({ 2, 1, 0, 4, 5, 6 }),
-              juce::StringArray({ "[All]", "***** (6)", "**** (5)", "*** (4)", "** (0)", "* (1)", "[None] (2)",
-                                  "[Rated] (16)" }));
+              juce::StringArray({ "[All]", "***** (6)", "**** (5)", "*** (4)", "** (0)", "* (1)",
+                                  "[None] (2)", "[Rated] (16)" }));
 
     EXPECT_EQ(custom_field_items({ "[All]", "User 1", "User 2" }, { 5 }),
               juce::StringArray({ "[All]", "User 1 (5)", "User 2 (0)" }));
@@ -83,8 +84,8 @@ struct Fixture_Patch
 const std::vector<Fixture_Patch> fixture = {
     { "Bright Pad", 2, 1, 4, { { 11, true } } },
     { "Deep Bass", 0, -1, -1, { { 13, true } } },
-    { "PAD Wide", 2, 3, 0, { { 11, false } } },  // its clauses do not hold
-    { "Lead", 200, 128, 2, { { 99, true } } },    // values of a foreign file
+    { "PAD Wide", 2, 3, 0, { { 11, false } } }, // its clauses do not hold
+    { "Lead", 200, 128, 2, { { 99, true } } },  // values of a foreign file
     { "Init", -1, -1, -1, {} },
     { "pad soft", 5, 1, 1, { { 12, true } } },
 };
@@ -94,20 +95,19 @@ const std::vector<Custom_Field> fixture_fields{ { 4, 10, 1 } };
 
 Listing list(const Internal_Filter& f)
 {
-    return list_internal(
-        (int) fixture.size(),
-        [](int slot) {
-            const auto& p = fixture[(size_t) slot];
-            Patch_Facts facts;
-            facts.plain_name = p.name;
-            facts.listed_text = "A" + juce::String(slot + 1) + ": " + p.name;
-            facts.category = p.category;
-            facts.genre = p.genre;
-            facts.rating = p.rating;
-            facts.custom.push_back(p.custom);
-            return facts;
-        },
-        f, fixture_fields);
+    return list_internal((int) fixture.size(),
+                         [](int slot) {
+                             const auto& p = fixture[(size_t) slot];
+                             Patch_Facts facts;
+                             facts.plain_name = p.name;
+                             facts.listed_text = "A" + juce::String(slot + 1) + ": " + p.name;
+                             facts.category = p.category;
+                             facts.genre = p.genre;
+                             facts.rating = p.rating;
+                             facts.custom.push_back(p.custom);
+                             return facts;
+                         },
+                         f, fixture_fields);
 }
 
 Internal_Filter whole_set()
@@ -128,7 +128,9 @@ TEST(BrowserInternalListing, FiltersListTheirSlotsInOrder)
     };
     const Case cases[] = {
         { "everything", [](Internal_Filter&) {}, { 0, 1, 2, 3, 4, 5 } },
-        { "rated, text in any case", [](Internal_Filter& f) { f.rating = -2, f.search = "pad"; }, { 0, 2, 5 } },
+        { "rated, text in any case",
+          [](Internal_Filter& f) { f.rating = -2, f.search = "pad"; },
+          { 0, 2, 5 } },
         { "unrated", [](Internal_Filter& f) { f.rating = -1; }, { 1, 4 } },
         { "one star", [](Internal_Filter& f) { f.rating = 0; }, { 2 } },
         { "genre", [](Internal_Filter& f) { f.genre = 1; }, { 0, 5 } },
@@ -138,11 +140,14 @@ TEST(BrowserInternalListing, FiltersListTheirSlotsInOrder)
               f.category = 2;
           },
           { 0, 2 } },
-        { "second bank", [](Internal_Filter& f) { std::tie(f.first_slot, f.end_slot) = slot_range(1, 6, 6, 2); },
+        { "second bank",
+          [](Internal_Filter& f) { std::tie(f.first_slot, f.end_slot) = slot_range(1, 6, 6, 2); },
           { 3, 4, 5 } },
         // Selection 2 wants value 11, and the parameter's clauses must hold.
         { "custom field", [](Internal_Filter& f) { f.custom_selections = { 2 }; }, { 0 } },
-        { "custom field, all", [](Internal_Filter& f) { f.custom_selections = { 0 }; }, { 0, 1, 2, 3, 4, 5 } },
+        { "custom field, all",
+          [](Internal_Filter& f) { f.custom_selections = { 0 }; },
+          { 0, 1, 2, 3, 4, 5 } },
     };
     for (const auto& c : cases)
     {
@@ -180,7 +185,10 @@ TEST(BrowserCells, TheLeftPaneDoublesItsColumnsInFullScreenOverAllBanks)
         int columns;
     };
     const Case cases[] = {
-        { false, true, true, 20 }, { true, true, true, 10 }, { false, false, true, 10 }, { false, true, false, 10 },
+        { false, true, true, 20 },
+        { true, true, true, 10 },
+        { false, false, true, 10 },
+        { false, true, false, 10 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(grid_columns(10, c.right, c.full_screen, c.all_banks), c.columns);
@@ -215,7 +223,8 @@ TEST(BrowserCellColours, LocationColouringMarksSynthNamesAndDuplicates)
     // Only the first three items have a flag: the fourth keeps the base colour.
     const std::vector<bool> in_synth{ true, false, false };
     // 0x30 brighter by 0.1 is 0x42; the accent CF 4A 20 darker by 0.4 is 93 34 16.
-    EXPECT_EQ(argb_texts(location_colours(texts, 0, 4, in_synth, juce::Colour(0xFF303030), juce::Colour(0xFFCF4A20))),
+    EXPECT_EQ(argb_texts(location_colours(texts, 0, 4, in_synth, juce::Colour(0xFF303030),
+                                          juce::Colour(0xFFCF4A20))),
               argb_texts({ 0xFF933416, 0xFF6F4F4F, 0xFF424242, 0xFF424242 }));
 }
 
@@ -223,9 +232,10 @@ TEST(BrowserCellColours, CategoryColouringTakesEntryValuePlusOne)
 {
     const juce::StringArray texts{ "a", "b", "", "c", "d" };
     const std::vector<int> values{ 0, 2, 0, -1, 9 };
-    const juce::Array<juce::Colour> list{ juce::Colour(0xFF000001), juce::Colour(0xFF000002), juce::Colour(0xFF000003),
-                                          juce::Colour(0xFF000004) };
-    EXPECT_EQ(argb_texts(attribute_colours(texts, 1, 4, [&](int item) { return values[(size_t) item]; }, list)),
+    const juce::Array<juce::Colour> list{ juce::Colour(0xFF000001), juce::Colour(0xFF000002),
+                                          juce::Colour(0xFF000003), juce::Colour(0xFF000004) };
+    EXPECT_EQ(argb_texts(attribute_colours(
+                  texts, 1, 4, [&](int item) { return values[(size_t) item]; }, list)),
               argb_texts({ 0x00000000, 0xFF000004, 0x00000000, 0x00000000, 0x00000000 }));
 }
 

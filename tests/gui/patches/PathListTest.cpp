@@ -79,7 +79,8 @@ TEST(PathListButtons, ReportRemoveScanAndAChosenFolder)
     list.add_button.triggerClick();
     dialogs.push_cancel_files();
     list.add_button.triggerClick();
-    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return r.calls.size() == 3 && dialogs.pending() == 0; }));
+    ASSERT_TRUE(
+        tonvane_test::run_messages_until([&] { return r.calls.size() == 3 && dialogs.pending() == 0; }));
     tonvane_test::drain_messages();
 
     EXPECT_EQ(r.calls, juce::StringArray({ "remove 2", "rescan", "add /library/new" }));

@@ -14,8 +14,8 @@ using tonvane_test::Patch_Library;
 std::vector<Patch_Library::Patch> library_patches()
 {
     // Categories and genres spread over the lists, ratings from none to five stars.
-    const char* names[] = { "Amber Drift", "Basalt Bass", "Cinder Lead", "Dawn Choir",  "Echo Keys",
-                            "Flint Perc",  "Glass Pad",   "Harbour Arp", "Iron Brass",  "Juniper Seq",
+    const char* names[] = { "Amber Drift", "Basalt Bass", "Cinder Lead",  "Dawn Choir", "Echo Keys",
+                            "Flint Perc",  "Glass Pad",   "Harbour Arp",  "Iron Brass", "Juniper Seq",
                             "Kiln Organ",  "Lumen Bell",  "Moss Strings", "Nimbus FX",  "Ochre Chord" };
     std::vector<Patch_Library::Patch> out;
     int k = 0;
