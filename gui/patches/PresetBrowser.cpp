@@ -123,18 +123,12 @@ nep_midi::Presets* PresetBrowser::get_presets()
 
 bool PresetBrowser::is_custom_category()
 {
-    auto* state = get_app_state();
-    auto* db = database();
-    return state != nullptr && state->get_switch("has_patch_browse") && db != nullptr &&
-           db->has_custom_category();
+    return PresetBrowserSelectionComponent::database_list_in_use(get_app_state(), database(), false);
 }
 
 bool PresetBrowser::is_custom_genre()
 {
-    auto* state = get_app_state();
-    auto* db = database();
-    return state != nullptr && state->get_switch("has_patch_browse") && db != nullptr &&
-           db->has_custom_genre();
+    return PresetBrowserSelectionComponent::database_list_in_use(get_app_state(), database(), true);
 }
 
 juce::StringArray PresetBrowser::get_categories()
@@ -165,26 +159,9 @@ bool PresetBrowser::genres_available()
     return m_pane_options.has_genres || is_custom_genre();
 }
 
-juce::Component* PresetBrowser::grid_host()
-{
-    // The main window holds every other pop-up grid; it is large enough to open them in.
-    if (auto* window = get_main_gui())
-        return window;
-    return getParentComponent() != nullptr ? getParentComponent() : this;
-}
-
 void PresetBrowser::host_grid(MultiCombo& combo)
 {
-    auto* host = grid_host();
-    auto& grid = combo.grid_component();
-    if (grid.getParentComponent() != host)
-    {
-        if (auto* previous = grid.getParentComponent())
-            previous->removeChildComponent(&grid);
-        host->addChildComponent(grid);
-    }
-    combo.owner = this;
-    combo.grid_host = host;
+    PresetBrowserSelectionComponent::host_choice_grid(*this, combo);
 }
 
 //==============================================================================================

@@ -125,8 +125,6 @@ private:
     bool categories_available();
     bool genres_available();
     nep_app::BrowserDB_Interface* database();
-    /** Where the filters' choice grids open: the main window, else the panel's parent. */
-    juce::Component* grid_host();
     void host_grid(MultiCombo& combo);
     /** The filter bar into the left pane's filter options. */
     void write_filter_options();

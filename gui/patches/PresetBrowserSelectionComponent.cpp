@@ -119,40 +119,37 @@ nep_midi::Presets* PresetBrowserSelectionComponent::pane_set()
     return user_bank;
 }
 
-bool PresetBrowserSelectionComponent::custom_categories()
+bool PresetBrowserSelectionComponent::database_list_in_use(nep_app::AppState* state,
+                                                           nep_app::BrowserDB_Interface* db, bool genre)
 {
-    auto* state = get_app_state();
-    auto* db = database();
     return state != nullptr && state->get_switch("has_patch_browse") && db != nullptr &&
-           db->has_custom_category();
+           (genre ? db->has_custom_genre() : db->has_custom_category());
 }
 
-bool PresetBrowserSelectionComponent::custom_genres()
+bool PresetBrowserSelectionComponent::is_custom_category()
 {
-    auto* state = get_app_state();
-    auto* db = database();
-    return state != nullptr && state->get_switch("has_patch_browse") && db != nullptr &&
-           db->has_custom_genre();
+    return database_list_in_use(get_app_state(), database(), false);
 }
 
-juce::Component* PresetBrowserSelectionComponent::grid_host()
+bool PresetBrowserSelectionComponent::is_custom_genre()
 {
-    if (auto* window = get_main_gui())
-        return window;
-    return getParentComponent() != nullptr ? getParentComponent() : this;
+    return database_list_in_use(get_app_state(), database(), true);
 }
 
-void PresetBrowserSelectionComponent::place_grid(MultiCombo& combo)
+void PresetBrowserSelectionComponent::host_choice_grid(UIComponent_Base& owner, MultiCombo& combo)
 {
-    auto* host = grid_host();
-    auto& g = combo.grid_component();
-    if (g.getParentComponent() != host)
+    // The main window holds every other pop-up grid; it is large enough to open them in.
+    juce::Component* host = owner.get_main_gui();
+    if (host == nullptr)
+        host = owner.getParentComponent() != nullptr ? owner.getParentComponent() : &owner;
+    auto& grid = combo.grid_component();
+    if (grid.getParentComponent() != host)
     {
-        if (auto* previous = g.getParentComponent())
-            previous->removeChildComponent(&g);
-        host->addChildComponent(g);
+        if (auto* previous = grid.getParentComponent())
+            previous->removeChildComponent(&grid);
+        host->addChildComponent(grid);
     }
-    combo.owner = this;
+    combo.owner = &owner;
     combo.grid_host = host;
 }
 
@@ -178,13 +175,13 @@ void PresetBrowserSelectionComponent::ui_post_create()
             banks.add(all_item);
         for (int b = 0; b < set->get_num_banks(); ++b)
             banks.add(set->get_bank_name(b));
-        place_grid(bank_combo);
+        host_choice_grid(*this, bank_combo);
         bank_combo.init(banks.size(), 1, banks, combo_options);
     }
     auto modes = mode_items(right_pane);
     if (user_bank == nullptr)
         modes.removeString("User");
-    place_grid(mode_combo);
+    host_choice_grid(*this, mode_combo);
     mode_combo.init(1, modes.size(), modes, combo_options);
     if (right_pane)
         filter_options.bank = 0;
@@ -344,8 +341,8 @@ void PresetBrowserSelectionComponent::populate_internal()
     f.rating = filter_options.rating;
     f.search = filter_options.search;
 
-    const bool category_param = !custom_categories();
-    const bool genre_param = !custom_genres();
+    const bool category_param = !is_custom_category();
+    const bool genre_param = !is_custom_genre();
     const auto* custom_fields = db != nullptr ? &db->get_custom_fields() : nullptr;
     const auto listing = list_internal(
         set->size(),
@@ -493,7 +490,7 @@ int PresetBrowserSelectionComponent::attribute_of_item(int item, bool genre)
     }
     if (patch == nullptr)
         return -1;
-    return genre ? patch->get_genre(!custom_genres()) : patch->get_category(!custom_categories());
+    return genre ? patch->get_genre(!is_custom_genre()) : patch->get_category(!is_custom_category());
 }
 
 void PresetBrowserSelectionComponent::refresh_colours()

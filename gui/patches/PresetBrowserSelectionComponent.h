@@ -137,6 +137,13 @@ public:
 
     /** The view modes the mode combo offers: the left pane's, or the right pane's. */
     static juce::StringArray mode_items(bool right_pane);
+    /** The patch database names its own categories (`genre`: genres) and the switch
+        "has_patch_browse" lets the browser use them. */
+    static bool database_list_in_use(nep_app::AppState* state, nep_app::BrowserDB_Interface* db, bool genre);
+    /** `combo`'s choice grid opens in the main window of `owner` (else in its parent). */
+    static void host_choice_grid(UIComponent_Base& owner, MultiCombo& combo);
+    bool is_custom_category();
+    bool is_custom_genre();
 
     /** The cell colours of the page from `start` (`count` items), for the colour mode. */
     juce::Array<juce::Colour> cell_colours(int start, int count);
@@ -183,16 +190,11 @@ private:
     void populate_internal();
     void set_up_grid();
     void set_view_mode(ViewMode mode);
-    /** Where a combo's choice grid opens: the main window, else the pane's parent. */
-    juce::Component* grid_host();
-    void place_grid(MultiCombo& combo);
     nep_audio_app::AudioApp_Base* app_base();
     nep_app::BrowserDB_Interface* database();
     /** The set the pane's operations use for its view mode. */
     nep_midi::Presets* pane_set();
     nep_midi::Presets* browser_set();
-    bool custom_categories();
-    bool custom_genres();
     int attribute_of_item(int item, bool genre);
 
     juce::OwnedArray<nep_midi::Preset>& clipboard;

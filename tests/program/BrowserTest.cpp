@@ -67,10 +67,13 @@ int sysex_messages_sent(Program& p)
 
 using Library = tonvane_test::Patch_Library;
 
-/** Genres 4 "House", 9 "Trance" and 0 "None" of the database's list. */
-const std::vector<Library::Patch> four_patches{
-    { "Lib Bass", -1, 4, 4 }, { "Lib Pad", -1, 4, 2 }, { "Lib Lead", -1, 9, -1 }, { "Lib Keys", -1, 0, 4 }
-};
+/** Genres 4 "House", 9 "Trance" and 0 "None" of the database's list; one patch bears the name
+    of the synth's slot 3. */
+const std::vector<Library::Patch> five_patches{ { "Lib Bass", -1, 4, 4 },
+                                                { "Lib Pad", -1, 4, 2 },
+                                                { "Lib Lead", -1, 9, -1 },
+                                                { "Lib Keys", -1, 0, 4 },
+                                                { "Init P3", -1, 9, -1 } };
 } // namespace
 
 TEST(Browser, SubPanelBrowserListsTheSynthPatchesAndAClickLoadsOneThroughThePatchPanel)
@@ -108,7 +111,7 @@ TEST(Browser, SubPanelBrowserListsTheSynthPatchesAndAClickLoadsOneThroughThePatc
 
 TEST(Browser, StorageListsTheDatabaseWithCountsAndFiltersByGenreAndRating)
 {
-    Library library(four_patches);
+    Library library(five_patches);
     auto program = library.start();
     auto& p = *program;
     open_browser(p);
@@ -117,15 +120,19 @@ TEST(Browser, StorageListsTheDatabaseWithCountsAndFiltersByGenreAndRating)
     choose(p, b.m_mode, "Storage");
     auto& pane = b.m_left;
     EXPECT_EQ(pane.view_mode, nep_gui::PresetBrowserSelectionComponent::External);
-    EXPECT_EQ(shown_cells(pane), juce::StringArray({ "Lib Bass", "Lib Keys", "Lib Lead", "Lib Pad" }));
+    EXPECT_EQ(shown_cells(pane), juce::StringArray({ "Init P3", "Lib Bass", "Lib Keys", "Lib Lead", "Lib Pad" }));
     EXPECT_TRUE(b.m_pack.isEnabled());
     EXPECT_TRUE(b.m_db.isEnabled());
     const auto genres = items(b.m_genre);
     EXPECT_EQ(genres[1], "None (1)");
     EXPECT_EQ(genres[5], "House (2)");
-    EXPECT_EQ(genres[10], "Trance (1)");
+    EXPECT_EQ(genres[10], "Trance (2)");
     EXPECT_EQ(items(b.m_rating), juce::StringArray({ "[All]", "***** (2)", "**** (0)", "*** (1)", "** (0)",
-                                                     "* (0)", "[None] (1)", "[Rated] (3)" }));
+                                                     "* (0)", "[None] (2)", "[Rated] (3)" }));
+    // The patch the synth's set holds by name: its location in the tooltip, the accent colour.
+    EXPECT_EQ(pane.get_in_synth_flags(), (std::vector<bool>{ true, false, false, false, false }));
+    EXPECT_EQ(pane.grid.get_cell(0)->getTooltip(), "Pack: Library; Internal location: A003");
+    EXPECT_EQ(pane.grid.get_cell(0)->findColour(juce::Label::backgroundColourId).getARGB(), 0xFF933416u);
 
     choose(p, b.m_genre, "House");
     EXPECT_EQ(shown_cells(pane), juce::StringArray({ "Lib Bass", "Lib Pad" }));
@@ -147,7 +154,7 @@ TEST(Browser, StorageListsTheDatabaseWithCountsAndFiltersByGenreAndRating)
 
 TEST(Browser, SourcesSwitchTheFolderListAndTheFilters)
 {
-    Library library(four_patches);
+    Library library(five_patches);
     auto program = library.start();
     auto& p = *program;
     open_browser(p);
@@ -161,7 +168,7 @@ TEST(Browser, SourcesSwitchTheFolderListAndTheFilters)
     EXPECT_FALSE(b.m_left.isVisible());
     ASSERT_EQ(b.m_path_list.rows.rows.size(), 1);
     EXPECT_EQ(b.m_path_list.rows.rows[0]->name_label.getText(), library.folder.getFullPathName());
-    EXPECT_EQ(b.m_path_list.rows.rows[0]->count_label.getText(), "4");
+    EXPECT_EQ(b.m_path_list.rows.rows[0]->count_label.getText(), "5");
 
     choose(p, b.m_mode, "Internal");
     EXPECT_FALSE(b.m_db.isEnabled());
@@ -249,7 +256,7 @@ TEST(Browser, ShiftClickingACategoryInTheOrganiserPicksItsColourAndClosingStores
 
 TEST(Browser, RescanRunsBehindItsProgressWindowWhileTheWindowGoesOn)
 {
-    Library library(four_patches);
+    Library library(five_patches);
     auto program = library.start();
     auto& p = *program;
     // A fifth patch, and a named pipe that holds the scan until the test opens it: a file that
@@ -299,6 +306,6 @@ TEST(Browser, RescanRunsBehindItsProgressWindowWhileTheWindowGoesOn)
     EXPECT_TRUE(p.dialogs().last()->message.endsWith("Gate.xml")) << p.dialogs().last()->message;
     // The folder list and the packs follow the scan.
     ASSERT_EQ(b.m_path_list.rows.rows.size(), 1);
-    EXPECT_EQ(b.m_path_list.rows.rows[0]->count_label.getText(), "5");
-    EXPECT_TRUE(items(b.m_pack).contains("Library (5)")) << items(b.m_pack).joinIntoString("|");
+    EXPECT_EQ(b.m_path_list.rows.rows[0]->count_label.getText(), "6");
+    EXPECT_TRUE(items(b.m_pack).contains("Library (6)")) << items(b.m_pack).joinIntoString("|");
 }
