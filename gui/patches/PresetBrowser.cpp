@@ -257,8 +257,10 @@ void PresetBrowser::create_user_bank(const std::vector<int>& slots)
     const int banks = in_use->get_num_banks();
     const int size = banks >= 2 ? in_use->get_max_size() / banks : in_use->get_max_size();
     m_user_bank = std::make_unique<nep_midi::Presets>(user_bank_name, "Patch", "Patches", size, 1, 1, 0);
+    // The empty slots hold no values, as "New" leaves them: resetting each to the defaults would
+    // walk the whole parameter table 128 times while the window is built.
     for (int i = 0; i < size; ++i)
-        m_user_bank->add(app->create_new_preset(i, empty_slot_name, false), true);
+        m_user_bank->add(app->create_new_preset(i, empty_slot_name, false), false);
     m_user_bank->set_temp_preset(0, app->create_new_preset(0, temp_patch_name, false));
     m_user_bank->borrow_attributes(&in_use->get_attributes());
 }
