@@ -56,6 +56,14 @@ public:
     const juce::String& get_device_input_suffix() const { return device_input_suffix; }
     const juce::String& get_device_output_suffix() const { return device_output_suffix; }
 
+    /** The edition's patch category and genre names (the browser's lists when the patch
+        database has none of its own). */
+    const juce::StringArray& get_patch_categories() const { return patch_categories; }
+    const juce::StringArray& get_patch_genres() const { return genres; }
+    /** The patch source the browser shows ("Internal" at start). Message thread. */
+    const juce::String& get_patch_source() const { return internal_source_name; }
+    void set_patch_source(const juce::String& source) { internal_source_name = source; }
+
 protected:
     /** Gives `count` sections below it, and the last section, ten empty slots each. */
     void create_sections(int count);

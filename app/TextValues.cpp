@@ -32,6 +32,38 @@ std::optional<int> parse_leading_int(const juce::String& text)
     return (int) (negative ? -value : value);
 }
 
+std::optional<juce::int64> parse_leading_int64(const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (juce::CharacterFunctions::isWhitespace(*p))
+        ++p;
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+    {
+        negative = *p == '-';
+        ++p;
+    }
+
+    if (!juce::CharacterFunctions::isDigit(*p))
+        return std::nullopt;
+
+    // Magnitudes up to 2^63 fit: the negative end of the range has one more.
+    const juce::uint64 limit = negative ? (juce::uint64) std::numeric_limits<juce::int64>::max() + 1
+                                        : (juce::uint64) std::numeric_limits<juce::int64>::max();
+    juce::uint64 value = 0;
+    for (; juce::CharacterFunctions::isDigit(*p); ++p)
+    {
+        const auto digit = (juce::uint64)(*p - '0');
+        if (value > (limit - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (negative)
+        return value == limit ? std::numeric_limits<juce::int64>::min() : -(juce::int64) value;
+    return (juce::int64) value;
+}
+
 int read_int(const juce::String& text, int fallback)
 {
     return parse_leading_int(text).value_or(fallback);

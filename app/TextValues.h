@@ -13,6 +13,10 @@ std::optional<int> parse_leading_int(const juce::String& text);
 /** parse_leading_int, with `fallback` for text that holds no usable number. */
 int read_int(const juce::String& text, int fallback = 0);
 
+/** The same reading over the 64-bit range: nothing when there are no digits or the number does
+    not fit a 64-bit integer. Colour values stored as unsigned 32-bit decimals need it. */
+std::optional<juce::int64> parse_leading_int64(const juce::String& text);
+
 /** Makes a text safe for one log line: line breaks and other control characters are escaped. */
 juce::String escape_for_line(const juce::String& text);
 } // namespace nep_app

@@ -466,6 +466,9 @@ public:
         patch panel. */
     virtual void pb_init_preset(bool, int, const std::vector<int>&, std::function<void()>) {}
     virtual void pb_upload_preset(bool, int, const std::vector<int>&, bool, std::function<void()>) {}
+    /** The database's own pane operations and the source changes: nothing in this program. */
+    virtual void pb_custom_op(int, const std::vector<int>&, std::function<void()>) {}
+    virtual void pb_mode_changed(const juce::String&) {}
     virtual void mm_clear();
     virtual void mm_save();
     virtual void mm_fetch();
@@ -538,6 +541,8 @@ public:
     virtual void pb_internal_selection(int index, bool load_directly, bool refresh_names);
     virtual void pb_swap_presets(int, int second);
     virtual void pb_showing_organise(bool show);
+    /** After patches changed: every browser panel that shows fills itself again. */
+    void refresh_browsers();
     /** Built by the first `browse_for_presets`. */
     std::shared_ptr<Audition> audition;
     bool organiser_shown = false;
@@ -753,6 +758,8 @@ public:
 protected:
     void build_tool_panels();
     void release_tool_panels();
+    /** The browser panels and their panes report to the window and share its pane options. */
+    void wire_browsers();
     /** The sub panel hears its randomise, morph and favourites panels through these. */
     struct Tool_Link : RandControls::Listener, MorphControls::Listener, Favourites::Listener
     {
@@ -773,8 +780,59 @@ protected:
         void clear_favourite(int slot, bool plugin) override { window.clear_favourite(slot, plugin); }
         MainGUI_Base& window;
     };
+    /** The browser panes' calls reach the window's `pb_` operations. */
+    struct Browser_Link : PresetBrowserSelectionComponent::Listener
+    {
+        explicit Browser_Link(MainGUI_Base& w) : window(w) {}
+        void pb_internal_selection(int slot, bool direct, bool names) override
+        {
+            window.pb_internal_selection(slot, direct, names);
+        }
+        void pb_storage_selection(const nep_app::BrowserDB_Interface::Entry* e, bool select) override
+        {
+            window.pb_storage_selection(e, select);
+        }
+        void pb_user_selection(nep_midi::Preset& p) override { window.pb_user_selection(p); }
+        void pb_store_favourite(int i, bool plugin, nep_midi::Preset* p) override
+        {
+            window.pb_store_favourite(i, plugin, p);
+        }
+        void pb_init_preset(bool all, int bank, const std::vector<int>& slots,
+                            std::function<void()> done) override
+        {
+            window.pb_init_preset(all, bank, slots, std::move(done));
+        }
+        void pb_upload_preset(bool all, int bank, const std::vector<int>& slots, bool burn,
+                              std::function<void()> done) override
+        {
+            window.pb_upload_preset(all, bank, slots, burn, std::move(done));
+        }
+        void pb_category_updated(int slot, int value) override { window.pb_category_updated(slot, value); }
+        void pb_genre_updated(int slot, int value) override { window.pb_genre_updated(slot, value); }
+        void pb_rating_updated(int slot, int value) override { window.pb_rating_updated(slot, value); }
+        void pb_swap_presets(int first, int second) override { window.pb_swap_presets(first, second); }
+        void pb_showing_organise(bool show) override { window.pb_showing_organise(show); }
+        void pb_patch_loaded(const juce::String& name) override { window.pb_patch_loaded(name); }
+        void pb_custom_op(int op, const std::vector<int>& slots, std::function<void()> done) override
+        {
+            window.pb_custom_op(op, slots, std::move(done));
+        }
+        void pb_export_user_bank(const juce::String& name, nep_midi::Presets* bank) override
+        {
+            window.pb_export_user_bank(name, bank);
+        }
+        void pb_mode_changed(const juce::String& text) override { window.pb_mode_changed(text); }
+        void pb_preset_renamed(int slot, const juce::String& name) override
+        {
+            window.pb_preset_renamed(slot, name);
+        }
+        MainGUI_Base& window;
+    };
+    /** The sub panel's browser shows (or no longer shows); its first showing fills it. */
+    void browser_showing(bool on);
     Tool_Link tool_link{ sub_panel };
     Organiser_Favourites_Link organiser_favourites_link{ *this };
+    Browser_Link browser_link{ *this };
     bool macros_tabbed = true;
     bool update_notice_shown = false;
     int sysex_tester_launches = 0;

@@ -44,6 +44,8 @@ juce::Component* MainGUI_Base::layout_child(Layout_Child c)
         return synth_seq.get();
     case Layout_Child::tuning:
         return tuning.get();
+    case Layout_Child::organiser:
+        return organiser.get();
     default:
         return nullptr;
     }

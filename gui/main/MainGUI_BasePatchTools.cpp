@@ -55,21 +55,40 @@ void MainGUI_Base::pb_swap_presets(int, int second)
 void MainGUI_Base::pb_showing_organise(bool show)
 {
     const bool showing = view_mode == main_rules::view_organiser;
-    if (show == showing)
+    if (show == showing || organiser == nullptr)
         return;
-    // There is no organiser to show yet: switching to its empty view would leave the window
-    // with its selectors and patch panel disabled.
-    if (show)
-        return;
-    organiser_shown = false;
+    organiser_shown = show;
+    organiser->m_showing = show || (browser != nullptr && browser->m_showing);
+    if (show && !organiser->m_populated)
+    {
+        organiser->populate(true);
+        organiser->m_organise.setToggleState(true, juce::dontSendNotification);
+        organiser->m_left.populate();
+        organiser->m_right.populate();
+    }
+    // The organiser covers the synth page: the page, the patch panel and the selector rest.
     if (auto* page = get_synth_main(-1))
-        page->set_enabled(true);
+        page->set_enabled(!show);
     if (auto* panel = get_patch_panel())
-        panel->setEnabled(true);
-    main_selector.setEnabled(true);
-    set_view_mode(main_rules::view_back);
-    if (auto* panel = get_patch_panel())
-        panel->set_preset_names(true);
+        panel->setEnabled(!show);
+    main_selector.setEnabled(!show);
+    set_view_mode(show ? main_rules::view_organiser : main_rules::view_back);
+
+    auto refill = [](PresetBrowser& panel) {
+        panel.populate(false);
+        panel.resized();
+        panel.set_child_visibility();
+        panel.m_right.populate();
+    };
+    if (show)
+        refill(*organiser);
+    else
+    {
+        if (browser != nullptr && browser->m_showing)
+            refill(*browser);
+        if (auto* panel = get_patch_panel())
+            panel->set_preset_names(true);
+    }
     resized();
 }
 } // namespace nep_gui

@@ -37,6 +37,62 @@ void MainGUI_Base::build_tool_panels()
     addChildComponent(*organiser_favourites);
     addChildComponent(*organiser);
     organiser_favourites->add_listener(&organiser_favourites_link);
+    // The sub panel runs the browser's second construction step; the window the organiser's.
+    post_create_panels.add(organiser.get());
+    wire_browsers();
+    sub_panel.browser_showing = [this](bool on) { browser_showing(on); };
+}
+
+void MainGUI_Base::wire_browsers()
+{
+    // One record for both panels and all four panes: browser panes of 10 x 10 cells, organiser
+    // panes of 8 x 16 wrapped at 11 characters; patches carry a category.
+    PresetBrowserSelectionComponent::Options o;
+    o.rows = 10;
+    o.columns = 10;
+    o.organiser_rows = 8;
+    o.organiser_columns = 16;
+    o.cell_font_height = -1;
+    o.organiser_wrap_width = 11;
+    o.has_categories = true;
+    o.has_genres = false;
+    for (auto* panel : { browser.get(), organiser.get() })
+    {
+        panel->m_listener = &browser_link;
+        panel->m_pane_options = o;
+        for (auto* pane : { &panel->m_left, &panel->m_right })
+        {
+            pane->listener = &browser_link;
+            pane->options = o;
+        }
+    }
+}
+
+void MainGUI_Base::browser_showing(bool on)
+{
+    if (browser == nullptr || organiser == nullptr)
+        return;
+    browser->m_showing = on;
+    organiser->m_showing = on || organiser_shown;
+    if (!on)
+        return;
+    if (!browser->m_populated)
+        browser->populate(true);
+    browser->resized();
+    browser->set_child_visibility();
+}
+
+void MainGUI_Base::refresh_browsers()
+{
+    for (auto* panel : { browser.get(), organiser.get() })
+        if (panel != nullptr && panel->m_showing && panel->m_populated)
+        {
+            panel->populate(false);
+            panel->resized();
+            panel->set_child_visibility();
+            if (panel->is_organiser())
+                panel->m_right.populate();
+        }
 }
 
 void MainGUI_Base::release_tool_panels()
@@ -46,6 +102,8 @@ void MainGUI_Base::release_tool_panels()
     sub_panel.rand_exclude_button = sub_panel.morph_exclude_button = nullptr;
     post_create_panels.removeFirstMatchingValue(sub_favourites.get());
     post_create_panels.removeFirstMatchingValue(tuning.get());
+    post_create_panels.removeFirstMatchingValue(organiser.get());
+    sub_panel.browser_showing = nullptr;
     if (organiser_favourites != nullptr)
         organiser_favourites->remove_listener(&organiser_favourites_link);
 }

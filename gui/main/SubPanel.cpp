@@ -68,6 +68,8 @@ void SubPanel::ui_post_create()
         hide_button.setToggleState(true, juce::dontSendNotification);
         mode = mode_hide;
     }
+    if (auto* panel = dynamic_cast<UIComponent_Base*>(browser))
+        panel->ui_post_create();
 }
 
 juce::Array<MyTextButton*> SubPanel::row_buttons()

@@ -1,28 +1,145 @@
 #pragma once
 
-// The patch browser and organiser, in their least form: the panel with its name and mode. The
-// library view, its selection and its listener join it later.
-#include "gui/panels/UIComponent_Base.h"
+// The patch browser and organiser panel: a filter bar (source, category, genre, pack, rating,
+// custom fields, search text, cell colouring) over one pane (the browser, in the sub panel) or
+// two panes side by side (the organiser, on its own page), the folders the patch database
+// scans (in place of the left pane in DB mode), the colour lists of categories and genres, the
+// clipboard and the user bank that both panes share.
+//
+// The filter bar always acts on the left pane: the panel writes its values into the left
+// pane's filter options and repopulates it; the pane reports its counts back
+// (`pbsc_filter_results`) and the panel writes them into the filter items. The panel finds the
+// application through its parent chain, so it is placed in the main window before its
+// `ui_post_create` runs.
+//
+// Message thread only.
+#include "gui/patches/PathList.h"
+#include "gui/patches/PresetBrowserSelectionComponent.h"
+#include "gui/widgets/MultiCombo.h"
+#include "gui/widgets/MyLabel.h"
+#include "gui/widgets/MyTextButton.h"
+#include "midi/patches/Presets.h"
+
+#include <memory>
 
 namespace nep_gui
 {
-/** Message thread only. */
-class PresetBrowser : public UIComponent_Base
+class PresetBrowser : public UIComponent_Base,
+                      public juce::Button::Listener,
+                      public juce::ComboBox::Listener,
+                      public PathList::Listener,
+                      public juce::Label::Listener,
+                      public PresetBrowserSelectionComponent::BrowserListener
 {
 public:
     static constexpr const char* browser_name = "Browser";
     static constexpr const char* organiser_name = "Organiser";
+    static constexpr const char* name_prefix = "PresetBrowser::";
+    static constexpr const char* user_bank_name = "UserBank";
+    static constexpr const char* empty_slot_name = "[Empty]";
+    static constexpr const char* temp_patch_name = "Temp Patch 1";
+    static constexpr const char* filter_caption = "Filter";
+    static constexpr const char* internal_source = "Internal";
+    static constexpr int hint_font_height = 12;
+    /** The colour selector's area, in the panel. */
+    static constexpr int colour_selector_x = 0, colour_selector_y = 50;
+    static constexpr int colour_selector_w = 500, colour_selector_h = 350;
 
-    /** `organiser`: the organiser's mode instead of the browser's. */
-    PresetBrowser(const juce::String& name, bool organiser)
-        : UIComponent_Base(nullptr, name), organiser_mode(organiser)
-    {
-    }
+    /** `organiser`: both panes, the organiser's filter column, colour pickers. */
+    PresetBrowser(const juce::String& name, bool organiser);
+    ~PresetBrowser() override;
 
-    bool is_organiser() const { return organiser_mode; }
-    void paint(juce::Graphics&) override {}
+    void ui_post_create() override;
+    /** Reads the scanned folders (with `sources` also the sources), writes the filter bar into
+        the left pane and repopulates it. */
+    void populate(bool sources);
+    void set_child_visibility() override;
+    void resized() override;
+    void paint(juce::Graphics& g) override;
+
+    void comboBoxChanged(juce::ComboBox* combo) override;
+    void labelTextChanged(juce::Label* label) override;
+    void buttonClicked(juce::Button* button) override;
+
+    // The panes.
+    void pbsc_view_mode_changed(PresetBrowserSelectionComponent* pane,
+                                PresetBrowserSelectionComponent::ViewMode mode) override;
+    void pbsc_filter_results(PresetBrowserSelectionComponent* pane, const std::vector<int>& category_counts,
+                             const std::vector<int>& genre_counts, const std::vector<int>& rating_counts,
+                             const std::vector<std::vector<int>>& custom_field_counts) override;
+    void pbsc_internal_selection(PresetBrowserSelectionComponent* pane, int slot) override;
+    void pbsc_transfer_completed(PresetBrowserSelectionComponent* pane) override;
+    void pbsc_init_user_bank(const std::vector<int>& slots) override;
+    void pbsc_needs_refresh(PresetBrowserSelectionComponent* pane) override;
+
+    // The folder list.
+    void pl_rescan() override;
+    void pl_add_path(const juce::String& path) override;
+    void pl_remove_path(int index) override;
+
+    /** Creates the user bank, or empties the listed slots of it (every slot for none). Without a
+        patch set in use there is nothing to size it by: no bank is made. */
+    void create_user_bank(const std::vector<int>& slots);
+    void update_packs();
+    bool is_custom_category();
+    bool is_custom_genre();
+    juce::StringArray get_categories();
+    juce::StringArray get_genres();
+    nep_midi::Presets* get_presets();
+
+    bool is_organiser() const { return m_organiser; }
+    bool is_db_mode() const { return m_db_mode; }
+    bool is_populated() const { return m_populated; }
+    const juce::String& get_search_text() const { return m_search_text; }
+
+    PresetBrowserSelectionComponent::Listener* m_listener = nullptr;
+    MultiCombo m_mode{ "Mode" };
+    MyTextButton m_db{ "DB", nullptr };
+    MyTextButton m_organise{ "Organise", nullptr };
+    MultiCombo m_category{ "Category" };
+    MultiCombo m_genre{ "Genre" };
+    MultiCombo m_pack{ "Pack" };
+    MultiCombo m_rating{ "Rating" };
+    MultiCombo m_colour{ "Colour" };
+    MyLabel m_filter_label{ "FilterLabel", filter_caption, false, nullptr };
+    MyLabel m_filter{ "Filter", nullptr };
+    MyLabel m_selection_hint{ "Filter", nullptr };
+    MyLabel m_drag_hint{ "Filter", nullptr };
+    juce::OwnedArray<MultiCombo> m_custom_filters;
+    juce::OwnedArray<nep_midi::Preset> m_clipboard;
+    std::unique_ptr<nep_midi::Presets> m_user_bank;
+    PresetBrowserSelectionComponent m_left;
+    PresetBrowserSelectionComponent m_right;
+    juce::Array<juce::Colour> m_category_colours;
+    juce::Array<juce::Colour> m_genre_colours;
+    PathList m_path_list;
+    bool m_db_mode = false;
+    bool m_populated = false;
+    bool m_show_category = true;
+    bool m_show_genre = true;
+    bool m_show_rating = true;
+    PresetBrowserSelectionComponent::Options m_pane_options;
+    bool m_showing = false;
 
 private:
-    bool organiser_mode = false;
+    bool categories_available();
+    bool genres_available();
+    nep_app::BrowserDB_Interface* database();
+    void host_grid(MultiCombo& combo);
+    /** The filter bar into the left pane's filter options. */
+    void write_filter_options();
+    void source_changed(const juce::String& text);
+    void colour_chosen();
+    void rebuild_items(MultiCombo& combo, const juce::StringArray& items);
+    void build_colour_lists();
+    void build_custom_filters();
+    /** The colour pickers of "Category" and "Genre" (organiser). */
+    void install_colour_picker(MultiCombo& combo, juce::Array<juce::Colour>& list, const char* setting);
+    void colour_picked(MultiCombo& combo, juce::Array<juce::Colour>& list, int index, juce::Colour colour);
+    void refresh_pane_colours();
+    void refill_path_list();
+
+    bool m_organiser = false;
+    juce::String m_search_text;
 };
 } // namespace nep_gui

@@ -270,9 +270,12 @@ void Presets_UI::process_save_preset(bool xml)
 //==============================================================================================
 // Banks and folders.
 
-void Presets_UI::refresh_browser(bool)
+void Presets_UI::refresh_browser(bool browse)
 {
-    // The patch browser refreshes itself here once it exists.
+    if (!browse)
+        return;
+    if (auto* window = get_main_gui())
+        window->refresh_browsers();
 }
 
 void Presets_UI::apply_current_after_bank_load()

@@ -137,10 +137,12 @@ void Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
     {
         if (store_user_bank)
             store_user_bank();
-        return;
     }
-    if (auto* app = get_app())
+    else if (auto* app = get_app())
         app->do_auto_save_new(slot, options.full_auto_save, true, false);
+    refresh_browser(has_patch_browse());
+    if (to_user_bank)
+        return;
 
     if (options.tuning_mode)
     {

@@ -51,8 +51,7 @@ bool Presets_UI::has_patch_browse()
 
 void Presets_UI::refresh_patch_browser(bool had_browse)
 {
-    // The window has no patch browser of its own yet: nothing to repopulate.
-    juce::ignoreUnused(had_browse);
+    refresh_browser(had_browse);
 }
 
 //==============================================================================================

@@ -76,6 +76,9 @@ public:
 
     /** The embedded sans-serif face, made on first use and kept for the process. */
     static juce::Typeface::Ptr embedded_typeface();
+    /** The embedded monospaced face, plain or bold; fonts named `mono_typeface_name` get it. */
+    static juce::Typeface::Ptr embedded_mono_typeface(bool bold);
+    static constexpr const char* mono_typeface_name = "DejaVu Sans Mono";
 
     /** The current skin's renderer, or null. */
     static nep_app::Skin_Renderer* current_renderer();

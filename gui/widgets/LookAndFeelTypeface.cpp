@@ -1,5 +1,5 @@
-// The embedded typeface: one face (DejaVu Sans, built into the program) for every default
-// sans-serif font.
+// The embedded typefaces: DejaVu Sans (built into the program) for every default sans-serif
+// font, DejaVu Sans Mono in its plain and bold faces for the fonts that name it.
 #include "gui/widgets/LookAndFeel.h"
 
 #include "TonvaneFonts.h"
@@ -14,8 +14,20 @@ juce::Typeface::Ptr TonvaneLookAndFeel::embedded_typeface()
     return face;
 }
 
+juce::Typeface::Ptr TonvaneLookAndFeel::embedded_mono_typeface(bool bold)
+{
+    static const juce::Typeface::Ptr plain = juce::Typeface::createSystemTypefaceFor(
+        tonvane_fonts::DejaVuSansMono_ttf, (size_t) tonvane_fonts::DejaVuSansMono_ttfSize);
+    static const juce::Typeface::Ptr heavy = juce::Typeface::createSystemTypefaceFor(
+        tonvane_fonts::DejaVuSansMonoBold_ttf, (size_t) tonvane_fonts::DejaVuSansMonoBold_ttfSize);
+    return bold ? heavy : plain;
+}
+
 juce::Typeface::Ptr TonvaneLookAndFeel::getTypefaceForFont(const juce::Font& font)
 {
+    if (font.getTypefaceName() == mono_typeface_name)
+        if (auto face = embedded_mono_typeface(font.isBold()))
+            return face;
     auto face = embedded_typeface();
     if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName() && face != nullptr)
         return face;

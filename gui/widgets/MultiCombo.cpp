@@ -60,6 +60,7 @@ MultiCombo::~MultiCombo()
 void MultiCombo::init(int columns, int rows, const SelectionComponent::Options& o, int count)
 {
     options = adjusted_options(o, *this);
+    deferred_items_step = -1;
     // The grid's cells are made and measured when the popup first needs them; steps asked for
     // before (a colour map) keep their order.
     on_grid([columns, rows, count, opts = options](SelectionComponent& g) { g.init(columns, rows, opts, count); });
@@ -75,6 +76,7 @@ void MultiCombo::init(int columns, int rows, const juce::StringArray& items,
                       const SelectionComponent::Options& o)
 {
     options = adjusted_options(o, *this);
+    deferred_items_step = -1;
     options.columns = columns;
     options.rows = rows;
     on_grid([items, opts = options](SelectionComponent& g) {
@@ -94,7 +96,19 @@ void MultiCombo::set_items(const juce::StringArray& items, bool, const juce::Str
 {
     clear(juce::dontSendNotification);
     addItemList(items, 1);
-    on_grid([items, selected_text](SelectionComponent& g) { g.set_items(items, false, true, selected_text); });
+    auto step = [items, selected_text](SelectionComponent& g) {
+        g.set_items(items, false, true, selected_text);
+    };
+    // Before the grid is built, a newer list replaces the one still waiting (a filter refreshed
+    // at every listing would otherwise pile them up).
+    if (!grid_built && deferred_items_step >= 0)
+        deferred_steps[(size_t) deferred_items_step] = step;
+    else
+    {
+        if (!grid_built)
+            deferred_items_step = (int) deferred_steps.size();
+        on_grid(step);
+    }
     if (selected_text.isNotEmpty())
         setText(selected_text, juce::dontSendNotification);
 }
@@ -120,6 +134,7 @@ void MultiCombo::build_grid()
     grid_built = true;
     auto steps = std::move(deferred_steps);
     deferred_steps.clear();
+    deferred_items_step = -1;
     for (auto& step : steps)
         step(grid);
     if (deferred_selection != -2)

@@ -105,5 +105,6 @@ private:
     bool grid_built = false;
     std::vector<std::function<void(SelectionComponent&)>> deferred_steps;
     int deferred_selection = -2; // -2: none; else the index the combo last announced
+    int deferred_items_step = -1; // the waiting `set_items` step; -1: none since the last init
 };
 } // namespace nep_gui

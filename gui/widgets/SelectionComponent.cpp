@@ -323,19 +323,8 @@ bool SelectionComponent::update_items(bool remeasure)
 
     if (colour_map_callback)
     {
-        int first = 0, count = n;
-        if (pages > 0 && m >= min_pageable_cells)
-        {
-            first = page == 0 ? 0 : (m - 1) + (page - 1) * (m - 2);
-            const int end = page == 0 ? m - 1 : first + m - 2;
-            count = juce::jmin(n, end) - first;
-        }
-        else if (pages > 0)
-        {
-            first = page;
-            count = juce::jmin(n, page + 1) - first;
-        }
-        colour_map = colour_map_callback(shown_texts, first, count);
+        const auto [first, count] = page_span();
+        colour_map = colour_map_callback(items, first, count);
     }
 
     if (auto_size && (options.auto_width || options.auto_height) &&
@@ -543,10 +532,27 @@ void SelectionComponent::set_has_state(bool has)
         clear_selection();
 }
 
+std::pair<int, int> SelectionComponent::page_span() const
+{
+    const int m = cell_count, n = items.size();
+    if (pages > 0 && m >= min_pageable_cells)
+    {
+        const int first = page == 0 ? 0 : (m - 1) + (page - 1) * (m - 2);
+        const int end = page == 0 ? m - 1 : first + m - 2;
+        return { first, juce::jmin(n, end) - first };
+    }
+    if (pages > 0)
+        return { page, juce::jmin(n, page + 1) - page };
+    return { 0, n };
+}
+
 void SelectionComponent::refresh_colour_map(bool show)
 {
     if (colour_map_callback)
-        colour_map = colour_map_callback(items, 0, items.size());
+    {
+        const auto [first, count] = page_span();
+        colour_map = colour_map_callback(items, first, count);
+    }
     if (show)
         show_selection(false, false);
 }

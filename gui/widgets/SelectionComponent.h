@@ -5,6 +5,7 @@
 // embedded picker in panels.
 #include "gui/widgets/MyLabel.h"
 
+#include <utility>
 #include <vector>
 
 namespace nep_gui
@@ -73,6 +74,8 @@ public:
         virtual juce::Array<juce::Colour> get_selection_colour_map(juce::Component*) { return {}; }
     };
 
+    /** (every item text, the shown page's first item, its number of items) -> one colour per
+        cell of the page, in cell order. */
     using Colour_Map_Callback =
         std::function<juce::Array<juce::Colour>(const juce::StringArray&, int first, int count)>;
     using Click_Callback =
@@ -174,6 +177,8 @@ public:
 
 private:
     int cell_index_of(const juce::Component* c) const;
+    /** The shown page's first item and number of items, as the colour function gets them. */
+    std::pair<int, int> page_span() const;
     int used_rows_or_rows() const;
     int used_columns_or_columns() const;
     void measure();

@@ -161,6 +161,15 @@ std::vector<int> Presets::get_duplicates(bool fill) const
     return result;
 }
 
+juce::StringArray Presets::get_plain_names() const
+{
+    // The loader thread renames slots as it reads their files.
+    const std::lock_guard<std::recursive_mutex> hold(slot_lock);
+    if (names_dirty)
+        rebuild_names();
+    return name_cache;
+}
+
 bool Presets::match_and_clauses(const Preset& p, const juce::StringArray& clauses) const
 {
     for (const auto& clause : clauses)

@@ -87,8 +87,19 @@ public:
     int get_per_bank_size() const { return num_banks < 2 ? max_size : max_size / num_banks; }
     const juce::String& get_set_name() const { return set_name; }
     int get_version() const { return version; }
-    Preset_CustomAttributes& get_attributes() { return *attributes; }
-    const Preset_CustomAttributes& get_attributes() const { return *attributes; }
+    Preset_CustomAttributes& get_attributes()
+    {
+        return borrowed_attributes != nullptr ? *borrowed_attributes : *attributes;
+    }
+    const Preset_CustomAttributes& get_attributes() const
+    {
+        return borrowed_attributes != nullptr ? *borrowed_attributes : *attributes;
+    }
+    /** The set reads and writes `other`'s overrides instead of its own (not owned: `other`'s set
+        outlives this one); null gives it its own back. */
+    void borrow_attributes(Preset_CustomAttributes* other) { borrowed_attributes = other; }
+    /** The slots' plain names in slot order, from the name cache (rebuilt once after a change). */
+    juce::StringArray get_plain_names() const;
     const std::vector<std::unique_ptr<Preset>>& get_slots() const { return slots; }
 
     // Slot files.
@@ -165,6 +176,7 @@ private:
     mutable bool names_dirty = true;
     mutable juce::StringArray name_cache;
     std::unique_ptr<Preset_CustomAttributes> attributes;
+    Preset_CustomAttributes* borrowed_attributes = nullptr;
     std::vector<std::unique_ptr<Preset>> slots;
     Current_Values current_values{ *this };
 };

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/SkinImages.h"
 #include "app/UserFolders.h"
+#include "gui/widgets/MultiCombo.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
 #include "support/DeridAppStart.h"
@@ -447,6 +448,25 @@ void Program::close_menus()
 {
     juce::PopupMenu::dismissAllActiveMenus();
     drain_messages(5);
+}
+
+//==============================================================================================
+// Choice grids.
+
+bool Program::choose_in_grid(nep_gui::MultiCombo& combo, const juce::String& text, juce::ModifierKeys mods)
+{
+    click(combo);
+    auto& grid = combo.get_grid();
+    if (!wait_until([&grid] { return grid.isShowing(); }, 2000))
+        return false;
+    for (int i = 0; i < grid.get_cell_count(); ++i)
+        if (auto* cell = grid.get_cell(i);
+            cell != nullptr && cell->isShowing() && cell->getText().startsWith(text))
+        {
+            click(*cell, mods);
+            return true;
+        }
+    return false;
 }
 
 juce::Image Program::snapshot(juce::Component& c)

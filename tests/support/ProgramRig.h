@@ -33,6 +33,11 @@ namespace nep_midi
 class Parameter;
 }
 
+namespace nep_gui
+{
+class MultiCombo;
+}
+
 namespace tonvane_test
 {
 class Program
@@ -155,6 +160,11 @@ public:
     void close_menus();
     /** The newest open menu window, or null. */
     juce::Component* menu_window() const;
+
+    // Choice grids: a multi-combo's pop-up grid of cells.
+    /** Clicks the combo, then the cell of its opened grid whose text starts with `text` (with
+        `mods` held); false when the grid did not open or shows no such cell. */
+    bool choose_in_grid(nep_gui::MultiCombo& combo, const juce::String& text, juce::ModifierKeys mods = {});
 
     /** Paints a component as it shows on the screen (children included). */
     juce::Image snapshot(juce::Component& c);

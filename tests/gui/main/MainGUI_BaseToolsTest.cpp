@@ -35,9 +35,9 @@ TEST(MainWindowTools, ThePanelsExistHiddenWithTheirNamesAndPlaces)
     EXPECT_FALSE(w.tuning->isVisible());
     EXPECT_EQ(w.tuning->get_tuning_listener(), static_cast<nep_midi::MIDIProcessor*>(r.app->get_derid_midi()));
 
-    EXPECT_EQ(w.organiser->getName(), "Organiser");
+    EXPECT_EQ(w.organiser->getName(), "PresetBrowser::Organiser");
     EXPECT_TRUE(w.organiser->is_organiser());
-    EXPECT_EQ(w.browser->getName(), "Browser");
+    EXPECT_EQ(w.browser->getName(), "PresetBrowser::Browser");
     EXPECT_FALSE(w.browser->is_organiser());
     for (juce::Component* c : { (juce::Component*) w.organiser.get(), (juce::Component*) w.organiser_favourites.get() })
     {

@@ -319,34 +319,36 @@ TEST(PresetsUIButtons, BrowserSelectionAndSwapReachThePanel)
     EXPECT_EQ(r.panel.preset_selector.getItemText(20), "A021: Swapped In");
 }
 
-TEST(PresetsUIButtons, OrganiserViewRulesWithoutAnOrganiser)
+TEST(PresetsUIButtons, OrganiserViewRules)
 {
     Button_Rig r;
     using namespace nep_gui::main_rules;
     ASSERT_EQ(r.window.get_view_mode(), view_synth);
 
-    // Hiding while it is not shown, and showing with nothing to show, change nothing.
+    // Hiding while it is not shown changes nothing.
     r.window.pb_showing_organise(false);
-    r.window.pb_showing_organise(true);
     EXPECT_EQ(r.window.get_view_mode(), view_synth);
     EXPECT_TRUE(r.panel.isEnabled());
-    EXPECT_TRUE(r.window.main_selector.isEnabled());
 
-    // Hiding while the organiser view is on goes back and enables the panel and selectors.
-    r.window.set_view_mode(view_organiser);
-    r.panel.setEnabled(false);
-    r.window.main_selector.setEnabled(false);
-    r.window.organiser_shown = true;
+    // Showing fills the organiser once, switches to its page and rests the panel and selectors.
+    r.window.pb_showing_organise(true);
+    EXPECT_EQ(r.window.get_view_mode(), view_organiser);
+    EXPECT_TRUE(r.window.organiser_shown);
+    EXPECT_TRUE(r.window.organiser->is_populated());
+    EXPECT_TRUE(r.window.organiser->m_organise.getToggleState());
+    EXPECT_FALSE(r.panel.isEnabled());
+    EXPECT_FALSE(r.window.main_selector.isEnabled());
+
+    // Showing while already shown returns.
+    r.window.pb_showing_organise(true);
+    EXPECT_EQ(r.window.get_view_mode(), view_organiser);
+
+    // Hiding goes back and enables the panel and selectors.
     r.window.pb_showing_organise(false);
     EXPECT_EQ(r.window.get_view_mode(), view_synth);
     EXPECT_TRUE(r.panel.isEnabled());
     EXPECT_TRUE(r.window.main_selector.isEnabled());
     EXPECT_FALSE(r.window.organiser_shown);
-
-    // Showing while already shown returns.
-    r.window.set_view_mode(view_organiser);
-    r.window.pb_showing_organise(true);
-    EXPECT_EQ(r.window.get_view_mode(), view_organiser);
 }
 
 TEST(PresetsUIButtons, TransferButtonsAndLongPressesAskForTheirRange)

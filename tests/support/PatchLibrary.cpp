@@ -1,0 +1,75 @@
+#include "support/PatchLibrary.h"
+
+#include "derid/DeridApp.h"
+#include "midi/patches/Presets.h"
+#include "support/TestHome.h"
+
+namespace tonvane_test
+{
+Patch_Library::Patch_Library(std::vector<Patch> list)
+    : folder(TestHome::current()->folder().getChildFile("Library")), patches(std::move(list))
+{
+    folder.createDirectory();
+}
+
+std::pair<juce::String, juce::var> Patch_Library::paths_setting() const
+{
+    juce::XmlElement doc("Paths");
+    auto* inner = doc.createNewChildElement("Paths");
+    inner->setAttribute("path_0", folder.getFullPathName());
+    inner->setAttribute("path_0_entries", (int) patches.size());
+    return { "db_paths", doc.toString() };
+}
+
+juce::String Patch_Library::key(int k)
+{
+    return juce::String::toHexString(k + 1).paddedLeft('0', 64);
+}
+
+void Patch_Library::write(Program& program) const
+{
+    auto& app = program.app();
+    auto* set = app.get_presets();
+    juce::XmlElement index("BrowserDB");
+    auto* entries = index.createNewChildElement("Patches");
+    for (size_t i = 0; i < patches.size(); ++i)
+    {
+        const auto& p = patches[i];
+        std::unique_ptr<nep_midi::Preset> patch(app.create_new_preset((int) i, p.name, true));
+        const auto file = folder.getChildFile(p.name + ".xml");
+        set->write_slot_file(file, *patch);
+        auto* e = entries->createNewChildElement("Entry");
+        e->setAttribute("type", 0);
+        e->setAttribute("id", key((int) i));
+        e->setAttribute("index", 0);
+        e->setAttribute("path", file.getFullPathName());
+        e->setAttribute("name", p.name);
+        if (p.category != -1)
+            e->setAttribute("cat", p.category);
+        e->setAttribute("genre", p.genre);
+        if (p.rating != -1)
+            e->setAttribute("rating", p.rating);
+    }
+    index.writeTo(juce::File(app.get_storage_root()).getChildFile("browserdb.xml"));
+}
+
+juce::String Patch_Library::patch_text(Program& program, const juce::String& name)
+{
+    std::unique_ptr<nep_midi::Preset> patch(program.app().create_new_preset(0, name, true));
+    const auto file = TestHome::current()->folder().getChildFile(name + ".xml");
+    program.app().get_presets()->write_slot_file(file, *patch);
+    const auto text = file.loadFileAsString();
+    file.deleteFile();
+    return text;
+}
+
+std::unique_ptr<Program> Patch_Library::start() const
+{
+    Program::Options o;
+    o.settings.push_back(paths_setting());
+    auto program = std::make_unique<Program>(o);
+    write(*program);
+    program->restart();
+    return program;
+}
+} // namespace tonvane_test

@@ -1,0 +1,45 @@
+#pragma once
+
+// A library of patch files in a folder of the test's home, and the patch database that indexed
+// it, as a scan and the user's attributes leave them: for tests and pictures that reach the
+// browser's "Storage" source in the running program.
+#include "support/ProgramRig.h"
+
+#include <memory>
+#include <vector>
+
+namespace tonvane_test
+{
+class Patch_Library
+{
+public:
+    struct Patch
+    {
+        juce::String name;
+        int category = -1; // the database's category (the edition's list)
+        int genre = -1;    // the database's own genre
+        int rating = -1;   // -1 unrated, 0 ... 4 one to five stars
+    };
+
+    /** The folder "Library" in the test's home. */
+    explicit Patch_Library(std::vector<Patch> patches);
+
+    /** The setting that makes the folder the database's only scanned folder. */
+    std::pair<juce::String, juce::var> paths_setting() const;
+
+    /** Writes the patch files with the program's own writer, and the database's index, whose
+        entry k (from 0) has the key `key(k)`. */
+    void write(Program& program) const;
+
+    /** A patch file's text as the program writes it. */
+    static juce::String patch_text(Program& program, const juce::String& name);
+    static juce::String key(int k);
+
+    /** A started program whose database indexed the library: started once to write it, then
+        again to read it. */
+    std::unique_ptr<Program> start() const;
+
+    juce::File folder;
+    std::vector<Patch> patches;
+};
+} // namespace tonvane_test
