@@ -313,9 +313,10 @@ void AudioApp_Base::rebuild_parameter_maps()
         if (p != nullptr && p->control != nullptr)
             bound_controls[p->name_path] = p->control;
 
-    // The ports' lookup tables and the virtual macros point at the parameters about to go: they
-    // are emptied, and the controls and the control port's map are bound again after the rebuild
-    // (the macros get their destinations from the next patch load).
+    // The ports' lookup tables, the virtual macros and the modulator slots point at the
+    // parameters about to go: they are emptied, and the controls and the control port's map are
+    // bound again after the rebuild (the macros get their destinations from the next patch load,
+    // the modulator slots from their page).
     juce::String controller_map;
     if (engine != nullptr)
     {
@@ -323,6 +324,9 @@ void AudioApp_Base::rebuild_parameter_maps()
         for (int i = 0; i < engine->get_num_ports(); ++i)
             engine->get_port(i)->clear_controller_tables();
         engine->vmacros.forget_params();
+        for (int i = 0; i < nep_midi::MIDIProcessor::num_vmods; ++i)
+            if (auto* slot = engine->get_vmod(i))
+                slot->destination = nullptr;
     }
 
     // Empties the lists and maps and resets the index counter.

@@ -41,10 +41,15 @@ public:
             int max_value = 127;       // highest bar value before a target parameter is known
             int slot_count = 4;        // motion slots a patch stores (at least num_banks)
             int values_per_slider = 4; // values per step of a stepped lane, at most 5
+            bool slot_enabling = false;        // slots can be switched on and off ("EnableBanks")
+            bool step_enabling = false;        // the bar row's own row of step switches
+            bool global_step_enabling = false; // one row of step switches for all slots ("EnableSteps")
+            bool smoothing = false;            // the "Smooth" toggle: a slot keeps 1 or all values per step
             // Carried along for the editors; nothing reads them yet.
             int extra_int_1 = 0;
             bool extra_flag_1 = true;
             int extra_int_2 = 0;
+            // The bar row's background, bar and highlight colours.
             juce::Colour background_colour { juce::Colours::black };
             juce::Colour bar_colour { juce::Colours::white };
             juce::Colour highlight_colour { juce::Colours::red };
@@ -93,6 +98,17 @@ public:
             int swing_min = 50;
             int swing_max = 75;
             juce::StringArray res_names;
+            // The optional controls of the editor, each shown only when its flag is on.
+            bool has_step_enables = false;    // the step-on grid ("EnableSteps")
+            bool has_step_activation = false; // the step-active grid ("ActivateSteps")
+            bool has_bpm = false;
+            bool has_swing = false;
+            bool has_gate = false;
+            bool has_res = false;
+            // The track enable grid's cells: "On" and "Smth" per track. No edition of this
+            // program sets them.
+            bool show_on_flags = false;
+            bool show_smooth_flags = false;
             juce::Array<Lane> lanes;
 
             /** A copy of lane `index`; a lane of kind -1 (no control) when there is none. */

@@ -96,9 +96,14 @@ MIDIProcessor* App::get_derid_midi() const
     return dynamic_cast<MIDIProcessor*>(get_midi_proc());
 }
 
+std::unique_ptr<Parameters> App::make_parameters()
+{
+    return std::make_unique<Parameters>();
+}
+
 void App::init_app(bool)
 {
-    auto collection = std::make_unique<Parameters>();
+    auto collection = make_parameters();
     collection->menu_prefix_groups = { "Osc", "Mutant", "Macro", "Filter", "Env", "LFO", "Mod" };
     collection->menu_renames = { "fx:FX" };
     collection->menu_groups.clear();

@@ -12,6 +12,7 @@ namespace nep_tv::Derid
 {
 class AppState;
 class MIDIProcessor;
+class Parameters;
 
 /** The edition's main patch store: the generic patch set. */
 class Presets : public nep_midi::Presets
@@ -63,6 +64,11 @@ public:
 
     /** The edition's MIDI engine, null before `init_app`. */
     MIDIProcessor* get_derid_midi() const;
+
+protected:
+    /** The parameter collection `init_app` builds; an edition built on this one may return a
+        collection of its own. */
+    virtual std::unique_ptr<Parameters> make_parameters();
 
 private:
     class Store_Link;

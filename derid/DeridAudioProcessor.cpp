@@ -6,6 +6,11 @@
 namespace nep_tv::Derid
 {
 AudioProcessor::AudioProcessor()
+    : AudioProcessor([](AudioProcessor& p) { return std::make_unique<App>(&p, App::version_text); })
+{
+}
+
+AudioProcessor::AudioProcessor(const std::function<std::unique_ptr<App>(AudioProcessor&)>& make_app)
 {
     if (auto* old = nep_app::AppState::m_p_instance)
     {
@@ -14,7 +19,7 @@ AudioProcessor::AudioProcessor()
     }
     nep_app::AppState::m_p_instance = new AppState(this);
 
-    app = std::make_unique<App>(this, App::version_text);
+    app = make_app(*this);
     init();
 }
 } // namespace nep_tv::Derid

@@ -665,7 +665,8 @@ public:
 
     std::unique_ptr<VMacros> vmacros;
     std::unique_ptr<VMods> vmods;
-    /** The motion and step-sequencer pages; built only when the options give them lanes. */
+    /** The motion and step-sequencer pages; built with the switches "has_motion" and
+        "has_synth_seq", empty but for their buttons when the options give no lanes. */
     std::unique_ptr<Motion> motion;
     std::unique_ptr<SynthSeq> synth_seq;
 
@@ -687,6 +688,20 @@ protected:
         MainGUI_Base& window;
     };
     VMacro_Link vmacro_link{ *this };
+
+    /** Passes the motion and step-sequencer pages' requests to the window's own operations. */
+    struct Lanes_Link : Motion::Listener, SynthSeq::Listener
+    {
+        explicit Lanes_Link(MainGUI_Base& w) : window(w) {}
+        void send_motion() override { window.send_motion(); }
+        void load_motion(const nep_app::Preset_Interface& p) override { window.load_motion(p); }
+        void save_motion(nep_app::Preset_Interface& p) override { window.save_motion(p); }
+        void send_synth_seq() override { window.send_synth_seq(); }
+        void load_synth_seq(const nep_app::Preset_Interface& p) override { window.load_synth_seq(p); }
+        void save_synth_seq(nep_app::Preset_Interface& p) override { window.save_synth_seq(p); }
+        MainGUI_Base& window;
+    };
+    Lanes_Link lanes_link{ *this };
     bool performance = false;
 
 public:

@@ -112,21 +112,6 @@ bool MainGUI_Base::save(nep_app::Preset_Interface& patch)
     return true;
 }
 
-// This edition's patches carry no motion lanes and no step sequence; the lane and sequencer
-// panels that would take them are not part of it.
-void MainGUI_Base::load_motion(const nep_app::Preset_Interface&)
-{
-}
-void MainGUI_Base::save_motion(nep_app::Preset_Interface&)
-{
-}
-void MainGUI_Base::load_synth_seq(const nep_app::Preset_Interface&)
-{
-}
-void MainGUI_Base::save_synth_seq(nep_app::Preset_Interface&)
-{
-}
-
 //==============================================================================================
 // Notifications.
 
@@ -168,6 +153,9 @@ bool MainGUI_Base::show_preset_changed(int category, int index, const juce::Stri
     }
     if (patch != nullptr)
     {
+        // Another patch: edits of the last one's motion lanes and sequence no longer count.
+        if (auto* params = get_parameters())
+            params->clear_data_edits();
         const auto& o = get_app()->get_options();
         if (o.motion.num_banks != 0)
             load_motion(*patch);

@@ -190,7 +190,9 @@ void MainGUI_Base::start_selector(Selector_Base& sel, juce::Array<MyTextButton*>
                     safe->motion_option_selected(index);
             },
             true,
-            [safe](bool pressed) { return safe != nullptr && safe->motion_clicked(pressed); });
+            // Every click is a press: an option cycler does not toggle, so its toggle state
+            // would never say so and the first press would do nothing.
+            [safe](bool) { return safe != nullptr && safe->motion_clicked(true); });
 }
 
 void MainGUI_Base::place_row(Selector_Base& sel, const Selector_Plan& plan, juce::Array<MyTextButton*>& first,

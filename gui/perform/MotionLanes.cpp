@@ -1,4 +1,12 @@
+// The rules both lane pages share, their buttons, and their set-up from the options.
 #include "gui/perform/MotionLanes.h"
+
+#include "app/AudioApp_Base.h"
+#include "gui/widgets/LookAndFeelKeys.h"
+#include "midi/params/Parameters.h"
+#include "midi/patches/Presets.h"
+
+#include <cmath>
 
 namespace nep_gui
 {
@@ -8,6 +16,7 @@ SelectionComponent::Options grid_options(bool touch, bool multi_select)
 {
     SelectionComponent::Options o;
     o.item_width = cell_width;
+    o.auto_width = false; // the cells fill the bounds the page's layout gives the grid
     if (!touch)
         o.font_size = desktop_font_height;
     o.multi_select = multi_select;
@@ -24,378 +33,210 @@ void place_cells(SelectionComponent::Options& o, int count, bool touch)
 std::array<juce::Colour, 3> text_lane_colours()
 {
     const auto green = juce::Colours::darkgreen;
-    const auto scaled = juce::Colour((juce::uint8) (green.getRed() * 2 / 3), (juce::uint8) (green.getGreen() * 2 / 3),
-                                     (juce::uint8) (green.getBlue() * 2 / 3), green.getAlpha());
+    const auto scaled =
+        juce::Colour((juce::uint8)(green.getRed() * 2 / 3), (juce::uint8)(green.getGreen() * 2 / 3),
+                     (juce::uint8)(green.getBlue() * 2 / 3), green.getAlpha());
     return { off_cell, scaled, juce::Colours::black };
+}
+
+int retarget(int value, const Target_Range& from, const Target_Range& to)
+{
+    const int internal = value - from.midi_minimum + from.minimum;
+    if (from.maximum == from.minimum || internal < from.minimum || internal > from.maximum)
+        return to.midi_minimum;
+    const double position = (double) (internal - from.minimum) / (double) (from.maximum - from.minimum);
+    const int moved = (int) std::trunc(position * (double) (to.maximum - to.minimum) + (double) to.minimum);
+    return moved - to.minimum + to.midi_minimum;
+}
+
+bool is_bipolar(int minimum, int maximum)
+{
+    return minimum < 0 && maximum >= 1;
+}
+
+void place_param_cells(SelectionComponent::Options& o, int count, bool touch)
+{
+    o.columns = touch ? 3 : 4;
+    o.rows = touch ? juce::jmax(1, count / 3) : 6;
+}
+
+void open_target_grid(SelectionComponent& targets, const juce::Component& slots,
+                      const juce::Component& editor, bool touch, int selected)
+{
+    const auto bounds = editor.getLocalBounds();
+    auto at = touch ? juce::Point<int>(0, slots.getBottom() + gap)
+                    : juce::Point<int>(slots.getRight() + gap, slots.getY());
+    targets.calc_bounds(juce::jmax(1, bounds.getWidth() - at.x), juce::jmax(1, bounds.getHeight() - at.y));
+    const int w = targets.get_width() > 0 ? targets.get_width() : targets.getWidth();
+    const int h = targets.get_height() > 0 ? targets.get_height() : targets.getHeight();
+    if (at.x + w > bounds.getRight())
+        at.x = juce::jmax(0, at.x - w);
+    if (at.y + h > bounds.getBottom())
+        at.y = juce::jmax(0, at.y - h);
+    targets.setBounds(at.x, at.y, w, h);
+    targets.toFront(false);
+    targets.set_selected_item_index(selected, false);
+    targets.setVisible(true);
+}
+
+juce::String proposed_file_name(int index, const juce::String& name, const juce::String& suffix)
+{
+    return juce::File::createLegalFileName(juce::String(index + 1) + "-" + name + suffix);
 }
 } // namespace lane_rules
 
-namespace
+//==============================================================================================
+
+Page_Buttons::Page_Buttons(juce::Component& page, juce::Button::Listener* listener)
 {
-/** `count` cells of `text` in one row. */
-void init_row(SelectionComponent& grid, const juce::String& text, int count, bool touch)
-{
-    juce::StringArray items;
-    for (int i = 0; i < count; ++i)
-        items.add(text);
-    auto o = lane_rules::grid_options(touch, true);
-    o.columns = juce::jmax(1, count);
-    o.rows = 1;
-    grid.init(items, o);
+    for (auto* b : { &send, &copy, &paste, &load, &save })
+    {
+        b->setName(b->getButtonText());
+        b->addListener(listener);
+        page.addAndMakeVisible(b);
+    }
+    show_sent(true);
+    enable(true);
 }
 
-/** Children side by side. */
-void lay_out_row(juce::Component& parent)
+void Page_Buttons::enable(bool data)
 {
-    juce::FlexBox row;
-    for (auto* c : parent.getChildren())
-        if (c->isVisible())
-            row.items.add(juce::FlexItem(*c).withFlex(1.0f));
-    row.performLayout(parent.getLocalBounds());
+    has_data = data;
+    copy.setEnabled(data);
+    paste.setEnabled(data && copied);
+    load.setEnabled(data);
+    save.setEnabled(data);
 }
-} // namespace
+
+void Page_Buttons::show_sent(bool sent)
+{
+    const auto colour = sent ? lane_rules::sent_colour : lane_rules::unsent_colour;
+    send.setColour(juce::TextButton::buttonColourId, colour);
+    // The look-and-feel draws a button in its own colour only when asked to, and a skin only
+    // while the button is on: unsent changes light it.
+    send.getProperties().set(laf_keys::own_colour, true);
+    laf_keys::set_colour(send, laf_keys::saved_colour, colour);
+    send.setToggleState(!sent, juce::dontSendNotification);
+    send.repaint();
+}
+
+bool Page_Buttons::is_unsent() const
+{
+    return send.findColour(juce::TextButton::buttonColourId) == lane_rules::unsent_colour;
+}
+
+void Page_Buttons::lay_out(juce::Rectangle<int> area, juce::Component& editor, bool touch)
+{
+    juce::FlexBox page, buttons;
+    page.flexDirection = touch ? juce::FlexBox::Direction::column : juce::FlexBox::Direction::row;
+    buttons.flexDirection = touch ? juce::FlexBox::Direction::row : juce::FlexBox::Direction::column;
+    for (auto* b : { &send, &copy, &paste, &load, &save })
+        buttons.items.add(juce::FlexItem(*b).withFlex(1.0f));
+    auto box = juce::FlexItem(buttons).withFlex(1.0f);
+    if (touch)
+        box = box.withMaxHeight((float) touch_height).withMargin({ 0, 0, (float) lane_rules::gap, 0 });
+    else
+        box = box.withMaxWidth((float) desktop_width).withMargin({ 0, (float) lane_rules::gap, 0, 0 });
+    page.items.add(box);
+    page.items.add(juce::FlexItem(editor).withFlex(1.0f));
+    page.performLayout(area);
+}
+
+//==============================================================================================
 
 void StepContainer::resized()
 {
-    lay_out_row(*this);
+    juce::FlexBox row;
+    for (auto* c : getChildren())
+        if (c->isVisible())
+            row.items.add(juce::FlexItem(*c).withFlex(1.0f).withMargin(2.0f));
+    row.performLayout(getLocalBounds());
 }
 
-Captioned_Slider::Captioned_Slider(const juce::String& name)
+Captioned_Slider::Captioned_Slider(const juce::String& name, int width) : caption_width(width)
 {
     setName(name);
     caption.setText(name, juce::dontSendNotification);
-    caption.setJustificationType(juce::Justification::centred);
+    caption.setJustificationType(juce::Justification::centredLeft);
     slider.setName(name);
     slider.setSliderStyle(juce::Slider::LinearHorizontal);
+    set_form(false);
     addAndMakeVisible(caption);
     addAndMakeVisible(slider);
+}
+
+void Captioned_Slider::set_form(bool touch)
+{
+    slider.setTextBoxStyle(touch ? juce::Slider::TextBoxBelow : juce::Slider::TextBoxRight, false, box_width,
+                           box_height);
 }
 
 void Captioned_Slider::resized()
 {
     auto area = getLocalBounds();
-    caption.setBounds(area.removeFromTop(20));
+    caption.setBounds(area.removeFromLeft(juce::jmin(caption_width, area.getWidth() / 2)));
     slider.setBounds(area);
 }
 
 //==============================================================================================
 
-MultiSliderBank::MultiSliderBank()
+namespace lane_files
 {
-    setName("MultiSliderBank");
-    banks.setName("Banks");
-    enable_banks.setName("EnableBanks");
-    params.setName("Params");
-    enable_steps.setName("EnableSteps");
-    second_enable_row.setName("Enable");
-    addAndMakeVisible(sliders);
-    sliders.listeners.add(this);
-    for (auto* c : std::initializer_list<juce::Component*>{ &banks, &enable_banks, &params, &enable_steps, &smooth,
-                                                             &global })
-        addChildComponent(c);
-    addChildComponent(second_enable_row);
+namespace
+{
+nep_midi::Presets* store_of(nep_app::AudioApp_Interface* app)
+{
+    auto* base = dynamic_cast<nep_audio_app::AudioApp_Base*>(app);
+    return base != nullptr ? base->get_presets_in_use() : nullptr;
+}
+} // namespace
+
+nep_midi::Preset* temp_patch(nep_app::AudioApp_Interface* app)
+{
+    auto* store = store_of(app);
+    return store != nullptr ? store->get_temp_preset(0) : nullptr;
 }
 
-MultiSliderBank::~MultiSliderBank()
+juce::String proposed_name(nep_app::AudioApp_Interface* app, const juce::String& suffix)
 {
-    sliders.listeners.remove(this);
+    auto* store = store_of(app);
+    const int index = app != nullptr ? app->get_current_preset() : 0;
+    const auto* patch =
+        store != nullptr ? static_cast<const nep_midi::Presets*>(store)->get(index, false) : nullptr;
+    return lane_rules::proposed_file_name(
+        index, patch != nullptr ? patch->get_name(false, true) : juce::String(), suffix);
 }
 
-void MultiSliderBank::set_params(const juce::StringArray& names)
+void mark_patch_edited(nep_app::AudioApp_Interface* app)
 {
-    param_list = names;
-    for (auto* combo : param_combos)
-    {
-        combo->clear(juce::dontSendNotification);
-        combo->addItemList(names, 1);
-    }
+    auto* base = dynamic_cast<nep_audio_app::AudioApp_Base*>(app);
+    if (auto* params = base != nullptr ? base->get_params() : nullptr)
+        params->mark_data_edited();
 }
-
-void MultiSliderBank::update_bank_names()
-{
-    banks.set_items(bank_names, false, true, {});
-}
-
-void MultiSliderBank::resized()
-{
-    auto area = getLocalBounds();
-    auto side = area.removeFromLeft(lane_rules::cell_width + 10);
-    banks.setBounds(side.removeFromTop(side.getHeight() / 2));
-    if (enable_banks.isVisible())
-        enable_banks.setBounds(side);
-    auto top = area.removeFromTop(30);
-    for (auto* c : param_combos)
-        c->setBounds(top.removeFromLeft(lane_rules::cell_width).reduced(2));
-    smooth.setBounds(top.removeFromLeft(80).reduced(2));
-    global.setBounds(top.removeFromLeft(80).reduced(2));
-    if (enable_steps.isVisible())
-        enable_steps.setBounds(area.removeFromBottom(30));
-    sliders.setBounds(area);
-}
-
-//==============================================================================================
-
-MultiStepBank::MultiStepBank(int, int)
-{
-    setName("MultiStepBank");
-    lane_container.setName("MultiStep");
-    bank.setName("Bank");
-    enable_banks.setName("EnableBanks");
-    enable_steps.setName("EnableSteps");
-    activate_steps.setName("ActivateSteps");
-    params.setName("Params");
-    addAndMakeVisible(lane_container);
-    for (auto* c : std::initializer_list<juce::Component*>{ &bank, &enable_banks, &params, &len })
-        addAndMakeVisible(c);
-    for (auto* c :
-         std::initializer_list<juce::Component*>{ &enable_steps, &activate_steps, &gate, &swing, &bpm, &res })
-        addChildComponent(c);
-}
-
-MultiStepBank::~MultiStepBank()
-{
-    for (auto* s : step_sliders)
-        s->setLookAndFeel(nullptr);
-}
-
-Captioned_Slider* MultiStepBank::control(const juce::String& name)
-{
-    for (auto* c : { &len, &gate, &swing, &bpm })
-        if (c->getName() == name)
-            return c;
-    return nullptr;
-}
-
-void MultiStepBank::resized()
-{
-    auto area = getLocalBounds();
-    bank.setBounds(area.removeFromLeft(lane_rules::cell_width + 10));
-    auto top = area.removeFromTop(50);
-    for (juce::Component* c : { (juce::Component*) &len, (juce::Component*) &gate, (juce::Component*) &swing,
-                                (juce::Component*) &bpm, (juce::Component*) &res })
-        if (c->isVisible())
-            c->setBounds(top.removeFromLeft(120).reduced(2));
-    for (auto* grid : { &enable_steps, &activate_steps })
-        if (grid->isVisible())
-            grid->setBounds(area.removeFromBottom(30));
-    lane_container.setBounds(area);
-    auto lanes_area = lane_container.getLocalBounds();
-    if (!value_labels.isEmpty())
-    {
-        juce::FlexBox row;
-        for (auto* l : value_labels)
-            row.items.add(juce::FlexItem(*l).withFlex(1.0f));
-        row.performLayout(lanes_area.removeFromTop(20));
-    }
-    const int h = lanes.isEmpty() ? 0 : lanes_area.getHeight() / lanes.size();
-    for (auto* lane : lanes)
-        lane->setBounds(lanes_area.removeFromTop(h));
-}
-
-//==============================================================================================
-
-Motion::Motion(nep_app::AudioApp_Interface* app) : UIComponent_Base(app, "Motion")
-{
-    addAndMakeVisible(bank);
-}
-
-void Motion::resized()
-{
-    bank.setBounds(getLocalBounds());
-}
-
-SynthSeq::SynthSeq(nep_app::AudioApp_Interface* app) : UIComponent_Base(app, "SynthSeq")
-{
-    addAndMakeVisible(bank);
-}
-
-void SynthSeq::resized()
-{
-    bank.setBounds(getLocalBounds());
-}
+} // namespace lane_files
 
 //==============================================================================================
 
 void set_up_motion(Motion& motion, const Motion_Options& o, bool touch)
 {
-    if (o.num_sliders == 0)
-        return;
-    auto& b = motion.bank;
-
-    b.enable_banks.setVisible(o.bank_enables);
-    b.enable_steps.setVisible(o.global_step_enables);
-    b.global.setVisible(o.slot_step_enables && o.global_step_enables);
-
-    // Two rows of step switches on the slider row: its own, shown with per-bank switches, and a
-    // second one that stays hidden.
-    auto& row = b.sliders;
-    row.show_enable_row = o.slot_step_enables;
-    init_row(row.enable_row, "On", row.bar_count, touch);
-    row.enable_row.listener = &row;
-    row.enable_row.setVisible(o.slot_step_enables);
-    init_row(b.second_enable_row, "On", row.bar_count, touch);
-    b.second_enable_row.listener = &row;
-    b.second_enable_row.setVisible(false);
-    row.resized();
-    b.resized();
-
-    b.data.clear();
-    b.bank_names.clear();
-    b.param_combos.clear();
-    juce::StringArray on_items;
-    for (int i = 0; i < o.num_banks; ++i)
-    {
-        MultiSliderBank::Data d;
-        d.index = i;
-        d.num_sliders = o.num_sliders;
-        d.values_per_slider = o.values_per_slider;
-        d.values.assign((size_t) juce::jmax(0, o.num_sliders * o.values_per_slider), 0);
-        b.data.push_back(std::move(d));
-        b.bank_names.add("Bank " + juce::String(i + 1));
-        if (o.bank_enables)
-            on_items.add("On");
-        auto* combo = b.param_combos.add(new MultiCombo("Param" + juce::String(i)));
-        b.addAndMakeVisible(combo);
-    }
-
-    auto grid = lane_rules::grid_options(touch, false);
-    lane_rules::place_cells(grid, o.num_banks, touch);
-    b.banks.init(b.bank_names, grid);
-    b.banks.listener = &b;
-    auto on_grid = lane_rules::grid_options(touch, true);
-    lane_rules::place_cells(on_grid, on_items.size(), touch);
-    b.enable_banks.init(on_items, on_grid);
-    b.enable_banks.listener = &b;
-
-    row.set_num_sliders(o.num_sliders);
-    row.panel.maximum = o.max_value;
-    b.set_params(o.param_names);
-    b.update_bank_names();
-    // Every bank cell reads "Select" while Shift is held.
-    for (int i = 0; i < b.banks.get_cell_count(); ++i)
-        if (auto* cell = b.banks.get_cell(i))
-        {
-            cell->modifier_texts[MyLabel::shift] = "Select";
-            cell->modifier_colours[MyLabel::shift] = juce::Colours::transparentBlack;
-        }
     motion.options = o;
+    motion.touch = touch;
+    const bool has_slots = o.num_banks > 0 && o.num_sliders > 0;
+    motion.buttons.enable(has_slots);
+    if (has_slots)
+        motion.bank.set_up(o, touch);
+    motion.resized();
 }
 
-void set_up_synth_seq(SynthSeq& seq, const Seq_Options& o, bool touch)
+void set_up_synth_seq(SynthSeq& page, const Seq_Options& o, bool touch)
 {
-    auto& b = seq.bank;
-    b.options = o;
-
-    for (auto* s : b.step_sliders)
-        s->setLookAndFeel(nullptr);
-    b.step_sliders.clear();
-    b.lanes.clear();
-    b.note_lafs.clear();
-    const auto colours = lane_rules::text_lane_colours();
-    for (int i = 0; i < o.lanes.size(); ++i)
-    {
-        const auto lane = o.get_lane(i);
-        const auto name = "Lane " + juce::String(i);
-        std::unique_ptr<juce::Component> c;
-        if (lane.kind == 0)
-        {
-            auto grid = std::make_unique<SelectionComponent>();
-            grid->setName(name);
-            init_row(*grid, lane.name, o.num_steps, touch);
-            grid->listener = &b;
-            grid->selected_colour = colours[0];
-            grid->page_button_colour = colours[1];
-            grid->normal_colour = colours[2];
-            c = std::move(grid);
-        }
-        else if (lane.kind == 2)
-        {
-            auto row = std::make_unique<StepContainer>(name);
-            for (int s = 0; s < o.num_steps; ++s)
-            {
-                auto* slider = new NoteSlider(name, o.octave_offset);
-                auto* laf = b.note_lafs.add(new NoteSliderLAF(*slider, s));
-                slider->setLookAndFeel(laf);
-                slider->setRange((double) o.note_min, (double) o.note_max, 1.0);
-                slider->setSliderStyle(juce::Slider::IncDecButtons);
-                slider->setIncDecButtonsMode(juce::Slider::incDecButtonsDraggable_Vertical);
-                slider->setTextBoxStyle(juce::Slider::TextBoxAbove, false, 60, 30);
-                slider->setColour(juce::Slider::textBoxTextColourId, juce::Colours::white);
-                slider->setColour(juce::Slider::textBoxBackgroundColourId, juce::Colours::black);
-                slider->addListener(&b);
-                slider->setValue(36.0, juce::dontSendNotification);
-                row->addAndMakeVisible(slider);
-                b.step_sliders.add(slider);
-            }
-            c = std::move(row);
-        }
-        else if (lane.kind == 3)
-        {
-            auto bars = std::make_unique<MultiSlider>(nullptr);
-            bars->setName(name);
-            bars->set_num_sliders(o.num_steps);
-            bars->panel.minimum = 0;
-            bars->panel.maximum = 127;
-            bars->listeners.add(&b);
-            c = std::move(bars);
-        }
-        else
-            continue; // no component; the next lanes keep their own numbers
-        c->setVisible(true);
-        b.lane_container.addAndMakeVisible(*c);
-        b.lanes.add(c.release());
-    }
-
-    b.tracks.clear();
-    b.track_names.clear();
-    for (int t = 0; t < o.track_count; ++t)
-    {
-        b.tracks.push_back({ t, 127, true, std::vector<int>((size_t) juce::jmax(0, o.num_steps), 0) });
-        b.track_names.add("Track " + juce::String(t + 1));
-    }
-    auto grid = lane_rules::grid_options(touch, false);
-    lane_rules::place_cells(grid, o.track_count, touch);
-    b.bank.init(b.track_names, grid);
-    b.bank.listener = &b;
-    auto on_grid = lane_rules::grid_options(touch, true);
-    lane_rules::place_cells(on_grid, 0, touch);
-    b.enable_banks.init(juce::StringArray(), on_grid);
-
-    b.num_steps = o.num_steps;
-    b.value_labels.clear();
-    if (b.show_value_labels)
-        for (int s = 0; s < o.num_steps; ++s)
-        {
-            auto* label = b.value_labels.add(new MyLabel("Val" + juce::String(s), nullptr));
-            label->setJustificationType(juce::Justification::centred);
-            label->setEditable(true, true, true);
-            label->addListener(&b);
-            b.lane_container.addAndMakeVisible(label);
-        }
-
-    if (o.has_step_enables)
-        init_row(b.enable_steps, "On", o.num_steps, touch);
-    if (o.has_step_activation)
-        init_row(b.activate_steps, "Active", o.num_steps, touch);
-    b.enable_steps.listener = b.activate_steps.listener = &b;
-
-    b.enable_steps.setVisible(o.has_step_enables);
-    b.activate_steps.setVisible(o.has_step_activation);
-    b.gate.setVisible(o.has_gate);
-    b.swing.setVisible(o.has_swing);
-    b.bpm.setVisible(o.has_bpm);
-    b.res.setVisible(o.has_res);
-    if (o.has_bpm)
-        b.bpm.slider.setRange((double) o.bpm_min, (double) o.bpm_max, 1.0);
-    if (o.has_swing)
-        b.swing.slider.setRange((double) o.swing_min, (double) o.swing_max, 1.0);
-    if (o.has_res)
-    {
-        SelectionComponent::Options res_options;
-        res_options.item_width = 50;
-        b.res.init(1, juce::jmax(1, o.res_names.size()), o.res_names, res_options);
-    }
-    b.resized();
-    seq.options = o;
+    auto capped = o;
+    capped.track_count = juce::jlimit(0, (int) page.seq.tracks.size(), o.track_count);
+    page.options = capped;
+    page.touch = touch;
+    page.buttons.enable(capped.track_count > 0);
+    page.bank.set_up(capped, touch);
+    page.bank.set_data(&page.seq);
+    page.resized();
 }
 } // namespace nep_gui

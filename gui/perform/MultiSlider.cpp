@@ -290,6 +290,7 @@ void MultiSlider::set_num_sliders(int count, bool, int)
         o.columns = juce::jmax(1, count);
         o.rows = 1;
         o.multi_select = true;
+        o.auto_width = false; // the cells share the row's width, one over each bar
         juce::StringArray items;
         for (int i = 0; i < count; ++i)
             items.add("On");

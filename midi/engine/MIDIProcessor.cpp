@@ -113,8 +113,15 @@ void MIDIProcessor::init()
     arp.set_channel_lookup([this](int part) { return ports.size() > 0 ? ports[0]->get_channel(part) : -1; });
     arp.set_note_output([this](const juce::MidiMessage& m) { output_note_msg(synth_port, m, false); });
 
-    // The virtual macros, modulators, LFOs and envelopes are created here with their
-    // subsystem.
+    vmods.clear();
+    lfos.clear();
+    envs.clear();
+    for (int i = 0; i < num_vmods; ++i)
+        vmods.add(new VMod(this, i));
+    for (int i = 0; i < num_vmod_sources; ++i)
+        lfos.add(new LFO(this, i));
+    for (int i = 0; i < num_vmod_sources; ++i)
+        envs.add(new Env(this, i));
 }
 
 int MIDIProcessor::get_channel_block() const

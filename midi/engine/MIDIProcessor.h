@@ -7,6 +7,7 @@
 #include "midi/engine/MIDIMonitorCapture.h"
 #include "midi/engine/MIDIPort.h"
 #include "midi/engine/VMacro.h"
+#include "midi/engine/VMod.h"
 #include "midi/params/ParameterSupport.h"
 #include "midi/sysex/TuningData.h"
 
@@ -280,6 +281,16 @@ public:
     // through it. Message thread.
     VMacro_Set vmacros{ this };
 
+    // The virtual modulators (midi/engine/VMod.h): eight slots, four LFOs and four envelopes,
+    // made by `init` and living as long as the engine. Null before `init` and outside the
+    // ranges. Message thread.
+    static constexpr int num_vmods = 8;
+    static constexpr int num_vmod_sources = 4;
+    VMod* get_vmod(int index) const { return vmods[index]; }
+    LFO* get_lfo(int index) const { return lfos[index]; }
+    Env* get_env(int index) const { return envs[index]; }
+    friend class VMod; // sends on its destination's channel (get_param_channel)
+
     //==============================================================================
     // Tuning: the live table the tuning editor edits and sends; no settings and slot -1 until
     // a tuning patch is loaded into it (midi/patches/Tuning.cpp). Message thread.
@@ -351,6 +362,11 @@ protected:
     Settings settings;
     std::atomic<int> monitor_on { -1 };
     std::unique_ptr<OSCProcessor, OSC_Deleter> osc_output; // see get_osc_output
+    // The modulator slots come after their sources, so that they go first and leave lists that
+    // still exist.
+    juce::OwnedArray<LFO> lfos;
+    juce::OwnedArray<Env> envs;
+    juce::OwnedArray<VMod> vmods;
 
     // Control output, controller bindings, CC/NRPN/program-change/note/raw/SysEx output ----
     // (ControllerBindings.cpp, MIDIProcessorOutput.cpp)

@@ -111,10 +111,12 @@ public:
     static void load_single_motion(const juce::String& ext, Preset* preset, bool messages, Completion done);
     static void load_single_synth_seq(const juce::String& ext, Preset* preset, bool messages,
                                       Completion done);
+    /** The proposed name is `default_name`, or when empty the patch's number, "-", its name
+        and "_motion" ("_seq"). */
     static void save_single_motion(const juce::String& path_or_ext, Preset* preset, bool ask,
-                                   Completion done = {});
+                                   Completion done = {}, const juce::String& default_name = {});
     static void save_single_synth_seq(const juce::String& path_or_ext, Preset* preset, bool ask,
-                                      Completion done = {});
+                                      Completion done = {}, const juce::String& default_name = {});
     /** Slot label + "-" + name with "/" and "\" made "_". */
     static juce::String default_patch_file_name(const Preset& preset);
     /** Writes the element as an XML document through a checked temporary file. */

@@ -234,7 +234,8 @@ void FileIO::load_single_synth_seq(const juce::String& ext, Preset* preset, bool
     });
 }
 
-void FileIO::save_single_motion(const juce::String& path_or_ext, Preset* preset, bool ask, Completion done)
+void FileIO::save_single_motion(const juce::String& path_or_ext, Preset* preset, bool ask, Completion done,
+                                const juce::String& default_name)
 {
     auto* set = owner_of(preset);
     if (set == nullptr || preset->get_motion() == nullptr)
@@ -245,12 +246,14 @@ void FileIO::save_single_motion(const juce::String& path_or_ext, Preset* preset,
     }
     juce::XmlElement root(set_root(*set) + "-Motion");
     preset->get_motion()->store(root);
-    save_single_xml(path_or_ext, "Motion",
-                    juce::String(preset->get_index() + 1) + "-" + preset->get_name(false, true) + "_motion",
-                    root, ask, std::move(done));
+    const auto name = default_name.isNotEmpty() ? default_name
+                                                : juce::String(preset->get_index() + 1) + "-" +
+                                                      preset->get_name(false, true) + "_motion";
+    save_single_xml(path_or_ext, "Motion", name, root, ask, std::move(done));
 }
 
-void FileIO::save_single_synth_seq(const juce::String& path_or_ext, Preset* preset, bool ask, Completion done)
+void FileIO::save_single_synth_seq(const juce::String& path_or_ext, Preset* preset, bool ask, Completion done,
+                                   const juce::String& default_name)
 {
     auto* set = owner_of(preset);
     if (set == nullptr || preset->get_seq() == nullptr)
@@ -261,8 +264,9 @@ void FileIO::save_single_synth_seq(const juce::String& path_or_ext, Preset* pres
     }
     juce::XmlElement root(set_root(*set) + "-Seq");
     preset->get_seq()->store(root);
-    save_single_xml(path_or_ext, "Seq",
-                    juce::String(preset->get_index() + 1) + "-" + preset->get_name(false, true) + "_seq",
-                    root, ask, std::move(done));
+    const auto name = default_name.isNotEmpty() ? default_name
+                                                : juce::String(preset->get_index() + 1) + "-" +
+                                                      preset->get_name(false, true) + "_seq";
+    save_single_xml(path_or_ext, "Seq", name, root, ask, std::move(done));
 }
 } // namespace nep_midi

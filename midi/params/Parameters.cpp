@@ -351,6 +351,8 @@ bool Parameters::update_dirty_state(bool notify, nep_app::Parameter_Interface* c
         if (show)
             walk_dirty_state(true);
     }
+    if (data_edited.load())
+        dirty = true;
 
     if (notify)
     {
@@ -358,6 +360,18 @@ bool Parameters::update_dirty_state(bool notify, nep_app::Parameter_Interface* c
         listeners.call([now, changed](Listener& l) { l.pl_show_dirty(now, changed); });
     }
     return dirty;
+}
+
+void Parameters::mark_data_edited()
+{
+    data_edited = true;
+    update_dirty_state(true, nullptr);
+}
+
+void Parameters::clear_data_edits()
+{
+    if (data_edited.exchange(false))
+        update_dirty_state(true, nullptr);
 }
 
 void Parameters::refresh_dirty()

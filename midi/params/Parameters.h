@@ -125,6 +125,12 @@ public:
     bool update_dirty_state(bool notify, nep_app::Parameter_Interface* changed) override;
     void refresh_dirty() override;
     bool is_dirty() const override { return dirty; }
+    /** Edits to data the patch carries besides its parameter values (motion lanes, step
+        sequence) count as unsaved edits of the patch until `clear_data_edits`; the dirty state
+        is recomputed and shown at once. Message thread. */
+    void mark_data_edited();
+    void clear_data_edits();
+    bool has_data_edits() const { return data_edited.load(); }
     void set_bank_num(int bank) override { bank_num = bank; }
     int get_bank_num() const { return bank_num; }
 
@@ -598,6 +604,8 @@ private:
     mutable std::atomic<juce::uint64> show_dirty_cache{0};
 
     Pending_Flag dirty_update_pending;
+    // See mark_data_edited.
+    std::atomic<bool> data_edited{false};
     Alive_Token alive; // posted work of the collection holds a weak reference to it
 };
 } // namespace nep_midi

@@ -158,7 +158,11 @@ int Preset::save_gui(int index, bool dirty_only, bool refresh_dirty_state)
             ++count;
     }
     if (refresh_dirty_state)
+    {
+        // The patch now holds what the editor shows, its motion lanes and sequence included.
+        m_params->clear_data_edits();
         m_params->update_dirty_state(true, nullptr);
+    }
     return count;
 }
 

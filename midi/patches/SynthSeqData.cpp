@@ -24,6 +24,7 @@ const juce::Identifier notes_attr { "notes" };
 const juce::Identifier vels_attr { "vels" };
 const juce::Identifier gates_attr { "gates" };
 const juce::Identifier trigs_attr { "trigs" };
+const juce::Identifier flags_attr { "flags" };
 
 int read_int(const juce::XmlElement& xml, const juce::Identifier& name)
 {
@@ -102,14 +103,15 @@ void SynthSeqData::store(juce::XmlElement& parent)
     seq->setAttribute(res_attr, resolution);
 
     std::vector<int> notes, vels, gates;
-    std::vector<bool> trigs;
+    std::vector<bool> trigs, flags;
     for (size_t t = 0; t < tracks.size(); ++t)
     {
         notes.assign((size_t) step_count, 0);
         vels.assign((size_t) step_count, 0);
         gates.assign((size_t) step_count, 0);
         trigs.assign((size_t) step_count, false);
-        bool any_note = false, any_vel = false, any_gate = false, any_trig = false;
+        flags.assign((size_t) step_count, false);
+        bool any_note = false, any_vel = false, any_gate = false, any_trig = false, any_flag = false;
         for (int s = 0; s < step_count; ++s)
         {
             if (auto* step = tracks[t].get_step(s))
@@ -118,13 +120,15 @@ void SynthSeqData::store(juce::XmlElement& parent)
                 vels[(size_t) s] = step->velocity;
                 gates[(size_t) s] = step->gate;
                 trigs[(size_t) s] = step->trigger;
+                flags[(size_t) s] = step->second_flag;
                 any_note |= step->note != 0;
                 any_vel |= step->velocity != 0;
                 any_gate |= step->gate != 0;
                 any_trig |= step->trigger;
+                any_flag |= step->second_flag;
             }
         }
-        if (!(any_note || any_vel || any_gate || any_trig))
+        if (!(any_note || any_vel || any_gate || any_trig || any_flag))
             continue;
 
         auto* track = seq->createNewChildElement(track_tag);
@@ -137,6 +141,8 @@ void SynthSeqData::store(juce::XmlElement& parent)
             track->setAttribute(gates_attr, step_rows::write_values(gates));
         if (any_trig)
             track->setAttribute(trigs_attr, step_rows::write_flags(trigs, step_count));
+        if (any_flag)
+            track->setAttribute(flags_attr, step_rows::write_flags(flags, step_count));
     }
 }
 
@@ -160,7 +166,7 @@ void SynthSeqData::restore(const juce::XmlElement& xml)
     swing = read_int(*seq, swing_attr);
     resolution = read_int(*seq, res_attr);
 
-    std::vector<bool> trigs;
+    std::vector<bool> trigs, flags;
     for (auto* track_xml : seq->getChildIterator())
     {
         if (track_xml->getTagName() != track_tag.toString())
@@ -171,6 +177,8 @@ void SynthSeqData::restore(const juce::XmlElement& xml)
 
         trigs.assign((size_t) step_count, false);
         step_rows::read_flags(track_xml->getStringAttribute(trigs_attr), trigs, step_count);
+        flags.assign((size_t) step_count, false);
+        step_rows::read_flags(track_xml->getStringAttribute(flags_attr), flags, step_count);
         const auto notes = step_rows::read_values(track_xml->getStringAttribute(notes_attr));
         const auto vels = step_rows::read_values(track_xml->getStringAttribute(vels_attr));
         const auto gates = step_rows::read_values(track_xml->getStringAttribute(gates_attr));
@@ -179,6 +187,7 @@ void SynthSeqData::restore(const juce::XmlElement& xml)
             if (auto* step = track->get_step(s))
             {
                 step->trigger = trigs[(size_t) s];
+                step->second_flag = flags[(size_t) s];
                 step->note = value_at(notes, s);
                 step->velocity = value_at(vels, s);
                 step->gate = value_at(gates, s);

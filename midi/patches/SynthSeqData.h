@@ -7,8 +7,9 @@
 namespace nep_midi
 {
 /** The note step sequence a patch may carry: four tracks of sixteen steps (note, velocity,
-    gate, trigger), two rows of sequence-wide step flags and the sequence-wide settings. It
-    only holds and serialises the sequence ("Seq" element); it plays and sends nothing.
+    gate, trigger and a second flag), two rows of sequence-wide step flags and the
+    sequence-wide settings. It only holds and serialises the sequence ("Seq" element); it plays
+    and sends nothing.
 
     Owned by its patch (created only when the options' track count is above 0); the
     step-sequencer editor keeps its own copy and moves it in and out by assignment. No lock of
@@ -29,6 +30,7 @@ public:
             int velocity = 0;
             int gate = 0;
             bool trigger = false;
+            bool second_flag = false; // "flags" in the element, written only when some step has it
         };
 
         explicit Track(int index = 0);

@@ -105,6 +105,14 @@ TEST(AudioApp_Base, ForcedSetUpEmptiesTheVirtualMacroDestinations)
     EXPECT_EQ(macro.dests[1].end, 90);
     macro.set_pos(64, true);
     EXPECT_EQ(macro.pos, 64);
+
+    // The same for a modulator slot, which would otherwise send for a parameter that is gone.
+    auto& slot = *app.get_derid_midi()->get_vmod(0);
+    slot.destination = app.get_params()->get_param_("/voice/mod1");
+    slot.depth = 127;
+    app.complete_synth_setup(true);
+    EXPECT_EQ(slot.destination, nullptr);
+    slot.lfo_updated(10);
 }
 
 TEST(AudioApp_Base, ForcedSetUpRebuildsTheModelAndKeepsControlsBound)

@@ -92,7 +92,11 @@ void Program::start()
     // The test executable does not lie beside the program: the skin pictures are where the
     // build put them for the program.
     nep_app::Skin_Images::set_bundled_assets_root(juce::File(TONVANE_BUNDLED_ASSETS));
-    proc = make_processor_as<nep_tv::Derid::AudioProcessor>(juce::AudioProcessor::wrapperType_Standalone);
+    if (options.edition.empty())
+        proc = make_processor_as<nep_tv::Derid::AudioProcessor>(juce::AudioProcessor::wrapperType_Standalone);
+    else
+        proc = make_processor_as<Edition_Processor>(juce::AudioProcessor::wrapperType_Standalone,
+                                                    options.edition);
     auto& sysex = app_of(*proc).get_derid_midi()->get_sysex();
     sysex.ack_pause_ms = 0;
     sysex.bulk_pause_ms = 0;

@@ -15,6 +15,7 @@
 #include "derid/DeridAudioProcessor.h"
 #include "derid/DeridMIDIProcessor.h"
 #include "derid/gui/DeridMainGUI.h"
+#include "support/EditionFixture.h"
 #include "support/FakeMIDIDevices.h"
 #include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"
@@ -56,6 +57,9 @@ public:
         /** Changes the edition's options before the window is built, as an edition that offers
             more (tuning tables, motion lanes) sets them. */
         std::function<void(nep_app::AudioApp_Interface::Options&)> edition_options;
+        /** Switches, options and parameter rows of another edition built on this one (features
+            this edition leaves off); none: the plain edition. */
+        Edition_Changes edition;
     };
 
     explicit Program(Options options);

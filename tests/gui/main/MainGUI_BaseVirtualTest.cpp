@@ -1,6 +1,6 @@
 // The main window's virtual pages in the edition: the V-Macro page built at initialisation and
 // shown in its view, name edits reaching the macros, a rebuild replacing the page, the V-Mod page
-// left out, no lane pages for options without lanes; the pattern-loading indication and the
+// left out, lane pages without lanes offering only Send; the pattern-loading indication and the
 // performance state.
 #include "gui/main/MainGUI_Base.h"
 
@@ -96,14 +96,23 @@ TEST(MainWindowVirtualPages, BuildingAgainReplacesThePage)
     EXPECT_LE(pages, 1);
 }
 
-TEST(MainWindowVirtualPages, OptionsWithoutLanesBuildNoLanePages)
+TEST(MainWindowVirtualPages, OptionsWithoutLanesLeaveTheLanePagesOnlySend)
 {
     Window_Rig r;
     auto& w = *r.window;
     ASSERT_EQ(r.app->get_options().motion.num_sliders, 0);
     ASSERT_EQ(r.app->get_options().synth_seq.track_count, 0);
-    EXPECT_EQ(w.motion, nullptr);
-    EXPECT_EQ(w.synth_seq, nullptr);
+    ASSERT_NE(w.motion, nullptr);
+    ASSERT_NE(w.synth_seq, nullptr);
+    for (auto* buttons : { &w.motion->buttons, &w.synth_seq->buttons })
+    {
+        EXPECT_TRUE(buttons->send.isEnabled());
+        for (auto* b : { &buttons->copy, &buttons->paste, &buttons->load, &buttons->save })
+            EXPECT_FALSE(b->isEnabled()) << b->getButtonText();
+    }
+    EXPECT_TRUE(w.motion->bank.data.empty());
+    EXPECT_TRUE(w.synth_seq->bank.banks.get_items().isEmpty());
+    EXPECT_TRUE(w.synth_seq->bank.track_editor.lane_controls.isEmpty());
     for (auto mode : { rules::view_motion, rules::view_step_seq, rules::view_motion_step_seq })
     {
         w.set_view_mode(mode);

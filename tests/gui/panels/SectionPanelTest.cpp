@@ -111,6 +111,8 @@ TEST(SectionPanel, ASectionJoinsAndLeavesTheWindowsLists)
     app->set_main_gui(&window);
     window.m_num_instances = 2;
     window.m_first_instance = 1;
+    // The window's own pages (the motion and sequencer pages among them) are panels already.
+    const auto panels_before = window.m_panels;
     {
         nep_gui::UIComponent_Section::Options options;
         options.index = 0;
@@ -124,7 +126,7 @@ TEST(SectionPanel, ASectionJoinsAndLeavesTheWindowsLists)
         EXPECT_TRUE(window.m_sections.contains(&section));
         EXPECT_TRUE(window.m_section_labels.contains(&section.m_title_label));
     }
-    EXPECT_TRUE(window.m_panels.isEmpty());
+    EXPECT_EQ(window.m_panels, panels_before);
     EXPECT_TRUE(window.m_sections.isEmpty());
     EXPECT_TRUE(window.m_section_labels.isEmpty());
     app->set_main_gui(nullptr);

@@ -3,7 +3,6 @@
 // synth port (from any thread), names typed by the user, the single views; and the V-Mod rows'
 // destination choice. Expected bytes are worked out by hand.
 #include "gui/perform/VMacros.h"
-#include "gui/perform/VMods.h"
 
 #include "app/AppState.h"
 #include "gui/panels/LabeledControl.h"
@@ -302,44 +301,4 @@ TEST(VMacroPage, SingleViews)
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(r.macro(i).isVisible()) << i;
     EXPECT_EQ(r.macro(6).m_custom_buttons.size(), 4);
-}
-
-TEST(VModPage, DestinationChoiceAndNone)
-{
-    Derid_Panel_Rig rig;
-    auto& params = rig.table.params;
-    for (auto* name : { "/source1", "/source2", "/dest", "/depth", "/bypass" })
-        tonvane_test::register_param(params, juce::String("/vmoda") + name, [](nep_midi::Parameter& p) { p.max = 127; },
-                                     true);
-    auto* target = &rig.param("/filter1/cutoff");
-    nep_gui::VMods page(nullptr, 0, rig.engine);
-    page.build(&params);
-    ASSERT_EQ(page.rows.size(), 8);
-    EXPECT_EQ(page.lfos.panels.size(), 4);
-    EXPECT_EQ(page.envs.panels.size(), 4);
-    EXPECT_EQ(page.destination_names[0], "None");
-    EXPECT_EQ(page.destinations[0], nullptr);
-
-    auto& row = *page.rows[0];
-    ASSERT_EQ(row.bound_count, 5);
-    EXPECT_EQ(page.rows[1]->bound_count, 0); // no parameters: built all the same
-    auto& dest = rig.param("/vmoda/dest");
-    EXPECT_EQ(dest.max, params.get_num_params());
-
-    dest.set_val(target->index + 1, true);
-    EXPECT_EQ(row.modulator.destination, target);
-    EXPECT_EQ(row.current_destination, target->index + 1);
-    for (int i : { 0, 1, 3 })
-        EXPECT_TRUE(row.m_section_controls[i]->isEnabled()) << i;
-
-    rig.param("/vmoda/depth").set_val(90, true);
-    rig.param("/vmoda/bypass").set_val(1, true);
-    EXPECT_EQ(row.modulator.depth, 90);
-    EXPECT_TRUE(row.modulator.bypass);
-
-    dest.set_val(0, true);
-    EXPECT_EQ(row.modulator.destination, nullptr);
-    EXPECT_EQ(row.current_destination, 0);
-    for (int i : { 0, 1, 3 })
-        EXPECT_FALSE(row.m_section_controls[i]->isEnabled()) << i;
 }

@@ -54,6 +54,7 @@ SynthSeqData make_filled()
         t1.steps[(size_t) s].velocity = s % 2 == 0 ? 100 : 0;
         t1.steps[(size_t) s].gate = 50;
         t1.steps[(size_t) s].trigger = s % 4 == 0;
+        t1.steps[(size_t) s].second_flag = s % 3 == 0;
     }
     t1.steps[5].velocity = -3;
     return data;
@@ -74,6 +75,7 @@ void expect_same_steps(const SynthSeqData& a, const SynthSeqData& b)
             EXPECT_EQ(x.velocity, y.velocity) << "track " << t << " step " << s;
             EXPECT_EQ(x.gate, y.gate) << "track " << t << " step " << s;
             EXPECT_EQ(x.trigger, y.trigger) << "track " << t << " step " << s;
+            EXPECT_EQ(x.second_flag, y.second_flag) << "track " << t << " step " << s;
         }
     }
 }
@@ -144,6 +146,34 @@ TEST(SynthSeqData, StoreWritesOnlyTheListsThatHoldValues)
     EXPECT_EQ(read.get_track(0)->steps[1].velocity, -3);
     EXPECT_TRUE(read.get_track(2)->steps[3].trigger);
     EXPECT_EQ(read.get_track(2)->steps[3].note, 0);
+}
+
+TEST(SynthSeqData, TheSecondFlagTravelsInItsOwnAttributeOnlyWhenSet)
+{
+    SynthSeqData data;
+    data.get_track(1)->steps[2].second_flag = true;
+    data.get_track(1)->steps[15].second_flag = true;
+
+    juce::XmlElement patch("Patch");
+    data.store(patch);
+    EXPECT_EQ(one_line(*patch.getChildElement(0)),
+              "<Seq on=\"1111111111111111\" active=\"1111111111111111\" len=\"16\" gate=\"0\" bpm=\"20.0\" "
+              "swing=\"0\" res=\"0\"><Track index=\"1\" flags=\"0010000000000001\"/></Seq>");
+
+    SynthSeqData read;
+    read.restore(patch);
+    expect_same_steps(read, data);
+
+    SynthSeqData copy;
+    copy = data;
+    EXPECT_TRUE(copy.get_track(1)->steps[2].second_flag);
+
+    // A track element without the attribute clears the flags of the steps it covers.
+    juce::XmlElement old_form("Patch");
+    old_form.addChildElement(juce::parseXML("<Seq><Track index=\"1\" trigs=\"1\"/></Seq>").release());
+    read.restore(old_form);
+    EXPECT_FALSE(read.get_track(1)->steps[2].second_flag);
+    EXPECT_TRUE(read.get_track(1)->steps[0].trigger);
 }
 
 TEST(SynthSeqData, RoundTripThroughThePatchElement)

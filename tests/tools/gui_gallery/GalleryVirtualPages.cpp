@@ -1,12 +1,10 @@
 // The V-Macro page over the edition's table with a few destinations set, in the default skin and
-// in the edition's own skin, one macro alone (the single view), and the V-Mod page in its least
-// form.
+// in the edition's own skin, and one macro alone (the single view).
 #include "Gallery.h"
 
 #include "app/AppState.h"
 #include "app/AudioAppLookAndFeel.h"
 #include "gui/perform/VMacros.h"
-#include "gui/perform/VMods.h"
 #include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/SkinRegistry.h"
 #include "midi/params/Parameters.h"
@@ -81,17 +79,5 @@ void render_vmacros(tonvane_gallery::Gallery& gallery)
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
-void render_vmods(tonvane_gallery::Gallery& gallery)
-{
-    tonvane_test::Derid_Panel_Rig rig;
-    nep_gui::VMods page(nullptr, 0, rig.engine);
-    page.build(&rig.table.params);
-    page.setBounds(0, 0, 1600, 640);
-    page.resized();
-    tonvane_test::drain_messages();
-    gallery.save("vmod_page", page);
-}
-
 tonvane_gallery::Gallery_Case vmacros_case{ "vmacro_page", render_vmacros };
-tonvane_gallery::Gallery_Case vmods_case{ "vmod_page", render_vmods };
 } // namespace
