@@ -30,6 +30,22 @@ void place_cells(SelectionComponent::Options& o, int count, bool touch)
     o.rows = touch ? 1 : n;
 }
 
+juce::StringArray repeated(const juce::String& text, int count)
+{
+    juce::StringArray items;
+    for (int i = 0; i < count; ++i)
+        items.add(text);
+    return items;
+}
+
+void init_toggle_row(SelectionComponent& grid, const juce::String& text, int count, bool touch)
+{
+    auto o = grid_options(touch, true);
+    o.columns = juce::jmax(1, count);
+    o.rows = 1;
+    grid.init(repeated(text, count), o);
+}
+
 std::array<juce::Colour, 3> text_lane_colours()
 {
     const auto green = juce::Colours::darkgreen;

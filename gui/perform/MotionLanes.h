@@ -62,6 +62,11 @@ SelectionComponent::Options grid_options(bool touch, bool multi_select);
 /** A grid of `count` cells in one row on the touch forms, one column on the desktop. */
 void place_cells(SelectionComponent::Options& o, int count, bool touch);
 
+/** `count` cells of `text`. */
+juce::StringArray repeated(const juce::String& text, int count);
+/** A grid of one row of `count` toggle cells showing `text`. */
+void init_toggle_row(SelectionComponent& grid, const juce::String& text, int count, bool touch);
+
 /** The sequencer's text-cell colours: light grey, a dark green (each channel x 2/3) and black. */
 std::array<juce::Colour, 3> text_lane_colours();
 

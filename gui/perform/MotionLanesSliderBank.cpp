@@ -14,22 +14,6 @@ constexpr const char* smooth_tip = "Toggle smoothed data view";
 constexpr const char* global_tip =
     "Switch between global motion step edit enable and slot motion step edit enable";
 
-/** `count` cells of `text` in one row. */
-juce::StringArray cells_of(const juce::String& text, int count)
-{
-    juce::StringArray items;
-    for (int i = 0; i < count; ++i)
-        items.add(text);
-    return items;
-}
-
-void init_row(SelectionComponent& grid, const juce::String& text, int count, bool touch)
-{
-    auto o = lane_rules::grid_options(touch, true);
-    o.columns = juce::jmax(1, count);
-    o.rows = 1;
-    grid.init(cells_of(text, count), o);
-}
 } // namespace
 
 void MultiSliderBank::Data::set_vals(const std::vector<int>& new_values, const std::vector<bool>& new_flags)
@@ -96,7 +80,7 @@ void MultiSliderBank::set_up(const Motion_Options& o, bool touch_form)
     auto grid = lane_rules::grid_options(touch, false);
     lane_rules::place_cells(grid, o.num_banks, touch);
     grid.long_press_listener = &long_press;
-    banks.init(cells_of({}, o.num_banks), grid);
+    banks.init(lane_rules::repeated({}, o.num_banks), grid);
     banks.listener = this;
     banks.setVisible(true);
     // A slot cell reads "Select" while Shift is held: Shift-click opens the targets.
@@ -109,18 +93,18 @@ void MultiSliderBank::set_up(const Motion_Options& o, bool touch_form)
 
     auto on_grid = lane_rules::grid_options(touch, true);
     lane_rules::place_cells(on_grid, o.num_banks, touch);
-    enable_banks.init(cells_of("On", slot_enabling ? o.num_banks : 0), on_grid);
+    enable_banks.init(lane_rules::repeated("On", slot_enabling ? o.num_banks : 0), on_grid);
     enable_banks.listener = this;
     enable_banks.setVisible(slot_enabling);
 
-    init_row(enable_steps, "On", steps, touch);
+    lane_rules::init_toggle_row(enable_steps, "On", steps, touch);
     enable_steps.setVisible(global_step_enabling);
     smooth.setVisible(smoothing);
     global.setVisible(global_step_enabling && step_enabling);
     smooth.setToggleState(true, juce::dontSendNotification);
 
     sliders.show_enable_row = step_enabling;
-    init_row(sliders.enable_row, "On", steps, touch);
+    lane_rules::init_toggle_row(sliders.enable_row, "On", steps, touch);
     sliders.enable_row.listener = &sliders;
     sliders.enable_row.setVisible(step_enabling);
     sliders.panel.background_colour = o.background_colour;

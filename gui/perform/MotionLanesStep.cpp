@@ -21,23 +21,6 @@ constexpr int first_note = 36;
 constexpr int note_box_width = 60;
 constexpr int note_box_height = 30;
 
-juce::StringArray repeated(const juce::String& text, int count)
-{
-    juce::StringArray items;
-    for (int i = 0; i < count; ++i)
-        items.add(text);
-    return items;
-}
-
-/** One row of `count` toggle cells. */
-void init_row(SelectionComponent& grid, const juce::String& text, int count, bool touch)
-{
-    auto o = lane_rules::grid_options(touch, true);
-    o.columns = juce::jmax(1, count);
-    o.rows = 1;
-    grid.init(repeated(text, count), o);
-}
-
 /** The flags a toggle grid shows for a row of booleans. */
 std::vector<bool> first_n(const std::vector<bool>& flags, int n)
 {
@@ -131,7 +114,7 @@ void MultiStep::set_up(const Seq_Options& o, bool touch_form)
         {
             auto grid = std::make_unique<SelectionComponent>();
             grid->setName(name);
-            init_row(*grid, lane.name, steps, touch);
+            lane_rules::init_toggle_row(*grid, lane.name, steps, touch);
             grid->listener = this;
             grid->inactive = false;
             grid->selected_colour = colours[0];
@@ -416,9 +399,9 @@ void MultiStepBank::set_up(const Seq_Options& o, bool touch_form)
     enable_banks.setVisible(show_on_flags);
 
     if (o.has_step_enables)
-        init_row(enable_steps, "On", steps, touch);
+        lane_rules::init_toggle_row(enable_steps, "On", steps, touch);
     if (o.has_step_activation)
-        init_row(activate_steps, "Active", steps, touch);
+        lane_rules::init_toggle_row(activate_steps, "Active", steps, touch);
     enable_steps.setVisible(o.has_step_enables);
     activate_steps.setVisible(o.has_step_activation);
 
