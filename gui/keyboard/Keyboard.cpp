@@ -315,6 +315,8 @@ void Keyboard::fill_chord_grids()
     arp_reset_selector.init(3, 3, arp_reset_names(), popup_options(3, 3));
     for (auto* g : { &chord_selector, &chord_config, &chord_inversion })
         g->listener = this;
+    // A slot keeps its selection only while "Latch" is on.
+    chord_selector.set_has_state(latch_button.getToggleState());
 }
 
 //==============================================================================================
@@ -325,7 +327,11 @@ void Keyboard::set_up_channel_selector()
     juce::StringArray names;
     for (auto& c : channel_states)
         names.add(c.name);
-    channel_selector.init(names, grid_options(juce::jmax(1, names.size()), 1));
+    auto o = grid_options(juce::jmax(1, names.size()), 1);
+    // A long press opens the channel dialog, on every form.
+    o.long_press_listener = &long_press_link;
+    o.long_press_every_form = true;
+    channel_selector.init(names, o);
     channel_selector.selected_colour = juce::Colours::yellow;
     channel_selector.listener = this;
     if (!names.isEmpty())
@@ -336,7 +342,11 @@ void Keyboard::refresh_capabilities(bool select_default_rate)
 {
     arp_button.setEnabled(true);
     if (drum_mode)
+    {
         repeat_selector.init(repeat_names(), grid_options(2, 7));
+        // The rate keeps its selection only while the pad latches.
+        repeat_selector.set_has_state(latch_button.getToggleState());
+    }
     else
     {
         arp_rate_selector.init(2, 7, arp_rate_names(), popup_options(2, 7));
@@ -400,19 +410,7 @@ void Keyboard::after_touch_pressed(bool down)
     if (hold)
         return;
     after_touch_mode = false;
-    if (auto* state = current_channel_state())
-        for (int note = 0; note < num_notes; ++note)
-            if (state->note_on[(size_t) note])
-            {
-                if (listener != nullptr)
-                    listener->note_off(state->channel, note);
-                state->note_on[(size_t) note] = false;
-            }
-    for (auto* pad : pads)
-    {
-        pad->setToggleState(false, juce::dontSendNotification);
-        pad->sent_note = no_note;
-    }
+    release_channel();
     after_touch_button.setVisible(false);
     send_off_button.setVisible(true);
 }

@@ -140,8 +140,10 @@ public:
         bool fixed_velocity = false;
         std::array<bool, keyboard_rules::num_notes> note_on{};
         std::array<int, keyboard_rules::num_notes> note_chord = filled(-1); // chord slot played, -1: none
+        /** Per key: the chord notes its press sent above it, released with the key. */
+        std::array<std::vector<int>, keyboard_rules::num_notes> chord_sent{};
         int arp_type = 0;
-        int arp_rate = 3;
+        int arp_rate = keyboard_rules::default_arp_rate; // the item "ArpRate" shows at first
         int arp_velocity = 0;
         int arp_octaves = 0;
         int arp_gate = 80;  // percent
@@ -207,6 +209,15 @@ public:
         int sent_note = keyboard_rules::no_note;
         bool latched = false;
         int latched_velocity = -1;
+
+        // Each runs the button's own handler first, then plays.
+        void mouseDown(const juce::MouseEvent& e) override;
+        void mouseDrag(const juce::MouseEvent& e) override;
+        void mouseUp(const juce::MouseEvent& e) override;
+
+    private:
+        /** The position value of `e` in this pad (-1 for a pad of no height). */
+        int position_value(const juce::MouseEvent& e) const;
     };
 
     static constexpr const char* keyboard_name = "Keyboard";
@@ -224,6 +235,16 @@ public:
     static constexpr const char* chord_key = "chord_";
     static constexpr const char* chord_index_suffix = "_index";
     static constexpr const char* chord_inversion_suffix = "_inversion";
+    static constexpr const char* channel_names_key = "keyboard_channel_names";
+    static constexpr const char* channel_colours_key = "keyboard_channel_cols";
+    static constexpr const char* keyboard_link_key = "keyboard_link_active";
+    static constexpr const char* keyboard_quant_key = "keyboard_link_quant_";
+    static constexpr const char* drumpad_link_key = "drumpad_link_active";
+    static constexpr const char* drumpad_quant_key = "drumpad_link_quant_";
+
+    // The channel dialog.
+    static constexpr const char* channel_dialog_title = "Configure channel";
+    static constexpr const char* channel_dialog_message = "Please enter channel name";
     static juce::String channel_key(const char* prefix, int n)
     {
         return juce::String(prefix) + juce::String(n);
@@ -271,6 +292,28 @@ public:
     int get_visible_columns() const { return visible_columns; }
     keyboard_rules::Grid_Shape get_drum_shape() const { return drum_shape; }
     const std::array<int, keyboard_rules::num_pads>& get_cell_notes() const { return cell_notes; }
+    int get_current_channel() const { return current_channel; }
+    int get_current_chord() const { return current_chord; }
+    int get_last_pad() const { return last_pad; }
+    bool is_holding() const { return hold; }
+
+    // Output.
+    /** The single exits of keyboard notes: the note, and the current chord slot's notes above
+        it (remembered per key, so that the release sends the same notes). */
+    void send_note_on(int note, int velocity);
+    void send_note_off(int note);
+    /** Hands the latched pads' notes (and their velocities) to the arpeggiator;
+        `velocities_only` keeps the channel's held notes. */
+    void generate_arp(bool velocities_only, bool = false);
+    /** Shows a note set of the arpeggiator on the pads. */
+    void show_arp_pads(const juce::Array<int>& notes, const juce::Array<int>& velocities);
+    /** Show which channel's arpeggiator, or which pad's repeat, runs. */
+    void update_arp_running_state(bool = false);
+    void update_repeat_running_state(bool = false);
+    /** Gives the channel selector the channels' names; `store` also writes them. */
+    void update_channel_names(bool store);
+    /** Opens the channel dialog for the current channel. */
+    bool long_press_clicked(juce::Component* control) override;
 
     // Callbacks.
     void resized() override;
@@ -370,9 +413,47 @@ private:
     void hold_pressed(bool down);
     void after_touch_pressed(bool down);
 
-    // The arpeggiator's display: its note set on the pads, and which channels run.
-    void show_arp_pads(const juce::Array<int>& notes, const juce::Array<int>& velocities);
-    void update_arp_running_state(bool);
+    // The pads, pressed, dragged and released (`p` a position value, -1 for none).
+    void pad_pressed(Pad& pad, int p);
+    void drum_pad_pressed(Pad& pad, int velocity);
+    void load_pad_controls(const DrumpadState& s);
+    void pad_dragged(Pad& pad, int p);
+    void pad_released(Pad& pad);
+    /** The velocity a keyboard pad press plays, the burst's while one runs. */
+    int burst_velocity_for(int velocity);
+    /** Turns on (or off) every pad that plays `note`. */
+    void light_pads(int note, bool on);
+    /** Note-offs for every sounding note of the channel; every pad off. */
+    void release_channel();
+    DrumpadState* pad_state(int pad);
+    int slider_velocity() const { return (int) velocity_slider.getValue(); }
+
+    // Selectors that change what a press plays.
+    void channel_chosen(int index);
+    void chord_slot_clicked(int slot);
+    void chord_slot_released(int index);
+    void chord_inversion_chosen(int index);
+    void chord_type_chosen(int index);
+    void repeat_chosen(int index);
+    void place_chord_config(int slot);
+
+    // Buttons, sliders and combos of the arpeggiator, note repeat and performance controls.
+    void fixed_clicked();
+    void latch_clicked();
+    void shift_clicked(int amount);
+    void link_clicked();
+    void quant_clicked();
+    void rhythm_step_clicked();
+    void velocity_moved(int v);
+    void gate_moved(int v);
+    void swing_moved(int v);
+    void arp_type_changed(int index);
+    void arp_rate_changed(int index);
+    void arp_reset_changed();
+
+    // The channel dialog's answers.
+    void channel_renamed(const juce::String& name);
+    void choose_channel_colour();
 
     // Handlers of the controls that change what the panel shows.
     void view_mode_changed(int index);
@@ -404,6 +485,17 @@ private:
     KeyboardChannelState* current_channel_state();
     juce::Array<juce::Colour> palette();
 
+    /** Hands the channel selector's long presses to the panel. */
+    struct Long_Press_Link : Touch_Base::Listener
+    {
+        explicit Long_Press_Link(Keyboard& k) : keyboard(k) {}
+        void long_press_clicked(juce::Component* c) override { keyboard.long_press_clicked(c); }
+        void long_press_released(juce::Component*) override {}
+        void option_button_clicked(juce::Component*, const juce::String&) override {}
+        Keyboard& keyboard;
+    };
+    Long_Press_Link long_press_link{ *this };
+
     Listener* listener;
     Mode mode;
 
@@ -412,6 +504,7 @@ private:
     int last_pad = 0;
     int burst_velocity = -1;
     bool burst = false;
+    int burst_serial = 0; // the running burst; the end of an older one does nothing
     int visible_columns = keyboard_rules::grid_columns;
     bool chords_on = true;
     bool pads_shown = true;

@@ -338,6 +338,39 @@ Shown shown(const View_State& v)
     return s;
 }
 
+std::vector<int> chord_notes(int key, const std::vector<int>& notes)
+{
+    std::vector<int> out;
+    for (int x : notes)
+        if (x != 0 && key + x >= 0 && key + x < num_notes)
+            out.push_back(key + x);
+    return out;
+}
+
+int position_value(float y, int height)
+{
+    if (height <= 0)
+        return -1;
+    const float clamped = juce::jlimit(0.0f, (float) height, y);
+    return 100 - (int) (100.0f * clamped / (float) height);
+}
+
+int position_velocity(int p)
+{
+    return juce::jlimit(0, 100, p) * 127 / 100;
+}
+
+bool has_boundary_notes(int arp_type)
+{
+    // "Up/Down", "Down/Up", "Conv/Div", "Pinky U/D" and "Thumb U/D".
+    return arp_type == 2 || arp_type == 3 || arp_type == 6 || arp_type == 9 || arp_type == 12;
+}
+
+juce::String running_name(const juce::String& name, bool running)
+{
+    return running ? "[" + name + "]" : name;
+}
+
 juce::Colour darkened(juce::Colour c, int num, int den)
 {
     return scale_rgb(c, num, den);

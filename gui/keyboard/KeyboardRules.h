@@ -93,6 +93,23 @@ std::vector<int> voice_chord(const std::vector<int>& intervals, int inversion);
 
 bool is_pentatonic(int scale);
 
+/** The notes a chord slot adds to key `key`: key + each entry of `notes` that is not 0, in
+    list order; notes above 127 are left out. */
+std::vector<int> chord_notes(int key, const std::vector<int>& notes);
+
+/** The position value of a press `y` pixels down a pad `height` high (y clamped to the pad):
+    100 - trunc(100 y / height), so 100 at the top and 0 at the bottom; -1 for a pad of no
+    height. */
+int position_value(float y, int height);
+/** A position value 0..100 as a velocity: trunc(p / 100 x 127). */
+int position_velocity(int p);
+
+/** The arpeggiator types that go up and down, for which "Include Boundary Notes" counts. */
+bool has_boundary_notes(int arp_type);
+
+/** A channel's or pad's name as the selector shows it: in brackets while it runs. */
+juce::String running_name(const juce::String& name, bool running);
+
 /** What the pad views need to know of a channel and the panel. */
 struct Pad_Input
 {

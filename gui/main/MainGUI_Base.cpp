@@ -8,6 +8,7 @@
 #include "gui/panels/UIComponent_Section.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
+#include "midi/params/UserLayout.h"
 
 #include <cmath>
 
@@ -149,9 +150,11 @@ void MainGUI_Base::build_keyboards()
         addChildComponent(*keyboard);
         keyboard->options = options.keyboard_options;
         const auto& ko = options.keyboard_options;
-        auto names = juce::StringArray::fromTokens(setting("keyboard_channel_names", "").toString(), ",", "");
-        auto colours =
-            juce::StringArray::fromTokens(setting("keyboard_channel_cols", "").toString(), ",", "");
+        // Names were renamed by the user (escaped as user layouts escape names); colours come
+        // only from an external application's dialog.
+        const auto names = nep_midi::UserLayout::split_names(setting(Keyboard::channel_names_key, "").toString());
+        const auto colours =
+            juce::StringArray::fromTokens(setting(Keyboard::channel_colours_key, "").toString(), ",", "");
         for (size_t i = 0; i < ko.channels.size(); ++i)
         {
             const auto n = juce::String((int) i);
@@ -170,13 +173,10 @@ void MainGUI_Base::build_keyboards()
             c.root = rules::clamp_root(int_setting("keyboard_root_" + n));
             c.scale = rules::clamp_scale(int_setting("keyboard_scale_" + n));
             c.link_quant = bool_setting("keyboard_link_quant_" + n);
-            if (ext)
-            {
-                if (names[(int) i].isNotEmpty())
-                    c.name = names[(int) i];
-                if ((int) i < colours.size())
-                    c.colour = juce::Colour((juce::uint32) colours[(int) i].getLargeIntValue());
-            }
+            if (names[(int) i].isNotEmpty())
+                c.name = names[(int) i];
+            if (ext && (int) i < colours.size())
+                c.colour = juce::Colour((juce::uint32) colours[(int) i].getLargeIntValue());
             keyboard->channel_states.push_back(c);
         }
         keyboard->set_up_channel_selector();

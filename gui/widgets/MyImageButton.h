@@ -22,7 +22,7 @@ public:
     {
         if (long_press_armed())
         {
-            stopTimer(long_press_timer);
+            cancel_long_press();
             if (long_press_happened)
             {
                 long_press_listener->long_press_released(this);

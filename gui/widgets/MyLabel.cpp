@@ -157,7 +157,7 @@ void MyLabel::mouseDown(const juce::MouseEvent& e)
         listener->label_clicked(this, shown, flags, false);
     if (mapping_target != nullptr && (shown != base_text || always_selectable))
         if (mapping_target->control_selected(this, label_mapping_mode, mapping_index, flags))
-            stopTimer(long_press_timer);
+            cancel_long_press();
     if (highlight_active)
         hover_colour = hover_colour.brighter(hover_brighten);
 }
@@ -179,7 +179,7 @@ void MyLabel::mouseUp(const juce::MouseEvent& e)
     if (long_press_armed())
     {
         if (!long_press_happened)
-            stopTimer(long_press_timer);
+            cancel_long_press();
         if (long_press_happened)
         {
             long_press_listener->long_press_released(this);

@@ -483,7 +483,7 @@ void MySlider::mouseDrag(const juce::MouseEvent& e)
     {
         if (long_press_happened)
             return;
-        stopTimer(long_press_timer);
+        cancel_long_press();
         if (long_press_happened)
             return;
     }
@@ -499,7 +499,7 @@ void MySlider::mouseUp(const juce::MouseEvent& e)
     {
         if (long_press_happened)
             return;
-        stopTimer(long_press_timer);
+        cancel_long_press();
         if (long_press_happened)
             return;
     }

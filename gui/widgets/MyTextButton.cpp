@@ -347,7 +347,7 @@ void MyTextButton::mouseUp(const juce::MouseEvent& e)
                 state->set_option_button_val(momentary_option, 0);
     if (long_press_armed())
     {
-        stopTimer(long_press_timer);
+        cancel_long_press();
         if (long_press_happened)
         {
             long_press_listener->long_press_released(this);

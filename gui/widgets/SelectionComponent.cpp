@@ -179,10 +179,11 @@ void SelectionComponent::init(int hm, int vm, int iw, int ih, int hg, int vg, in
         addAndMakeVisible(cell);
         if (cells_ignore_mouse)
             cell->setInterceptsMouseClicks(false, false);
-        if (is_touch_form() && lp != nullptr)
+        if ((is_touch_form() || options.long_press_every_form) && lp != nullptr)
         {
             cell->long_press_enabled = true;
             cell->long_press_listener = lp;
+            cell->long_press_every_form = options.long_press_every_form;
         }
         if (options.captions)
         {

@@ -61,6 +61,7 @@ public:
         juce::Component* width_reference = nullptr;
         juce::Component* bounds_reference = nullptr;
         Touch_Base::Listener* long_press_listener = nullptr;
+        bool long_press_every_form = false; // the cells' long press also on the desktop form
     };
 
     class Listener

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
+#include "app/Clock.h"
 #include "gui/perform/XYPad.h"
 #include "gui/widgets/ParamBinding.h"
 #include "gui/widgets/XYSource.h"
@@ -78,9 +79,12 @@ Touch_Base::Touch_Base(Listener* l, bool enabled) : long_press_listener(l), long
 
 void Touch_Base::timerCallback(int id)
 {
-    if (id != long_press_timer)
-        return;
-    stopTimer(long_press_timer);
+    if (id == long_press_timer)
+        long_press_due();
+}
+
+void Touch_Base::long_press_due()
+{
     if (long_press_listener != nullptr)
     {
         long_press_listener->long_press_clicked(dynamic_cast<juce::Component*>(this));
@@ -93,7 +97,11 @@ bool Touch_Base::arm_long_press()
     if (!long_press_armed())
         return false;
     long_press_happened = false;
-    startTimer(long_press_timer, long_press_ms);
+    const int armed = ++long_press_serial;
+    nep_app::Clock::get().call_after(long_press_ms, [this, armed, token = std::weak_ptr<bool>(alive)] {
+        if (!token.expired() && armed == long_press_serial)
+            long_press_due();
+    });
     return true;
 }
 

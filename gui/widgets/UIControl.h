@@ -48,8 +48,8 @@ public:
 /** True on the phone and tablet forms. */
 bool is_touch_form();
 
-/** Long press of a control: timer 0 of the multi-timer, started by the widget on a press. Also
-    holds the option texts of option buttons. Message thread. */
+/** Long press of a control: a call on the clock seam, armed by the widget on a press and
+    cancelled on its release. Also holds the option texts of option buttons. Message thread. */
 class Touch_Base : public juce::MultiTimer
 {
 public:
@@ -76,15 +76,26 @@ public:
     bool long_press_enabled = false;
     bool long_press_happened = false;
     int long_press_ms = default_long_press_ms;
+    /** Long press also on the desktop form, not only on the touch forms. */
+    bool long_press_every_form = false;
     juce::StringArray options;
 
 protected:
-    /** Arms timer 0 on the touch forms when long press is enabled and a listener is set. */
+    /** Arms the long press on the touch forms (or every form) when it is enabled and a
+        listener is set. */
     bool arm_long_press();
+    /** A press that ends (or turns into something else) before the long press is due. */
+    void cancel_long_press() { ++long_press_serial; }
     bool long_press_armed() const
     {
-        return is_touch_form() && long_press_enabled && long_press_listener != nullptr;
+        return (is_touch_form() || long_press_every_form) && long_press_enabled && long_press_listener != nullptr;
     }
+
+private:
+    void long_press_due();
+
+    int long_press_serial = 0; // the armed press; a due call of an older one does nothing
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 /** The control mix-in: the bound parameter, the mapping state, the mapping target of the

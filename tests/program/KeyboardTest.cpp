@@ -2,56 +2,14 @@
 // scale and custom-scale choices, and what they leave in the settings.
 #include "gui/keyboard/Keyboard.h"
 #include "app/AppState.h"
-#include "support/ProgramRig.h"
+#include "support/KeysPage.h"
 
 #include <gtest/gtest.h>
 
 using nep_gui::Keyboard;
 namespace rules = nep_gui::keyboard_rules;
 
-namespace
-{
-/** The program with the touch pages on (the settings page's "Perform" switch) and its
-    "Keys" page open. */
-struct Keys_Page
-{
-    explicit Keys_Page(std::vector<std::pair<juce::String, juce::var>> settings = {})
-        : program([&] {
-              tonvane_test::Program::Options o;
-              o.settings = std::move(settings);
-              o.settings.push_back({ "desktop_touch", true });
-              return o;
-          }())
-    {
-        open();
-    }
-
-    void open()
-    {
-        auto* keys = program.find_text("Keys");
-        if (keys != nullptr)
-            program.click(*keys);
-        program.settle();
-    }
-
-    Keyboard& keyboard() { return *program.window().get_keyboard_component(); }
-
-    /** Opens the selector and clicks its item `text`. */
-    bool choose(nep_gui::MultiCombo& combo, const juce::String& text)
-    {
-        program.click(combo);
-        auto* item = program.child_with_text(combo.grid_component(), text);
-        if (item == nullptr)
-            return false;
-        program.click(*item);
-        return true;
-    }
-
-    juce::var setting(const juce::String& key) { return program.state().get_setting(key); }
-
-    tonvane_test::Program program;
-};
-} // namespace
+using tonvane_test::Keys_Page;
 
 TEST(KeyboardPage, FirstStartShowsThePianoWithNothingChosen)
 {

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "derid/DeridAppState.h"
+#include "derid/gui/DeridMainGUI.h"
 #include "derid/DeridParameters.h"
 #include "midi/params/Parameter.h"
 #include "support/ParameterFixtures.h"
@@ -43,6 +44,24 @@ public:
     {
         if (changes.options)
             changes.options(options);
+    }
+
+    /** The edition's main window, built with the changed window options. */
+    void create_gui(bool first_phase) override
+    {
+        if (!changes.window)
+        {
+            App::create_gui(first_phase);
+            return;
+        }
+        if (!first_phase || get_main_window() != nullptr)
+            return;
+        auto options = nep_tv::Derid::MainGUI::make_options();
+        changes.window(options);
+        auto window = std::make_unique<nep_tv::Derid::MainGUI>(this, options);
+        auto* w = window.get();
+        own_main_window(std::move(window));
+        w->init(true);
     }
 
 protected:

@@ -6,6 +6,7 @@
 // of the plain edition (tonvane_test::Program::Options::edition).
 #include "derid/DeridApp.h"
 #include "derid/DeridAudioProcessor.h"
+#include "gui/main/MainGUI_Base.h"
 
 #include <functional>
 #include <vector>
@@ -23,8 +24,11 @@ struct Edition_Changes
     std::function<void(nep_app::AudioApp_Interface::Options&)> options;
     /** Adds rows after the edition's own table; runs on every build of the table. */
     std::function<void(nep_midi::Parameters&)> rows;
+    /** Changes the options the edition's main window is built with (drum pads, more keyboard
+        channels). */
+    std::function<void(nep_gui::MainGUI_Base::Options&)> window;
 
-    bool empty() const { return switches_on.empty() && !options && !rows; }
+    bool empty() const { return switches_on.empty() && !options && !rows && !window; }
 };
 
 /** The edition's processor as the standalone builds it, with the changes applied. */

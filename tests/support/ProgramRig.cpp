@@ -254,7 +254,8 @@ juce::ComponentPeer* Program::peer_for(juce::Component& c, juce::Point<float>& p
     return peer;
 }
 
-void Program::mouse(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods)
+void Program::mouse(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods,
+                    juce::MouseInputSource::InputSourceType source)
 {
     juce::Point<float> position = at.toFloat();
     auto* peer = peer_for(c, position);
@@ -262,7 +263,7 @@ void Program::mouse(juce::Component& c, juce::Point<int> at, juce::ModifierKeys 
         return;
     juce::ModifierKeys::currentModifiers = mods;
     event_time = std::max(event_time + 1, juce::Time::currentTimeMillis());
-    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, position, mods,
+    peer->handleMouseEvent(source, position, mods,
                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                            event_time);
 }
@@ -328,6 +329,36 @@ void Program::long_press(juce::Component& c, int hold_ms, std::optional<juce::Po
     drain_messages(5);
     mouse(c, p, {});
     juce::ModifierKeys::currentModifiers = {};
+    drain_messages(5);
+}
+
+void Program::mouse_down(juce::Component& c, std::optional<juce::Point<int>> at)
+{
+    const auto p = point_in(c, at);
+    mouse(c, p, {});
+    mouse(c, p, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    drain_messages(5);
+}
+
+void Program::mouse_up(juce::Component& c, std::optional<juce::Point<int>> at)
+{
+    mouse(c, point_in(c, at), {});
+    juce::ModifierKeys::currentModifiers = {};
+    drain_messages(5);
+}
+
+void Program::pen_down(juce::Component& c, std::optional<juce::Point<int>> at)
+{
+    const auto pen = juce::MouseInputSource::InputSourceType::pen;
+    const auto p = point_in(c, at);
+    mouse(c, p, {}, pen);
+    mouse(c, p, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), pen);
+    drain_messages(5);
+}
+
+void Program::pen_up(juce::Component& c, std::optional<juce::Point<int>> at)
+{
+    mouse(c, point_in(c, at), {}, juce::MouseInputSource::InputSourceType::pen);
     drain_messages(5);
 }
 

@@ -139,6 +139,13 @@ public:
     /** Presses and holds for `hold_ms` (long presses read the time of the events). */
     void long_press(juce::Component& c, int hold_ms, std::optional<juce::Point<int>> at = {});
     void wheel(juce::Component& c, float delta_y, std::optional<juce::Point<int>> at = {});
+    /** The mouse pressed and held, or released, at a point of the component. */
+    void mouse_down(juce::Component& c, std::optional<juce::Point<int>> at = {});
+    void mouse_up(juce::Component& c, std::optional<juce::Point<int>> at = {});
+    /** A second pointer (a pen) pressing or releasing while the mouse is held elsewhere: what a
+        second finger does on a touch screen, which JUCE does not deliver on this platform. */
+    void pen_down(juce::Component& c, std::optional<juce::Point<int>> at = {});
+    void pen_up(juce::Component& c, std::optional<juce::Point<int>> at = {});
     /** A key pressed in the window that has the keyboard focus (the main window when none). */
     void key(const juce::KeyPress& key);
     void type(const juce::String& text);
@@ -180,7 +187,8 @@ private:
     void stop();
     void walk(const std::function<bool(juce::Component&)>& visit) const;
     juce::ComponentPeer* peer_for(juce::Component& c, juce::Point<float>& position);
-    void mouse(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods);
+    void mouse(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods,
+               juce::MouseInputSource::InputSourceType source = juce::MouseInputSource::InputSourceType::mouse);
     juce::Point<int> point_in(juce::Component& c, std::optional<juce::Point<int>> at) const;
 
     Options options;
