@@ -283,8 +283,12 @@ void Keyboard::shift_clicked(int amount)
     auto* state = current_channel_state();
     if (state == nullptr || listener == nullptr)
         return;
-    const auto scale =
+    auto scale =
         scale_intervals(state->scale, state->scale == scale_custom ? custom_scale.current_values() : std::vector<int>());
+    // The engine counts the last entry as the octave; "Chromatic" and the custom scales end
+    // on their last degree instead.
+    if (scale.empty() || scale.back() != 12)
+        scale.push_back(12);
     const auto notes = listener->arp_shift(state->channel, state->root, amount, scale);
     show_arp_pads(notes, state->held_velocities);
 }

@@ -77,3 +77,201 @@ TEST(KeyboardOutput, PadsPlayTheSliderVelocityOrTheirPositionWithVelSens)
     page.program.click(*c4, {}, top_of(*c4));
     EXPECT_EQ(page.sent(), (Texts{ "90 3C 7F", "80 3C 00" }));
 }
+
+namespace
+{
+/** The "Keys" page in the "Iso" view with the chord slots on, "Latch" on and the octave item
+    `octave` chosen. */
+struct Chord_Page : Keys_Page
+{
+    explicit Chord_Page(const juce::String& octave = "3") : Keys_Page({ { "keyboard_view_mode", 1 } })
+    {
+        auto& k = keyboard();
+        program.click(k.chords_button);
+        program.click(k.latch_button);
+        pick(k.octave_selector, octave);
+        sent();
+    }
+
+    /** Clicks the chord slot `caption`. */
+    bool slot(const juce::String& caption) { return pick(keyboard().chord_selector, caption); }
+
+    /** Clicks the pad playing `note` at its top and lets the press burst end. */
+    void play(int note)
+    {
+        auto* pad = pad_playing(keyboard(), note);
+        ASSERT_NE(pad, nullptr) << note;
+        program.click(*pad);
+        program.clock().advance(10);
+    }
+};
+} // namespace
+
+TEST(KeyboardOutput, AChordSlotSetUpThroughItsChoosersPlaysItsVoicing)
+{
+    Chord_Page page("1"); // the bottom row starts on 36
+    auto& k = page.keyboard();
+
+    // "Conf" offers the chord types over the pads.
+    page.program.click(k.conf_button);
+    page.program.click(k.latch_button);
+    ASSERT_TRUE(page.slot("Major"));
+    ASSERT_TRUE(k.chord_config.isShowing());
+    EXPECT_GT(k.chord_config.getX(), k.chord_selector.getRight());
+    ASSERT_TRUE(page.pick(k.chord_config, "Minor 7"));
+    EXPECT_EQ((int) page.setting("chord_0_index"), 9);
+    EXPECT_EQ((int) page.setting("chord_0_inversion"), 0);
+    EXPECT_EQ(k.chord_selector.get_items()[0], "Minor 7");
+    page.program.click(k.conf_button); // off, and "Latch" with it
+    EXPECT_FALSE(k.chord_config.isShowing());
+    EXPECT_FALSE(k.latch_button.getToggleState());
+
+    // The inversion chooser stands where the octave grid is while the slot is latched.
+    page.program.click(k.latch_button);
+    ASSERT_TRUE(page.slot("Minor 7"));
+    ASSERT_TRUE(k.chord_inversion.isShowing());
+    EXPECT_EQ(k.chord_inversion.getBounds(), k.octave_selector.getBounds());
+    EXPECT_EQ(k.chord_inversion.get_items(), juce::StringArray({ "None", "I", "II", "III" }));
+    ASSERT_TRUE(page.pick(k.chord_inversion, "II"));
+    EXPECT_EQ((int) page.setting("chord_0_inversion"), 2);
+
+    // Key 48: the key, then 12, 15, 7 and 10 above it.
+    page.sent();
+    page.play(48);
+    EXPECT_EQ(page.sent(), (Texts{ "90 30 64", "90 3C 64", "90 3F 64", "90 37 64", "90 3A 64", "80 30 00",
+                                   "80 3C 00", "80 3F 00", "80 37 00", "80 3A 00" }));
+    page.play(48); // latched: the slot still plays
+    EXPECT_EQ(page.sent().size(), 10u);
+
+    // Without "Latch" the keyboard plays single notes again.
+    page.program.click(k.latch_button);
+    EXPECT_FALSE(k.chord_inversion.isShowing());
+    page.sent();
+    page.play(48);
+    EXPECT_EQ(page.sent(), (Texts{ "90 30 64", "80 30 00" }));
+}
+
+TEST(KeyboardOutput, WithoutLatchAChordSoundsWhileItsSlotIsHeld)
+{
+    Chord_Page page;
+    auto& k = page.keyboard();
+    page.program.click(k.latch_button); // off
+    auto* slot = page.program.child_with_text(k.chord_selector, "Major");
+    auto* pad = pad_playing(k, 60);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(pad, nullptr);
+
+    page.program.mouse_down(*slot);
+    EXPECT_TRUE(k.chord_inversion.isShowing());
+    page.program.pen_down(*pad);
+    page.program.pen_up(*pad);
+    EXPECT_EQ(page.sent(), (Texts{ "90 3C 64", "90 40 64", "90 43 64", "80 3C 00", "80 40 00", "80 43 00" }));
+    page.program.mouse_up(*slot);
+    EXPECT_FALSE(k.chord_inversion.isShowing());
+    page.program.clock().advance(10);
+    page.play(60);
+    EXPECT_EQ(page.sent(), (Texts{ "90 3C 64", "80 3C 00" }));
+}
+
+TEST(KeyboardOutput, ChordNotesAbove127AreLeftOut)
+{
+    Chord_Page page("6"); // the bottom row starts on 96
+    ASSERT_TRUE(page.slot("Major"));
+    page.sent();
+    page.play(121);
+    EXPECT_EQ(page.sent(), (Texts{ "90 79 64", "90 7D 64", "80 79 00", "80 7D 00" }));
+}
+
+TEST(KeyboardOutput, AHeldKeyReleasesTheNotesItSentWhenItsSlotChangesMeanwhile)
+{
+    Chord_Page page;
+    auto& k = page.keyboard();
+    ASSERT_TRUE(page.slot("Major"));
+    auto* pad = pad_playing(k, 60);
+    ASSERT_NE(pad, nullptr);
+    page.sent();
+
+    page.program.mouse_down(*pad);
+    EXPECT_EQ(page.sent(), (Texts{ "90 3C 64", "90 40 64", "90 43 64" }));
+    ASSERT_NE(page.program.child_with_text(k.chord_inversion, "I"), nullptr);
+    page.program.pen_down(*page.program.child_with_text(k.chord_inversion, "I"));
+    page.program.pen_up(*page.program.child_with_text(k.chord_inversion, "I"));
+    EXPECT_EQ((int) page.setting("chord_0_inversion"), 1);
+    page.program.mouse_up(*pad);
+    EXPECT_EQ(page.sent(), (Texts{ "80 3C 00", "80 40 00", "80 43 00" }));
+
+    // The first inversion: the key, then 12, 4 and 7 above it.
+    page.program.clock().advance(10);
+    page.play(60);
+    EXPECT_EQ(page.sent(), (Texts{ "90 3C 64", "90 48 64", "90 40 64", "90 43 64", "80 3C 00", "80 48 00",
+                                   "80 40 00", "80 43 00" }));
+}
+
+TEST(KeyboardOutput, SendOffReleasesEverySoundingNote)
+{
+    Chord_Page page;
+    auto& k = page.keyboard();
+    ASSERT_TRUE(page.slot("Major"));
+    auto* pad = pad_playing(k, 60);
+    ASSERT_NE(pad, nullptr);
+    page.sent();
+    page.program.mouse_down(*pad);
+    EXPECT_EQ(page.sent().size(), 3u);
+    ASSERT_TRUE(k.send_off_button.isShowing());
+    page.program.pen_down(k.send_off_button);
+    page.program.pen_up(k.send_off_button);
+    EXPECT_EQ(page.sent(), (Texts{ "80 3C 00", "80 40 00", "80 43 00" }));
+    page.program.mouse_up(*pad);
+    EXPECT_EQ(page.sent(), Texts{});
+}
+
+TEST(KeyboardOutput, PadsStruckWithinTenMillisecondsShareTheFirstVelocity)
+{
+    Keys_Page page({ { "keyboard_view_mode", 1 }, { "keyboard_vel_sens", true } });
+    auto& k = page.keyboard();
+    ASSERT_TRUE(page.pick(k.octave_selector, "3"));
+    auto* c4 = pad_playing(k, 60);
+    auto* d4 = pad_playing(k, 62);
+    ASSERT_NE(c4, nullptr);
+    ASSERT_NE(d4, nullptr);
+    const juce::Point<int> middle{ d4->getWidth() / 2, d4->getHeight() / 2 };
+    const auto own = nep_gui::keyboard_rules::position_velocity(
+        nep_gui::keyboard_rules::position_value((float) middle.y, d4->getHeight()));
+    ASSERT_LT(own, 127);
+    page.sent();
+
+    page.program.click(*c4, {}, top_of(*c4));
+    page.program.clock().advance(5);
+    page.program.click(*d4, {}, middle);
+    EXPECT_EQ(page.sent(), (Texts{ "90 3C 7F", "80 3C 00", "90 3E 7F", "80 3E 00" }));
+
+    page.program.clock().advance(15);
+    page.program.click(*d4, {}, middle);
+    const auto v = juce::String::toHexString(own).paddedLeft('0', 2).toUpperCase();
+    EXPECT_EQ(page.sent(), (Texts{ "90 3E " + v, "80 3E 00" }));
+}
+
+TEST(KeyboardOutput, BendAndAfterTouchSpringBackAsTheyAreSetTo)
+{
+    Keys_Page page;
+    auto& k = page.keyboard();
+    ASSERT_TRUE(k.bend_slider.isShowing());
+    ASSERT_TRUE(k.auto_button.getToggleState());
+    auto at_value = [](nep_gui::MySlider& s, double v) {
+        return juce::Point<int>(s.getWidth() / 2, juce::roundToInt(s.getPositionOfValue(v)));
+    };
+    page.sent();
+
+    // "Auto" on: the bend returns to the centre, 8192.
+    page.program.click(k.bend_slider, {}, at_value(k.bend_slider, 8191));
+    EXPECT_EQ(page.sent(), (Texts{ "E0 7F 7F", "E0 00 40" }));
+    // "Auto" off: it stays where it was let go.
+    page.program.click(k.auto_button);
+    page.program.click(k.bend_slider, {}, at_value(k.bend_slider, 8191));
+    EXPECT_EQ(page.sent(), (Texts{ "E0 7F 7F" }));
+    EXPECT_EQ((int) k.bend_slider.getValue(), 8191);
+
+    // After touch is controller 80 and always springs back.
+    page.program.click(k.after_touch_slider, {}, at_value(k.after_touch_slider, 100));
+    EXPECT_EQ(page.sent(), (Texts{ "B0 50 64", "B0 50 00" }));
+}

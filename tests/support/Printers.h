@@ -24,6 +24,14 @@ inline void PrintTo(const var& v, std::ostream* os)
     *os << "var(" << v.toString().toStdString() << ')';
 }
 
+inline void PrintTo(const Array<int>& a, std::ostream* os)
+{
+    *os << "{ ";
+    for (int i = 0; i < a.size(); ++i)
+        *os << (i ? ", " : "") << a[i];
+    *os << " }";
+}
+
 inline void PrintTo(const File& f, std::ostream* os)
 {
     *os << "File(" << f.getFullPathName().toStdString() << ')';
