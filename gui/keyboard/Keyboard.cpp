@@ -331,6 +331,8 @@ void Keyboard::set_up_channel_selector()
     // A long press opens the channel dialog, on every form.
     o.long_press_listener = &long_press_link;
     o.long_press_every_form = true;
+    // The cells take their channels' colours; the selected one shows yellow over them.
+    o.selected_colour_override = juce::Colours::yellow;
     channel_selector.init(names, o);
     channel_selector.selected_colour = juce::Colours::yellow;
     channel_selector.listener = this;

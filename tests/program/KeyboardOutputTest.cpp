@@ -275,3 +275,36 @@ TEST(KeyboardOutput, BendAndAfterTouchSpringBackAsTheyAreSetTo)
     page.program.click(k.after_touch_slider, {}, at_value(k.after_touch_slider, 100));
     EXPECT_EQ(page.sent(), (Texts{ "B0 50 64", "B0 50 00" }));
 }
+
+TEST(KeyboardOutput, AfterTouchTakesSendOffsPlaceWhileAPadIsHeld)
+{
+    // The edition asks for pad after touch: with "Vel Sens" a press offers "After Touch".
+    Keys_Page page({ { "keyboard_view_mode", 1 }, { "keyboard_vel_sens", true } });
+    auto& k = page.keyboard();
+    ASSERT_TRUE(page.pick(k.octave_selector, "3"));
+    auto* c4 = pad_playing(k, 60);
+    ASSERT_NE(c4, nullptr);
+    const auto send_off = k.send_off_button.getBounds();
+    page.sent();
+
+    page.program.mouse_down(*c4, top_of(*c4));
+    EXPECT_EQ(page.sent(), (Texts{ "90 3C 7F" }));
+    ASSERT_TRUE(k.after_touch_button.isShowing());
+    EXPECT_FALSE(k.send_off_button.isShowing());
+    EXPECT_EQ(k.after_touch_button.getBounds(), send_off);
+
+    // Held down, it turns the pad's position into pressure on its note.
+    page.program.pen_down(k.after_touch_button);
+    page.program.mouse_drag(*c4, { c4->getWidth() / 2, c4->getHeight() / 2 });
+    const auto p = nep_gui::keyboard_rules::position_value((float) (c4->getHeight() / 2), c4->getHeight());
+    const auto v = juce::String::toHexString(nep_gui::keyboard_rules::position_velocity(p)).paddedLeft('0', 2);
+    EXPECT_EQ(page.sent(), (Texts{ "A0 3C " + v.toUpperCase() }));
+
+    // Let go, it releases the channel's notes and gives the place back.
+    page.program.pen_up(k.after_touch_button);
+    EXPECT_EQ(page.sent(), (Texts{ "80 3C 00" }));
+    EXPECT_FALSE(k.after_touch_button.isShowing());
+    EXPECT_TRUE(k.send_off_button.isShowing());
+    page.program.mouse_up(*c4);
+    EXPECT_EQ(page.sent(), Texts{});
+}

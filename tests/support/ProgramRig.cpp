@@ -347,6 +347,12 @@ void Program::mouse_up(juce::Component& c, std::optional<juce::Point<int>> at)
     drain_messages(5);
 }
 
+void Program::mouse_drag(juce::Component& c, juce::Point<int> to)
+{
+    mouse(c, to, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    drain_messages(5);
+}
+
 void Program::pen_down(juce::Component& c, std::optional<juce::Point<int>> at)
 {
     const auto pen = juce::MouseInputSource::InputSourceType::pen;

@@ -142,6 +142,8 @@ public:
     /** The mouse pressed and held, or released, at a point of the component. */
     void mouse_down(juce::Component& c, std::optional<juce::Point<int>> at = {});
     void mouse_up(juce::Component& c, std::optional<juce::Point<int>> at = {});
+    /** Moves the held mouse to a point of the component. */
+    void mouse_drag(juce::Component& c, juce::Point<int> to);
     /** A second pointer (a pen) pressing or releasing while the mouse is held elsewhere: what a
         second finger does on a touch screen, which JUCE does not deliver on this platform. */
     void pen_down(juce::Component& c, std::optional<juce::Point<int>> at = {});

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace nep_gui;
 using namespace nep_gui::keyboard_rules;
 
@@ -349,4 +351,47 @@ TEST(KeyboardPads, StoredChoicesAreClampedToTheirTables)
     EXPECT_EQ(clamp_custom_scale(2, 3), 2);
     EXPECT_EQ(clamp_custom_scale(3, 3), 2);
     EXPECT_EQ(clamp_custom_scale(5, 0), 0);
+}
+
+TEST(KeyboardPlaying, PositionVelocityOverSeveralPadHeights)
+{
+    struct Case
+    {
+        float y;
+        int height;
+        int value;    // 100 - trunc(100 y / h)
+        int velocity; // trunc(value x 127 / 100)
+    } cases[] = {
+        { 0, 80, 100, 127 },   { 20, 80, 75, 95 },  { 40, 80, 50, 63 },  { 79, 80, 2, 2 },
+        { 80, 80, 0, 0 },      { 12, 37, 68, 86 },  { 36.5f, 37, 2, 2 }, { 1, 200, 100, 127 },
+        { 3, 200, 99, 125 },   { -5, 80, 100, 127 }, // above the pad: its top
+        { 120, 80, 0, 0 },     // below the pad: its bottom
+        { 10, 0, -1, -1 },     // no height, no position
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.y) + " of " + juce::String(c.height));
+        EXPECT_EQ(position_value(c.y, c.height), c.value);
+        if (c.value >= 0)
+            EXPECT_EQ(position_velocity(c.value), c.velocity);
+    }
+}
+
+TEST(KeyboardPlaying, ChordNotesAboveTheKeySkipTheRootAndNotesPast127)
+{
+    EXPECT_EQ(chord_notes(60, { 0, 4, 7 }), (std::vector<int>{ 64, 67 }));
+    EXPECT_EQ(chord_notes(60, { 12, 4, 7 }), (std::vector<int>{ 72, 64, 67 })); // inversion 1, unsorted
+    EXPECT_EQ(chord_notes(48, { 12, 15, 7, 10 }), (std::vector<int>{ 60, 63, 55, 58 }));
+    EXPECT_EQ(chord_notes(121, { 0, 4, 7 }), (std::vector<int>{ 125 }));
+    EXPECT_EQ(chord_notes(127, { 0, 4, 7 }), (std::vector<int>{}));
+}
+
+TEST(KeyboardPlaying, BoundaryNotesCountForTheTurningTypes)
+{
+    // "Up/Down", "Down/Up", "Conv/Div", "Pinky U/D" and "Thumb U/D".
+    const std::set<int> turning{ 2, 3, 6, 9, 12 };
+    for (int type = 0; type < 16; ++type)
+        EXPECT_EQ(has_boundary_notes(type), turning.count(type) == 1) << arp_type_names()[type];
+    EXPECT_EQ(running_name("Synth 1", true), "[Synth 1]");
+    EXPECT_EQ(running_name("Kick", false), "Kick");
 }

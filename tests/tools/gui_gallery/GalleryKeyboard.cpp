@@ -1,12 +1,11 @@
 // The on-screen keyboard in its views, reached in the running program as a user reaches it
-// (the "Keys" page of the touch layout), and the drum pads of the sixteen-pad fixture in a main
-// window that asks for them (this edition builds none).
+// (the "Keys" page of the touch layout): its chord choosers, the arpeggiator of an edition that
+// has one, and the drum pads of the sixteen-pad fixture in an edition that asks for them (this
+// edition builds none).
 #include "Gallery.h"
 
 #include "gui/main/MainGUI_Base.h"
-#include "support/DeridAppStart.h"
 #include "support/DrumpadFixture.h"
-#include "support/MessageLoop.h"
 #include "support/ProgramRig.h"
 
 namespace
@@ -73,23 +72,114 @@ void render_keyboard_views(tonvane_gallery::Gallery& gallery)
     click_cell(program, k.custom_scale.interval_selectors[0]->grid_component(), "2");
 }
 
+/** The program with its touch pages on and these settings, its page `caption` open. The
+    settings also undo what earlier cases of this run left behind. */
+std::unique_ptr<tonvane_test::Program> start_on_page(tonvane_test::Program::Options o, const juce::String& caption)
+{
+    for (auto& setting : std::initializer_list<std::pair<juce::String, juce::var>>{
+             { "desktop_touch", true },
+             { "keyboard_view_mode", 1 },
+             { "keyboard_scale_0", 0 },
+             { "keyboard_root_0", 0 },
+             { "keyboard_chords", false },
+             { "keyboard_arp", false },
+             { "keyboard_vel_sens", false } })
+        o.settings.push_back(setting);
+    auto program = std::make_unique<tonvane_test::Program>(std::move(o));
+    if (auto* page = program->find_text(caption))
+        program->click(*page);
+    program->settle();
+    return program;
+}
+
+Keyboard::Pad* pad_playing(Keyboard& k, int note)
+{
+    for (int i = nep_gui::keyboard_rules::num_pads; --i >= 0;)
+        if (k.pads[i]->note == note && k.pads[i]->isShowing())
+            return k.pads[i];
+    return nullptr;
+}
+
+void render_chord_slot_held(tonvane_gallery::Gallery& gallery)
+{
+    auto program = start_on_page({}, "Keys");
+    auto* keyboard = program->window().get_keyboard_component();
+    if (keyboard == nullptr)
+        return;
+    auto& k = *keyboard;
+    program->click(k.chords_button);
+    click_cell(*program, k.octave_selector, "3");
+    // "Minor 7" in the second slot, held down: its inversion chooser stands over the octaves.
+    program->click(k.conf_button);
+    program->click(k.latch_button);
+    click_cell(*program, k.chord_selector, "Minor");
+    gallery.save("keyboard_chord_type_chooser", k);
+    click_cell(*program, k.chord_config, "Minor 7");
+    program->click(k.conf_button);
+    if (auto* slot = program->child_with_text(k.chord_selector, "Minor 7"))
+    {
+        program->mouse_down(*slot);
+        gallery.save("keyboard_chord_slot_held", k);
+        program->mouse_up(*slot);
+    }
+}
+
+void render_arp_latched_pads(tonvane_gallery::Gallery& gallery)
+{
+    // An edition with the arpeggiator and two keyboard channels.
+    tonvane_test::Program::Options o;
+    o.switches = { "has_arp" };
+    o.window_options = [](nep_gui::MainGUI_Base::Options& w) {
+        w.keyboard_options.channels = { 1, 2 };
+        w.keyboard_options.channel_names = { "Synth 1", "Synth 2" };
+        w.keyboard_options.channel_parts = { 0, 1 };
+    };
+    auto program = start_on_page(std::move(o), "Keys");
+    auto* keyboard = program->window().get_keyboard_component();
+    if (keyboard == nullptr)
+        return;
+    auto& k = *keyboard;
+    program->click(k.arp_button);
+    program->click(k.hold_button);
+    program->click(k.vel_sens_button);
+    click_cell(*program, k.octave_selector, "3");
+    int y = 0;
+    for (int note : { 60, 64, 67, 71 })
+        if (auto* pad = pad_playing(k, note))
+        {
+            program->click(*pad, {}, juce::Point<int>(pad->getWidth() / 2, y));
+            y += pad->getHeight() / 4;
+        }
+    gallery.save("keyboard_arp_latched_pads", k);
+}
+
 void render_drum_pads(tonvane_gallery::Gallery& gallery)
 {
-    auto app = tonvane_test::start_without_processor(true);
-    app->get_app_state()->set_setting("show_sub_panel", false, false);
-    app->get_app_state()->set_setting("desktop_touch", true, false);
-    app->init_laf(); // the program's look-and-feel, as its start-up installs it
-    nep_gui::MainGUI_Base::Options o;
-    o.has_drumpads = true;
-    o.drumpad_options = tonvane_test::sixteen_drum_pads();
-    nep_gui::MainGUI_Base window(app.get(), o, "Gallery");
-    window.setSize(1200, 600);
-    window.set_view_mode(nep_gui::main_rules::view_drumpads);
-    tonvane_test::drain_messages();
-    if (auto* pads = window.get_drumpad_component())
-        gallery.save("drumpads_sixteen", *pads);
+    // An edition with the sixteen pads of the fixture.
+    tonvane_test::Program::Options o;
+    o.window_options = [](nep_gui::MainGUI_Base::Options& w) {
+        w.has_drumpads = true;
+        w.drumpad_options = tonvane_test::sixteen_drum_pads();
+    };
+    auto program = start_on_page(std::move(o), "Drumpad");
+    auto* pads = program->window().get_drumpad_component();
+    if (pads == nullptr)
+        return;
+    gallery.save("drumpads_sixteen", *pads);
+
+    // The kick repeating at 1/16, latched.
+    auto& kick = *pads->pads[0];
+    program->click(kick);
+    program->click(pads->latch_button);
+    click_cell(*program, pads->repeat_selector, "1/16");
+    program->click(kick);
+    program->click(*pads->pads[5]);
+    program->click(kick);
+    gallery.save("drumpads_repeating_pad", *pads);
 }
 
 tonvane_gallery::Gallery_Case keyboard_case{ "keyboard", render_keyboard_views };
 tonvane_gallery::Gallery_Case drumpad_case{ "keyboard_drumpads", render_drum_pads };
+tonvane_gallery::Gallery_Case chord_case{ "keyboard_chords", render_chord_slot_held };
+tonvane_gallery::Gallery_Case arp_case{ "keyboard_arp", render_arp_latched_pads };
 } // namespace
