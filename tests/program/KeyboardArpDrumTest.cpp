@@ -13,6 +13,8 @@
 
 using nep_gui::Keyboard;
 using tonvane_test::Keys_Page;
+using tonvane_test::pad_playing;
+using tonvane_test::top_of;
 using Texts = std::vector<juce::String>;
 
 namespace
@@ -43,18 +45,6 @@ tonvane_test::Program::Options drum_pads()
     return o;
 }
 
-Keyboard::Pad* pad_playing(Keyboard& k, int note)
-{
-    for (int i = nep_gui::keyboard_rules::num_pads; --i >= 0;)
-        if (k.pads[i]->note == note && k.pads[i]->isShowing())
-            return k.pads[i];
-    return nullptr;
-}
-
-juce::Point<int> top_of(juce::Component& c)
-{
-    return { c.getWidth() / 2, 0 };
-}
 
 /** The notes of the latched pads, in pad order. */
 juce::Array<int> latched_notes(Keyboard& k)

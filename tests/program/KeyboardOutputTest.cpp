@@ -9,6 +9,8 @@
 
 using nep_gui::Keyboard;
 using tonvane_test::Keys_Page;
+using tonvane_test::pad_playing;
+using tonvane_test::top_of;
 using Texts = std::vector<juce::String>;
 
 namespace
@@ -20,19 +22,6 @@ juce::Point<int> on_key(Keyboard& k, int note, int y)
     return { (int) r.getCentreX(), y };
 }
 
-/** The pad of the page that plays `note`, the lowest on the grid. */
-Keyboard::Pad* pad_playing(Keyboard& k, int note)
-{
-    for (int i = nep_gui::keyboard_rules::num_pads; --i >= 0;)
-        if (k.pads[i]->note == note && k.pads[i]->isShowing())
-            return k.pads[i];
-    return nullptr;
-}
-
-juce::Point<int> top_of(juce::Component& c)
-{
-    return { c.getWidth() / 2, 0 };
-}
 } // namespace
 
 TEST(KeyboardOutput, APianoKeyPlaysItsVelocityOrTheFixedOne)
@@ -95,6 +84,17 @@ struct Chord_Page : Keys_Page
 
     /** Clicks the chord slot `caption`. */
     bool slot(const juce::String& caption) { return pick(keyboard().chord_selector, caption); }
+
+    /** Latches "Major" and holds the pad playing `note` down: its three notes sound. */
+    Keyboard::Pad* hold_major(int note)
+    {
+        auto* pad = pad_playing(keyboard(), note);
+        if (!slot("Major") || pad == nullptr)
+            return nullptr;
+        sent();
+        program.mouse_down(*pad);
+        return pad;
+    }
 
     /** Clicks the pad playing `note` at its top and lets the press burst end. */
     void play(int note)
@@ -186,12 +186,8 @@ TEST(KeyboardOutput, AHeldKeyReleasesTheNotesItSentWhenItsSlotChangesMeanwhile)
 {
     Chord_Page page;
     auto& k = page.keyboard();
-    ASSERT_TRUE(page.slot("Major"));
-    auto* pad = pad_playing(k, 60);
+    auto* pad = page.hold_major(60);
     ASSERT_NE(pad, nullptr);
-    page.sent();
-
-    page.program.mouse_down(*pad);
     EXPECT_EQ(page.sent(), (Texts{ "90 3C 64", "90 40 64", "90 43 64" }));
     ASSERT_NE(page.program.child_with_text(k.chord_inversion, "I"), nullptr);
     page.program.pen_down(*page.program.child_with_text(k.chord_inversion, "I"));
@@ -211,11 +207,8 @@ TEST(KeyboardOutput, SendOffReleasesEverySoundingNote)
 {
     Chord_Page page;
     auto& k = page.keyboard();
-    ASSERT_TRUE(page.slot("Major"));
-    auto* pad = pad_playing(k, 60);
+    auto* pad = page.hold_major(60);
     ASSERT_NE(pad, nullptr);
-    page.sent();
-    page.program.mouse_down(*pad);
     EXPECT_EQ(page.sent().size(), 3u);
     ASSERT_TRUE(k.send_off_button.isShowing());
     page.program.pen_down(k.send_off_button);

@@ -2,9 +2,8 @@
 
 // The running program with its touch pages on (the settings page's "Perform" switch) and its
 // keyboard or drum-pad page open, for program-level tests of the keyboard panels.
+#include "gui/keyboard/Keyboard.h"
 #include "support/ProgramRig.h"
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <utility>
@@ -12,6 +11,22 @@
 
 namespace tonvane_test
 {
+/** The showing pad of a keyboard or drum-pad panel that plays `note`, the lowest on the grid;
+    null when none does. */
+inline nep_gui::Keyboard::Pad* pad_playing(nep_gui::Keyboard& k, int note)
+{
+    for (int i = nep_gui::keyboard_rules::num_pads; --i >= 0;)
+        if (k.pads[i]->note == note && k.pads[i]->isShowing())
+            return k.pads[i];
+    return nullptr;
+}
+
+/** The middle of a component's top edge: a pad's position velocity 127. */
+inline juce::Point<int> top_of(juce::Component& c)
+{
+    return { c.getWidth() / 2, 0 };
+}
+
 struct Keys_Page
 {
     /** The "Keys" page, with these settings written before the start. */

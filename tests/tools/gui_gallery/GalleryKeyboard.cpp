@@ -6,6 +6,7 @@
 
 #include "gui/main/MainGUI_Base.h"
 #include "support/DrumpadFixture.h"
+#include "support/KeysPage.h"
 #include "support/ProgramRig.h"
 
 namespace
@@ -92,14 +93,6 @@ std::unique_ptr<tonvane_test::Program> start_on_page(tonvane_test::Program::Opti
     return program;
 }
 
-Keyboard::Pad* pad_playing(Keyboard& k, int note)
-{
-    for (int i = nep_gui::keyboard_rules::num_pads; --i >= 0;)
-        if (k.pads[i]->note == note && k.pads[i]->isShowing())
-            return k.pads[i];
-    return nullptr;
-}
-
 void render_chord_slot_held(tonvane_gallery::Gallery& gallery)
 {
     auto program = start_on_page({}, "Keys");
@@ -145,7 +138,7 @@ void render_arp_latched_pads(tonvane_gallery::Gallery& gallery)
     click_cell(*program, k.octave_selector, "3");
     int y = 0;
     for (int note : { 60, 64, 67, 71 })
-        if (auto* pad = pad_playing(k, note))
+        if (auto* pad = tonvane_test::pad_playing(k, note))
         {
             program->click(*pad, {}, juce::Point<int>(pad->getWidth() / 2, y));
             y += pad->getHeight() / 4;
