@@ -4,8 +4,8 @@
 #include "gui/keyboard/Keyboard.h"
 
 #include "app/AudioApp_Base.h"
-#include "app/MainGUI_Interface.h"
 #include "app/Dialogs.h"
+#include "app/MainGUI_Interface.h"
 #include "midi/params/UserLayout.h"
 
 namespace nep_gui
@@ -64,7 +64,8 @@ void Keyboard::channel_renamed(const juce::String& name)
 void Keyboard::choose_channel_colour()
 {
     auto* base = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app());
-    auto* window = base != nullptr ? dynamic_cast<UIComponent_Base*>(base->get_main_gui_interface()) : nullptr;
+    auto* window =
+        base != nullptr ? dynamic_cast<UIComponent_Base*>(base->get_main_gui_interface()) : nullptr;
     if (window == nullptr)
         return;
     juce::Component::SafePointer<Keyboard> safe(this);

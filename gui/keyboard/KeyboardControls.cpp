@@ -283,8 +283,8 @@ void Keyboard::shift_clicked(int amount)
     auto* state = current_channel_state();
     if (state == nullptr || listener == nullptr)
         return;
-    auto scale =
-        scale_intervals(state->scale, state->scale == scale_custom ? custom_scale.current_values() : std::vector<int>());
+    auto scale = scale_intervals(state->scale, state->scale == scale_custom ? custom_scale.current_values()
+                                                                            : std::vector<int>());
     // The engine counts the last entry as the octave; "Chromatic" and the custom scales end
     // on their last degree instead.
     if (scale.empty() || scale.back() != 12)
@@ -411,7 +411,8 @@ void Keyboard::arp_reset_changed()
     auto* state = current_channel_state();
     // "None" reads as 0.
     if (listener != nullptr)
-        listener->arp_reset(state != nullptr ? state->channel : -1, arp_reset_selector.getText().getIntValue());
+        listener->arp_reset(state != nullptr ? state->channel : -1,
+                            arp_reset_selector.getText().getIntValue());
 }
 
 //==============================================================================================

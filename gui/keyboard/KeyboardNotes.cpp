@@ -137,7 +137,8 @@ void Keyboard::Pad::mouseUp(const juce::MouseEvent& e)
 
 Keyboard::DrumpadState* Keyboard::pad_state(int pad)
 {
-    return juce::isPositiveAndBelow(pad, (int) drumpad_states.size()) ? &drumpad_states[(size_t) pad] : nullptr;
+    return juce::isPositiveAndBelow(pad, (int) drumpad_states.size()) ? &drumpad_states[(size_t) pad]
+                                                                      : nullptr;
 }
 
 void Keyboard::light_pads(int note, bool on)
@@ -321,8 +322,7 @@ void Keyboard::pad_released(Pad& pad)
     }
 
     auto* state = current_channel_state();
-    if (state != nullptr &&
-        std::count(state->note_on.begin(), state->note_on.end(), true) == 1)
+    if (state != nullptr && std::count(state->note_on.begin(), state->note_on.end(), true) == 1)
     {
         after_touch_button.setVisible(false);
         send_off_button.setVisible(true);
@@ -450,7 +450,8 @@ void Keyboard::place_chord_config(int slot)
     else
         span = piano.getBounds();
     auto* cell = chord_selector.get_cell(slot);
-    const auto slot_area = cell != nullptr ? getLocalArea(cell, cell->getLocalBounds()) : juce::Rectangle<int>();
+    const auto slot_area =
+        cell != nullptr ? getLocalArea(cell, cell->getLocalBounds()) : juce::Rectangle<int>();
     int w = span.getWidth(), h = (int) (chord_config_slots_high * (float) slot_area.getHeight());
     if (w <= 0 || h <= 0)
     {

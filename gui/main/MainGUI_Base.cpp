@@ -152,7 +152,8 @@ void MainGUI_Base::build_keyboards()
         const auto& ko = options.keyboard_options;
         // Names were renamed by the user (escaped as user layouts escape names); colours come
         // only from an external application's dialog.
-        const auto names = nep_midi::UserLayout::split_names(setting(Keyboard::channel_names_key, "").toString());
+        const auto names =
+            nep_midi::UserLayout::split_names(setting(Keyboard::channel_names_key, "").toString());
         const auto colours =
             juce::StringArray::fromTokens(setting(Keyboard::channel_colours_key, "").toString(), ",", "");
         for (size_t i = 0; i < ko.channels.size(); ++i)

@@ -88,7 +88,8 @@ protected:
     void cancel_long_press() { ++long_press_serial; }
     bool long_press_armed() const
     {
-        return (is_touch_form() || long_press_every_form) && long_press_enabled && long_press_listener != nullptr;
+        return (is_touch_form() || long_press_every_form) && long_press_enabled &&
+               long_press_listener != nullptr;
     }
 
 private:

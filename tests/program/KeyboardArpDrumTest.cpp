@@ -2,8 +2,8 @@
 // them in an edition that offers them: this edition leaves the arpeggiator switch off, gives
 // the keyboard one channel and builds no drum pads, so each test starts the program as such an
 // edition would (the switch "has_arp", two keyboard channels, the sixteen-pad fixture).
-#include "gui/keyboard/Keyboard.h"
 #include "app/AppState.h"
+#include "gui/keyboard/Keyboard.h"
 #include "midi/engine/ArpRepeat.h"
 #include "support/DrumpadFixture.h"
 #include "support/KeysPage.h"
@@ -20,7 +20,8 @@ using Texts = std::vector<juce::String>;
 namespace
 {
 /** An edition with two keyboard channels (and, with `arp`, the arpeggiator). */
-tonvane_test::Program::Options two_channels(bool arp, std::vector<std::pair<juce::String, juce::var>> settings)
+tonvane_test::Program::Options two_channels(bool arp,
+                                            std::vector<std::pair<juce::String, juce::var>> settings)
 {
     tonvane_test::Program::Options o;
     o.settings = std::move(settings);
@@ -44,7 +45,6 @@ tonvane_test::Program::Options drum_pads()
     };
     return o;
 }
-
 
 /** The notes of the latched pads, in pad order. */
 juce::Array<int> latched_notes(Keyboard& k)
@@ -130,8 +130,8 @@ TEST(KeyboardArp, LatchedPadsHandTheirNotesAndVelocitiesAndTheLastOneOutSilences
 
 TEST(KeyboardArp, ShiftsShowTheNotesTheEngineReturns)
 {
-    auto page = Keys_Page::with_options(two_channels(true, { { "keyboard_view_mode", 1 }, { "keyboard_arp", true } }),
-                                        "Keys");
+    auto page = Keys_Page::with_options(
+        two_channels(true, { { "keyboard_view_mode", 1 }, { "keyboard_arp", true } }), "Keys");
     auto& k = page->keyboard();
     ASSERT_TRUE(k.arp_is_on());
     page->program.click(k.hold_button);
@@ -159,8 +159,8 @@ TEST(KeyboardArp, ShiftsShowTheNotesTheEngineReturns)
 
 TEST(KeyboardArp, AChannelSwitchRestoresItsRhythmStepsAndLatchedPads)
 {
-    auto page = Keys_Page::with_options(two_channels(true, { { "keyboard_view_mode", 1 }, { "keyboard_arp", true } }),
-                                        "Keys");
+    auto page = Keys_Page::with_options(
+        two_channels(true, { { "keyboard_view_mode", 1 }, { "keyboard_arp", true } }), "Keys");
     auto& k = page->keyboard();
     page->program.click(k.hold_button);
     ASSERT_TRUE(page->pick(k.octave_selector, "3"));

@@ -1,8 +1,8 @@
 // What the on-screen keyboard plays, as a user plays it on the "Keys" page: notes, chords and
 // controllers on the synth port (bytes worked out by hand; the engine sends a release as
 // 80 nn 00), and the settings the controls leave behind.
-#include "gui/keyboard/Keyboard.h"
 #include "app/AppState.h"
+#include "gui/keyboard/Keyboard.h"
 #include "support/KeysPage.h"
 
 #include <gtest/gtest.h>
@@ -290,7 +290,8 @@ TEST(KeyboardOutput, AfterTouchTakesSendOffsPlaceWhileAPadIsHeld)
     page.program.pen_down(k.after_touch_button);
     page.program.mouse_drag(*c4, { c4->getWidth() / 2, c4->getHeight() / 2 });
     const auto p = nep_gui::keyboard_rules::position_value((float) (c4->getHeight() / 2), c4->getHeight());
-    const auto v = juce::String::toHexString(nep_gui::keyboard_rules::position_velocity(p)).paddedLeft('0', 2);
+    const auto v =
+        juce::String::toHexString(nep_gui::keyboard_rules::position_velocity(p)).paddedLeft('0', 2);
     EXPECT_EQ(page.sent(), (Texts{ "A0 3C " + v.toUpperCase() }));
 
     // Let go, it releases the channel's notes and gives the place back.

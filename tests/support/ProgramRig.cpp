@@ -263,9 +263,8 @@ void Program::mouse(juce::Component& c, juce::Point<int> at, juce::ModifierKeys 
         return;
     juce::ModifierKeys::currentModifiers = mods;
     event_time = std::max(event_time + 1, juce::Time::currentTimeMillis());
-    peer->handleMouseEvent(source, position, mods,
-                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                           event_time);
+    peer->handleMouseEvent(source, position, mods, juce::MouseInputSource::defaultPressure,
+                           juce::MouseInputSource::defaultOrientation, event_time);
 }
 
 void Program::move_to(juce::Component& c, std::optional<juce::Point<int>> at)

@@ -189,8 +189,9 @@ private:
     void stop();
     void walk(const std::function<bool(juce::Component&)>& visit) const;
     juce::ComponentPeer* peer_for(juce::Component& c, juce::Point<float>& position);
-    void mouse(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods,
-               juce::MouseInputSource::InputSourceType source = juce::MouseInputSource::InputSourceType::mouse);
+    void
+    mouse(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods,
+          juce::MouseInputSource::InputSourceType source = juce::MouseInputSource::InputSourceType::mouse);
     juce::Point<int> point_in(juce::Component& c, std::optional<juce::Point<int>> at) const;
 
     Options options;

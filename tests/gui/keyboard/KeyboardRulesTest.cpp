@@ -362,11 +362,18 @@ TEST(KeyboardPlaying, PositionVelocityOverSeveralPadHeights)
         int value;    // 100 - trunc(100 y / h)
         int velocity; // trunc(value x 127 / 100)
     } cases[] = {
-        { 0, 80, 100, 127 },   { 20, 80, 75, 95 },  { 40, 80, 50, 63 },  { 79, 80, 2, 2 },
-        { 80, 80, 0, 0 },      { 12, 37, 68, 86 },  { 36.5f, 37, 2, 2 }, { 1, 200, 100, 127 },
-        { 3, 200, 99, 125 },   { -5, 80, 100, 127 }, // above the pad: its top
-        { 120, 80, 0, 0 },     // below the pad: its bottom
-        { 10, 0, -1, -1 },     // no height, no position
+        { 0, 80, 100, 127 },
+        { 20, 80, 75, 95 },
+        { 40, 80, 50, 63 },
+        { 79, 80, 2, 2 },
+        { 80, 80, 0, 0 },
+        { 12, 37, 68, 86 },
+        { 36.5f, 37, 2, 2 },
+        { 1, 200, 100, 127 },
+        { 3, 200, 99, 125 },
+        { -5, 80, 100, 127 }, // above the pad: its top
+        { 120, 80, 0, 0 },    // below the pad: its bottom
+        { 10, 0, -1, -1 },    // no height, no position
     };
     for (const auto& c : cases)
     {

@@ -75,16 +75,17 @@ void render_keyboard_views(tonvane_gallery::Gallery& gallery)
 
 /** The program with its touch pages on and these settings, its page `caption` open. The
     settings also undo what earlier cases of this run left behind. */
-std::unique_ptr<tonvane_test::Program> start_on_page(tonvane_test::Program::Options o, const juce::String& caption)
+std::unique_ptr<tonvane_test::Program> start_on_page(tonvane_test::Program::Options o,
+                                                     const juce::String& caption)
 {
-    for (auto& setting : std::initializer_list<std::pair<juce::String, juce::var>>{
-             { "desktop_touch", true },
-             { "keyboard_view_mode", 1 },
-             { "keyboard_scale_0", 0 },
-             { "keyboard_root_0", 0 },
-             { "keyboard_chords", false },
-             { "keyboard_arp", false },
-             { "keyboard_vel_sens", false } })
+    for (auto& setting :
+         std::initializer_list<std::pair<juce::String, juce::var>>{ { "desktop_touch", true },
+                                                                    { "keyboard_view_mode", 1 },
+                                                                    { "keyboard_scale_0", 0 },
+                                                                    { "keyboard_root_0", 0 },
+                                                                    { "keyboard_chords", false },
+                                                                    { "keyboard_arp", false },
+                                                                    { "keyboard_vel_sens", false } })
         o.settings.push_back(setting);
     auto program = std::make_unique<tonvane_test::Program>(std::move(o));
     if (auto* page = program->find_text(caption))
