@@ -361,7 +361,9 @@ TEST(KeyboardPlaying, PositionVelocityOverSeveralPadHeights)
         int height;
         int value;    // 100 - trunc(100 y / h)
         int velocity; // trunc(value x 127 / 100)
-    } cases[] = {
+    };
+    // clang-format off
+    const Case cases[] = {
         { 0, 80, 100, 127 },
         { 20, 80, 75, 95 },
         { 40, 80, 50, 63 },
@@ -375,6 +377,7 @@ TEST(KeyboardPlaying, PositionVelocityOverSeveralPadHeights)
         { 120, 80, 0, 0 },    // below the pad: its bottom
         { 10, 0, -1, -1 },    // no height, no position
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.y) + " of " + juce::String(c.height));
