@@ -26,8 +26,8 @@ tonvane_test::Program::Options two_channels(bool arp,
     tonvane_test::Program::Options o;
     o.settings = std::move(settings);
     if (arp)
-        o.switches = { "has_arp" };
-    o.window_options = [](nep_gui::MainGUI_Base::Options& w) {
+        o.edition.switches_on = { "has_arp" };
+    o.edition.window = [](nep_gui::MainGUI_Base::Options& w) {
         w.keyboard_options.channels = { 1, 2 };
         w.keyboard_options.channel_names = { "Synth 1", "Synth 2" };
         w.keyboard_options.channel_parts = { 0, 1 };
@@ -39,7 +39,7 @@ tonvane_test::Program::Options two_channels(bool arp,
 tonvane_test::Program::Options drum_pads()
 {
     tonvane_test::Program::Options o;
-    o.window_options = [](nep_gui::MainGUI_Base::Options& w) {
+    o.edition.window = [](nep_gui::MainGUI_Base::Options& w) {
         w.has_drumpads = true;
         w.drumpad_options = tonvane_test::sixteen_drum_pads();
     };

@@ -122,8 +122,8 @@ void render_arp_latched_pads(tonvane_gallery::Gallery& gallery)
 {
     // An edition with the arpeggiator and two keyboard channels.
     tonvane_test::Program::Options o;
-    o.switches = { "has_arp" };
-    o.window_options = [](nep_gui::MainGUI_Base::Options& w) {
+    o.edition.switches_on = { "has_arp" };
+    o.edition.window = [](nep_gui::MainGUI_Base::Options& w) {
         w.keyboard_options.channels = { 1, 2 };
         w.keyboard_options.channel_names = { "Synth 1", "Synth 2" };
         w.keyboard_options.channel_parts = { 0, 1 };
@@ -151,7 +151,7 @@ void render_drum_pads(tonvane_gallery::Gallery& gallery)
 {
     // An edition with the sixteen pads of the fixture.
     tonvane_test::Program::Options o;
-    o.window_options = [](nep_gui::MainGUI_Base::Options& w) {
+    o.edition.window = [](nep_gui::MainGUI_Base::Options& w) {
         w.has_drumpads = true;
         w.drumpad_options = tonvane_test::sixteen_drum_pads();
     };
