@@ -2,8 +2,8 @@
 
 #include "app/AppState.h"
 #include "derid/DeridAppState.h"
-#include "derid/gui/DeridMainGUI.h"
 #include "derid/DeridParameters.h"
+#include "derid/gui/DeridMainGUI.h"
 #include "midi/params/Parameter.h"
 #include "support/ParameterFixtures.h"
 
