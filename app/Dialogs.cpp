@@ -1,5 +1,7 @@
 #include "app/Dialogs.h"
 
+#include "gui/widgets/TonvaneDynamicAlertWindow.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
 #include <memory>
@@ -21,15 +23,22 @@ juce::MessageBoxIconType to_juce(Dialogs::Icon icon)
     return juce::MessageBoxIconType::NoIcon;
 }
 
+// Return presses the first button; Escape the last, when there are several.
+juce::KeyPress button_key(int i, int)
+{
+    return i == 0 ? juce::KeyPress(juce::KeyPress::returnKey) : juce::KeyPress();
+}
+
+juce::KeyPress escape_key(int i, int count)
+{
+    return i == count - 1 && count > 1 ? juce::KeyPress(juce::KeyPress::escapeKey) : juce::KeyPress();
+}
+
 // Button i of an alert returns i + 1, so 0 is a dismissal without a choice.
 void add_buttons(juce::AlertWindow& window, const juce::StringArray& buttons)
 {
     for (int i = 0; i < buttons.size(); ++i)
-        window.addButton(buttons[i], i + 1,
-                         i == 0 ? juce::KeyPress(juce::KeyPress::returnKey) : juce::KeyPress(),
-                         i == buttons.size() - 1 && buttons.size() > 1
-                             ? juce::KeyPress(juce::KeyPress::escapeKey)
-                             : juce::KeyPress());
+        window.addButton(buttons[i], i + 1, button_key(i, buttons.size()), escape_key(i, buttons.size()));
 }
 
 // JUCE's progress window around a work function. It owns itself from its launch until `done`
@@ -127,15 +136,18 @@ public:
                   const juce::Array<TextField>& fields, const juce::StringArray& buttons,
                   std::function<void(int, juce::StringArray)> done) override
     {
-        auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon);
-        for (auto& f : fields)
+        // The styled name prompt: its first field takes the focus, and it sits a little above
+        // the middle of the main display.
+        auto* window = new TonvaneDynamicAlertWindow(title, message);
+        for (int i = 0; i < fields.size(); ++i)
         {
-            window->addTextEditor(f.name, f.initial, f.label);
-            if (f.max_chars > 0)
-                if (auto* editor = window->getTextEditor(f.name))
-                    editor->setInputRestrictions(f.max_chars);
+            const auto& f = fields.getReference(i);
+            window->add_text_editor(f.name, f.initial, f.max_chars > 0 ? f.max_chars : -1, -1, i == 0, f.label);
         }
-        add_buttons(*window, buttons);
+        for (int i = 0; i < buttons.size(); ++i)
+            window->add_button(buttons[i], i + 1, button_key(i, buttons.size()), escape_key(i, buttons.size()));
+        window->pre_launch();
+        window->setAlwaysOnTop(true);
         juce::Component::SafePointer<juce::AlertWindow> safe(window);
         auto names = juce::StringArray();
         for (auto& f : fields)
@@ -151,6 +163,12 @@ public:
                     done(result - 1, texts);
             }),
             false);
+        // The name is ready to be typed over.
+        if (auto* editor = window->focus_editor)
+        {
+            editor->grabKeyboardFocus();
+            editor->selectAll();
+        }
     }
 
     void choose_files(const FileRequest& request,

@@ -35,7 +35,7 @@ void Parameters::reset_builder_context()
     ctx_section = -1;
     ctx_ui_part = 0;
     ctx_ch_slot = -1;
-    ctx_group = 0;
+    ctx_colour_index = 0;
     ctx_min = ctx_max = -1;
     ctx_midi_min = ctx_midi_max = -1;
     ctx_value_box_width = -1;
@@ -63,7 +63,7 @@ void Parameters::init_parameters()
     process_macro_mod_dests(-1);
 
     ctx_part_prefix = {};
-    ctx_group = 0;
+    ctx_colour_index = 0;
     ctx_part = patch_image::image_type;
     ctx_instance = patch_image::image_index;
     ctx_ui_part = 0;
@@ -274,7 +274,7 @@ void Parameters::set_synth_context()
     ctx_instance = patch_image::image_index;
     ctx_port = 0;
     ctx_ch_slot = 0;
-    ctx_group = 0;
+    ctx_colour_index = 0;
     ctx_ui_part = 0;
     ctx_sysex_base = 0;
     ctx_value_type = Value_Type::u16_le;

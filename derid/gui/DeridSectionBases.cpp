@@ -25,10 +25,11 @@ synth_page::Header_Metrics metrics()
 }
 } // namespace
 
-void apply_title_button_font(nep_gui::UIComponent_Section& s)
+void apply_title_row(nep_gui::UIComponent_Section& s)
 {
     for (auto* b : { static_cast<juce::Button*>(&s.m_ab_button), static_cast<juce::Button*>(&s.m_opt_button) })
         b->getProperties().set(nep_gui::laf_keys::button_font_size, s.get_button_font_size());
+    s.getProperties().set(nep_gui::laf_keys::own_title_row, true);
 }
 
 void attach_engine(nep_gui::UIComponent_Section& s, SynthMain* page, nep_midi::MIDIProcessor* midi_proc)
@@ -126,7 +127,7 @@ UIComponent_Section::UIComponent_Section(nep_app::AudioApp_Interface* app, Synth
     : nep_gui::UIComponent_Section(app, prefix, title, section, options), m_page(page),
       m_header_buttons(*this, [this](int index, bool state) { custom_button_pressed(index, state); })
 {
-    apply_title_button_font(*this);
+    apply_title_row(*this);
 }
 
 UIComponent_Section::~UIComponent_Section() = default;
@@ -204,7 +205,7 @@ UIComponent_AutoSection::UIComponent_AutoSection(nep_app::AudioApp_Interface* ap
       m_page_count(instance_count), m_page(page),
       m_header_buttons(*this, [this](int index, bool state) { custom_button_pressed(index, state); })
 {
-    apply_title_button_font(*this);
+    apply_title_row(*this);
     m_os2 = read_os2(*this, m_page);
     if (nep_app::AppState::m_phone)
         apply_phone_title(*this);

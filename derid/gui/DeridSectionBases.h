@@ -111,8 +111,9 @@ private:
 /** Both bases apply these on the phone form: no title-bar buttons, grey A/B and "Opt", the
     title only when it has text, at the left edge. */
 void apply_phone_title(nep_gui::UIComponent_Section& section);
-/** The title bar's "A/B" and "Opt" take the section's button font size. */
-void apply_title_button_font(nep_gui::UIComponent_Section& section);
+/** The title bar's "A/B" and "Opt" take the section's button font size; the section lays its
+    title row out itself, so the skins count no button as one of the title row's. */
+void apply_title_row(nep_gui::UIComponent_Section& section);
 /** Lays the section's controls out on `control_grid` in its body. */
 void grid_layout(nep_gui::UIComponent_Section& section);
 /** Takes the page's engine (or `midi_proc` without a page) before the section binds. */

@@ -164,6 +164,14 @@ void set_destination(nep_midi::Parameter& p, int value)
     p.set_val(value, true);
     p.set_awaiting_update(true, false);
 }
+
+/** A slot mapped from the menu moves its destination at once: a depth of 0 (the slot then moves
+    nothing and does not count as mapped) becomes half the depth's positive range. */
+void give_depth(nep_midi::Parameter* depth, bool depth_counts)
+{
+    if (depth != nullptr && depth_counts && depth->get_current_val() == 0 && depth->max > 0)
+        set_destination(*depth, juce::jmax(1, depth->max / 2));
+}
 } // namespace
 
 void MainGUI_Base::finish_slot_mapping(nep_midi::Parameter& p)
@@ -190,9 +198,11 @@ void MainGUI_Base::uic_map_macro(nep_midi::Parameter* p, int slot, bool clear)
     if (dest == nullptr)
         return;
     set_destination(*dest, clear ? 0 : p->macro_dest_index);
-    if (clear)
-        if (auto* depth = destination_parameter(params->get_macro_param_name(m, d, "depth"), p->builder_tag))
-            set_destination(*depth, 0);
+    auto* depth = destination_parameter(params->get_macro_param_name(m, d, "depth"), p->builder_tag);
+    if (clear && depth != nullptr)
+        set_destination(*depth, 0);
+    else if (!clear)
+        give_depth(depth, params->macro_depth_check);
     if (!clear)
         uic_show_macro(slot);
     finish_slot_mapping(*p);
@@ -218,10 +228,11 @@ void MainGUI_Base::uic_map_mod(nep_midi::Parameter* p, int slot, bool clear)
                 break;
             }
     set_destination(*dest, clear ? 0 : p->mod_dest_index);
-    if (clear)
-        if (auto* depth =
-                destination_parameter(params->get_mod_param_name(key, slot, "depth"), p->builder_tag))
-            set_destination(*depth, 0);
+    auto* depth = destination_parameter(params->get_mod_param_name(key, slot, "depth"), p->builder_tag);
+    if (clear && depth != nullptr)
+        set_destination(*depth, 0);
+    else if (!clear)
+        give_depth(depth, params->mod_depth_check);
     if (!clear)
         uic_show_mod(key, slot);
     finish_slot_mapping(*p);

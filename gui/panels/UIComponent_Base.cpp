@@ -5,6 +5,7 @@
 #include "gui/main/MainGUI_Base.h"
 #include "gui/panels/LabeledControl.h"
 #include "gui/panels/PanelRules.h"
+#include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/Radio.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
@@ -363,6 +364,9 @@ void UIComponent_Base::paint(juce::Graphics& g)
     const int w = getWidth();
     const int h = getHeight();
     const auto inner = getLocalBounds().reduced(m_border_x, m_border_y);
+    if (auto* renderer = TonvaneLookAndFeel::current_renderer())
+        if (renderer->fill_panel(g, getLocalBounds(), inner, false))
+            return;
     g.setGradientFill(juce::ColourGradient(juce::Colour(0xFF282828), (float) w, (float) (h / 2),
                                            juce::Colour(0xFF101010), 0.0f, (float) (h / 2), false));
     g.fillRect(inner);

@@ -6,6 +6,7 @@
 // the model pushes into a widget is recorded on the parameter first (`ui_set_val`), so the
 // widget's own change callback is recognised as that echo and swallowed once.
 #include "app/Mapping_Interface.h"
+#include "gui/widgets/UIControl.h"
 #include "midi/params/UIListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,7 +39,8 @@ class UIComponent_Base : public juce::Component,
                          public nep_app::Mapping_Interface,
                          public juce::ChangeListener,
                          public juce::ComponentListener,
-                         public nep_midi::UIListener
+                         public nep_midi::UIListener,
+                         public App_Source
 {
 public:
     /** Which size a panel reports; the base ignores it. */
@@ -95,6 +97,8 @@ public:
 
     // Access, found once and cached.
     nep_app::AudioApp_Interface* get_app(bool = false);
+    /** The widgets inside the panel find the application here. */
+    nep_app::AudioApp_Interface* source_app() override { return get_app(); }
     nep_midi::MIDIProcessor* get_midi_proc(bool = false);
     MainGUI_Base* get_main_gui(bool = false);
     /** The application state: the application's, else the parameter collection's, else the

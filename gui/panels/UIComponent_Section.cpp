@@ -5,6 +5,8 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "gui/main/MainGUI_Base.h"
+#include "gui/widgets/LookAndFeel.h"
+#include "gui/widgets/LookAndFeelKeys.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 
@@ -19,6 +21,7 @@ const juce::Colour body_dark{ 0xFF101010 };
 const juce::Colour dimmed_title{ 0xFF808080 };
 const juce::Colour mobile_frame{ 0xFF404040 };
 constexpr int default_label_font_size = 20;
+constexpr float dimmed_header_opacity = 0.6f;
 } // namespace
 
 float UIComponent_Section::m_ui_dim = 1.0f;
@@ -50,6 +53,42 @@ void UIComponent_Section::set_up_title_label()
     for (int slot : { MyLabel::shift, MyLabel::command, MyLabel::shift_command })
         m_title_label.modifier_colours[(size_t) slot] = juce::Colour(title_modifier_colour);
     m_title_label.normal_colours = { juce::Colours::transparentBlack, juce::Colours::transparentBlack };
+    m_title_label.press_callback = [this](juce::Point<float> p) { return ab_area_pressed(p); };
+}
+
+void UIComponent_Section::sync_look_properties()
+{
+    auto& props = getProperties();
+    props.set(laf_keys::section, true);
+    laf_keys::set_colour(*this, laf_keys::section_colour, m_section_colour);
+    props.set(laf_keys::palette_index, m_palette_index);
+    props.set(laf_keys::dimmed, m_dimmed);
+    props.set(laf_keys::ab_active, m_ab_active);
+    props.set(laf_keys::title_on_top, m_show_label && !m_vertical_label);
+    props.set(laf_keys::title_options, true); // set once `set_options` has run
+    m_title_label.getProperties().set(laf_keys::section_title, true);
+}
+
+bool UIComponent_Section::ab_area_pressed(juce::Point<float> position)
+{
+    auto* renderer = TonvaneLookAndFeel::current_renderer();
+    if (!m_options.has_ab || !m_show_label || m_vertical_label || renderer == nullptr)
+        return false;
+    if (!m_ab_active && !is_dirty(true))
+        return false;
+    auto text = m_title_label.getText();
+    if (text.startsWith("*"))
+        text = text.substring(1);
+    const auto area = renderer->get_section_ab_area(m_title_label.getLocalBounds().toFloat(), text,
+                                                    m_title_label.getFont(),
+                                                    m_title_label.getJustificationType());
+    if (!area.contains(position))
+        return false;
+    const bool on = !m_ab_active;
+    m_ab_button.setToggleState(on, juce::dontSendNotification);
+    process_ab(on, false);
+    m_title_label.repaint();
+    return true;
 }
 
 UIComponent_Section::~UIComponent_Section()
@@ -153,6 +192,7 @@ void UIComponent_Section::set_options(const juce::String& prefix, int section, c
     m_opt_button.setColour(juce::TextButton::buttonColourId, button_colour);
     set_label_colour(default_section_colour);
     setup_label_menu();
+    sync_look_properties();
 }
 
 void UIComponent_Section::set_dest_params(const std::vector<DestParam>& params)
@@ -197,6 +237,7 @@ void UIComponent_Section::set_label_colour(juce::Colour colour, float)
     }
     for (auto* b : m_custom_buttons)
         colour_custom_button(*b);
+    sync_look_properties();
     label_colour_changed();
 }
 
@@ -373,7 +414,10 @@ void UIComponent_Section::place_title_buttons(int title_height)
     }
     if (m_title_buttons)
     {
-        if (m_options.has_ab && m_ab_in_title)
+        // A skin draws A/B into the title, where a click on it toggles A/B.
+        if (m_options.has_ab && TonvaneLookAndFeel::current_renderer() != nullptr)
+            m_ab_button.setBounds({});
+        else if (m_options.has_ab && m_ab_in_title)
             right.items.add(fixed(m_ab_button, 0.85f * (float) b, 1.0f).withMargin(button_margin));
         if (m_menu_has_items && m_show_opt_button)
         {
@@ -410,17 +454,32 @@ void UIComponent_Section::place_title_buttons(int title_height)
 
 void UIComponent_Section::paint(juce::Graphics& g)
 {
+    // Fields set directly by the panels reach the look-and-feel before the children paint.
+    sync_look_properties();
     g.fillAll(juce::Colours::black);
     const int w = getWidth();
     const int h = getHeight();
     const int size = title_strip_size();
     const int bar = title_bar_height();
+    auto* renderer = TonvaneLookAndFeel::current_renderer();
     if (m_show_label && !m_vertical_label)
     {
         const juce::Rectangle<int> header(m_flex_margin_x + 2, m_flex_margin_y, w - 2 * m_flex_margin_x - 4,
                                           bar - 2 * m_flex_margin_y);
-        g.setColour(m_dimmed ? dimmed_title.withMultipliedAlpha(0.6f) : m_title_colour);
-        g.fillRect(header);
+        bool drawn = false;
+        if (renderer != nullptr)
+        {
+            if (m_dimmed)
+                g.beginTransparencyLayer(dimmed_header_opacity);
+            drawn = renderer->draw_section_header(g, header.toFloat(), m_dimmed ? dimmed_title : m_section_colour);
+            if (m_dimmed)
+                g.endTransparencyLayer();
+        }
+        if (!drawn)
+        {
+            g.setColour(m_title_colour);
+            g.fillRect(header);
+        }
     }
     const int ox = m_show_label && m_vertical_label ? size : 0;
     const int oy = m_show_label && !m_vertical_label ? juce::jmin(h, bar) : 0;
@@ -428,9 +487,12 @@ void UIComponent_Section::paint(juce::Graphics& g)
         return;
     const juce::Rectangle<int> body(m_border_x + ox, m_border_y + oy, w - ox - 2 * m_border_x,
                                     h - oy - 2 * m_border_y);
-    g.setGradientFill(juce::ColourGradient(body_light, (float) w, (float) (h / 2), body_dark, 0.0f,
-                                           (float) (h / 2), false));
-    g.fillRect(body);
+    if (renderer == nullptr || !renderer->fill_panel(g, getLocalBounds(), body, true))
+    {
+        g.setGradientFill(juce::ColourGradient(body_light, (float) w, (float) (h / 2), body_dark, 0.0f,
+                                               (float) (h / 2), false));
+        g.fillRect(body);
+    }
 
     auto* state = get_app() != nullptr ? get_app_state() : nullptr;
     if (m_draw_frame && state != nullptr && m_palette_index != -1)
@@ -455,6 +517,9 @@ void UIComponent_Section::lookAndFeelChanged()
         set_label_colour(m_palette_index, m_colour_dim);
         update_control_colours(m_palette_index);
     }
+    // With a skin or without one, the title row holds A/B or leaves it to the title.
+    if (!getBounds().isEmpty())
+        resized();
 }
 
 void UIComponent_Section::ui_post_create()
@@ -509,8 +574,8 @@ void UIComponent_Section::buttonClicked(juce::Button* button)
     else if (button == &m_rand_button)
     {
         // The header button passes no filter and leaves the dirty mark alone.
-        if (m_randomiser)
-            m_randomiser(m_section, {}, false, true);
+        if (params != nullptr && m_randomiser)
+            m_randomiser(*params, m_section, {}, false, true);
     }
     else if (const int i = m_custom_buttons.indexOf(dynamic_cast<MyTextButton*>(button)); i >= 0)
         custom_button_pressed(i, button->getToggleState());

@@ -184,9 +184,11 @@ public:
     /** The title menu's result: 0 nothing, 100 and above a custom button, else `process_menu`. */
     void title_menu_chosen(int result);
 
-    /** The randomise panel's operation: (section, filter, all, notify). Set by the window that
-        owns the randomise panel; empty: randomising does nothing. */
-    using Randomiser = std::function<void(int section, const juce::String& filter, bool all, bool)>;
+    /** The randomise panel's operation on a section's collection: (collection, section, filter,
+        all, notify). Installed by the randomise panel while one exists; empty: randomising does
+        nothing. */
+    using Randomiser =
+        std::function<void(nep_midi::Parameters& params, int section, const juce::String& filter, bool all, bool)>;
     static Randomiser m_randomiser;
     static constexpr int custom_menu_base = 100;
     static constexpr int custom_radio_group = 1;
@@ -320,6 +322,12 @@ public:
     /** The title's colour while Shift or Command shows a randomise text. */
     static constexpr juce::uint32 title_modifier_colour = 0xA08080FF;
 
+    /** Publishes the fields the look-and-feel and the skins draw by (colour, palette index,
+        dimmed, A/B, title on top) as properties of the panel and its title label. */
+    void sync_look_properties();
+    /** A press on the title inside the skin's A/B area toggles A/B; true when it did. */
+    bool ab_area_pressed(juce::Point<float> position);
+
 private:
     void set_up_title_label();
     bool desktop() const;
@@ -333,6 +341,8 @@ private:
     void add_custom_button(const juce::String& name);
     void colour_custom_button(MyTextButton& b) const;
     juce::Component* make_control(nep_midi::Parameter& p, bool perf, bool with_app_name, bool popup);
+    void wire_control(juce::Component& control, nep_midi::Parameter& p);
+    void host_combo_grid(MultiCombo& combo);
     void place_grid(juce::FlexBox::Direction direction, const std::vector<std::vector<float>>& rows,
                     const std::vector<float>& row_sizes, const std::vector<int>& index_list,
                     const std::vector<int>& bottom_margins, juce::Rectangle<int> area);

@@ -25,8 +25,8 @@ UIComponent_Section::Randomiser UIComponent_Section::m_randomiser;
 
 void UIComponent_Section::do_rand(bool all)
 {
-    if (m_randomiser)
-        m_randomiser(m_section, m_param_filter, all, true);
+    if (auto* params = get_parameters(); params != nullptr && m_randomiser)
+        m_randomiser(*params, m_section, m_param_filter, all, true);
     update_dirty_state(true, false);
 }
 

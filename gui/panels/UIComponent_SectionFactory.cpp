@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/widgets/MyLabel.h"
+#include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/MyTextButton.h"
 #include "gui/widgets/Radio.h"
 #include "midi/engine/MIDIProcessor.h"
@@ -162,12 +163,8 @@ int UIComponent_Section::set_parameters(const juce::Array<nep_midi::Parameter*>&
             continue;
         }
         auto* control = make_control(*p, perf, with_app_name, popups && !p->show_value_box);
+        wire_control(*control, *p);
         control->setWantsKeyboardFocus(false);
-        if (auto* widget = dynamic_cast<UIControl*>(control))
-            widget->set_param(p);
-        else if (auto* labelled = dynamic_cast<LabeledControl*>(control))
-            if (auto* inner = dynamic_cast<UIControl*>(labelled->get_control()))
-                inner->set_param(p);
         m_section_controls.add(control);
         const bool radio = dynamic_cast<Radio*>(control) != nullptr;
         if (!radio && !perf)
@@ -181,6 +178,52 @@ int UIComponent_Section::set_parameters(const juce::Array<nep_midi::Parameter*>&
     for (auto* b : { &m_ab_button, &m_rand_button, &m_init_button, &m_reset_button, &m_opt_button })
         b->m_font_size = get_button_font_size();
     return count;
+}
+
+// The one place where a control gets what it asks its surroundings for: the application, the
+// main window as its mapping listener, its parameter, and a host for its combo's grid.
+void UIComponent_Section::wire_control(juce::Component& control, nep_midi::Parameter& p)
+{
+    auto* window = get_main_gui();
+    auto* app = get_app();
+    auto wire = [&](juce::Component* c) {
+        if (auto* part = dynamic_cast<UIControl*>(c))
+        {
+            part->app = app;
+            part->listener = window;
+            part->set_param(&p);
+        }
+    };
+    wire(&control);
+    auto* inner = &control;
+    if (auto* labelled = dynamic_cast<LabeledControl*>(&control))
+    {
+        inner = labelled->get_control();
+        wire(inner);
+    }
+    MultiCombo* combo = dynamic_cast<MultiCombo*>(inner);
+    if (auto* slider = dynamic_cast<MySlider*>(inner))
+        if ((combo = slider->get_combo()) != nullptr)
+            wire(combo); // a right-click on a knob's value list opens the knob's menu
+    if (combo != nullptr)
+        host_combo_grid(*combo);
+}
+
+void UIComponent_Section::host_combo_grid(MultiCombo& combo)
+{
+    // The grid opens over the whole window, so that it is never cut at the section's edge.
+    juce::Component* host = get_main_gui();
+    if (host == nullptr)
+        host = this;
+    auto& grid = combo.grid_component();
+    if (grid.getParentComponent() != host)
+    {
+        if (auto* old = grid.getParentComponent())
+            old->removeChildComponent(&grid);
+        host->addChildComponent(grid);
+    }
+    combo.owner = this;
+    combo.grid_host = host;
 }
 
 // Every control the factory makes is created here, by kind.
@@ -258,7 +301,6 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
         }
         const auto items = !value_names(p).isEmpty() ? value_names(p) : p.value_map.get_names(true);
         const auto options = grid_options(p, font_height);
-        c->m_combo.grid_host = this;
         c->m_combo.init(options.columns, options.rows, items, options);
         c->m_combo.setSelectedId(c->m_combo.getItemId(0), juce::dontSendNotification);
         caption(*c, combo_width(p), -1);

@@ -343,6 +343,8 @@ void UIComponent_Section::process_ab(bool on, bool ui_only)
                     c->setEnabled(k >= (int) m_saved_enabled.size() || m_saved_enabled[(size_t) k]);
     }
     m_ab_active = on;
+    sync_look_properties();
+    m_title_label.repaint();
     setup_label_menu();
     if (ui_only)
         return;
@@ -400,6 +402,8 @@ void UIComponent_Section::update_dirty_state(bool evaluate, bool)
         return;
     m_shown_dirty = d;
     show_dirty();
+    if (auto* window = get_main_gui())
+        window->show_dirty_state(false);
 }
 
 void UIComponent_Section::show_dirty()
@@ -420,6 +424,8 @@ void UIComponent_Section::handleCommandMessage(int id)
         return;
     m_shown_dirty = d;
     show_dirty();
+    if (auto* window = get_main_gui())
+        window->show_dirty_state(true);
 }
 
 bool UIComponent_Section::control_changed(int index, int value)

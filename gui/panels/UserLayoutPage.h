@@ -15,10 +15,11 @@
 
 namespace nep_gui
 {
-/** Message thread only. */
+/** Message thread only. Controls inside the page show no mapping indicators. */
 class CustomLayout : public UIComponent_Section,
                      public Selector_Base::Listener,
-                     public SelectionComponent::Listener
+                     public SelectionComponent::Listener,
+                     public User_Layout_Marker
 {
 public:
     class Listener

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "gui/main/MainGUI_Base.h"
+#include "gui/panels/UIComponent_Section.h"
 #include "midi/params/Parameters.h"
 
 namespace nep_gui
@@ -15,8 +16,12 @@ void set_exclusion_mode(nep_midi::Parameters* params, MainGUI_Base* window, bool
         window->highlight_section_labels(on, mode);
 }
 
+int RandControls::live_panels = 0;
+
 RandControls::RandControls() : UIComponent_Base(nullptr, component_name)
 {
+    if (live_panels++ == 0)
+        UIComponent_Section::m_randomiser = &RandControls::do_rand;
     exclude_button.setButtonText(nep_app::AppState::m_phone ? "Excl" : "Exclude Rand");
     exclude_button.setTooltip(juce::translate("Exclude parameters"));
     exclude_button.setClickingTogglesState(true);
@@ -27,6 +32,16 @@ RandControls::RandControls() : UIComponent_Base(nullptr, component_name)
 RandControls::~RandControls()
 {
     exclude_button.removeListener(this);
+    if (--live_panels == 0)
+        UIComponent_Section::m_randomiser = nullptr;
+}
+
+void RandControls::do_rand(nep_midi::Parameters& params, int section, const juce::String& filter, bool all,
+                           bool notify)
+{
+    const nep_midi::Parameters::Rand_Settings model;
+    params.rand(nep_midi::Parameters::Rand_Mode::absolute, model.a, model.b, model.c, model.d, !all, section,
+                filter, notify, true, true);
 }
 
 void RandControls::buttonClicked(juce::Button* b)

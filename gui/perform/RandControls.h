@@ -40,6 +40,13 @@ public:
     void add_listener(Listener* l) { listeners.add(l); }
     void remove_listener(Listener* l) { listeners.remove(l); }
 
+    /** Randomises section `section` of `params` (or the parameters whose names contain
+        `filter`) with the panel's settings, keeping an undo step; `all` lets every parameter
+        change, else only the dials. Until the panel has settings of its own: the model's
+        defaults (absolute, every section in the randomise set). */
+    static void do_rand(nep_midi::Parameters& params, int section, const juce::String& filter, bool all,
+                        bool notify);
+
     void buttonClicked(juce::Button* b) override;
     void paint(juce::Graphics&) override {}
     void resized() override;
@@ -48,5 +55,7 @@ public:
 
 private:
     juce::ListenerList<Listener> listeners;
+    // The panels alive; the sections' randomise hook is installed while there is one.
+    static int live_panels;
 };
 } // namespace nep_gui

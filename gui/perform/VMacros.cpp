@@ -524,9 +524,9 @@ void VMacro::do_reset()
 
 void VMacro::do_rand(bool dials_only)
 {
-    if (m_randomiser)
+    if (auto* params = get_parameters(); params != nullptr && m_randomiser)
         for (int k = 0; k < m_tabs.size(); ++k)
-            m_randomiser(m_tabs[k]->m_section, section_path(), dials_only, k == m_tabs.size() - 1);
+            m_randomiser(*params, m_tabs[k]->m_section, section_path(), dials_only, k == m_tabs.size() - 1);
     update_dirty_state(true, false);
 }
 

@@ -122,6 +122,15 @@ juce::Label* TonvaneLookAndFeel::createSliderTextBox(juce::Slider& slider)
 {
     auto* label = new MyLabel({}, nullptr);
     const bool bar = is_bar(slider.getSliderStyle());
+    // The value box keeps the slider's place in view while it edits (the lift of its slider).
+    if (auto* lifted = dynamic_cast<Touch_Base*>(&slider))
+    {
+        label->lift_parent = lifted->lift_parent;
+        label->lift_container = lifted->lift_container != nullptr ? lifted->lift_container : lifted->lift_parent;
+    }
+    // Presses and drags on the box move the slider.
+    if (!bar)
+        label->forward_target = &slider;
     label->setJustificationType(juce::Justification::centred);
     label->setKeyboardType(juce::TextInputTarget::decimalKeyboard);
     label->setColour(juce::Label::textColourId, slider.findColour(juce::Slider::textBoxTextColourId));

@@ -1,6 +1,7 @@
 #include "gui/widgets/MySlider.h"
 
 #include "app/AppState.h"
+#include "gui/widgets/LookAndFeel.h"
 #include "midi/params/Parameters.h"
 
 #include <cmath>
@@ -178,7 +179,9 @@ void MySlider::set_param(nep_midi::Parameter* p)
     param = p;
     if (p == nullptr)
         return;
-    const auto c = p->colour.isTransparent() ? juce::Colours::white : p->colour;
+    // The slider takes its colour from the palette entry of the parameter's colour index.
+    const auto c = p->colour_index != -1 && p->owner != nullptr ? p->owner->get_colour(p->colour_index)
+                                                                 : juce::Colours::white;
     setColour(juce::Slider::thumbColourId, c);
     setColour(juce::Slider::rotarySliderFillColourId, c);
     if (label != nullptr && label_colour_index != -1 && p->owner != nullptr)
@@ -319,7 +322,9 @@ void MySlider::paint(juce::Graphics& g)
         highlight = frame_colours[1];
         text_colour = juce::Colours::grey;
     }
-    const bool on_top = highlight_on_top ? highlight_on_top() : false;
+    // The skin says whether the mapping colour goes over the slider or behind it.
+    auto* renderer = TonvaneLookAndFeel::current_renderer();
+    const bool on_top = renderer != nullptr && renderer->mapping_highlight_on_top();
     if (in_assignment_mode() && !on_top)
         g.fillAll(highlight);
     getProperties().set(laf_keys::centred_bar, centred_bar); // the flag is a public field
@@ -416,6 +421,9 @@ void MySlider::mouseDown(const juce::MouseEvent& e)
             return;
         }
     }
+    // A right-click opens the menu or nothing: it never moves the value.
+    if (param != nullptr && mods.isPopupMenu())
+        return;
     if (!options.isEmpty() && long_press_listener != nullptr)
         if (auto* a = get_app())
             if (auto* state = a->get_app_state())
@@ -490,6 +498,8 @@ void MySlider::mouseDrag(const juce::MouseEvent& e)
     for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
         if (!c->isEnabled())
             return;
+    if (param != nullptr && e.mods.isPopupMenu())
+        return;
     juce::Slider::mouseDrag(e);
 }
 
@@ -503,6 +513,8 @@ void MySlider::mouseUp(const juce::MouseEvent& e)
         if (long_press_happened)
             return;
     }
+    if (param != nullptr && e.mods.isPopupMenu())
+        return;
     if (param != nullptr)
     {
         param->host_writing = false;

@@ -268,16 +268,20 @@ void MyTextButton::modifierKeysChanged(const juce::ModifierKeys& mods)
 
 void MyTextButton::mouseDown(const juce::MouseEvent& e)
 {
-    if (is_map_request(e) && ci_can_map())
+    // A right-click on a button that shows a parameter opens its menu (or nothing); it never
+    // changes the value.
+    const bool choice = param == nullptr && parent_param() != nullptr;
+    if ((is_map_request(e) && ci_can_map()) || ((param != nullptr || choice) && e.mods.isPopupMenu()))
     {
-        if (getRadioGroupId() != 0)
+        press_consumed = true;
+        if (getRadioGroupId() != 0 || choice)
         {
             if (auto* parent = getParentComponent())
                 parent->mouseDown(e.getEventRelativeTo(parent));
             return;
         }
-        show_map_rhm();
-        juce::TextButton::mouseDown(e);
+        if (is_map_request(e) && ci_can_map())
+            show_map_rhm();
         return;
     }
     press_position = e.position;
@@ -330,6 +334,12 @@ void MyTextButton::mouseDown(const juce::MouseEvent& e)
                     triggerClick();
             }
     juce::TextButton::mouseDown(e);
+}
+
+nep_midi::Parameter* MyTextButton::parent_param() const
+{
+    auto* group = dynamic_cast<const UIControl*>(getParentComponent());
+    return group != nullptr ? group->param : nullptr;
 }
 
 void MyTextButton::mouseUp(const juce::MouseEvent& e)

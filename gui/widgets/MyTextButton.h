@@ -84,6 +84,8 @@ public:
     int tb_indent = -1;
     juce::String momentary_option;
     bool press_consumed = false;
+    /** The parameter of the control this button is one choice of (a radio group), or null. */
+    nep_midi::Parameter* parent_param() const;
     bool panel_flag = false;
     bool joins_selector_group = true;
     bool skin_flags[2] = { false, false };

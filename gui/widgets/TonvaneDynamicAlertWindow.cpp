@@ -13,9 +13,10 @@ TonvaneDynamicAlertWindow::TonvaneDynamicAlertWindow(const juce::String& title, 
 }
 
 void TonvaneDynamicAlertWindow::add_text_editor(const juce::String& name, const juce::String& initial_text,
-                                                int max_length, int font_height, bool focus_first)
+                                                int max_length, int font_height, bool focus_first,
+                                                const juce::String& label)
 {
-    addTextEditor(name, initial_text, {}, false);
+    addTextEditor(name, initial_text, label, false);
     auto* editor = getTextEditor(name);
     if (editor == nullptr)
         return;

@@ -19,8 +19,9 @@ public:
                               juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon);
     ~TonvaneDynamicAlertWindow() override = default;
 
+    /** `label` (empty: none) is shown beside the editor. */
     void add_text_editor(const juce::String& name, const juce::String& initial_text, int max_length = -1,
-                         int font_height = -1, bool focus_first = true);
+                         int font_height = -1, bool focus_first = true, const juce::String& label = {});
     void add_button(const juce::String& name, int return_value, const juce::KeyPress& key1 = {},
                     const juce::KeyPress& key2 = {});
     /** Places the window and sets the focus order; call before entering the modal state. */

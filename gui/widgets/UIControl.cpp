@@ -108,7 +108,6 @@ bool Touch_Base::arm_long_press()
 //==============================================================================
 const juce::Colour UIControl::frame_colour_selected{ 0xa08080ffu };
 const juce::Colour UIControl::frame_colour_unselected{ 0xb0404040u };
-std::function<bool()> UIControl::highlight_on_top;
 
 UIControl::UIControl() = default;
 
@@ -143,7 +142,7 @@ nep_app::AudioApp_Interface* UIControl::get_app(bool)
     {
         if (auto* source = dynamic_cast<App_Source*>(parent))
         {
-            app = source->get_app();
+            app = source->source_app();
             return app;
         }
         parent = parent->getParentComponent();
@@ -381,13 +380,15 @@ void handle_mapping_result(int id, const Mapping_Result_Context& c)
     }
     if (id == Map_Menu_Id::learn)
     {
-        if (engine != nullptr &&
-            engine->arm_learn(p->index, c.control.getComponent(), [save_settings](int) { save_settings(); }))
+        // Learn binds the component the menu looks the controller up for: the one bound to the
+        // parameter (a labelled control around this widget), else the widget itself.
+        auto* learner = p->control != nullptr ? p->control : c.control.getComponent();
+        if (engine != nullptr && engine->arm_learn(p->index, learner, [save_settings](int) { save_settings(); }))
             if (auto* control = dynamic_cast<UIControl*>(c.control.getComponent()))
             {
                 control->learn_engine = engine;
                 control->learn_engine_watch = c.engine_watch;
-                control->learn_component = c.control.getComponent();
+                control->learn_component = learner;
             }
         return;
     }

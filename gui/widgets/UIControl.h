@@ -29,13 +29,13 @@ namespace nep_gui
 {
 class Param_Binding;
 
-/** Implemented by the components through which a control finds the application: the main
-    window and the panels. */
+/** Implemented by the components through which a control finds the application: the panels,
+    the main window among them. */
 class App_Source
 {
 public:
     virtual ~App_Source() = default;
-    virtual nep_app::AudioApp_Interface* get_app() = 0;
+    virtual nep_app::AudioApp_Interface* source_app() = 0;
 };
 
 /** Implemented by user layout pages: controls inside one show no mapping indicators. */
@@ -215,9 +215,6 @@ public:
     juce::Colour frame_colours[2] = { frame_colour_selected, frame_colour_unselected };
     bool can_map = true;
 
-    /** Whether the current skin draws the mapping highlight over the control; set by the skin
-        code, false without one. */
-    static std::function<bool()> highlight_on_top;
 
     // The engine on which this control armed a learn, so that its destruction ends the learn.
     nep_midi::MIDIProcessor* learn_engine = nullptr;

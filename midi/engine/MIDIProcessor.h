@@ -429,6 +429,7 @@ public:
     int get_curr_cc_val(int port, const Parameter& p) const;
     /** The key of the parameter's entry in a port's value cache, -1 when it has none. */
     int get_param_cache_key(int port, const Parameter& p) const;
+    /** Sends `value` (in the parameter's units) as the parameter's controller. */
     bool output_cc_with_val(Parameter& p, int value, bool unused = false, bool unused2 = false);
 
     /** CC 32 = bank, then the program change. */

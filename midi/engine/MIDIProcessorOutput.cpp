@@ -485,7 +485,8 @@ int MIDIProcessor::get_curr_cc_val(int port_index, const Parameter& p) const
 
 bool MIDIProcessor::output_cc_with_val(Parameter& p, int value, bool, bool)
 {
-    return output_cc(p.port, get_param_channel(p), p.index, value, false, true);
+    // `value` is in the parameter's units; the controller carries its MIDI number.
+    return output_cc(p.port, get_param_channel(p), p.index, p.get_midi_val(value, false, false), false, true);
 }
 
 // Program change ------------------------------------------------------------------------------------

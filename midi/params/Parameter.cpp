@@ -51,8 +51,8 @@ bool Parameter::add(Parameters* collection, int, bool)
 
     if (ui_section == -1)
         ui_section = c.ctx_ui_part * 100 + c.ctx_section;
-    if (group == -1)
-        group = c.ctx_group;
+    if (colour_index == -1)
+        colour_index = c.ctx_colour_index;
     if (value_type == Value_Type::not_set)
     {
         value_type = c.ctx_value_type;

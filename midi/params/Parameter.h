@@ -319,7 +319,7 @@ public:
     int port = 0;         // MIDI port; -1 takes the context
     int host_index = -1;  // index of the host parameter
     int host_aux = -1;
-    int group = -1;            // -1 takes the context
+    int colour_index = -1;     // entry of the colour list; -1 takes the context
     juce::int64 entry_id = -1; // identity number in the patch image
 
     // Behaviour flags.

@@ -239,7 +239,7 @@ public:
     int ctx_section = -1;   // ui_section = ctx_ui_part x 100 + ctx_section when -1
     int ctx_ui_part = 0;
     int ctx_ch_slot = -1; // ch_slot when -1
-    int ctx_group = 0;    // group when -1
+    int ctx_colour_index = 0; // colour_index when -1
     int ctx_min = -1;     // min, max when both set and the parameter keeps no own range
     int ctx_max = -1;
     int ctx_midi_min = -1; // midi_min, midi_max likewise

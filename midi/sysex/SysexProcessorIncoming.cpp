@@ -122,8 +122,11 @@ void Sysex_Processor::fetch_complete(Preset* patch, const juce::String& name)
             record_scan_step();
             return;
         }
+        // The synth's patch is now the loaded patch: the values it gives are the ones the dirty
+        // marks compare with.
         Preset::LoadGUIOptions options;
         options.force_changed = true;
+        options.reset_preset_val = true;
         patch->load_gui(options);
         const auto patch_name = patch->get_name(false, true);
         listeners.call([&patch_name](Listener& l) { l.sl_set_preset_name(patch_name); });

@@ -609,7 +609,7 @@ TEST(DeridParameterTable, BuilderContextOfTheSynthRows)
         EXPECT_EQ(p.instance, 0);
         EXPECT_EQ(p.port, 0);
         EXPECT_EQ(p.ch_slot, 0);
-        EXPECT_EQ(p.group, 0);
+        EXPECT_EQ(p.colour_index, 0);
         EXPECT_EQ(p.value_box_width, p.value_box_left ? 15 : 50); // a box left of the slider sets its own
         EXPECT_TRUE(p.fourteen_bit);
         EXPECT_TRUE(p.host_exposed);

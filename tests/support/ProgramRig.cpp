@@ -51,6 +51,8 @@ Program::Program(Options o) : options(std::move(o))
     synth_device = &devices.add_device(synth_port_name);
     if (!options.synth_connected)
         devices.remove(*synth_device);
+    for (auto& name : options.extra_devices)
+        extra[name] = &devices.add_device(name);
     emulator.set_output([this](const SynthEmulator::Bytes& m) {
         manual_clock.note_activity();
         synth_device->inject(juce::MidiMessage(m.data(), (int) m.size()));
@@ -79,6 +81,11 @@ Program::Program(Options o) : options(std::move(o))
         file.save();
     }
     start();
+}
+
+FakeMIDIDevices::Device& Program::device(const juce::String& name)
+{
+    return *extra.at(name);
 }
 
 Program::~Program()
@@ -171,6 +178,12 @@ void Program::settle()
         const int left = (int) until - (int) juce::Time::getMillisecondCounter();
         run_messages_until([&sysex] { return sysex.pending.load() == 0; }, std::max(left, 0));
     }
+}
+
+void Program::flush_midi()
+{
+    devices.flush();
+    drain_messages();
 }
 
 //==============================================================================================

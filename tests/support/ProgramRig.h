@@ -24,6 +24,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -60,6 +61,8 @@ public:
         /** Switches, options and parameter rows of another edition built on this one (features
             this edition leaves off); none: the plain edition. */
         Edition_Changes edition;
+        /** More MIDI devices plugged in before the start (a control surface, a keyboard). */
+        std::vector<juce::String> extra_devices;
     };
 
     explicit Program(Options options);
@@ -80,6 +83,8 @@ public:
     // The world around it.
     ManualClock& clock() { return manual_clock; }
     FakeMIDIDevices::Device& device() { return *synth_device; }
+    /** One of the extra devices, by name. */
+    FakeMIDIDevices::Device& device(const juce::String& name);
     SynthEmulator& synth() { return emulator; }
     ScriptedDialogs& dialogs() { return *scripted; }
 
@@ -87,6 +92,8 @@ public:
     bool wait_until(const std::function<bool()>& done, int limit_ms = 5000);
     /** Runs what is queued, and lets the start-up's fetches and transfers finish. */
     void settle();
+    /** Waits until the MIDI the devices sent has been delivered, then runs what it queued. */
+    void flush_midi();
 
     // Finding what the user sees. Searches the top-level windows on the desktop (menus,
     // alerts and call-outs included), the newest first, and only showing components.
@@ -198,6 +205,7 @@ private:
     ManualClock manual_clock{ 1000000, true };
     FakeMIDIDevices devices;
     FakeMIDIDevices::Device* synth_device = nullptr;
+    std::map<juce::String, FakeMIDIDevices::Device*> extra;
     SynthEmulator emulator;
     std::unique_ptr<ScriptedDialogs> scripted;
     std::unique_ptr<nep_tv::Derid::AudioProcessor> proc;

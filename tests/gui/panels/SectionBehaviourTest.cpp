@@ -295,7 +295,7 @@ TEST(SectionTitleClicks, RandomiseTextsAndExclusionModes)
         state->rand_exclusion_mapping = row.rand_mode;
         state->morph_exclusion_mapping = row.morph_mode;
         juce::StringArray calls;
-        UIComponent_Section::m_randomiser = [&](int, const juce::String&, bool all, bool) {
+        UIComponent_Section::m_randomiser = [&](nep_midi::Parameters&, int, const juce::String&, bool all, bool) {
             calls.add(all ? "all" : "dials");
         };
         s.label_clicked(&s.m_title_label, row.text, 0, false);

@@ -276,7 +276,8 @@ TEST(SectionRandomise, MenuPassesTheFilterAndTheHeaderButtonPassesNone)
     auto& s = *r.section;
     s.m_param_filter = "/voice/d";
     juce::StringArray calls;
-    UIComponent_Section::m_randomiser = [&](int section, const juce::String& filter, bool all, bool) {
+    UIComponent_Section::m_randomiser = [&](nep_midi::Parameters&, int section, const juce::String& filter,
+                                               bool all, bool) {
         calls.add(juce::String(section) + " '" + filter + "' " + (all ? "all" : "dials"));
     };
     s.process_menu(Id::rand_dials);

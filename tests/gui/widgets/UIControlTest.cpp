@@ -260,7 +260,7 @@ TEST(ControlMixin, AMissingApplicationIsAskedForAgain)
 {
     struct Source : juce::Component, nep_gui::App_Source
     {
-        nep_app::AudioApp_Interface* get_app() override
+        nep_app::AudioApp_Interface* source_app() override
         {
             ++asked;
             return answer;

@@ -41,7 +41,7 @@ TEST(Parameter, AddFillsUnsetFieldsFromTheContext)
     c.ctx_sysex_base = 100;
     c.ctx_ui_part = 2;
     c.ctx_section = 5;
-    c.ctx_group = 4;
+    c.ctx_colour_index = 4;
     c.ctx_value_type = nep_midi::Value_Type::u16_le;
     c.ctx_value_box_width = 50;
     c.ctx_tag = 9;
@@ -66,7 +66,7 @@ TEST(Parameter, AddFillsUnsetFieldsFromTheContext)
     EXPECT_EQ(p->sysex_offset, 107);
     EXPECT_EQ(p->sysex_offset2, 109);
     EXPECT_EQ(p->ui_section, 205);
-    EXPECT_EQ(p->group, 4);
+    EXPECT_EQ(p->colour_index, 4);
     EXPECT_EQ(p->value_type, nep_midi::Value_Type::u16_le);
     EXPECT_EQ(p->value_box_width, 50);
     EXPECT_EQ(p->builder_tag, 9);
@@ -87,7 +87,7 @@ TEST(Parameter, AddFillsUnsetFieldsFromTheContext)
         r.port = -1;
         r.ch_slot = 0;
         r.ui_section = 7;
-        r.group = 1;
+        r.colour_index = 1;
         r.value_type = nep_midi::Value_Type::wide_byte;
         r.value_box_width = 20;
         r.no_channel = false;
@@ -101,7 +101,7 @@ TEST(Parameter, AddFillsUnsetFieldsFromTheContext)
     EXPECT_EQ(q->ch_slot, 0);
     EXPECT_EQ(q->sysex_offset, -1); // an unset offset gets no base
     EXPECT_EQ(q->ui_section, 7);
-    EXPECT_EQ(q->group, 1);
+    EXPECT_EQ(q->colour_index, 1);
     EXPECT_EQ(q->value_type, nep_midi::Value_Type::wide_byte);
     EXPECT_EQ(q->value_box_width, 20);
     EXPECT_FALSE(q->no_channel);
