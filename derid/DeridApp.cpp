@@ -114,6 +114,10 @@ void App::init_app(bool)
     collection->sysex_midi_bytes = 1;
     collection->set_app_state(app_state.get());
     collection->set_app(this);
+    // The edition has one patch image: the walks (copy, paste, init, reset, dirty counts) go
+    // over its parameters from the start.
+    collection->get_engine_state().current_part = patch_image::image_type;
+    collection->get_engine_state().current_instance = patch_image::image_index;
     auto* p = collection.get();
     set_params(std::move(collection));
 

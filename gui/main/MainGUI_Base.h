@@ -437,6 +437,8 @@ public:
     }
     virtual void update_part(int part);
     virtual void update_dirty_state(bool sections, bool notify);
+    /** Every section of the synth pages shows its dirty mark anew (with `sections`). */
+    void refresh_section_marks(bool sections);
     virtual void clear_dirty(bool notify);
     virtual bool get_dirty_state(bool);
     virtual void show_dirty_state(bool post);
@@ -480,7 +482,8 @@ public:
     virtual void mm_send_sysex(const juce::String& path, bool upload);
     /** Any thread: off the message thread the call is posted there, holding the window safely. */
     void pl_parameter_updated(const nep_app::Parameter_Interface* parameter) override;
-    void pl_show_dirty(bool, nep_app::Parameter_Interface*) override {}
+    /** The collection's dirty state was evaluated (a load, a store): the sections' marks follow. */
+    void pl_show_dirty(bool, nep_app::Parameter_Interface*) override { refresh_section_marks(true); }
     /** Makes the window a listener of the parameter collection (once); `init` calls it. */
     void listen_to_parameters();
     /** Leaves the collection's listeners. */

@@ -214,7 +214,12 @@ void MainGUI_Base::update_dirty_state(bool sections, bool notify)
     if (params != nullptr)
         params->update_dirty_state(notify, nullptr);
     show_dirty_state(notify);
+    refresh_section_marks(sections);
+}
 
+void MainGUI_Base::refresh_section_marks(bool sections)
+{
+    auto* params = collection();
     auto update_page = [sections](SynthMain_Base& page) {
         for (auto* s : page.sections)
             if (s != nullptr)

@@ -14,6 +14,8 @@ namespace
 const juce::Colour custom_button_colour{ 0xFF303030 };
 const char* const tablet_perform_setting = "tablet_perform";
 
+/** How an empty value slot shows in the Save popup: "[Slot 3]". */
+const juce::String empty_slot_text = "Slot";
 /** Popup size: 100 x 200 on the desktop, twice that on the touch forms. */
 constexpr int popup_width = 100;
 constexpr int popup_height = 200;
@@ -228,7 +230,13 @@ void UIComponent_Section::show_load_save_popup(bool load)
     auto* store = dynamic_cast<nep_audio_app::AppState*>(get_app_state());
     juce::StringArray names;
     for (int i = 0; i < nep_audio_app::AppState::slots_per_section; ++i)
-        names.add(store != nullptr ? store->get_slot_name(m_values_index, i) : juce::String());
+    {
+        auto name = store != nullptr ? store->get_slot_name(m_values_index, i) : juce::String();
+        // Saving may go into an empty slot: it shows which one. Loading needs a named slot.
+        if (name.isEmpty() && !load)
+            name = "[" + empty_slot_text + " " + juce::String(i + 1) + "]";
+        names.add(name);
+    }
 
     const bool touch = !desktop();
     const int w = touch ? 2 * popup_width : popup_width;
@@ -244,28 +252,21 @@ void UIComponent_Section::show_load_save_popup(bool load)
     m_values_popup.init(names, o);
     m_values_popup.listener = &m_values_popup_listener;
 
-    // Below the title, in the coordinates of the panel's grandparent (the main window).
-    auto* parent = getParentComponent();
-    auto* host = parent != nullptr ? parent->getParentComponent() : nullptr;
-    const int x0 = m_opt_button.getX() + getX() + (parent != nullptr ? parent->getX() : 0);
-    const int y0 = getY() + (parent != nullptr ? parent->getY() : 0);
-    int window_w = host != nullptr ? host->getWidth() : 0, window_h = host != nullptr ? host->getHeight() : 0;
-    if (auto* window = get_main_gui())
-    {
-        const auto size = window->get_window_size();
-        if (size.size() >= 2)
-        {
-            window_w = size[0];
-            window_h = size[1];
-        }
-    }
-    int x = x0;
-    if (x0 + w > window_w)
-        x = touch ? juce::jmax(0, x0 - 100) : juce::jmax(0, x0);
-    int y = y0 + get_section_label_font_size() + 6;
+    // Below the title at the "Opt" button, in the main window and inside it.
+    juce::Component* host = get_main_gui();
+    if (host == nullptr)
+        host = getTopLevelComponent();
+    const auto origin = host->getLocalPoint(this, juce::Point<int>(m_opt_button.getX(), 0));
+    const int window_w = host->getWidth(), window_h = host->getHeight();
+    int x = origin.x;
+    if (x + w > window_w)
+        x = touch ? x - 100 : window_w - w;
+    int y = origin.y + get_section_label_font_size() + 6;
     if (y + h > window_h)
-        y = juce::jmax(0, y0 - h);
-    if (host != nullptr && m_values_popup.getParentComponent() != host)
+        y = origin.y - h;
+    x = juce::jlimit(0, juce::jmax(0, window_w - w), x);
+    y = juce::jlimit(0, juce::jmax(0, window_h - h), y);
+    if (m_values_popup.getParentComponent() != host)
         host->addChildComponent(m_values_popup);
     m_values_popup.setBounds(x, y, w, h);
     m_values_popup.setVisible(true);

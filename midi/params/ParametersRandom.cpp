@@ -191,8 +191,10 @@ void Parameters::rand(int mode, int a, int b, int c, int d, bool dials_only, int
 
         if (output && !bulk_rand_output)
         {
-            p.set_val(v, true);
+            // The output sets the value and sends it: a value set first would count as
+            // unchanged and go nowhere.
             output_control(p, v);
+            p.set_val(v, true);
         }
         if (update_ui)
         {

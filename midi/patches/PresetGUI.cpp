@@ -94,6 +94,10 @@ int Preset::load_gui(const LoadGUIOptions& options, bool)
     // The next output of each controller is sent even when it equals the last one sent.
     if (m_midi_proc != nullptr)
         m_midi_proc->clear_curr_cc_vals(0);
+    // The patch values changed after the values did: the dirty state is evaluated again, and
+    // its listeners (the sections' marks) follow.
+    if (options.reset_preset_val && m_params != nullptr)
+        m_params->update_dirty_state(true, nullptr);
     return count;
 }
 
