@@ -79,6 +79,8 @@ void MyCombo::set_mapping_target_selected(bool selected)
 
 bool MyCombo::handle_press(const juce::MouseEvent& e)
 {
+    if (e.mods.isLeftButtonDown())
+        mark_host_choice();
     if (is_map_request(e))
     {
         show_map_rhm();

@@ -284,6 +284,8 @@ void MyTextButton::mouseDown(const juce::MouseEvent& e)
             show_map_rhm();
         return;
     }
+    if (e.mods.isLeftButtonDown())
+        mark_host_choice();
     press_position = e.position;
     long_press_happened = false;
     if (!is_touch_form() && getButtonText() != base_text)

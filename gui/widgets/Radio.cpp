@@ -113,6 +113,7 @@ void Radio::buttonClicked(juce::Button* b)
         return;
     value = i;
     value_slider.setValue((double) i, juce::dontSendNotification);
+    mark_host_choice();
     if (auto* binding = get_binding())
         binding->widget_edited(i, i);
     if (on_change)
@@ -240,8 +241,16 @@ void Radio::paintOverChildren(juce::Graphics& g)
     g.fillRoundedRectangle(getLocalBounds().toFloat(), 5.0f);
 }
 
+bool Radio::control_changed(int index, int v)
+{
+    auto* panel = dynamic_cast<UIComponent_Base*>(getParentComponent());
+    return panel != nullptr && panel->control_changed(index, v);
+}
+
 void Radio::mouseDown(const juce::MouseEvent& e)
 {
+    if (e.mods.isLeftButtonDown())
+        mark_host_choice();
     if (is_map_request(e))
     {
         if (ci_can_map())

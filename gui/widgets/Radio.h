@@ -45,6 +45,10 @@ public:
 
     void ci_set_value(int v, bool notify) override;
     bool ci_can_map() const override { return can_map; }
+    /** The hidden value slider: the model records the values it pushes against it. */
+    juce::Component* ci_get_real_control() override { return &value_slider; }
+    /** A change inside the group is its panel's change. */
+    bool control_changed(int index, int value) override;
 
     void layout();
     void fit_button_texts();

@@ -214,6 +214,12 @@ bool UIControl::is_map_request(const juce::MouseEvent& e)
     return e.mods.isRightButtonDown();
 }
 
+void UIControl::mark_host_choice()
+{
+    if (param != nullptr && nep_app::AppState::plugin_build())
+        param->host_writing = param->host_written = true;
+}
+
 void UIControl::ci_update_xy(nep_midi::Parameter::Control_Interface* source, int value)
 {
     if (source == nullptr)

@@ -178,6 +178,10 @@ public:
         `has_control_rhm` is on. */
     bool is_map_request(const juce::MouseEvent& e);
 
+    /** In a plug-in build, a choice (a button, a list, a radio group) carries its value to the
+        host inside one change gesture: both host-gesture flags of the parameter are set. */
+    void mark_host_choice();
+
     /** True while a mapping target is set and its mode is not `mode_pick_slider`. */
     bool in_assignment_mode() const { return mapping_target != nullptr && mapping_mode != mode_pick_slider; }
 

@@ -140,6 +140,14 @@ bool MIDIProcessor::output_control(int port, int channel, int index, int value, 
                 return true;
             }
             p->set_val(value, false);
+            // A control's edit reaches the host inside the host's change gesture while the
+            // control's gesture is active; a single choice (both flags set) ends with its write.
+            if (p->host_writing && parameters != nullptr)
+            {
+                parameters->update_host(*p, value, true, true, false);
+                if (p->host_written)
+                    p->host_writing = false;
+            }
         }
         if (has_midi_number(*p))
             value = p->get_midi_val(unset_value, false, false);

@@ -283,8 +283,11 @@ public:
     bool host_skip = false; // control output sets values without marking dirty
     bool output_flag4 = false;
     bool skip_host_change = false; // one-shot: the next host change is ignored
-    bool host_writing = false;     // a host write is in progress
-    bool host_written = false;
+    // The two host-gesture flags of a control's edit in a plug-in build: active while a press
+    // carries values to the host, ended once its last value is due.
+    bool host_writing = false; // gesture active
+    bool host_written = false; // gesture ended
+    bool host_write_guard = false; // `Parameters::update_host` is writing the host parameter
     Atomic_Field<bool> midi_received{false};
     Atomic_Field<juce::int64> registration_stamp{0};
     int midi_in_aux = -1;

@@ -148,7 +148,13 @@ void Parameters::output_control(Parameter& p, int value)
     if (auto* port = midi_processor->get_port(p.port))
         if (const int c = port->get_channel(p.ch_slot) + 1; c >= 1)
             channel = c;
-    midi_processor->output_control(p.port, channel, p.index, value, true, false, false, false);
+    // The walks set the value themselves, or leave it to be set here; the engine then only sends
+    // it (as its MIDI number where it has one). Asked to set it as well, the engine would send
+    // nothing for a value already set.
+    p.set_val(value, true);
+    const bool numbered = p.cc != -1 || p.nrpn != -1 || p.ctrl_alt != -1;
+    midi_processor->output_control(p.port, channel, p.index, numbered ? p.get_midi_val(value, false, false) : value,
+                                   false, false, false, false);
 }
 
 int Parameters::get_curr_cc_val(const Parameter& p) const

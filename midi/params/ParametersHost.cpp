@@ -263,10 +263,10 @@ bool Parameters::update_host(Parameter& p, int value, bool force, bool gesture, 
         return false;
     if (!force && host->getValue() == (float) normalised)
         return false;
-    if (p.host_writing)
+    if (p.host_write_guard)
         return true;
 
-    p.host_writing = true;
+    p.host_write_guard = true;
     if (gesture)
         gestures.set_value(host, (float) normalised);
     else
@@ -274,7 +274,7 @@ bool Parameters::update_host(Parameter& p, int value, bool force, bool gesture, 
         host->setValue((float) normalised);
         host->sendValueChangedMessageToListeners((float) normalised);
     }
-    p.host_writing = false;
+    p.host_write_guard = false;
     return true;
 }
 

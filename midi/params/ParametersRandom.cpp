@@ -191,10 +191,8 @@ void Parameters::rand(int mode, int a, int b, int c, int d, bool dials_only, int
 
         if (output && !bulk_rand_output)
         {
-            // The output sets the value and sends it: a value set first would count as
-            // unchanged and go nowhere.
-            output_control(p, v);
             p.set_val(v, true);
+            output_control(p, v);
         }
         if (update_ui)
         {

@@ -84,12 +84,9 @@ int Parameters::set_defaults(bool send, bool refresh_ui, juce::NotificationType 
     const bool per_message = send && !defaults_send_image;
     const int count = iterate_parameters(
         "set_defaults",
-        [per_message](Parameter& p) {
+        [](Parameter& p) {
             const int d = p.get_default();
             p.patch_val = d; // first, so that the parameter ends clean
-            // Sent one by one, the output sets the value; set here first it would go nowhere.
-            if (per_message)
-                return Visit{ d != p.get_current_val(), d, true };
             return Visit{ p.set_val(d, false), d, true };
         },
         false, per_message, refresh_ui, notification, section, prefix);

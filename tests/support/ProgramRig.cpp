@@ -99,11 +99,13 @@ void Program::start()
     // The test executable does not lie beside the program: the skin pictures are where the
     // build put them for the program.
     nep_app::Skin_Images::set_bundled_assets_root(juce::File(TONVANE_BUNDLED_ASSETS));
+    // A plug-in build: the processor as a VST3 host builds it.
+    const auto wrapper =
+        options.plugin ? juce::AudioProcessor::wrapperType_VST3 : juce::AudioProcessor::wrapperType_Standalone;
     if (options.edition.empty())
-        proc = make_processor_as<nep_tv::Derid::AudioProcessor>(juce::AudioProcessor::wrapperType_Standalone);
+        proc = make_processor_as<nep_tv::Derid::AudioProcessor>(wrapper);
     else
-        proc = make_processor_as<Edition_Processor>(juce::AudioProcessor::wrapperType_Standalone,
-                                                    options.edition);
+        proc = make_processor_as<Edition_Processor>(wrapper, options.edition);
     auto& sysex = app_of(*proc).get_derid_midi()->get_sysex();
     sysex.ack_pause_ms = 0;
     sysex.bulk_pause_ms = 0;

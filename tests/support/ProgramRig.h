@@ -63,6 +63,8 @@ public:
         Edition_Changes edition;
         /** More MIDI devices plugged in before the start (a control surface, a keyboard). */
         std::vector<juce::String> extra_devices;
+        /** The processor as a VST3 host builds it (a plug-in build), not as the standalone. */
+        bool plugin = false;
     };
 
     explicit Program(Options options);

@@ -1,0 +1,89 @@
+// Name prompts with the program's real windows: the styled name-entry alert, a little above the
+// middle of the main display, its name field focused and selected, answered by keys.
+#include "app/AudioAppState.h"
+#include "gui/panels/UIComponent_Section.h"
+#include "gui/patches/Presets_UI.h"
+#include "gui/widgets/TonvaneDynamicAlertWindow.h"
+#include "support/ProgramRig.h"
+
+#include <gtest/gtest.h>
+
+using tonvane_test::Program;
+using Prompt = nep_app::TonvaneDynamicAlertWindow;
+
+namespace
+{
+Program::Options with_real_dialogs()
+{
+    Program::Options o;
+    o.real_dialogs = true;
+    return o;
+}
+
+Prompt* open_prompt(Program& program)
+{
+    Prompt* prompt = nullptr;
+    program.wait_until([&] { return (prompt = program.find<Prompt>()) != nullptr; });
+    return prompt;
+}
+
+/** The prompt stands where the placement rule puts a window of its size on the main display,
+    with its first field focused and its text selected. */
+void expect_styled_and_placed(Prompt& prompt, const juce::String& field, const juce::String& initial)
+{
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto where = Prompt::placement(area, { prompt.getWidth(), prompt.getHeight() }, false);
+    EXPECT_EQ(prompt.getScreenPosition(), where);
+    auto* editor = prompt.getTextEditor(field);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(prompt.focus_editor, editor);
+    EXPECT_EQ(editor->getText(), initial);
+    EXPECT_EQ(editor->getHighlightedText(), initial);
+    EXPECT_EQ(editor->findColour(juce::TextEditor::backgroundColourId), juce::Colours::black);
+}
+} // namespace
+
+TEST(NamePrompt, SavingASectionAsksForTheNameInTheStyledPrompt)
+{
+    Program program(with_real_dialogs());
+    auto* filter = program.find<nep_gui::UIComponent_Section>(
+        [](nep_gui::UIComponent_Section& s) { return s.getName() == "Filter 1"; });
+    ASSERT_NE(filter, nullptr);
+    program.click(filter->m_opt_button);
+    ASSERT_TRUE(program.choose("Save"));
+    ASSERT_TRUE(program.wait_until([&] { return filter->m_values_popup.isShowing(); }));
+    program.click(*filter->m_values_popup.get_cell(0));
+
+    auto* prompt = open_prompt(program);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->getName(), nep_gui::UIComponent_Section::save_section_title);
+    expect_styled_and_placed(*prompt, nep_gui::UIComponent_Section::save_section_field, {});
+
+    program.type("Warm");
+    program.key(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_TRUE(program.wait_until([&] { return program.find<Prompt>() == nullptr; }));
+    auto* store = dynamic_cast<nep_audio_app::AppState*>(&program.state());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->get_slot_name(filter->m_values_index, 0), "Warm");
+}
+
+TEST(NamePrompt, RenamingThePatchAsksWithTheCurrentNameInTheStyledPrompt)
+{
+    Program program(with_real_dialogs());
+    auto* panel = program.window().get_patch_panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->store_button.isShowing());
+    const auto name = panel->get_current_name();
+    program.click(panel->store_button);
+    ASSERT_TRUE(program.choose("Rename"));
+
+    auto* prompt = open_prompt(program);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->getName().startsWith("Store "));
+    expect_styled_and_placed(*prompt, nep_gui::Presets_UI::store_prompt_field, name);
+
+    program.type("Glass Pad"); // replaces the selected name
+    program.key(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_TRUE(program.wait_until([&] { return program.find<Prompt>() == nullptr; }));
+    EXPECT_EQ(panel->get_current_name(), "Glass Pad");
+}
