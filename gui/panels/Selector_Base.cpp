@@ -1,7 +1,9 @@
 #include "gui/panels/Selector_Base.h"
 
 #include "app/AppState.h"
+#include "app/SkinImages.h"
 #include "gui/panels/PanelRules.h"
+#include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/MyTextButton.h"
 
 namespace nep_gui
@@ -64,15 +66,7 @@ int Selector_Base::add(const juce::FlexItem& item, int radio_group, juce::Colour
         text_button->getProperties().set(selector_property, true);
         text_button->selector = true;
         if (!(bool) text_button->getProperties().getWithDefault("own_colour", false))
-        {
-            auto* state = get_app() != nullptr ? get_app_state() : nullptr;
-            const auto theme = state != nullptr ? state->get_colours().third : juce::Colours::transparentBlack;
-            const auto c = panel_rules::selector_button_colours(colour, state != nullptr, theme);
-            text_button->setColour(juce::TextButton::buttonOnColourId, c.on);
-            text_button->setColour(juce::TextButton::textColourOnId, c.on_text);
-            text_button->setColour(juce::TextButton::buttonColourId, c.off);
-            text_button->setColour(juce::TextButton::textColourOffId, c.off_text);
-        }
+            apply_colours(*text_button, colours_for(colour));
         if (m_font_size != -1)
             text_button->font_size = m_font_size;
         m_text_buttons.add(text_button);
@@ -88,16 +82,32 @@ int Selector_Base::add(const juce::FlexItem& item, int radio_group, juce::Colour
     return count;
 }
 
-void Selector_Base::colour_button(Plain_Button& button, juce::Colour colour)
+panel_rules::Button_Colours Selector_Base::colours_for(juce::Colour colour)
 {
     auto* state = get_app() != nullptr ? get_app_state() : nullptr;
     const auto theme = state != nullptr ? state->get_colours().third : juce::Colours::transparentBlack;
-    const auto c = panel_rules::selector_button_colours(colour, state != nullptr, theme);
-    button.m_own_colour = c.on;
+    auto c = panel_rules::selector_button_colours(colour, state != nullptr, theme);
+    // A skin with button pictures gives the text colour on them.
+    if (auto* renderer = TonvaneLookAndFeel::current_renderer())
+        if (auto* images = renderer->get_images();
+            images != nullptr && !images->buttons.empty() && images->buttons.front().off.isValid())
+            c.on_text = images->buttons.front().on_text_colour;
+    return c;
+}
+
+void Selector_Base::apply_colours(juce::Button& button, const panel_rules::Button_Colours& c)
+{
     button.setColour(juce::TextButton::buttonOnColourId, c.on);
     button.setColour(juce::TextButton::textColourOnId, c.on_text);
     button.setColour(juce::TextButton::buttonColourId, c.off);
     button.setColour(juce::TextButton::textColourOffId, c.off_text);
+}
+
+void Selector_Base::colour_button(Plain_Button& button, juce::Colour colour)
+{
+    const auto c = colours_for(colour);
+    button.m_own_colour = c.on;
+    apply_colours(button, c);
 }
 
 bool Selector_Base::iterate(juce::FlexBox& box, const std::function<bool(juce::Component*)>& visit)

@@ -2,6 +2,7 @@
 
 // A row of selector buttons laid out with a FlexBox; the owner fills it through its listener
 // and hears of presses. The widgets added are children of the row, owned by the owner.
+#include "gui/panels/PanelRules.h"
 #include "gui/panels/PlainControls.h"
 
 namespace nep_gui
@@ -51,5 +52,8 @@ public:
 
 private:
     void colour_button(Plain_Button& button, juce::Colour colour);
+    /** The row's colours for `colour`: on, off and their texts. */
+    panel_rules::Button_Colours colours_for(juce::Colour colour);
+    static void apply_colours(juce::Button& button, const panel_rules::Button_Colours& c);
 };
 } // namespace nep_gui

@@ -156,6 +156,8 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     void handleCommandMessage(int id) override;
     bool control_changed(int index, int value) override;
+    /** The same parameter of every other synth instance takes `value`, through its control. */
+    void do_control_all(const nep_midi::Parameter* p, int value) override;
     void parameter_updated(int id, const nep_midi::Parameter& p, int value) override;
 
     /** Stores the section's values in value slot `slot` under `name`, and writes the settings. */

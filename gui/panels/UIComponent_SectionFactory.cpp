@@ -2,8 +2,8 @@
 
 #include "app/AppState.h"
 #include "gui/main/MainGUI_Base.h"
-#include "gui/widgets/MyLabel.h"
 #include "gui/widgets/MultiCombo.h"
+#include "gui/widgets/MyLabel.h"
 #include "gui/widgets/MyTextButton.h"
 #include "gui/widgets/Radio.h"
 #include "midi/engine/MIDIProcessor.h"
@@ -243,8 +243,9 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
         name = "[" + name + "]";
     const int font = m_label_font_size;
     const int height = with_app_name ? 2 * font + 2 : caption_height(p);
-    // The parameter records carry no palette index, so captions stay white.
-    const int colour_index = -1;
+    // Captions of performance copies and of sections that colour their labels take the
+    // parameter's palette entry; the others are white.
+    const int colour_index = perf || m_colour_labels ? p.colour_index : -1;
     const auto short_text = p.label;
     const auto kind = (Control_Kind) p.control_type;
 

@@ -3,6 +3,9 @@
 #include "app/AudioAppState.h"
 #include "app/Dialogs.h"
 #include "gui/main/MainGUI_Base.h"
+#include "gui/perform/Envelope.h"
+#include "gui/perform/EnvelopeDisplay.h"
+#include "gui/widgets/XYSource.h"
 #include "midi/params/Parameters.h"
 
 namespace nep_gui
@@ -342,6 +345,17 @@ void UIComponent_Section::process_ab(bool on, bool ui_only)
                 if (auto* c = m_section_controls[k])
                     c->setEnabled(k >= (int) m_saved_enabled.size() || m_saved_enabled[(size_t) k]);
     }
+    // The graphical envelopes follow the lock.
+    std::function<void(juce::Component&)> lock_envelopes = [&](juce::Component& c) {
+        for (auto* child : c.getChildren())
+        {
+            if (dynamic_cast<Envelope*>(child) != nullptr || dynamic_cast<EnvelopeDisplay*>(child) != nullptr)
+                child->setEnabled(!on);
+            else
+                lock_envelopes(*child);
+        }
+    };
+    lock_envelopes(*this);
     m_ab_active = on;
     sync_look_properties();
     m_title_label.repaint();
@@ -426,6 +440,24 @@ void UIComponent_Section::handleCommandMessage(int id)
     show_dirty();
     if (auto* window = get_main_gui())
         window->show_dirty_state(true);
+}
+
+void UIComponent_Section::do_control_all(const nep_midi::Parameter* p, int value)
+{
+    auto* params = get_parameters();
+    auto* window = get_main_gui();
+    if (m_instance == -1 || p == nullptr || params == nullptr || window == nullptr ||
+        window->m_num_instances < 2)
+        return;
+    const auto prefix = params->get_instance_param_name({}, m_instance);
+    if (!p->name.startsWith(prefix + "/"))
+        return;
+    const auto rest = p->name.substring(prefix.length());
+    for (int i = 0; i < window->m_num_instances; ++i)
+        if (i != m_instance)
+            if (auto* q = params->get_param_(params->get_instance_param_name(rest, i)))
+                if (auto* source = dynamic_cast<XYSource_Interface*>(q->control))
+                    source->set_value(value);
 }
 
 bool UIComponent_Section::control_changed(int index, int value)

@@ -39,6 +39,9 @@ inline const juce::Identifier combo_row{ "combo_row" };             // bool: a c
 inline const juce::Identifier level_shown{ "level_shown" };         // bool: the parameter has a level display
 inline const juce::Identifier level{ "level" };                     // int 0..127
 inline const juce::Identifier level_pending{ "level_pending" };     // bool: confirmation pending
+inline const juce::Identifier mapping_kind{ "mapping_kind" };       // int: the mapping shown, -1 none
+inline const juce::Identifier mapping_on{ "mapping_on" };           // bool: the slider is the selected one
+inline const juce::Identifier mapping_colour{ "mapping_colour" };   // ARGB: the slider's mapping colour
 
 // Labels
 inline const juce::Identifier frame{ "frame" };       // bool: the selected grid cell's frame

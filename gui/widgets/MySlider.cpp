@@ -177,6 +177,7 @@ void MySlider::select_combo_index(int index)
 void MySlider::set_param(nep_midi::Parameter* p)
 {
     param = p;
+    publish_mapping();
     if (p == nullptr)
         return;
     // The slider takes its colour from the palette entry of the parameter's colour index.
@@ -275,6 +276,7 @@ void MySlider::set_mapping_target(nep_app::Mapping_Interface* target,
                                   nep_app::Mapping_Interface::MappingMode mode, bool selected)
 {
     UIControl::set_mapping_target(target, mode, selected);
+    publish_mapping();
     repaint();
     if (combo != nullptr)
         combo->setEnabled(target == nullptr);
@@ -283,7 +285,16 @@ void MySlider::set_mapping_target(nep_app::Mapping_Interface* target,
 void MySlider::set_mapping_target_selected(bool selected)
 {
     mapping_target_selected = selected;
+    publish_mapping();
     repaint();
+}
+
+void MySlider::publish_mapping()
+{
+    getProperties().set(laf_keys::mapping_kind,
+                        mapping_target != nullptr && param != nullptr ? (int) mapping_mode : -1);
+    getProperties().set(laf_keys::mapping_on, mapping_target_selected);
+    laf_keys::set_colour(*this, laf_keys::mapping_colour, frame_colours[0]);
 }
 
 void MySlider::comboBoxChanged(juce::ComboBox* c)

@@ -3,8 +3,8 @@
 // The slider of every editor panel: bound to a parameter, value-box texts by display kind,
 // optional caption label and combo box above it, assignment mode, mapping menu, long press and
 // spring-back.
-#include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/LookAndFeelKeys.h"
+#include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/MyLabel.h"
 #include "gui/widgets/UIControl.h"
 #include "gui/widgets/XYSource.h"
@@ -46,6 +46,8 @@ public:
     static juce::String tenths_text(double x);
 
     void set_param(nep_midi::Parameter* p) override;
+    /** The mapping shown goes to the skins as properties (they draw its fill under the slider). */
+    void publish_mapping();
     void set_has_label(bool has, int text_size, const juce::String& label_text);
     void set_has_combo(juce::Component* parent, const juce::StringArray& items,
                        const SelectionComponent::Options& options, bool has, int label_width, int text_size,

@@ -16,6 +16,8 @@ public:
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     void ci_set_value(int value, bool notify) override;
+    int get_min() const override { return 0; }
+    int get_max() const override { return 1; }
 
     bool press_consumed = false;
 };

@@ -1,5 +1,6 @@
 #include "gui/widgets/PictureSkins.h"
 
+#include "app/AppState.h"
 #include "gui/widgets/LookAndFeelKeys.h"
 #include "gui/widgets/skins/BitmapFaders.h"
 #include "gui/widgets/skins/FilmStrip.h"
@@ -87,6 +88,7 @@ Image_Skin::Image_Skin(bool is_plugin) : images(nep_app::Skin_Images::make_moonl
 bool Image_Skin::draw_rotary_slider(juce::Graphics& g, int x, int y, int w, int h, float, float, float,
                                     juce::Slider& slider)
 {
+    fill_mapping(g, slider);
     Film_Strip_Knob k;
     k.value = slider.getValue();
     k.min = slider.getMinimum();
@@ -121,6 +123,7 @@ bool Image_Skin::draw_linear_slider_background(juce::Slider::LookAndFeelMethods&
 {
     if (is_multi_value(style))
         return false;
+    fill_mapping(g, slider);
     return draw_bitmap_fader_background(g, { x, y, w, h }, images, bitmap_fader(laf, pos, style, slider));
 }
 
@@ -146,8 +149,13 @@ Hardware_Control hardware_control(juce::Slider& slider, float pos)
     c.bipolar = bipolar_of(slider);
     c.zero = c.bipolar ? zero_point(slider) : 0.0f;
     c.enabled = slider.isEnabled();
+    // Without a colour of the slider's own the LEDs take the application's accent colour.
+    std::optional<juce::Colour> accent;
+    if (auto* state = nep_app::AppState::m_p_instance;
+        state != nullptr && !state->get_colours().accent.isTransparent())
+        accent = state->get_colours().accent;
     c.led = led_colour(own_colour(slider, juce::Slider::rotarySliderFillColourId),
-                       own_colour(slider, juce::Slider::thumbColourId), std::nullopt,
+                       own_colour(slider, juce::Slider::thumbColourId), accent,
                        slider.findColour(juce::Slider::rotarySliderFillColourId));
     return c;
 }
@@ -159,6 +167,7 @@ bool Hardware_Skin::draw_linear_slider(juce::Slider::LookAndFeelMethods&, juce::
 {
     if (style != juce::Slider::LinearHorizontal && style != juce::Slider::LinearVertical)
         return false;
+    fill_mapping(g, slider);
     const float p = slider.getMaximum() > slider.getMinimum()
                         ? (float) slider.valueToProportionOfLength(slider.getValue())
                         : 0.0f;
@@ -169,6 +178,7 @@ bool Hardware_Skin::draw_linear_slider(juce::Slider::LookAndFeelMethods&, juce::
 bool Hardware_Skin::draw_rotary_slider(juce::Graphics& g, int x, int y, int w, int h, float pos, float, float,
                                        juce::Slider& slider)
 {
+    fill_mapping(g, slider);
     draw_hardware_knob(g, { x, y, w, h }, hardware_control(slider, pos), model, caps);
     return true;
 }

@@ -40,8 +40,6 @@ public:
 
     /** The widest button text + the pad: the uniform button width. */
     int measured_button_width() const;
-    int get_min() const override { return 0; }
-    int get_max() const override { return buttons.size() - 1; }
 
     void ci_set_value(int v, bool notify) override;
     bool ci_can_map() const override { return can_map; }

@@ -2,7 +2,6 @@
 // title menu, the dirty marks after a patch load and an edit, and titles drawn by the skin.
 #include "app/AppState.h"
 #include "app/AudioAppState.h"
-#include "derid/DeridPreset.h"
 #include "derid/gui/DeridSectionBases.h"
 #include "gui/panels/LabeledControl.h"
 #include "gui/panels/UIComponent_Section.h"
@@ -258,25 +257,10 @@ TEST(SectionDirty, AFreshPatchShowsNoMarkAndAnEditMarksOnlyItsSection)
 TEST(SectionDirty, APatchFromTheSynthShowsItsTypeAndModeInTheSelectorsAndNoMark)
 {
     Program::Options options;
-    // The user follows the synth's program changes and fetches the patch then (settings page).
-    options.settings = { { "track_pc", 1 }, { "track_pc_refresh", 1 }, { "midi_in", 1 }, { "midi_sets_dirty", 0 } };
+    options.follow_synth = true;
     Program program(options);
-
     // The synth holds, in slot 5, a patch with a chorus in front and oscillator 2 in wavescan mode.
-    nep_tv::Derid::Preset patch(&program.engine(), 5, "Chorus Scan");
-    patch.set_defaults("Chorus Scan", false, false, false, -1, -1);
-    patch.set_val("/fx/pre/type", 1, true);
-    patch.set_val("/osc2/mode", 1, true);
-    patch.to_sysex(false, false);
-    const auto* image = patch.get_sysex_buf().get_data();
-    program.synth().set_image(5, { image, image + tonvane_test::SynthEmulator::image_size });
-    program.synth().select_program_on_panel(5);
-    program.flush_midi();
-    program.clock().advance(250); // the editor fetches the patch a moment after the change
-    auto* fx_type = program.parameter("/fx/pre/type");
-    auto* osc2_mode = program.parameter("/osc2/mode");
-    ASSERT_TRUE(program.wait_until([&] { return fx_type->get_current_val() == 1 && osc2_mode->get_current_val() == 1; }));
-    program.settle();
+    ASSERT_TRUE(program.select_on_synth(5, { { "/fx/pre/type", 1 }, { "/osc2/mode", 1 } }, "Chorus Scan"));
 
     auto* fx_combo = dynamic_cast<nep_gui::LabelMultiCombo*>(program.control_of("/fx/pre/type"));
     ASSERT_NE(fx_combo, nullptr);

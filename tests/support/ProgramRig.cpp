@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/SkinImages.h"
 #include "app/UserFolders.h"
+#include "derid/DeridPreset.h"
 #include "gui/widgets/MultiCombo.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
@@ -65,6 +66,12 @@ Program::Program(Options o) : options(std::move(o))
         scripted = std::make_unique<ScriptedDialogs>();
     // A later start: the user has seen the one-time notices and turned the start-up help off.
     auto settings = options.settings;
+    if (options.follow_synth)
+        for (auto* key : { "midi_in", "track_pc", "track_pc_refresh" })
+            settings.insert(settings.begin(), { key, 1 });
+    // With this key the engine reads its settings from the file at the start.
+    if (options.follow_synth)
+        settings.insert(settings.begin(), { "midi_sets_dirty", 0 });
     if (!options.first_start)
     {
         settings.insert(settings.begin(), { nep_tv::Derid::MainGUI::edit_buffer_setting, true });
@@ -186,6 +193,30 @@ void Program::flush_midi()
 {
     devices.flush();
     drain_messages();
+}
+
+bool Program::select_on_synth(int slot, const std::vector<std::pair<juce::String, int>>& values,
+                              const juce::String& name)
+{
+    nep_tv::Derid::Preset patch(&engine(), slot, name);
+    patch.set_defaults(name, false, false, false, -1, -1);
+    for (auto& [path, value] : values)
+        patch.set_val(path, value, true);
+    patch.to_sysex(false, false);
+    const auto* image = patch.get_sysex_buf().get_data();
+    emulator.set_image(slot, { image, image + SynthEmulator::image_size });
+    emulator.select_program_on_panel(slot);
+    flush_midi();
+    // The editor fetches the patch a moment after the program change.
+    manual_clock.advance(250);
+    const bool arrived = wait_until([&] {
+        for (auto& [path, value] : values)
+            if (auto* p = parameter(path); p == nullptr || p->get_current_val() != value)
+                return false;
+        return true;
+    });
+    settle();
+    return arrived;
 }
 
 //==============================================================================================

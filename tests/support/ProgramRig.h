@@ -65,6 +65,9 @@ public:
         std::vector<juce::String> extra_devices;
         /** The processor as a VST3 host builds it (a plug-in build), not as the standalone. */
         bool plugin = false;
+        /** The user has switched MIDI In on and follows the synth's program changes, fetching
+            the patch each time (settings page); `select_on_synth` needs it. */
+        bool follow_synth = false;
     };
 
     explicit Program(Options options);
@@ -96,6 +99,10 @@ public:
     void settle();
     /** Waits until the MIDI the devices sent has been delivered, then runs what it queued. */
     void flush_midi();
+    /** The synth gets a patch in `slot` (its defaults with `values` set) and the user selects
+        it on the synth's panel; returns once the editor has fetched it. Needs `follow_synth`. */
+    bool select_on_synth(int slot, const std::vector<std::pair<juce::String, int>>& values,
+                         const juce::String& name = "Gallery");
 
     // Finding what the user sees. Searches the top-level windows on the desktop (menus,
     // alerts and call-outs included), the newest first, and only showing components.

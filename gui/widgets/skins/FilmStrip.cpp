@@ -1,5 +1,7 @@
 #include "gui/widgets/skins/FilmStrip.h"
 
+#include "gui/widgets/LookAndFeelKeys.h"
+
 #include <cmath>
 
 namespace nep_gui
@@ -54,6 +56,19 @@ bool draw_film_strip_knob(juce::Graphics& g, juce::Rectangle<int> area, nep_app:
     if (!knob.enabled)
         g.endTransparencyLayer();
     return true;
+}
+
+void fill_mapping(juce::Graphics& g, juce::Slider& slider)
+{
+    const int kind = laf_keys::get_int(slider, laf_keys::mapping_kind, -1);
+    if (kind < 0)
+        return;
+    if (const auto fill = mapping_fill_colour(kind, laf_keys::get_flag(slider, laf_keys::mapping_on),
+                                              laf_keys::get_colour(slider, laf_keys::mapping_colour)))
+    {
+        g.setColour(*fill);
+        g.fillRect(slider.getLocalBounds());
+    }
 }
 
 std::optional<juce::Colour> mapping_fill_colour(int kind, bool flag_on, juce::Colour mapping_colour)

@@ -4,6 +4,8 @@
 // position. Also the mapping fill that the picture skins paint under a mapped control.
 #include "gui/widgets/skins/BitmapSkinAssets.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <optional>
 
 namespace nep_gui
@@ -38,6 +40,9 @@ bool draw_film_strip_knob(juce::Graphics& g, juce::Rectangle<int> area, nep_app:
 /** The colour filled under a control that shows a parameter mapping of kind `kind`, or nothing
     (kind 6 shows none; kinds 1, 2, 3 and 9 show dark grey while their mapping flag is off). */
 std::optional<juce::Colour> mapping_fill_colour(int kind, bool flag_on, juce::Colour mapping_colour);
+
+/** Fills the whole of `slider` with its mapping fill, when it shows a mapping that has one. */
+void fill_mapping(juce::Graphics& g, juce::Slider& slider);
 
 /** Opacity of a disabled control of the bitmap skin. */
 constexpr float bitmap_disabled_opacity = 0.6f;

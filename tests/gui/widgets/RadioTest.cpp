@@ -5,6 +5,8 @@
 #include "gui/widgets/MySlider.h"
 #include "gui/widgets/MyTextButton.h"
 #include "gui/widgets/TouchSelectButton.h"
+#include "midi/params/Parameter.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,27 @@ TEST(RadioPress, OnlyAnotherButtonSendsOneChange)
     EXPECT_FALSE(r.buttons[0]->getToggleState());
     r.set_toggle_state(7); // no such button
     EXPECT_EQ(changes.size(), 1u);
+}
+
+TEST(RadioPress, ARightClickOnAButtonChangesNothing)
+{
+    // Bound (the group carries a parameter), without an application: no menu to open either.
+    nep_midi::Parameter p("/voice/keylock");
+    Radio r("r");
+    r.set_buttons({ "A", "B", "C" });
+    r.param = &p;
+    r.setBounds(0, 0, 300, 30);
+    std::vector<int> changes;
+    r.on_change = [&](int, int v) { changes.push_back(v); };
+    r.ci_set_value(0, false);
+    auto& b = *r.buttons[2];
+    const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
+    b.mouseDown(tonvane_test::mouse_at(b, { 5.0f, 5.0f }, right));
+    b.mouseUp(tonvane_test::mouse_at(b, { 5.0f, 5.0f }, juce::ModifierKeys()));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(r.get_value(), 0);
+    EXPECT_FALSE(b.getToggleState());
 }
 
 TEST(RadioPress, AssignmentModeDisablesTheButtonsAndShowsTheProxy)

@@ -1,33 +1,28 @@
-// The Vurarazevi main window on a first start: with the help page over it, with the help page
-// closed, and with the sub panel open.
+// The Vurarazevi main window of the running program on a first start: with the help page over
+// it, with the help page closed by its own button, and with the sub panel open.
 #include "Gallery.h"
 
-#include "app/AppState.h"
-#include "derid/DeridApp.h"
-#include "derid/gui/DeridMainGUI.h"
-#include "support/DeridAppStart.h"
-#include "support/MessageLoop.h"
+#include "gui/main/MainGUI_Base.h"
+#include "support/ProgramRig.h"
 
 namespace
 {
+using tonvane_test::Program;
+
 void render_main_window(tonvane_gallery::Gallery& gallery)
 {
     for (bool sub_panel_open : { false, true })
     {
-        auto app = tonvane_test::start_without_processor(true);
-        app->get_app_state()->set_setting("show_sub_panel", sub_panel_open, false);
-        if (!app->post_create(nullptr, false))
-            continue;
-        auto* window = dynamic_cast<nep_tv::Derid::MainGUI*>(app->get_main_window());
-        if (window == nullptr)
-            continue;
-        tonvane_test::run_messages_until([window] { return window->isVisible(); });
-        window->resized();
+        Program::Options o;
+        o.first_start = true;
+        o.settings = { { "show_sub_panel", sub_panel_open } };
+        Program program(o);
+        auto& window = program.window();
         if (!sub_panel_open)
-            gallery.save("main_window_first_start_help", *window);
-        window->show_help(false);
-        gallery.save(sub_panel_open ? "main_window_sub_panel_open" : "main_window", *window);
-        tonvane_test::drain_messages();
+            gallery.save("main_window_first_start_help", window);
+        if (auto* close = program.find_text(nep_gui::MainGUI_Base::no_startup_help_text))
+            program.click(*close);
+        gallery.save(sub_panel_open ? "main_window_sub_panel_open" : "main_window", window);
     }
 }
 

@@ -1,42 +1,169 @@
-// The Vurarazevi main window as the program opens: on the synth page with the status bar and
-// its patch strip, in the default skin and in the first one.
+// The Vurarazevi main window as the program opens it, on the synth page with the status bar and
+// its patch strip, in the default skin and in the first two; then what a user opens on it: a
+// knob's mapping menu and its macro list, a section's value grid and a knob's value grid, the
+// title menu, the Save list of a section, the name prompt, and a knob mapped to a macro and a
+// modulation slot with a section in A/B.
 #include "Gallery.h"
 
-#include "app/AppState.h"
-#include "derid/DeridApp.h"
-#include "derid/gui/DeridMainGUI.h"
-#include "gui/widgets/SkinRegistry.h"
-#include "support/DeridAppStart.h"
-#include "support/MessageLoop.h"
+#include "gui/panels/LabeledControl.h"
+#include "gui/panels/UIComponent_Section.h"
+#include "gui/widgets/LookAndFeel.h"
+#include "gui/widgets/MultiCombo.h"
+#include "gui/widgets/TonvaneDynamicAlertWindow.h"
+#include "support/ProgramRig.h"
 
 namespace
 {
-void render_main_window_synth(tonvane_gallery::Gallery& gallery)
+using tonvane_test::Program;
+using Section = nep_gui::UIComponent_Section;
+
+Program::Options in_skin(int skin)
 {
-    juce::Array<nep_app::Skin> skins;
-    nep_gui::add_skins(skins, false, 0);
-    const std::pair<int, const char*> cases[] = { { 4, "default" }, { 0, "skin-0" } };
+    Program::Options o;
+    o.settings = { { "skin", skin }, { "default_skin_set", 1 }, { "midi_sets_dirty", 0 } };
+    return o;
+}
+
+Section* section_named(Program& program, const juce::String& name)
+{
+    return program.find<Section>([&](Section& s) { return s.getName() == name; });
+}
+
+/** The widget of a parameter's control that a user points at. */
+juce::Component* face_of(Program& program, const juce::String& parameter)
+{
+    auto* control = program.control_of(parameter);
+    if (auto* labelled = dynamic_cast<nep_gui::LabeledControl*>(control))
+        return labelled->get_control();
+    return control;
+}
+
+/** The first item of the open menu that starts with `start`. */
+juce::String item_starting(Program& program, const juce::String& start)
+{
+    for (auto& t : program.menu_texts())
+        if (t.startsWith(start))
+            return t;
+    return {};
+}
+
+void save_menu(tonvane_gallery::Gallery& gallery, Program& program, const juce::String& name)
+{
+    if (auto* menu = program.menu_window())
+        gallery.save(name, *menu);
+}
+
+void render_skins(tonvane_gallery::Gallery& gallery)
+{
+    const std::pair<int, const char*> cases[] = { { 4, "default" }, { 0, "skin-0" }, { 1, "skin-1" } };
     for (auto [skin, name] : cases)
     {
-        // The application's state starts without a skin: the skin is chosen after it.
-        auto app = tonvane_test::start_without_processor(true);
-        if (skin < skins.size())
-            nep_app::AppState::m_current_skin = skins[skin];
-        app->get_app_state()->set_setting("skip_help_at_startup", true, false);
-        app->get_app_state()->set_setting("last_version_run", nep_gui::MainGUI_Base::version_run, false);
-        if (!app->post_create(nullptr, false))
-            continue;
-        auto* window = dynamic_cast<nep_tv::Derid::MainGUI*>(app->get_main_window());
-        if (window == nullptr)
-            continue;
-        tonvane_test::run_messages_until([window] { return window->isVisible(); });
-        window->show_help(false);
-        window->sendLookAndFeelChange();
-        window->resized();
-        gallery.save(juce::String("main_window_synth_page_") + name, *window);
-        tonvane_test::drain_messages();
+        Program program(in_skin(skin));
+        gallery.save(juce::String("main_window_synth_page_") + name, program.window());
     }
-    nep_app::AppState::m_current_skin = nep_app::Skin::empty();
+}
+
+void render_menus_and_grids(tonvane_gallery::Gallery& gallery)
+{
+    Program program;
+    auto& window = program.window();
+
+    if (auto* knob = face_of(program, "/filter1/cutoff"))
+    {
+        program.right_click(*knob);
+        save_menu(gallery, program, "main_window_mapping_menu");
+        if (program.choose("Map to Macro"))
+            save_menu(gallery, program, "main_window_mapping_menu_macros");
+        program.close_menus();
+    }
+
+    if (auto* list = dynamic_cast<nep_gui::MultiCombo*>(face_of(program, "/filter1/type")))
+    {
+        program.click(*list);
+        gallery.save("main_window_section_value_grid_open", window);
+        program.key(juce::KeyPress(juce::KeyPress::escapeKey));
+    }
+    if (auto* knob = dynamic_cast<nep_gui::MySlider*>(face_of(program, "/osc1/type")))
+        if (auto* list = knob->get_combo())
+        {
+            program.click(*list);
+            gallery.save("main_window_knob_value_grid_open", window);
+            program.key(juce::KeyPress(juce::KeyPress::escapeKey));
+        }
+
+    if (auto* filter = section_named(program, "Filter 1"))
+    {
+        program.click(filter->m_opt_button);
+        save_menu(gallery, program, "main_window_section_title_menu");
+        if (program.choose("Save"))
+        {
+            program.settle();
+            gallery.save("main_window_section_save_list_open", window);
+            program.key(juce::KeyPress(juce::KeyPress::escapeKey));
+        }
+        program.close_menus();
+    }
+}
+
+void render_mapped_and_compared(tonvane_gallery::Gallery& gallery)
+{
+    Program program;
+    auto* filter = section_named(program, "Filter 1");
+    auto* knob = face_of(program, "/filter1/cutoff");
+    if (filter == nullptr || knob == nullptr)
+        return;
+    for (auto* menu : { "Map to Macro", "Map to Mod" })
+    {
+        program.right_click(*knob);
+        if (program.choose(menu))
+            program.choose(item_starting(program, "Map to "));
+        program.close_menus();
+    }
+    // An edit marks the section; a click on the title's mark switches A/B on.
+    const auto centre = knob->getLocalBounds().getCentre();
+    program.drag(*knob, centre, centre + juce::Point<int>(0, 30));
+    gallery.save("main_window_section_mapped_and_edited", *filter);
+    if (auto* renderer = nep_gui::TonvaneLookAndFeel::current_renderer())
+    {
+        auto& title = filter->m_title_label;
+        const auto mark =
+            renderer->get_section_ab_area(title.getLocalBounds().toFloat(), title.getText().substring(1),
+                                          title.getFont(), title.getJustificationType());
+        program.click(title, {}, mark.getCentre().roundToInt());
+        gallery.save("main_window_section_ab_on", *filter);
+    }
+}
+
+void render_name_prompt(tonvane_gallery::Gallery& gallery)
+{
+    Program::Options o;
+    o.real_dialogs = true;
+    Program program(o);
+    auto* filter = section_named(program, "Filter 1");
+    if (filter == nullptr)
+        return;
+    program.click(filter->m_opt_button);
+    if (!program.choose("Save"))
+        return;
+    program.settle();
+    if (auto* cell = filter->m_values_popup.get_cell(0))
+        program.click(*cell);
+    nep_app::TonvaneDynamicAlertWindow* prompt = nullptr;
+    program.wait_until(
+        [&] { return (prompt = program.find<nep_app::TonvaneDynamicAlertWindow>()) != nullptr; });
+    if (prompt == nullptr)
+        return;
+    program.type("Warm");
+    gallery.save("main_window_save_section_name_prompt", *prompt);
+    program.key(juce::KeyPress(juce::KeyPress::escapeKey));
+}
+
+void render_main_window_synth(tonvane_gallery::Gallery& gallery)
+{
+    render_skins(gallery);
+    render_menus_and_grids(gallery);
+    render_mapped_and_compared(gallery);
+    render_name_prompt(gallery);
 }
 
 tonvane_gallery::Gallery_Case main_window_synth_case{ "main_window_synth_page", render_main_window_synth };

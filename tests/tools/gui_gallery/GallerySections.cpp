@@ -127,45 +127,6 @@ void render_custom_sections(tonvane_gallery::Gallery& gallery)
         gallery.save("section_options_overlay_tablet_640x260", section);
         section.show_mobile_options(false, true);
     }
-
-    // A labelled control with both mapping squares: macro 1's first slot aims at the parameter
-    // (green), no mod slot does (red).
-    {
-        auto app = tonvane_test::start_without_processor(true);
-        auto* state = app->get_app_state();
-        state->set_switch("has_extended_macro_mod_map", true);
-        state->set_setting("show_macro_mod_map", true, false);
-        auto& params = gallery.table().params;
-        nep_midi::Parameter* p = nullptr;
-        for (int i = 0; i < params.get_num_params() && p == nullptr; ++i)
-            if (auto* q = params.get_param(i); q->macro_dest_index != -1 && q->mod_dest_index != -1)
-                p = q;
-        if (p == nullptr)
-            return;
-        const auto slot = params.get_instance_param_name(params.get_macro_param_name(0, 0, "dest"), p->builder_tag);
-        const auto depth = params.get_instance_param_name(params.get_macro_param_name(0, 0, "depth"), p->builder_tag);
-        if (auto* dest = params.get_param_(slot))
-            dest->set_val(p->macro_dest_index, false);
-        if (auto* amount = params.get_param_(depth))
-            amount->set_val(amount->max, false);
-
-        struct Backdrop : juce::Component
-        {
-            void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xFF181818)); }
-        } backdrop;
-        backdrop.setBounds(0, 0, 140, 150);
-        nep_gui::LabelSlider control(p->display_name, false);
-        control.m_slider.app = app.get();
-        control.m_slider.set_param(p);
-        control.m_slider.setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag);
-        control.m_slider.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
-        control.m_slider.setRange(p->min, p->max, 1.0);
-        control.m_slider.setValue((p->min + p->max) / 2);
-        control.set_has_label(true, nep_gui::LabeledControl::Pos::top, -1, 18, 15, -1, "");
-        backdrop.addAndMakeVisible(control);
-        control.setBounds(10, 10, 120, 130);
-        gallery.save("labelled_control_mapping_squares", backdrop);
-    }
 }
 
 tonvane_gallery::Gallery_Case custom_sections_case{ "sections_custom", render_custom_sections };

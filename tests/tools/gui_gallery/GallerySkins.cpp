@@ -1,6 +1,6 @@
 // The look-and-feel's controls in the vector skins and with no skin (the built-in drawing and
-// the process-wide fallback): knobs, faders, buttons, toggles, labels, a section title, combo
-// boxes and an alert window.
+// the process-wide fallback): knobs, faders, buttons, toggles, labels, combo boxes and an alert
+// window. Section titles and headers are drawn in the pictures of the running program.
 #include "Gallery.h"
 
 #include "app/AppState.h"
@@ -18,7 +18,6 @@ namespace keys = nep_gui::laf_keys;
 
 const juce::Colour panel_colour{ 0xff101012 };
 const juce::Colour knob_colour{ 0xff4fa3ff };
-const juce::Colour section_colour{ 0xffe08a2c };
 
 /** A page of standard JUCE controls drawn by the look-and-feel. */
 class Controls_Page : public juce::Component
@@ -76,14 +75,6 @@ public:
         section.addAndMakeVisible(toggle_on);
         section.addAndMakeVisible(toggle_off);
 
-        title.setText("*Filter", juce::dontSendNotification);
-        title.getProperties().set(keys::section_title, true);
-        title.setFont(juce::Font(18.0f));
-        section.getProperties().set(keys::section, true);
-        section.getProperties().set(keys::palette_index, 1);
-        keys::set_colour(section, keys::section_colour, section_colour);
-        section.addAndMakeVisible(title);
-
         caption.setText("Label text", juce::dontSendNotification);
         framed.setText("Framed", juce::dontSendNotification);
         framed.getProperties().set(keys::frame, true);
@@ -118,7 +109,6 @@ public:
                                    16);
 
         section.setBounds(440, 140, 450, 400);
-        title.setBounds(0, 0, 450, 28);
         int bx = 10;
         for (int i = 0; i < 5; ++i, bx += 86)
             buttons[i]->setBounds(bx, 40, 80, 32);
@@ -176,7 +166,7 @@ private:
     juce::OwnedArray<juce::Slider> sliders;
     juce::OwnedArray<juce::Label> captions;
     juce::Component section;
-    juce::Label title, caption, framed;
+    juce::Label caption, framed;
     juce::OwnedArray<juce::TextButton> buttons;
     juce::ToggleButton toggle_on, toggle_off;
     juce::ComboBox combo;

@@ -151,27 +151,9 @@ void combos(Gallery& gallery)
         grouped.setSelectedItemIndex(3, juce::dontSendNotification);
     }
 
-    // A grid popup of the filter types, opened and turned to its second page.
-    auto& gridded =
-        panel.own(std::make_unique<nep_gui::MultiCombo>("Filter Type Grid"), { 390, gap, 160, 24 });
-    nep_gui::SelectionComponent::Options o;
-    o.auto_width = false;
-    o.item_width = 120;
-    o.item_height = 26;
-    gridded.owner = &panel;
-    gridded.grid_host = &panel;
-    panel.addChildComponent(gridded.get_grid());
-    gridded.init(3, 4, mode != nullptr ? mode->value_texts : juce::StringArray{ "A", "B" }, o);
-    gridded.setSelectedItemIndex(12, juce::dontSendNotification);
-    gridded.show_popup();
-    auto& grid = gridded.get_grid();
-    if (grid.get_page() == 0 && grid.get_pages() > 1)
-        grid.label_clicked(grid.get_cell(grid.get_cell_count() - 1),
-                           grid.get_cell(grid.get_cell_count() - 1)->getText(), 0, false);
-    gallery.save(juce::String("widgets_combos_and_grid_page_2") + skin_suffix, panel);
-    if (grid.isCurrentlyModal())
-        grid.exitModalState(0);
-    panel.removeChildComponent(&grid);
+    // (A value grid opens over the window that holds its combo: see the pictures of the
+    // running program.)
+    gallery.save(juce::String("widgets_combos") + skin_suffix, panel);
 
     // The grouped menu as it is built for the macro destination.
     if (dest != nullptr)
