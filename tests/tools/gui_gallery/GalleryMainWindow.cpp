@@ -15,7 +15,10 @@ void render_main_window(tonvane_gallery::Gallery& gallery)
     {
         Program::Options o;
         o.first_start = true;
-        o.settings = { { "show_sub_panel", sub_panel_open } };
+        // The gallery's cases share one home: what earlier starts wrote is set back.
+        o.settings = { { "show_sub_panel", sub_panel_open }, { "skip_help_at_startup", false },
+                       { "skin", 4 },                        { "default_skin_set", 1 },
+                       { "midi_sets_dirty", 0 } };
         Program program(o);
         auto& window = program.window();
         if (!sub_panel_open)

@@ -65,7 +65,7 @@ void render_skins(tonvane_gallery::Gallery& gallery)
 
 void render_menus_and_grids(tonvane_gallery::Gallery& gallery)
 {
-    Program program;
+    Program program(in_skin(4));
     auto& window = program.window();
 
     if (auto* knob = face_of(program, "/filter1/cutoff"))
@@ -107,7 +107,7 @@ void render_menus_and_grids(tonvane_gallery::Gallery& gallery)
 
 void render_mapped_and_compared(tonvane_gallery::Gallery& gallery)
 {
-    Program program;
+    Program program(in_skin(4));
     auto* filter = section_named(program, "Filter 1");
     auto* knob = face_of(program, "/filter1/cutoff");
     if (filter == nullptr || knob == nullptr)
@@ -136,7 +136,7 @@ void render_mapped_and_compared(tonvane_gallery::Gallery& gallery)
 
 void render_name_prompt(tonvane_gallery::Gallery& gallery)
 {
-    Program::Options o;
+    auto o = in_skin(4);
     o.real_dialogs = true;
     Program program(o);
     auto* filter = section_named(program, "Filter 1");

@@ -29,8 +29,7 @@ nep_tv::Derid::SynthMain* page_of(Program& program)
     return program.window().get_synth_page_of(0);
 }
 
-/** Presses the header button with `text` of the section the page shows for `p`, or of the
-    section whose title is `title`. */
+/** Presses the header button with `text` of the section whose title is `title`. */
 void press(Program& program, const juce::String& title, const juce::String& text)
 {
     auto* s = program.find<nep_gui::UIComponent_Section>(
@@ -50,6 +49,8 @@ void render_pages(tonvane_gallery::Gallery& gallery)
         auto* page = page_of(program);
         if (page == nullptr)
             continue;
+        // A patch of defaults on the synth (the emulator's own slots hold test patterns).
+        program.select_on_synth(3, {}, "Init");
         gallery.save(juce::String("synth_page_") + name, *page);
         if (skin != 4)
             continue;
@@ -65,8 +66,7 @@ struct Shown
 {
     Panel panel;
     const char* name;
-    const char* title;  // the section whose header button shows the panel (empty: none needed)
-    const char* button; // that button's text
+    std::vector<std::pair<const char*, const char*>> presses; // (section title, header button text)
 };
 
 void render_editor_panels(tonvane_gallery::Gallery& gallery)
@@ -85,37 +85,34 @@ void render_editor_panels(tonvane_gallery::Gallery& gallery)
     program.select_on_synth(7, values, "Gallery Panels");
 
     const Shown cases[] = {
-        { Panel::osc1, "editor_osc1_single", "", "" },
-        { Panel::osc2, "editor_osc2_wavescan", "Osc 1", "2" },
-        { Panel::osc3, "editor_osc3_bitredux", "Osc 2", "3" },
-        { Panel::mutant1, "editor_mutant1_pw_alt", "", "" },
-        { Panel::mutant2, "editor_mutant2_sync", "Mutant 1", "2" },
-        { Panel::filter1, "editor_filter1_vowel", "", "" },
-        { Panel::filter2, "editor_filter2", "Filter 1", "2" },
-        { Panel::pre_fx, "editor_pre_fx_chorus", "", "" },
-        { Panel::post_fx, "editor_post_fx_compress", "", "" },
-        { Panel::delay, "editor_delay", "", "" },
-        { Panel::reverb, "editor_reverb", "", "" },
-        { Panel::amp, "editor_amp", "", "" },
-        { Panel::ring_noise, "editor_ring_noise", "", "" },
-        { Panel::mixer, "editor_mixer", "", "" },
-        { Panel::voice, "editor_voice_glide", "Mixer", "Voice" },
-        { Panel::arp, "editor_arp", "Voice", "Mixer" },
-        { Panel::ribbon, "editor_ribbon", "Mixer", "Ribbon/System" },
-        { Panel::system, "editor_system", "", "" },
+        { Panel::osc1, "editor_osc1_single", {} },
+        { Panel::osc2, "editor_osc2_wavescan", { { "Osc 1", "2" } } },
+        { Panel::osc3, "editor_osc3_bitredux", { { "Osc 2", "3" } } },
+        { Panel::mutant1, "editor_mutant1_pw_alt", {} },
+        { Panel::mutant2, "editor_mutant2_sync", { { "Mutant 1", "2" } } },
+        { Panel::filter1, "editor_filter1_vowel", {} },
+        { Panel::filter2, "editor_filter2", { { "Filter 1", "2" } } },
+        { Panel::pre_fx, "editor_pre_fx_chorus", {} },
+        { Panel::post_fx, "editor_post_fx_compress", {} },
+        { Panel::delay, "editor_delay", {} },
+        { Panel::reverb, "editor_reverb", {} },
+        { Panel::amp, "editor_amp", {} },
+        { Panel::ring_noise, "editor_ring_noise", {} },
+        { Panel::mixer, "editor_mixer", {} },
+        { Panel::voice, "editor_voice_glide", { { "Mixer", "Voice" } } },
+        { Panel::arp, "editor_arp", { { "Voice", "Mixer" }, { "Mixer", "Arp" } } },
+        { Panel::ribbon, "editor_ribbon", { { "Arp", "Mixer" }, { "Mixer", "Ribbon/System" } } },
+        { Panel::system, "editor_system", {} },
     };
     for (auto& c : cases)
     {
-        if (juce::String(c.title).isNotEmpty())
-            press(program, c.title, c.button);
-        // The arp is the mixer cell's first page.
-        if (c.panel == Panel::arp)
-            press(program, "Mixer", "Arp");
+        for (auto [title, button] : c.presses)
+            press(program, title, button);
         auto* panel = page->panel(c.panel);
         if (panel != nullptr && panel->isShowing())
             gallery.save(c.name, *panel);
     }
-    press(program, "Ribbon", "Mixer");
+    press(program, "System", "Mixer");
     gallery.save("editor_synth_page", *page);
 }
 
