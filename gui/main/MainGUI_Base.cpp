@@ -257,6 +257,7 @@ void MainGUI_Base::init(bool with_controls)
     for (auto* panel : post_create_panels)
         if (panel != nullptr)
             panel->ui_post_create();
+    fill_xy_names();
     create_selector(main_selector, {}, {}, {}, true);
     set_current_selector_state();
 }

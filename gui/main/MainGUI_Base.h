@@ -299,6 +299,8 @@ protected:
     void build_part_buttons();
     void apply_layout(const main_rules::Layout& l);
     void sub_mode_press(SubMode mode, juce::Button* button);
+    /** Shift-click or long press on "XY": the other mapping set goes in use. */
+    void toggle_xy_global();
     void back_pressed();
     void window_button_clicked(juce::Button* button);
     void part_pressed(int index);
@@ -412,6 +414,10 @@ public:
     // properties (MainGUI_BaseProps.cpp), listener callbacks (MainGUI_BaseListeners.cpp) and
     // control mapping (MainGUI_BaseMapping.cpp).
 
+    /** The XY panel's list of mappable names, from the parameters bound by then: those with an
+        index, a bound control, the XY-mappable flag and a value type a pad can drive, in the
+        collection's order. Every unit lists "[None]" and the names. */
+    void fill_xy_names();
     /** The patch's XY mapping and attributes into the window; true. */
     virtual bool load(const nep_app::Preset_Interface& patch);
     /** The window's XY mapping, motion and sequence into the patch; true. */

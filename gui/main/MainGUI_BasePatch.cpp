@@ -53,15 +53,34 @@ void MainGUI_Base::build_patch_state_panels()
 {
     xy_panel = std::make_unique<XYPanel>();
     xy_panel->listener = this;
+    sub_panel.xy_panel = xy_panel.get();
     perform_controls = std::make_unique<PerformControls>("Perform");
     auto* engine = get_midi_proc();
     xy_panel->init(this, engine);
     perform_controls->init(this, engine);
     if (engine == nullptr)
-    {
-        xy_panel->set_parameters(get_parameters());
         perform_controls->set_parameters(get_parameters());
-    }
+}
+
+void MainGUI_Base::fill_xy_names()
+{
+    auto* params = collection();
+    if (xy_panel == nullptr || params == nullptr)
+        return;
+    // Types a pad cannot drive: 16- and 32-bit big-endian numbers, the name, nibble numbers.
+    auto drivable = [](int type) {
+        using namespace nep_midi::Value_Type;
+        return type != u16_be && type != u32_be && type != patch_name && type != nibbles;
+    };
+    juce::StringArray names;
+    for (auto& p : params->get_params())
+        if (p != nullptr && p->index >= 0 && p->control != nullptr && p->xy_mappable && drivable(p->value_type))
+            names.add(p->get_name());
+    xy_panel->names = names;
+    auto items = names;
+    items.insert(0, xy_rules::no_name);
+    for (auto* unit : xy_panel->pads)
+        unit->items = items;
 }
 
 void MainGUI_Base::show_attributes(int category, int genre, int rating)

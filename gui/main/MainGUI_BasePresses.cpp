@@ -147,18 +147,24 @@ void MainGUI_Base::sub_mode_press(SubMode mode, juce::Button* button)
     sub_panel_hidden = false;
     if (touch)
         resized();
-    auto& xy = selector_button(Selector_Button::xy);
-    if (button == &xy && !touch && juce::ModifierKeys::currentModifiers.isShiftDown())
-    {
-        xy_global = !xy_global;
-        auto* s = state();
-        const auto plain = s != nullptr && s->get_colours().button.getAlpha() != 0 ? s->get_colours().button
-                                                                                   : juce::Colours::white;
-        xy.set_colour(xy_global ? part_colour(0) : plain);
-    }
+    if (button == &selector_button(Selector_Button::xy) && !touch &&
+        juce::ModifierKeys::currentModifiers.isShiftDown())
+        toggle_xy_global();
     set_sub_mode(mode, false);
     cancel_mapping();
     selector_button(Selector_Button::hide).setToggleState(false, juce::dontSendNotification);
+}
+
+void MainGUI_Base::toggle_xy_global()
+{
+    xy_global = !xy_global;
+    auto& xy = selector_button(Selector_Button::xy);
+    auto* s = state();
+    const auto plain = s != nullptr && s->get_colours().button.getAlpha() != 0 ? s->get_colours().button
+                                                                               : juce::Colours::white;
+    xy.set_colour(xy_global ? part_colour(0) : plain);
+    if (xy_panel != nullptr)
+        xy_panel->use_global(xy_global, true);
 }
 
 void MainGUI_Base::back_pressed()
@@ -209,6 +215,8 @@ void MainGUI_Base::extra_item_chosen()
     {
         press(Selector_Button::xy);
         xy_global = text == "Glob XY";
+        if (xy_panel != nullptr)
+            xy_panel->use_global(xy_global, true);
     }
     else if (text == "Perf")
         press(Selector_Button::perf);
@@ -253,6 +261,11 @@ bool MainGUI_Base::long_press_clicked(juce::Component* source)
     }
     if (source == &selector_button(Selector_Button::synth))
         open_part_colour(0, true);
+    if (source == &selector_button(Selector_Button::xy) || source == &selector_button(Selector_Button::xy_perf))
+    {
+        toggle_xy_global();
+        return true;
+    }
     return false;
 }
 

@@ -209,6 +209,9 @@ void SubPanel::resized()
             if (xy_panel != nullptr)
             {
                 adopt(xy_panel);
+                // The strip shows the pads with their map controls and no "Copy".
+                if (auto* xy = dynamic_cast<XYPanel*>(xy_panel))
+                    xy->show_map_copy(true, false);
                 auto item = juce::FlexItem(*xy_panel).withFlex(1.0f).withMargin({ 0, (float) xy_right_margin, 0, 0 });
                 item.maxWidth = max_w;
                 content.items.add(item);

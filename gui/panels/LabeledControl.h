@@ -105,7 +105,8 @@ public:
 
     void ci_show_step_auto(bool show) override { inner().ci_show_step_auto(show); }
     void ci_set_value(int value, bool notify) override { inner().ci_set_value(value, notify); }
-    void ci_update_xy(Control_Interface* source, int value) override { inner().ci_update_xy(source, value); }
+    /** The inner widget is the XY source. */
+    void ci_update_xy(Control_Interface*, int value) override { inner().ci_update_xy(&inner(), value); }
     bool ci_can_map() const override { return inner().can_map; }
     void ci_repaint() override { repaint(); }
     void ci_set_mapping_target(nep_app::Mapping_Interface* target,

@@ -226,7 +226,7 @@ void UIControl::ci_update_xy(nep_midi::Parameter::Control_Interface* source, int
         return;
     if (auto* xy = dynamic_cast<XYSource_Interface*>(source))
         if (xy->xy_pad != nullptr)
-            xy->xy_pad->update_param(source, value);
+            xy->xy_pad->update_param(xy, value);
 }
 
 void UIControl::ci_repaint()

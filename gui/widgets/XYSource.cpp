@@ -23,28 +23,54 @@ void XYSource_Interface::set_value(int value)
         r->set_toggle_state(value, true, true, true);
 }
 
-void XYSource_Interface::add_listener(XYPad* pad)
+juce::Component* XYSource_Interface::listened_widget() const
 {
-    if (pad == nullptr)
-        return;
     juce::Slider* s = slider != nullptr ? slider : labelled_slider;
     if (auto* r = radio != nullptr ? radio : labelled_radio; s == nullptr && r != nullptr)
         s = &r->value_slider;
     if (s != nullptr)
+        return s;
+    if (juce::ComboBox* c =
+            combo != nullptr ? combo : (labelled_combo != nullptr ? labelled_combo : labelled_multi_combo))
+        return c;
+    return toggle_button != nullptr ? toggle_button : text_button;
+}
+
+namespace
+{
+/** Runs `op(widget, listener)` with the widget's own type and the pad as its listener type. */
+template <typename Op> void with_listener(juce::Component* w, XYPad* pad, Op op)
+{
+    if (pad == nullptr)
+        return;
+    if (auto* s = dynamic_cast<juce::Slider*>(w))
     {
         if (auto* l = dynamic_cast<juce::Slider::Listener*>(pad))
-            s->addListener(l); // a listener list holds each listener once
-        return;
+            op(*s, l);
     }
-    juce::ComboBox* c = combo != nullptr ? combo : (labelled_combo != nullptr ? labelled_combo : labelled_multi_combo);
-    if (c != nullptr)
+    else if (auto* c = dynamic_cast<juce::ComboBox*>(w))
     {
         if (auto* l = dynamic_cast<juce::ComboBox::Listener*>(pad))
-            c->addListener(l);
-        return;
+            op(*c, l);
     }
-    if (auto* b = toggle_button != nullptr ? toggle_button : text_button)
+    else if (auto* b = dynamic_cast<juce::Button*>(w))
+    {
         if (auto* l = dynamic_cast<juce::Button::Listener*>(pad))
-            b->addListener(l);
+            op(*b, l);
+    }
+}
+} // namespace
+
+void XYSource_Interface::add_listener(XYPad* pad)
+{
+    // A listener list holds each listener once.
+    with_listener(listened_widget(), pad, [](auto& widget, auto* l) { widget.addListener(l); });
+}
+
+void XYSource_Interface::remove_listener(XYPad* pad)
+{
+    with_listener(listened_widget(), pad, [](auto& widget, auto* l) { widget.removeListener(l); });
+    if (pad != nullptr && xy_pad == pad)
+        xy_pad = nullptr;
 }
 } // namespace nep_gui

@@ -32,6 +32,10 @@ public:
         listener, when the pad is one. Registered once however often it is called; null does
         nothing. */
     void add_listener(XYPad* pad);
+    /** Undoes `add_listener` and clears `xy_pad` when it is `pad`. */
+    void remove_listener(XYPad* pad);
+    /** The widget whose slider, combo-box or button listener a pad becomes; null for none. */
+    juce::Component* listened_widget() const;
 
     int kind = kind_none;
     juce::Slider* slider = nullptr;

@@ -45,10 +45,11 @@ public:
     {
     };
 
+    /** One XY pad axis of a patch's mapping (slot = 2 x pad + axis, X first). */
     struct XYSlot
     {
-        juce::int32 id = -1; // parameter index; -1: none
-        juce::int32 min = 0; // percent of the parameter's range
+        juce::int32 id = -1; // position in the main window's list of XY-mappable names; -1: free
+        juce::int32 min = 0; // percent of the parameter's range; above max reverses the axis
         juce::int32 max = 100;
         bool inv = false;
         bool operator==(const XYSlot& o) const
@@ -56,12 +57,21 @@ public:
             return id == o.id && min == o.min && max == o.max && inv == o.inv;
         }
     };
+    using XYSlots = std::array<XYSlot, num_xy_slots>;
+
+    /** The attribute form of XY slots: "id_i" (id + 1), "min_i", "max_i", "inv_i" (1) for each
+        mapped slot i. `skip_zero` leaves out a min or max of 0 and a false inv. */
+    static void write_xy_slots(const XYSlots& slots, juce::XmlElement& e, bool skip_zero);
+    /** Reads the attribute form into the slots that have an "id_i"; the others keep their
+        entries. A negative id frees the slot; an id naming no listed parameter is kept. Range
+        ends are clamped to 0..100 (absent: 0), a reversed range kept. */
+    static void read_xy_slots(XYSlots& slots, const juce::XmlElement& e);
 
     struct PresetData
     {
         Preset_Values vals; // by slot of the collection's value names; iterates in code-point order
         std::map<juce::String, juce::String> text_vals;
-        std::array<XYSlot, num_xy_slots> xy;
+        XYSlots xy;
     };
 
     struct FixedSysexData

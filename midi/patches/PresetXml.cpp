@@ -34,6 +34,44 @@ int int_attribute(const juce::XmlElement& e, const juce::String& name, int def)
 }
 } // namespace
 
+void Preset::write_xy_slots(const XYSlots& slots, juce::XmlElement& e, bool skip_zero)
+{
+    for (int n = 0; n < num_xy_slots; ++n)
+    {
+        const auto& slot = slots[(size_t) n];
+        if (slot.id < 0)
+            continue;
+        const auto suffix = juce::String(n);
+        e.setAttribute("id_" + suffix, slot.id + 1);
+        if (!skip_zero || slot.min != 0)
+            e.setAttribute("min_" + suffix, slot.min);
+        if (!skip_zero || slot.max != 0)
+            e.setAttribute("max_" + suffix, slot.max);
+        if (!skip_zero || slot.inv)
+            e.setAttribute("inv_" + suffix, slot.inv ? 1 : 0);
+    }
+}
+
+void Preset::read_xy_slots(XYSlots& slots, const juce::XmlElement& e)
+{
+    auto percent = [&e](const juce::String& name) { return juce::jlimit(0, 100, int_attribute(e, name, 0)); };
+    for (int n = 0; n < num_xy_slots; ++n)
+    {
+        const auto suffix = juce::String(n);
+        if (!e.hasAttribute("id_" + suffix))
+            continue;
+        // Stored as position + 1; 0 reads as the first position too.
+        int id = int_attribute(e, "id_" + suffix, 0);
+        if (id > 0)
+            --id;
+        auto& slot = slots[(size_t) n];
+        slot.id = id < 0 ? -1 : id;
+        slot.min = percent("min_" + suffix);
+        slot.max = percent("max_" + suffix);
+        slot.inv = int_attribute(e, "inv_" + suffix, 0) == 1;
+    }
+}
+
 void Preset::store(juce::XmlElement& e)
 {
     if (!m_data.vals.empty() && m_params != nullptr)
@@ -80,18 +118,7 @@ void Preset::store(juce::XmlElement& e)
     if (m_seq != nullptr)
         m_seq->store(e);
 
-    auto* xy = e.createNewChildElement(xy_tag);
-    for (int n = 0; n < num_xy_slots; ++n)
-    {
-        const auto& slot = m_data.xy[(size_t) n];
-        if (slot.id < 0)
-            continue;
-        const auto suffix = juce::String(n);
-        xy->setAttribute("id_" + suffix, slot.id + 1);
-        xy->setAttribute("min_" + suffix, slot.min);
-        xy->setAttribute("max_" + suffix, slot.max);
-        xy->setAttribute("inv_" + suffix, slot.inv ? 1 : 0);
-    }
+    write_xy_slots(m_data.xy, *e.createNewChildElement(xy_tag), false);
 
     juce::XmlElement* vmacros = nullptr;
     for (int i = 0; i < m_vmacro_names.size(); ++i)
@@ -162,31 +189,7 @@ void Preset::restore(const juce::XmlElement& e)
         m_seq->restore(e);
 
     if (const auto* xy = first_child(e, xy_tag))
-    {
-        const int num_params = m_params != nullptr ? m_params->get_num_params() : 0;
-        for (int n = 0; n < num_xy_slots; ++n)
-        {
-            const auto suffix = juce::String(n);
-            if (!xy->hasAttribute("id_" + suffix))
-                continue;
-            int id = int_attribute(*xy, "id_" + suffix, 0);
-            if (id > 0)
-                --id;
-            // A slot naming no parameter of the collection stays unassigned.
-            if (!juce::isPositiveAndBelow(id, num_params))
-                id = -1;
-            auto& slot = m_data.xy[(size_t) n];
-            slot.id = id;
-            slot.min = int_attribute(*xy, "min_" + suffix, 0);
-            slot.max = int_attribute(*xy, "max_" + suffix, 0);
-            slot.inv = int_attribute(*xy, "inv_" + suffix, 0) == 1;
-            if (slot.min >= slot.max)
-            {
-                slot.min = 0;
-                slot.max = 100;
-            }
-        }
-    }
+        read_xy_slots(m_data.xy, *xy);
 
     if (const auto* vmacros = first_child(e, vmacros_tag))
         for (int i = 0; i < m_vmacro_names.size(); ++i)

@@ -161,6 +161,11 @@ TEST(MainWindowMapping, MappingToXYPadsAndCustomControls)
     Mapping_Rig r;
     ASSERT_NE(r.p, nullptr);
     auto& w = *r.window;
+    // A pad axis drives the parameter through its bound knob.
+    nep_gui::MySlider knob("Knob");
+    r.p->control = &knob;
+    w.fill_xy_names();
+    ASSERT_EQ(w.xy_panel->names, juce::StringArray(r.p->get_name()));
     w.uic_map_xy(r.p, false, 2, true, false);
     EXPECT_EQ(w.uic_get_mapped_info(r.p).patch_xy[5], r.p);
     w.uic_map_xy(r.p, true, 0, false, false);
@@ -173,8 +178,6 @@ TEST(MainWindowMapping, MappingToXYPadsAndCustomControls)
     EXPECT_EQ(w.uic_get_mapped_info(r.p).patch_xy[5], r.p);
     EXPECT_FALSE(w.xy_panel->is_global());
 
-    juce::Component control;
-    r.p->control = &control;
     w.uic_map_custom(r.p, 5, false);
     EXPECT_EQ(w.uic_get_mapped_info(r.p).custom[5], r.p);
     w.uic_map_custom(nullptr, 5, false);

@@ -227,9 +227,10 @@ TEST(MainWindowPatch, PropertiesAreWrittenAndReadBack)
     r.state().set_switch("has_perf_controls", true);
     auto* cutoff = r.params().get_param_("/voice/detune");
     ASSERT_NE(cutoff, nullptr);
-    r.window->uic_map_xy(cutoff, true, 1, true, false);
-    juce::Component bound;
+    nep_gui::MySlider bound("Knob");
     cutoff->control = &bound;
+    r.window->fill_xy_names();
+    r.window->uic_map_xy(cutoff, true, 1, true, false);
     r.window->uic_map_custom(cutoff, 3, false);
     r.window->set_zoom(1.25f, false, true, false);
 
@@ -251,9 +252,10 @@ TEST(MainWindowPatch, PropertiesAreWrittenAndReadBack)
     EXPECT_NE(xy_root->getChildByName("GlobalXY"), nullptr);
     EXPECT_EQ(perform_root->getTagName(), "perform_controls");
     EXPECT_NE(perform_root->getChildByName("Perform"), nullptr);
-    cutoff->control = nullptr;
 
     tonvane_test::Patch_Window second(r.app.get(), MainGUI_Base::Options{}, "Second");
+    second.fill_xy_names();
+    cutoff->control = nullptr;
     second.restore_props(file);
     EXPECT_EQ(second.xy_panel->get_mapped(true)[3], cutoff);
     EXPECT_EQ(second.perform_controls->get_mapped(3), cutoff);
@@ -317,6 +319,9 @@ TEST(MainWindowPatch, TheApplicationsSettingsSaveCarriesTheWindowsProperties)
     Patch_Rig r;
     r.state().set_switch("has_xy", true);
     auto* p = r.params().get_param_("/voice/detune");
+    nep_gui::MySlider bound("Knob");
+    p->control = &bound;
+    r.window->fill_xy_names();
     r.window->uic_map_xy(p, true, 3, false, false);
     r.app->get_midi_processor()->set_startup_complete();
     ASSERT_TRUE(r.app->do_auto_save(true, true, false));
@@ -325,6 +330,8 @@ TEST(MainWindowPatch, TheApplicationsSettingsSaveCarriesTheWindowsProperties)
     ASSERT_TRUE(props->containsKey("xy_global"));
 
     tonvane_test::Patch_Window second(r.app.get(), MainGUI_Base::Options{}, "Second");
+    second.fill_xy_names();
+    p->control = nullptr;
     second.restore_props(*props);
     EXPECT_EQ(second.xy_panel->get_mapped(true)[6], p);
 }

@@ -23,9 +23,8 @@ struct Selections : juce::ComboBox::Listener
 };
 
 /** A pad that counts what its source controls tell it. */
-struct Pad : nep_gui::XYPad, juce::Slider::Listener, juce::ComboBox::Listener, juce::Button::Listener
+struct Pad : nep_gui::XYPad
 {
-    void update_param(nep_midi::Parameter::Control_Interface*, int) override {}
     void sliderValueChanged(juce::Slider*) override { ++heard; }
     void comboBoxChanged(juce::ComboBox*) override { ++heard; }
     void buttonClicked(juce::Button*) override { ++heard; }
@@ -137,10 +136,13 @@ TEST(XYSource, APadFollowsItsSourceOnceWhateverTheKind)
         std::function<void()> change;
     };
     const Row rows[] = {
-        { "slider", &slider, [&] { slider.setValue(40.0, juce::sendNotificationSync); } },
-        { "combo", &combo, [&] { combo.setSelectedItemIndex(1, juce::sendNotificationSync); } },
-        { "button", &button, [&] { button.setToggleState(true, juce::sendNotificationSync); } },
-        { "radio", &radio, [&] { radio.value_slider.setValue(3.0, juce::sendNotificationSync); } },
+        // Each change differs from the one before.
+        { "slider", &slider, [&] { slider.setValue(slider.getValue() + 1.0, juce::sendNotificationSync); } },
+        { "combo", &combo,
+          [&] { combo.setSelectedItemIndex(1 - juce::jmax(0, combo.getSelectedItemIndex()), juce::sendNotificationSync); } },
+        { "button", &button, [&] { button.setToggleState(!button.getToggleState(), juce::sendNotificationSync); } },
+        { "radio", &radio,
+          [&] { radio.value_slider.setValue(radio.value_slider.getValue() + 1.0, juce::sendNotificationSync); } },
     };
     for (auto& row : rows)
     {
@@ -151,11 +153,19 @@ TEST(XYSource, APadFollowsItsSourceOnceWhateverTheKind)
         pad.heard = 0;
         row.change();
         EXPECT_EQ(pad.heard, 1);
+
+        // Leaving the source clears its pointer to the pad; another pad's pointer stays.
+        row.source->xy_pad = &pad;
+        row.source->remove_listener(&pad);
+        EXPECT_EQ(row.source->xy_pad, nullptr);
+        row.change();
+        EXPECT_EQ(pad.heard, 1);
+        Pad other;
+        row.source->xy_pad = &other;
+        row.source->remove_listener(&pad);
+        EXPECT_EQ(row.source->xy_pad, &other);
+        row.source->xy_pad = nullptr;
     }
-    slider.removeListener(&pad);
-    combo.removeListener(&pad);
-    button.removeListener(&pad);
-    radio.value_slider.removeListener(&pad);
 }
 
 TEST(DraggableButton, ADragReportsTheButtonsNumberAndAnEmptyCallbackDoesNothing)

@@ -98,7 +98,7 @@ TEST(PresetXml, LenientReading)
     EXPECT_EQ(p->get_val("/osc1/level", -1, {}), -7);
     ASSERT_EQ(p->get_fixed_sysex_data().size(), 1u);
     EXPECT_EQ(p->get_fixed_sysex_data()[0].start, 40);
-    EXPECT_EQ(p->get_data().xy[2], (Preset::XYSlot{ 0, 0, 100, true }));
+    EXPECT_EQ(p->get_data().xy[2], (Preset::XYSlot{ 0, 50, 50, true }));
     EXPECT_EQ(p->get_data().xy[4], (Preset::XYSlot{ 2, 5, 6, false }));
     EXPECT_EQ(p->get_data().xy[5].id, -1); // cleared by the reset
     EXPECT_EQ(p->get_vmacro_names()[0], "Keep");
@@ -111,14 +111,23 @@ TEST(PresetXml, LenientReading)
     EXPECT_EQ(p->get_val("/osc1/wave", -1, {}), 60);
 }
 
-TEST(PresetXml, SlotIdsOutsideTheCollectionStayUnassigned)
+TEST(PresetXml, XYSlotsKeepTheirIdsAndRangesAsStored)
 {
+    // Ids are positions in the window's name list, which the patch does not know: one beyond
+    // the collection is kept. A negative id frees the axis; range ends are clamped to 0..100,
+    // and equal or reversed ends stay (a reversed range runs the axis the other way).
     Preset_Fixture f;
     auto p = f.make();
-    p->restore(*juce::parseXML("<Patch><XY id_0='999' id_1='-5' id_2='7'/></Patch>"));
-    EXPECT_EQ(p->get_data().xy[0].id, -1);
-    EXPECT_EQ(p->get_data().xy[1].id, -1);
-    EXPECT_EQ(p->get_data().xy[2].id, 6);
+    p->get_data().xy[7] = { 3, 10, 20, true };
+    p->restore(*juce::parseXML("<Patch><xy id_0='999' min_0='0' max_0='100' id_1='-5' min_1='30' max_1='40' "
+                               "id_2='7' min_2='50' max_2='50' id_3='1' min_3='80' max_3='20' inv_3='1' "
+                               "id_4='0' min_4='-10' max_4='250' inv_4='2' id_5='2'/></Patch>"));
+    const Preset::XYSlot expected[] = {
+        { 998, 0, 100, false }, { -1, 30, 40, false }, { 6, 50, 50, false }, { 0, 80, 20, true },
+        { 0, 0, 100, false },   { 1, 0, 0, false },    { -1, 0, 100, false }, { 3, 10, 20, true },
+    };
+    for (int i = 0; i < Preset::num_xy_slots; ++i)
+        EXPECT_EQ(p->get_data().xy[(size_t) i], expected[i]) << i;
 }
 
 TEST(PresetXml, ShortNamesWithTheSwitchOff)
