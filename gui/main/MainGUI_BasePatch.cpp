@@ -74,7 +74,8 @@ void MainGUI_Base::fill_xy_names()
     };
     juce::StringArray names;
     for (auto& p : params->get_params())
-        if (p != nullptr && p->index >= 0 && p->control != nullptr && p->xy_mappable && drivable(p->value_type))
+        if (p != nullptr && p->index >= 0 && p->control != nullptr && p->xy_mappable &&
+            drivable(p->value_type))
             names.add(p->get_name());
     xy_panel->names = names;
     auto items = names;

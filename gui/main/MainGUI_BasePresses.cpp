@@ -261,7 +261,8 @@ bool MainGUI_Base::long_press_clicked(juce::Component* source)
     }
     if (source == &selector_button(Selector_Button::synth))
         open_part_colour(0, true);
-    if (source == &selector_button(Selector_Button::xy) || source == &selector_button(Selector_Button::xy_perf))
+    if (source == &selector_button(Selector_Button::xy) ||
+        source == &selector_button(Selector_Button::xy_perf))
     {
         toggle_xy_global();
         return true;

@@ -139,10 +139,16 @@ TEST(XYSource, APadFollowsItsSourceOnceWhateverTheKind)
         // Each change differs from the one before.
         { "slider", &slider, [&] { slider.setValue(slider.getValue() + 1.0, juce::sendNotificationSync); } },
         { "combo", &combo,
-          [&] { combo.setSelectedItemIndex(1 - juce::jmax(0, combo.getSelectedItemIndex()), juce::sendNotificationSync); } },
-        { "button", &button, [&] { button.setToggleState(!button.getToggleState(), juce::sendNotificationSync); } },
+          [&] {
+              combo.setSelectedItemIndex(1 - juce::jmax(0, combo.getSelectedItemIndex()),
+                                         juce::sendNotificationSync);
+          } },
+        { "button", &button,
+          [&] { button.setToggleState(!button.getToggleState(), juce::sendNotificationSync); } },
         { "radio", &radio,
-          [&] { radio.value_slider.setValue(radio.value_slider.getValue() + 1.0, juce::sendNotificationSync); } },
+          [&] {
+              radio.value_slider.setValue(radio.value_slider.getValue() + 1.0, juce::sendNotificationSync);
+          } },
     };
     for (auto& row : rows)
     {

@@ -123,7 +123,7 @@ TEST(PresetXml, XYSlotsKeepTheirIdsAndRangesAsStored)
                                "id_2='7' min_2='50' max_2='50' id_3='1' min_3='80' max_3='20' inv_3='1' "
                                "id_4='0' min_4='-10' max_4='250' inv_4='2' id_5='2'/></Patch>"));
     const Preset::XYSlot expected[] = {
-        { 998, 0, 100, false }, { -1, 30, 40, false }, { 6, 50, 50, false }, { 0, 80, 20, true },
+        { 998, 0, 100, false }, { -1, 30, 40, false }, { 6, 50, 50, false },  { 0, 80, 20, true },
         { 0, 0, 100, false },   { 1, 0, 0, false },    { -1, 0, 100, false }, { 3, 10, 20, true },
     };
     for (int i = 0; i < Preset::num_xy_slots; ++i)
