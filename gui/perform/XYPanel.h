@@ -63,6 +63,11 @@ public:
     /** Maps the parameter named `name` in the named set, whichever is in use; nothing for a
         name not in `names`. */
     void map_control(bool global, int pad, bool y_axis, const juce::String& name);
+    /** A name in quotes would otherwise convert to the bool of the overload above. */
+    void map_control(bool global, int pad, bool y_axis, const char* name)
+    {
+        map_control(global, pad, y_axis, juce::String(name));
+    }
     /** Frees an axis of the set in use. */
     void unmap(int pad, bool y_axis);
     /** The parameters of the named set, X then Y of pads 1 to 4; null for a free axis or an id
