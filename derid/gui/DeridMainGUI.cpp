@@ -160,7 +160,8 @@ void MainGUI::set_up_patch_panel()
     presets_ui->tablet_button.setVisible(false);
     presets_ui->setup_flex(false);
     presets_ui->tablet_button.setClickingTogglesState(true);
-    presets_ui->set_presets(nullptr, true, store, 0, options, {});
+    // Loads report to the window, which takes each loaded patch's XY mapping.
+    presets_ui->set_presets(this, true, store, 0, options, {});
 }
 
 std::vector<int> MainGUI::create_synth_main(bool)

@@ -252,6 +252,14 @@ void MainGUI_Base::init(bool with_controls)
     full = !nep_app::AppState::touch_form() && (bool) setting("show_sub_panel", false);
     add_help_texts();
     listen_to_parameters();
+    if (auto* params = collection())
+    {
+        // The parameter menus group parameters under the names of the sections that show them.
+        juce::Component::SafePointer<MainGUI_Base> safe(this);
+        params->section_names = [safe](int section, bool b) {
+            return safe != nullptr ? safe->get_section_name(section, b) : juce::String("Unknown");
+        };
+    }
     build_part_buttons();
     add_virtual_pages();
     for (auto* panel : post_create_panels)

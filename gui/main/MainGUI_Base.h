@@ -418,6 +418,9 @@ public:
         index, a bound control, the XY-mappable flag and a value type a pad can drive, in the
         collection's order. Every unit lists "[None]" and the names. */
     void fill_xy_names();
+    /** A patch came into the editor: its XY slots become the per-patch set, applied to the
+        pads when that set is in use, and no unit counts as changed. */
+    void take_patch_xy(const nep_midi::Preset& patch);
     /** The patch's XY mapping and attributes into the window; true. */
     virtual bool load(const nep_app::Preset_Interface& patch);
     /** The window's XY mapping, motion and sequence into the patch; true. */

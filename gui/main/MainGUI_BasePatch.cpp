@@ -101,16 +101,21 @@ void MainGUI_Base::show_attributes(int category, int genre, int rating)
 //==============================================================================================
 // Loading and saving.
 
+void MainGUI_Base::take_patch_xy(const nep_midi::Preset& patch)
+{
+    if (!switch_on("has_xy") || xy_panel == nullptr)
+        return;
+    std::copy(patch.get_data().xy.begin(), patch.get_data().xy.end(), xy_panel->patch_slots.begin());
+    xy_panel->use_global(xy_panel->is_global(), false);
+    // The patch's own mapping, as it came.
+    for (auto* unit : xy_panel->pads)
+        unit->changed = false;
+}
+
 bool MainGUI_Base::load(const nep_app::Preset_Interface& patch)
 {
-    const auto* p = dynamic_cast<const nep_midi::Preset*>(&patch);
-    if (switch_on("has_xy") && p != nullptr && xy_panel != nullptr)
-    {
-        std::copy(p->get_data().xy.begin(), p->get_data().xy.end(), xy_panel->patch_slots.begin());
-        xy_panel->use_global(xy_panel->is_global(), false);
-        for (auto* pad : xy_panel->pads)
-            pad->changed = false;
-    }
+    if (const auto* p = dynamic_cast<const nep_midi::Preset*>(&patch))
+        take_patch_xy(*p);
     if (switch_on("has_patch_browse"))
         show_attributes(patch.get_category(false), patch.get_genre(false), patch.get_rating());
     if (multi_mode && current_part - options.first_part >= 0)
@@ -155,22 +160,20 @@ bool MainGUI_Base::show_preset_changed(int category, int index, const juce::Stri
     {
         if (index == store->get_current())
             return result;
-        update_dirty_state(true, true);
         patch = store->get(index, false, true, true);
     }
     else
     {
-        update_dirty_state(true, true);
         patch = store->get_temp_preset(0);
         if (patch == nullptr)
-            return result;
-        if (switch_on("has_xy") && xy_panel != nullptr)
         {
-            std::copy(patch->get_data().xy.begin(), patch->get_data().xy.end(),
-                      xy_panel->patch_slots.begin());
-            xy_panel->use_global(xy_panel->is_global(), false);
+            update_dirty_state(true, true);
+            return result;
         }
     }
+    if (patch != nullptr)
+        take_patch_xy(*patch);
+    update_dirty_state(true, true);
     if (patch != nullptr)
     {
         // Another patch: edits of the last one's motion lanes and sequence no longer count.

@@ -168,10 +168,7 @@ void MainGUI_Base::start_up_fetch()
         return;
     if (auto* set = presets_in_use())
         if (auto* patch = set->get(a->get_current_preset(), false, true, true))
-        {
-            std::copy(patch->get_data().xy.begin(), patch->get_data().xy.end(), xy_panel->patch_slots.begin());
-            xy_panel->use_global(xy_panel->is_global(), false);
-        }
+            take_patch_xy(*patch);
 }
 
 void MainGUI_Base::start_up_sections()

@@ -123,6 +123,8 @@ void Program::start()
         options.edition_options(edition);
         app().set_options(edition);
     }
+    for (const auto& [name, on] : options.switches)
+        state().set_switch(name, on);
 
     // The holder makes the editor at once, before the loop runs the processor's update.
     holder = std::make_unique<Holder_Window>(proc->createEditorIfNeeded());

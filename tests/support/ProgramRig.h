@@ -68,6 +68,9 @@ public:
         /** The user has switched MIDI In on and follows the synth's program changes, fetching
             the patch each time (settings page); `select_on_synth` needs it. */
         bool follow_synth = false;
+        /** Edition switches set before the window is built, as an edition whose capabilities
+            differ sets them (its application state's compiled-in values). */
+        std::vector<std::pair<juce::String, bool>> switches;
     };
 
     explicit Program(Options options);

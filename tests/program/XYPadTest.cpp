@@ -1,0 +1,314 @@
+// The XY pads as a user meets them: "XY / Performance" in the sub panel shows four pads; the
+// pads' right-click menu, the knobs' mapping menu and (in an edition without right-click menus)
+// the Map buttons map parameters to their axes; a drag moves the mapped knobs and reaches the
+// synth; the mappings travel with the patch and the global set with the settings.
+#include "gui/main/MainGUI_Base.h"
+#include "gui/perform/XYPanel.h"
+#include "midi/params/OSCOutput.h"
+#include "midi/params/Parameter.h"
+#include "support/MessageLoop.h"
+#include "support/PatchLibrary.h"
+#include "support/ProgramRig.h"
+#include "support/TestHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_osc/juce_osc.h>
+
+#include <set>
+
+using tonvane_test::Program;
+
+namespace
+{
+const char* const semi = "/osc1/semi";
+const char* const cutoff = "/filter1/cutoff";
+const char* const res = "/filter1/res";
+
+nep_gui::XYPanel& xy_panel(Program& p)
+{
+    return *p.window().xy_panel;
+}
+
+nep_gui::XYUI& unit(Program& p, int i)
+{
+    return *xy_panel(p).pads[i];
+}
+
+nep_gui::XYPad& pad(Program& p, int i)
+{
+    return unit(p, i).pad;
+}
+
+void open_xy(Program& p)
+{
+    p.click(p.window().sub_panel.xy_button);
+    ASSERT_TRUE(p.wait_until([&] { return pad(p, 0).isShowing(); }));
+}
+
+/** The values sent to the synth for a parameter, in order: NRPN data (the parameter's NRPN
+    number is the select's MSB, its extension the LSB) or CC values. */
+std::vector<int> values_sent(Program& p, const nep_midi::Parameter& param)
+{
+    std::vector<int> out;
+    int msb = -1, lsb = -1, data = -1;
+    for (const auto& m : p.device().sent_bytes())
+    {
+        if (m.size() != 3 || (m[0] & 0xF0) != 0xB0)
+            continue;
+        const int controller = m[1], value = m[2];
+        if (param.nrpn == -1 && controller == param.cc)
+            out.push_back(value);
+        else if (controller == 99)
+            msb = value;
+        else if (controller == 98)
+            lsb = value;
+        else if (controller == 6)
+            data = value;
+        else if (controller == 38 && data != -1 && msb == param.nrpn &&
+                 (param.nrpn_ext == -1 || lsb == param.nrpn_ext))
+            out.push_back(data * 128 + value);
+    }
+    return out;
+}
+
+/** The bottom-left and top-right corners of a pad's square, and a point beyond the top right. */
+juce::Point<int> bottom_left(nep_gui::XYPad& pad)
+{
+    return { 0, pad.side - 1 }; // the square's last row; its bottom edge lies outside the pad
+}
+juce::Point<int> top_right(nep_gui::XYPad& pad)
+{
+    return { pad.side - 1, 0 };
+}
+juce::Point<int> beyond_top_right(nep_gui::XYPad& pad)
+{
+    return { pad.side + 30, -30 };
+}
+
+bool pad_menu_has_random(Program& p)
+{
+    for (const auto& t : p.menu_texts())
+        if (t == "Random")
+            return true;
+    return false;
+}
+} // namespace
+
+TEST(XYPadProgram, PadMenusMapTheAxesAndADragMovesTheKnobsOnceForEachValue)
+{
+    Program p;
+    open_xy(p);
+    auto& first = pad(p, 0);
+    EXPECT_FALSE(first.is_active());
+
+    p.right_click(first);
+    ASSERT_TRUE(p.menu_open());
+    EXPECT_EQ(p.menu_texts(), (std::vector<juce::String>{ "Clear X", "Clear Y", "Clear X & Y", "Assign X",
+                                                          "Assign Y", "Invert X", "Invert Y" }));
+    EXPECT_FALSE(pad_menu_has_random(p)) << "this edition offers no random categories";
+    ASSERT_TRUE(p.choose_path("Assign X/Osc/Osc 1/Semi"));
+    p.right_click(first);
+    ASSERT_TRUE(p.choose_path("Assign Y/Filter/Filter 1/Cutoff"));
+    ASSERT_TRUE(first.is_active());
+    EXPECT_EQ(first.axis(false).name, semi);
+    EXPECT_EQ(first.axis(true).name, cutoff);
+    EXPECT_TRUE(p.window().presets_ui_dirty) << "a mapping of the patch's set is an edit";
+
+    // From the bottom left to beyond the top right: each knob runs from its start to its end,
+    // and each value it passes reaches the synth once.
+    auto* semi_p = p.parameter(semi);
+    auto* cutoff_p = p.parameter(cutoff);
+    p.drag(first, bottom_left(first), bottom_left(first));
+    ASSERT_EQ(semi_p->get_current_val(), semi_p->min);
+    ASSERT_EQ(cutoff_p->get_current_val(), cutoff_p->min);
+    p.device().clear_sent();
+    p.drag(first, bottom_left(first), beyond_top_right(first), {}, 60);
+    EXPECT_EQ(semi_p->get_current_val(), semi_p->max);
+    EXPECT_EQ(cutoff_p->get_current_val(), cutoff_p->max);
+    for (auto* param : { semi_p, cutoff_p })
+    {
+        const auto sent = values_sent(p, *param);
+
+        // The values only rise, so a value sent twice shows as a repeat.
+        ASSERT_GE(sent.size(), 2u) << param->get_name();
+        EXPECT_EQ(std::set<int>(sent.begin(), sent.end()).size(), sent.size()) << param->get_name();
+        EXPECT_NE(sent.front(), param->get_midi_val(param->min, false, false)) << param->get_name();
+        EXPECT_EQ(sent.back(), param->get_midi_val(param->max, false, false)) << param->get_name();
+    }
+    EXPECT_EQ(first.axis(false).position, first.travel);
+    EXPECT_EQ(first.axis(true).position, 0);
+
+    // Command holds X: a drag back to the bottom left moves only the cutoff.
+    p.drag(first, top_right(first), bottom_left(first), juce::ModifierKeys::commandModifier);
+    EXPECT_EQ(semi_p->get_current_val(), semi_p->max);
+    EXPECT_EQ(cutoff_p->get_current_val(), cutoff_p->min);
+
+    // Turning the knob moves the point: the semitone knob down to its start takes X left.
+    auto* knob = p.control_of(semi);
+    ASSERT_NE(knob, nullptr);
+    const auto centre = knob->getLocalBounds().getCentre();
+    p.drag(*knob, centre, centre + juce::Point<int>(0, 400), {}, 10);
+    EXPECT_EQ(semi_p->get_current_val(), semi_p->min);
+    EXPECT_EQ(first.axis(false).position, 0);
+}
+
+TEST(XYPadProgram, WithoutRightClickMenusTheMapButtonsMapClearAndInvert)
+{
+    Program::Options o;
+    o.switches = { { "has_control_rhm", false } };
+    Program p(o);
+    open_xy(p);
+    auto& u = unit(p, 1);
+    ASSERT_TRUE(u.map_x.isShowing()) << "the Map buttons show under the pad";
+    EXPECT_EQ(u.map_x.getButtonText(), "Map X");
+
+    // Map X, then a click on the resonance knob.
+    p.click(u.map_x);
+    EXPECT_TRUE(u.map_x.getToggleState());
+    auto* knob = p.control_of(res);
+    ASSERT_NE(knob, nullptr);
+    p.click(*knob);
+    EXPECT_EQ(u.pad.axis(false).param, p.parameter(res));
+    EXPECT_EQ(xy_panel(p).patch_slots[2].id, xy_panel(p).names.indexOf(res));
+    EXPECT_FALSE(u.map_x.getToggleState());
+
+    // Command inverts the pad's X axis, a second time back; the stored mapping keeps its flag.
+    p.click(u.map_x, juce::ModifierKeys::commandModifier);
+    EXPECT_TRUE(u.pad.axis(false).inverted);
+    EXPECT_FALSE(u.map_x.getToggleState());
+    p.click(u.map_x, juce::ModifierKeys::commandModifier);
+    EXPECT_FALSE(u.pad.axis(false).inverted);
+    EXPECT_FALSE(xy_panel(p).patch_slots[2].inv);
+
+    // A right click is a click: no menu.
+    p.right_click(u.pad);
+    EXPECT_FALSE(p.menu_open());
+
+    // Shift clears the axis.
+    p.click(u.map_x, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ(u.pad.axis(false).source, nullptr);
+    EXPECT_EQ(xy_panel(p).patch_slots[2].id, -1);
+    EXPECT_FALSE(u.map_x.getToggleState());
+}
+
+TEST(XYPadProgram, ALoadedPatchShowsItsMappingUneditedAndClearXMarksItEdited)
+{
+    Program p;
+    open_xy(p);
+    // A patch file whose "XY" child maps pad 2: X to the semitones, Y (inverted) to the cutoff.
+    const auto& names = xy_panel(p).names;
+    const auto id = [&](const char* name) { return juce::String(names.indexOf(name) + 1); };
+    auto text = tonvane_test::Patch_Library::patch_text(p, "Pad Two");
+    text =
+        text.replace("<XY/>", "<XY id_2=\"" + id(semi) + "\" min_2=\"0\" max_2=\"100\" inv_2=\"0\" id_3=\"" +
+                                  id(cutoff) + "\" min_3=\"20\" max_3=\"80\" inv_3=\"1\"/>");
+    const auto file = tonvane_test::TestHome::current()->folder().getChildFile("Pad Two.xml");
+    ASSERT_TRUE(file.replaceWithText(text));
+
+    p.dialogs().push_files({ file });
+    p.click(*p.find_text("Load"));
+    ASSERT_TRUE(p.choose("Load Patch"));
+    auto& second = pad(p, 1);
+    ASSERT_TRUE(p.wait_until([&] { return second.is_active(); }));
+    EXPECT_EQ(second.axis(false).name, semi);
+    EXPECT_EQ(second.axis(true).name, cutoff);
+    EXPECT_TRUE(second.axis(true).inverted);
+    EXPECT_EQ(second.axis(true).range_min, 20);
+    EXPECT_EQ(second.axis(true).range_max, 80);
+    EXPECT_FALSE(p.window().presets_ui_dirty);
+
+    p.right_click(second);
+    ASSERT_TRUE(p.choose("Clear X"));
+    EXPECT_EQ(second.axis(false).source, nullptr);
+    EXPECT_FALSE(second.is_active());
+    EXPECT_EQ(xy_panel(p).patch_slots[2].id, -1);
+    EXPECT_TRUE(p.window().presets_ui_dirty);
+}
+
+TEST(XYPadProgram, MovesAndMappingsGoOutAsOscMessages)
+{
+    // A receiver on the loopback address, and the engine's OSC output sending to it.
+    struct Receiver : juce::OSCReceiver, juce::OSCReceiver::Listener<juce::OSCReceiver::RealtimeCallback>
+    {
+        void oscMessageReceived(const juce::OSCMessage& m) override
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            messages.push_back(m);
+        }
+        std::vector<juce::OSCMessage> taken()
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            return messages;
+        }
+        std::mutex lock;
+        std::vector<juce::OSCMessage> messages;
+    } rx;
+    auto free_port = [] {
+        juce::DatagramSocket probe(false);
+        probe.bindToPort(0, "127.0.0.1");
+        return probe.getBoundPort();
+    };
+    const int port = free_port();
+    ASSERT_TRUE(rx.connect(port));
+    rx.addListener(&rx);
+
+    Program p;
+    auto& engine = p.engine();
+    engine.set_osc_output(std::unique_ptr<nep_midi::OSCProcessor, nep_midi::MIDIProcessor::OSC_Deleter>(
+        new nep_midi::OSCProcessor(&engine)));
+    auto& osc = *engine.get_osc_output();
+    osc.host = "127.0.0.1";
+    osc.out_port = port;
+    osc.in_port = free_port();
+    osc.values_on = true;
+    osc.setup_osc(true);
+    open_xy(p);
+
+    auto& third = pad(p, 2);
+    p.right_click(third);
+    ASSERT_TRUE(p.choose_path("Assign Y/Filter/Filter 1/Cutoff"));
+    p.right_click(third);
+    ASSERT_TRUE(p.choose_path("Assign X/Osc/Osc 1/Semi"));
+    auto is_xy = [](const juce::OSCMessage& m) { return m.getAddressPattern().toString() == "/ferrule/xy"; };
+    auto mappings = [&] {
+        std::vector<juce::OSCMessage> out;
+        for (auto& m : rx.taken())
+            if (is_xy(m) && m.size() == 4 && m[2].isString() && m[2].getString() == "name")
+                out.push_back(m);
+        return out;
+    };
+    ASSERT_TRUE(p.wait_until([&] { return mappings().size() >= 2; }));
+    const auto y_map = mappings()[0];
+    EXPECT_EQ(y_map[0].getInt32(), 2);
+    EXPECT_EQ(y_map[1].getString(), "y");
+    EXPECT_EQ(y_map[3].getString(), cutoff);
+    EXPECT_EQ(mappings()[1][1].getString(), "x");
+    EXPECT_EQ(mappings()[1][3].getString(), semi);
+
+    // A drag to the top edge at the far right: X goes to 1 and Y to 1.
+    const size_t before = rx.taken().size();
+    p.drag(third, { third.side / 2, third.side / 2 }, beyond_top_right(third), {}, 4);
+    ASSERT_TRUE(p.wait_until([&] {
+        for (size_t i = before; i < rx.taken().size(); ++i)
+        {
+            const auto m = rx.taken()[i];
+            if (is_xy(m) && m.size() == 4 && m[1].getString() == "y" && m[3].getFloat32() == 1.0f)
+                return true;
+        }
+        return false;
+    }));
+    bool x_end = false;
+    for (size_t i = before; i < rx.taken().size(); ++i)
+    {
+        const auto m = rx.taken()[i];
+        if (!is_xy(m))
+            continue;
+        ASSERT_EQ(m.size(), 4);
+        EXPECT_EQ(m[0].getInt32(), 2);
+        EXPECT_EQ(m[2].getString(), "val");
+        x_end = x_end || (m[1].getString() == "x" && m[3].getFloat32() == 1.0f);
+    }
+    EXPECT_TRUE(x_end);
+    osc.setup_osc(false);
+    engine.set_osc_output({});
+}
