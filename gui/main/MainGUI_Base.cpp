@@ -80,6 +80,9 @@ MainGUI_Base::~MainGUI_Base()
     logo.removeListener(this);
     midi_monitor.remove_listener(&monitor_link);
     release_tool_panels();
+    // The XY panel's parts leave the window's panel list while the list is still there.
+    sub_panel.xy_panel = nullptr;
+    xy_panel.reset();
     if (auto* a = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()))
         if (a->get_main_gui_interface() == this)
             a->set_main_gui(nullptr);

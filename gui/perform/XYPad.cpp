@@ -166,7 +166,7 @@ void XYPad::process_mouse(int x, int y)
 void XYPad::move_axis(bool y_axis, int position, float f, bool held)
 {
     auto& a = axis(y_axis);
-    if (a.source == nullptr || held || position == a.position)
+    if (!is_mapped(y_axis) || held || position == a.position)
         return;
     if (auto* p = source_param(y_axis))
     {

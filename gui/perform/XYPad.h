@@ -102,8 +102,12 @@ public:
     void menu_chosen(int id);
     /** Takes `inverted` for an axis; a change mirrors the point on that axis. */
     void set_inverted(bool y_axis, bool inverted);
-    /** Both axes mapped. */
-    bool is_active() const { return axes[0].source != nullptr && axes[1].source != nullptr; }
+    /** Both axes mapped to sources that still exist. */
+    bool is_active() const { return is_mapped(false) && is_mapped(true); }
+    bool is_mapped(bool y_axis) const
+    {
+        return axis(y_axis).source != nullptr && axis(y_axis).source_widget != nullptr;
+    }
 
     Axis& axis(bool y_axis) { return axes[y_axis ? 1 : 0]; }
     const Axis& axis(bool y_axis) const { return axes[y_axis ? 1 : 0]; }

@@ -127,18 +127,21 @@ bool MIDIProcessor::register_update(int port_index, int index, juce::Component* 
     if (port != nullptr)
     {
         const int s = get_channel_block();
-        // Binds at a key; a key whose control slot is taken ends the binding with false.
+        // Binds at a key; a key whose control slot is taken ends the binding with false. A slot
+        // held for this parameter is left from a control that has gone (the parameter has
+        // none): a window built again binds its own there.
         auto bind = [&](int key, bool channel_free) {
             if (channel_free)
             {
-                if (key >= 0 && key < s && port->get_callback(key) != nullptr)
+                if (key >= 0 && key < s && port->get_callback(key) != nullptr && port->get_cc(key) != p)
                     return false;
                 port->set_callback(key, control);
                 port->set_cc(key, p);
             }
             else
             {
-                if (key >= 0 && key < port->get_table_size() && port->get_ch_callback(key) != nullptr)
+                if (key >= 0 && key < port->get_table_size() && port->get_ch_callback(key) != nullptr &&
+                    port->get_ch_cc(key) != p)
                     return false;
                 port->set_ch_callback(key, control);
                 port->set_ch_cc(key, p);

@@ -59,10 +59,11 @@ void Parameters::update_ui(bool awaiting_only)
             continue;
         if (p.control != nullptr && (!awaiting_only || p.awaiting_update.load()))
         {
+            // A compound control takes the value through its interface; its XY pad follows too.
             const int value = p.get_current_val();
-            if (update_ui(&p, value))
-                if (auto* ci = p.get_control_interface())
-                    ci->ci_update_xy(ci, value);
+            update_ui(&p, value);
+            if (auto* ci = p.get_control_interface())
+                ci->ci_update_xy(ci, value);
         }
         if (p.control != nullptr && p.repaint_pending)
         {

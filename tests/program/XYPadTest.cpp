@@ -6,6 +6,7 @@
 #include "gui/perform/XYPanel.h"
 #include "midi/params/OSCOutput.h"
 #include "midi/params/Parameter.h"
+#include "support/DeridPanelRig.h"
 #include "support/MessageLoop.h"
 #include "support/PatchLibrary.h"
 #include "support/ProgramRig.h"
@@ -96,7 +97,10 @@ bool pad_menu_has_random(Program& p)
 
 TEST(XYPadProgram, PadMenusMapTheAxesAndADragMovesTheKnobsOnceForEachValue)
 {
-    Program p;
+    Program::Options o;
+    // The synth's controllers reach the editor, as an earlier run's MIDI settings say.
+    o.settings = { { "midi_in", 1 }, { "midi_sets_dirty", 0 } };
+    Program p(o);
     open_xy(p);
     auto& first = pad(p, 0);
     EXPECT_FALSE(first.is_active());
@@ -150,6 +154,14 @@ TEST(XYPadProgram, PadMenusMapTheAxesAndADragMovesTheKnobsOnceForEachValue)
     p.drag(*knob, centre, centre + juce::Point<int>(0, 400), {}, 10);
     EXPECT_EQ(semi_p->get_current_val(), semi_p->min);
     EXPECT_EQ(first.axis(false).position, 0);
+
+    // So does a change from the synth: the semitones to their end take X to the right edge.
+    for (auto& m : tonvane_test::nrpn_messages(semi_p->nrpn, semi_p->nrpn_ext,
+                                               semi_p->get_midi_val(semi_p->max, false, false)))
+        p.synth().send_stray(m);
+
+    EXPECT_TRUE(p.wait_until([&] { return first.axis(false).position == first.travel; }));
+    EXPECT_EQ(semi_p->get_current_val(), semi_p->max);
 }
 
 TEST(XYPadProgram, WithoutRightClickMenusTheMapButtonsMapClearAndInvert)

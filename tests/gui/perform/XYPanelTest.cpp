@@ -3,6 +3,7 @@
 // pads, interactive and random mapping, reset points and the layout of the pads.
 #include "gui/perform/XYPanel.h"
 
+#include "app/AppState.h"
 #include "derid/DeridApp.h"
 #include "derid/gui/DeridMainGUI.h"
 #include "gui/widgets/XYSource.h"
@@ -343,3 +344,147 @@ TEST(XYPanel, TheStripShowsMapControlsAndTheCopyButtonOnlyWhenAsked)
     EXPECT_EQ(bare.pads[3]->getRight(), 800);
 }
 
+
+TEST(XYPanel, ALongPressOnAMapButtonFreesTheStoredAxisOnly)
+{
+    {
+        // On the touch forms the Map buttons report long presses to the panel.
+        juce::ScopedValueSetter<bool> tablet(nep_app::AppState::m_tablet, true);
+        XYPanel touch;
+        EXPECT_NE(touch.pads[2]->map_y.long_press_listener, nullptr);
+        EXPECT_TRUE(touch.pads[2]->map_y.long_press_enabled);
+    }
+    XY_Window w;
+    auto& panel = w.panel();
+    panel.patch_slots[2] = { w.position(res), 10, 90, false };
+    panel.use_global(false, false);
+    ASSERT_EQ(w.pad(1).axis(false).param, w.param(res));
+
+    EXPECT_FALSE(panel.long_press_clicked(&w.unit(1).label_x)) << "only the Map buttons";
+    EXPECT_TRUE(panel.long_press_clicked(&w.unit(1).map_x));
+    EXPECT_EQ(panel.patch_slots[2], (nep_gui::xy_rules::Slot{ -1, 0, 100, false }));
+    EXPECT_EQ(w.pad(1).axis(false).param, w.param(res)) << "the pad keeps its axis until the set is applied";
+    EXPECT_TRUE(w.unit(1).changed);
+    EXPECT_TRUE(w.window->presets_ui_dirty);
+}
+
+TEST(XYPanel, ARangeTakesEffectWhenItsSliderIsReleased)
+{
+    XY_Window w;
+    auto& panel = w.panel();
+    auto& unit = w.unit(0);
+    unit.setSize(300, 200);
+    panel.map_control(0, false, w.position(res), true);
+    auto* p = w.param(res);
+    p->set_val(p->min + (p->max - p->min) / 4, false);
+    unit.pad.refresh_position();
+    const int before = unit.pad.axis(false).position;
+
+    unit.range_mode = true;
+    unit.resized();
+    EXPECT_TRUE(unit.range_x.isVisible());
+    EXPECT_FALSE(unit.range_y.isVisible()) << "Y is not mapped";
+    EXPECT_EQ(unit.range_x.getBounds(), juce::Rectangle<int>(90, 150, 150, 30));
+
+    // Moving the slider changes nothing; releasing it takes the range.
+    unit.range_x.setMinAndMaxValues(20.0, 60.0, juce::sendNotificationSync);
+    EXPECT_EQ(panel.patch_slots[0].min, 0);
+    EXPECT_EQ(unit.pad.axis(false).position, before);
+    unit.sliderDragEnded(&unit.range_x);
+    EXPECT_EQ(panel.patch_slots[0].min, 20);
+    EXPECT_EQ(panel.patch_slots[0].max, 60);
+    EXPECT_EQ(unit.pad.axis(false).range_min, 20);
+    EXPECT_EQ(unit.pad.axis(false).range_max, 60);
+    // A quarter of the way lies a twentieth into 20..60 percent.
+    EXPECT_LT(unit.pad.axis(false).position, before);
+    EXPECT_TRUE(unit.changed);
+
+    // In range-edit mode a drag leaves the pad alone.
+    const int x = unit.pad.axis(false).position;
+    unit.pad.mouseDrag(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), { 150.0f, 50.0f }, {},
+                                        1.0f, 0, 0, 0, 0, &unit.pad, &unit.pad, juce::Time(), { 150.0f, 50.0f },
+                                        juce::Time(), 1, false));
+    EXPECT_EQ(unit.pad.axis(false).position, x);
+}
+
+TEST(XYPanel, TheMenuInvertsAnAxisAndPicksRandomParametersFromTheListener)
+{
+    // A listener with categories, as another edition's application gives them.
+    struct Categories : XYPanel::Listener
+    {
+        juce::StringArray xyp_get_rand_assignments() const override { return { "Filter", "Pitch" }; }
+        const nep_midi::Parameter* xyp_get_rand_assignment(const juce::String& category, bool flag) const override
+        {
+            asked.push_back({ category, flag });
+            return category == "Pitch" ? pitch : (category.isEmpty() && flag ? filter : nullptr);
+        }
+        const nep_midi::Parameter* pitch = nullptr;
+        const nep_midi::Parameter* filter = nullptr;
+        mutable std::vector<std::pair<juce::String, bool>> asked;
+    } categories;
+    XY_Window w;
+    auto& panel = w.panel();
+    categories.pitch = w.param(semi);
+    categories.filter = w.param(cutoff);
+    panel.listener = &categories;
+    auto& pad = w.pad(3);
+
+    pad.menu_chosen(nep_gui::XYPad::menu_random_y + 1); // "Assign Y to random/Pitch"
+    EXPECT_EQ(pad.axis(true).param, w.param(semi));
+    pad.menu_chosen(nep_gui::XYPad::menu_random_any_both); // both picks must give a parameter
+    EXPECT_EQ(pad.axis(false).source, nullptr);
+    pad.menu_chosen(nep_gui::XYPad::menu_random_both + 1); // "Pitch" for both
+    EXPECT_EQ(pad.axis(false).param, w.param(semi));
+    const std::vector<std::pair<juce::String, bool>> asked{
+        { "Pitch", true }, { "", true }, { "", false }, { "Pitch", true }, { "Pitch", false }
+    };
+    EXPECT_EQ(categories.asked, asked);
+    panel.listener = w.window.get();
+
+    // Invert X: the flag, the mirrored point and the stored set.
+    pad.travel = 93;
+    pad.axis(false).position = 30;
+    pad.menu_chosen(nep_gui::XYPad::menu_invert_x);
+    EXPECT_TRUE(pad.axis(false).inverted);
+    EXPECT_EQ(pad.axis(false).position, 63);
+    EXPECT_TRUE(panel.patch_slots[6].inv);
+    pad.menu_chosen(nep_gui::XYPad::menu_clear_both);
+    EXPECT_EQ(panel.patch_slots[6].id, -1);
+    EXPECT_EQ(panel.patch_slots[7].id, -1);
+    EXPECT_FALSE(pad.is_active());
+}
+
+TEST(XYPanel, ARebuiltWindowLeavesTheOldPadBehind)
+{
+    auto app = tonvane_test::start_without_processor(true);
+    auto build = [&app] {
+        auto w = std::make_unique<nep_tv::Derid::MainGUI>(app.get(), nep_tv::Derid::MainGUI::make_options());
+        w->init(true);
+        return w;
+    };
+    auto* p = app->get_params()->get_param_(semi);
+    auto source_of = [p]() -> nep_gui::XYSource_Interface* {
+        auto* ci = p->get_control_interface();
+        return ci != nullptr ? dynamic_cast<nep_gui::XYSource_Interface*>(ci->ci_get_real_control()) : nullptr;
+    };
+
+    auto first = build();
+    first->xy_panel->map_control(false, 0, false, semi);
+    ASSERT_NE(source_of(), nullptr);
+    ASSERT_EQ(source_of()->xy_pad, &first->xy_panel->pads[0]->pad);
+    first.reset();
+
+    auto second = build();
+    ASSERT_NE(source_of(), nullptr) << "the new window binds the knob";
+    EXPECT_EQ(source_of()->xy_pad, nullptr);
+    // A user edit and a change from the model reach the new knob and no pad.
+    auto* knob = dynamic_cast<juce::Slider*>(source_of()->listened_widget());
+    ASSERT_NE(knob, nullptr);
+    knob->setValue(knob->getValue() + 3.0, juce::sendNotificationSync);
+    p->set_val(p->get_current_val() - 5, false);
+    tonvane_test::drain_messages();
+
+    // The new window's pad follows it once mapped.
+    second->xy_panel->map_control(false, 0, false, semi);
+    EXPECT_EQ(source_of()->xy_pad, &second->xy_panel->pads[0]->pad);
+}

@@ -109,6 +109,16 @@ TEST(ControllerBindings, RegisterBindsEachControllerNumber)
     EXPECT_EQ(rival->control, nullptr);
     EXPECT_EQ(port.get_ch_cc(74), cc);
     EXPECT_FALSE(w.engine->register_update(0, 999, &d, 1, false));
+
+    // Once the parameter's control has gone (a window built again), its slots take the new one;
+    // the rival still finds them taken.
+    cc->control = nullptr;
+    nrpn->control = nullptr;
+    EXPECT_TRUE(w.engine->register_update(0, cc->index, &d, 1, false));
+    EXPECT_EQ(port.get_ch_callback(74), &d);
+    EXPECT_TRUE(w.engine->register_update(0, nrpn->index, &d, 1, false));
+    EXPECT_EQ(port.get_callback(3 * K + 128 + 45), &d);
+    EXPECT_FALSE(w.engine->register_update(0, rival->index, &a, 1, false));
 }
 
 TEST(ControllerBindings, ReverseMapFollowsTheChannelControlTable)
