@@ -110,9 +110,20 @@ TEST(XYPadProgram, PadMenusMapTheAxesAndADragMovesTheKnobsOnceForEachValue)
     EXPECT_EQ(p.menu_texts(), (std::vector<juce::String>{ "Clear X", "Clear Y", "Clear X & Y", "Assign X",
                                                           "Assign Y", "Invert X", "Invert Y" }));
     EXPECT_FALSE(pad_menu_has_random(p)) << "this edition offers no random categories";
-    ASSERT_TRUE(p.choose_path("Assign X/Osc/Osc 1/Semi"));
-    p.right_click(first);
     ASSERT_TRUE(p.choose_path("Assign Y/Filter/Filter 1/Cutoff"));
+    EXPECT_FALSE(first.is_active());
+
+    // The knob's mapping menu names what each axis holds and maps the knob to pad 1's X.
+    auto* knob = p.control_of(semi);
+    ASSERT_NE(knob, nullptr);
+    p.right_click(*knob);
+    ASSERT_TRUE(p.choose("Map to XY"));
+    const auto axes = p.menu_texts();
+    ASSERT_EQ(axes.size(), 8u);
+    EXPECT_EQ(axes[0], "Map to XY 1-X: <Empty>");
+    EXPECT_TRUE(axes[1].startsWith("Map to XY 1-Y: ")) << axes[1];
+    EXPECT_NE(axes[1], "Map to XY 1-Y: <Empty>");
+    ASSERT_TRUE(p.choose(axes[0]));
     ASSERT_TRUE(first.is_active());
     EXPECT_EQ(first.axis(false).name, semi);
     EXPECT_EQ(first.axis(true).name, cutoff);
@@ -148,8 +159,6 @@ TEST(XYPadProgram, PadMenusMapTheAxesAndADragMovesTheKnobsOnceForEachValue)
     EXPECT_EQ(cutoff_p->get_current_val(), cutoff_p->min);
 
     // Turning the knob moves the point: the semitone knob down to its start takes X left.
-    auto* knob = p.control_of(semi);
-    ASSERT_NE(knob, nullptr);
     const auto centre = knob->getLocalBounds().getCentre();
     p.drag(*knob, centre, centre + juce::Point<int>(0, 400), {}, 10);
     EXPECT_EQ(semi_p->get_current_val(), semi_p->min);
@@ -203,6 +212,32 @@ TEST(XYPadProgram, WithoutRightClickMenusTheMapButtonsMapClearAndInvert)
     EXPECT_FALSE(u.map_x.getToggleState());
 }
 
+TEST(XYPadProgram, TheGlobalSetSurvivesARestart)
+{
+    Program p;
+    open_xy(p);
+    ASSERT_NE(p.control_of(cutoff), nullptr);
+    auto global_axes = [&] {
+        p.right_click(*p.control_of(cutoff));
+        EXPECT_TRUE(p.choose("Map to global XY"));
+        return p.menu_texts();
+    };
+    ASSERT_EQ(global_axes()[5], "Map to global XY 3-Y: <Empty>");
+    ASSERT_TRUE(p.choose("Map to global XY 3-Y: <Empty>"));
+    // The per-patch set stays in use: the pads and the patch are as they were.
+    EXPECT_EQ(pad(p, 2).axis(true).source, nullptr);
+    EXPECT_FALSE(p.window().presets_ui_dirty);
+
+    p.restart();
+    open_xy(p);
+    const auto label = p.parameter(cutoff)->label.isNotEmpty() ? p.parameter(cutoff)->label
+                                                               : p.parameter(cutoff)->display_name;
+    EXPECT_EQ(global_axes()[5], "Map to global XY 3-Y: " + label);
+    p.close_menus();
+    EXPECT_EQ(pad(p, 2).axis(true).source, nullptr) << "after a start the per-patch set is in use";
+    EXPECT_EQ(xy_panel(p).get_mapped(true)[5], p.parameter(cutoff));
+}
+
 TEST(XYPadProgram, ALoadedPatchShowsItsMappingUneditedAndClearXMarksItEdited)
 {
     Program p;
@@ -217,6 +252,8 @@ TEST(XYPadProgram, ALoadedPatchShowsItsMappingUneditedAndClearXMarksItEdited)
     const auto file = tonvane_test::TestHome::current()->folder().getChildFile("Pad Two.xml");
     ASSERT_TRUE(file.replaceWithText(text));
 
+    // Writing the file set the editor to the defaults: the load first asks to discard that.
+    p.dialogs().push_button(0);
     p.dialogs().push_files({ file });
     p.click(*p.find_text("Load"));
     ASSERT_TRUE(p.choose("Load Patch"));
