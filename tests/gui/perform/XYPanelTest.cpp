@@ -54,8 +54,8 @@ TEST(XYPanel, TheNameListIsBuiltTheSameWayAtEveryStart)
     XY_Window w;
     const auto& names = w.panel().names;
     EXPECT_EQ(names.size(), 569);
-    const juce::StringArray first{ "/voice/poly", "/voice/stmode", "/voice/keylock",
-                                   "/voice/scale", "/voice/snap",  "/voice/glide" };
+    const juce::StringArray first{ "/voice/poly",  "/voice/stmode", "/voice/keylock",
+                                   "/voice/scale", "/voice/snap",   "/voice/glide" };
     for (int i = 0; i < first.size(); ++i)
         EXPECT_EQ(names[i], first[i]) << i;
     // Every listed parameter drives an axis through its bound control.
@@ -344,7 +344,6 @@ TEST(XYPanel, TheStripShowsMapControlsAndTheCopyButtonOnlyWhenAsked)
     EXPECT_EQ(bare.pads[3]->getRight(), 800);
 }
 
-
 TEST(XYPanel, ALongPressOnAMapButtonFreesTheStoredAxisOnly)
 {
     {
@@ -401,9 +400,9 @@ TEST(XYPanel, ARangeTakesEffectWhenItsSliderIsReleased)
 
     // In range-edit mode a drag leaves the pad alone.
     const int x = unit.pad.axis(false).position;
-    unit.pad.mouseDrag(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), { 150.0f, 50.0f }, {},
-                                        1.0f, 0, 0, 0, 0, &unit.pad, &unit.pad, juce::Time(), { 150.0f, 50.0f },
-                                        juce::Time(), 1, false));
+    unit.pad.mouseDrag(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), { 150.0f, 50.0f },
+                                        {}, 1.0f, 0, 0, 0, 0, &unit.pad, &unit.pad, juce::Time(),
+                                        { 150.0f, 50.0f }, juce::Time(), 1, false));
     EXPECT_EQ(unit.pad.axis(false).position, x);
 }
 
@@ -413,7 +412,8 @@ TEST(XYPanel, TheMenuInvertsAnAxisAndPicksRandomParametersFromTheListener)
     struct Categories : XYPanel::Listener
     {
         juce::StringArray xyp_get_rand_assignments() const override { return { "Filter", "Pitch" }; }
-        const nep_midi::Parameter* xyp_get_rand_assignment(const juce::String& category, bool flag) const override
+        const nep_midi::Parameter* xyp_get_rand_assignment(const juce::String& category,
+                                                           bool flag) const override
         {
             asked.push_back({ category, flag });
             return category == "Pitch" ? pitch : (category.isEmpty() && flag ? filter : nullptr);
@@ -465,7 +465,8 @@ TEST(XYPanel, ARebuiltWindowLeavesTheOldPadBehind)
     auto* p = app->get_params()->get_param_(semi);
     auto source_of = [p]() -> nep_gui::XYSource_Interface* {
         auto* ci = p->get_control_interface();
-        return ci != nullptr ? dynamic_cast<nep_gui::XYSource_Interface*>(ci->ci_get_real_control()) : nullptr;
+        return ci != nullptr ? dynamic_cast<nep_gui::XYSource_Interface*>(ci->ci_get_real_control())
+                             : nullptr;
     };
 
     auto first = build();
