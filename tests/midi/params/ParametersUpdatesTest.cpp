@@ -142,8 +142,10 @@ TEST(ParametersUpdates, RefreshOfMarkedParameters)
     EXPECT_EQ(ca.values, (std::vector<int>{ 3 }));
     EXPECT_EQ(cb.values, (std::vector<int>{ 0 })); // both unset: 0
     EXPECT_FALSE(a->awaiting_update.load());
-    // Only a standard widget passes the value on to an XY pad.
-    EXPECT_TRUE(ca.xy_values.empty());
+    // A compound control passes the value on to its XY pad too, so a pad follows a change
+    // from the synth whatever kind of control its axis drives.
+    EXPECT_EQ(ca.xy_values, (std::vector<int>{ 3 }));
+    EXPECT_EQ(cb.xy_values, (std::vector<int>{ 0 }));
 }
 
 TEST(ParametersUpdates, SliderRefreshRecordsTheEchoUnlessNotifying)
