@@ -1,32 +1,16 @@
 #include "gui/patches/Audition.h"
 
-#include "midi/files/FileIO.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
 
 namespace nep_gui
 {
-namespace
-{
-/** XML files larger than this are not read to find their root element. */
-constexpr juce::int64 max_xml_probe_bytes = 4 * 1024 * 1024;
-} // namespace
-
-struct Audition::Filter : juce::FileFilter
-{
-    explicit Filter(const Audition& a) : juce::FileFilter("Patch files"), owner(a) {}
-    bool isFileSuitable(const juce::File& file) const override { return owner.accepts(file); }
-    bool isDirectorySuitable(const juce::File&) const override { return true; }
-    const Audition& owner;
-};
-
 Audition::Audition()
 {
     addAndMakeVisible(title);
     title.setColour(juce::Label::textColourId, juce::Colours::white);
     addAndMakeVisible(close_button);
     close_button.addListener(this);
-    filter = std::make_unique<Filter>(*this);
 }
 
 Audition::~Audition()
@@ -42,25 +26,18 @@ void Audition::open(nep_midi::Presets* s, Presets_UI* p, int i, int first, const
     index = i;
     first_slot = first;
     set_name = name;
-    {
-        const juce::ScopedLock hold(filter_lock);
-        xml_tag = name.isEmpty() ? juce::String() : nep_midi::Presets::root_prefix + name;
-        syx_size = -1;
-        syx_pattern.clear();
-        if (set != nullptr && set->size() > 0)
-            if (const auto* patch = set->get(0, false))
-            {
-                const auto layout = nep_midi::FileIO::get_image_layout(*patch);
-                syx_size = layout.file_size();
-                syx_pattern = layout.pattern;
-            }
-    }
+    FileBrowserFilterState::Rules rules;
+    if (set != nullptr && set->size() > 0)
+        if (const auto* patch = set->get(0, false))
+            rules = FileBrowserFilterState::rules_for(*set, *patch);
+    rules.root_tag = name;
+    filter.set_up(rules);
     if (browser == nullptr)
     {
         browser = std::make_unique<juce::FileBrowserComponent>(
             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
                 juce::FileBrowserComponent::useTreeView | juce::FileBrowserComponent::filenameBoxIsReadOnly,
-            root, filter.get(), nullptr);
+            root, &filter, nullptr);
         browser->setColour(juce::FileBrowserComponent::currentPathBoxBackgroundColourId,
                            juce::Colours::black);
         browser->setColour(juce::FileBrowserComponent::currentPathBoxTextColourId, juce::Colours::white);
@@ -80,39 +57,7 @@ void Audition::open(nep_midi::Presets* s, Presets_UI* p, int i, int first, const
 
 bool Audition::accepts(const juce::File& file) const
 {
-    juce::String tag;
-    juce::int64 size = -1;
-    std::vector<juce::uint8> pattern;
-    {
-        const juce::ScopedLock hold(filter_lock);
-        tag = xml_tag;
-        size = syx_size;
-        pattern = syx_pattern;
-    }
-    if (file.hasFileExtension("xml"))
-    {
-        if (tag.isEmpty())
-            return true;
-        if (file.getSize() > max_xml_probe_bytes)
-            return false;
-        auto root = juce::XmlDocument(file).getDocumentElement(true);
-        return root != nullptr && root->getTagName().equalsIgnoreCase(tag);
-    }
-    if (file.hasFileExtension("syx"))
-    {
-        if (size <= 0 || file.getSize() != size)
-            return false;
-        if (pattern.empty())
-            return true;
-        juce::MemoryBlock head;
-        juce::FileInputStream in(file);
-        if (!in.openedOk())
-            return false;
-        in.readIntoMemoryBlock(head, (ssize_t) pattern.size());
-        return nep_midi::FileIO::matches_pattern(static_cast<const juce::uint8*>(head.getData()),
-                                                 head.getSize(), pattern);
-    }
-    return false;
+    return filter.is_suitable(file);
 }
 
 void Audition::resized()

@@ -3,6 +3,8 @@
 // The audition: a modal overlay of the main window with a preview file browser over patch
 // files. Picking and transferring entries comes with the patch browser; here the overlay opens
 // over a patch store and offers the files that fit it. Message thread.
+#include "gui/patches/FileBrowserFilterState.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -26,14 +28,13 @@ public:
     ~Audition() override;
 
     /** Binds the store and the panel, fills the title and roots the browser (made once) at
-        `root`. `set_name` (empty: any) is what an XML file's root element must name after
-        "Tonvane-". */
+        `root`. `set_name` (empty: no XML file is offered) is what an XML file's root element
+        must name after "Tonvane-". */
     void open(nep_midi::Presets* set, Presets_UI* panel, int index, int first_slot,
               const juce::String& set_name, const juce::File& root);
 
-    /** Whether the browser offers `file`: an XML patch file of the set (by its root tag, any
-        case) or a SysEx file of the store's image size and leading bytes. The browser's
-        scanning thread calls it: it reads only what `open` noted under `filter_lock`. */
+    /** Whether the browser offers `file` (the patch browsers' shared filter). The browser's
+        scanning thread calls it. */
     bool accepts(const juce::File& file) const;
 
     void resized() override;
@@ -51,19 +52,12 @@ public:
     juce::Label title{ "Audition", "Audition Patches" };
 
 private:
-    struct Filter;
-
     nep_midi::Presets* set = nullptr; // not owned
     Presets_UI* panel = nullptr;      // not owned
     int index = -1;
     int first_slot = 0;
     juce::String set_name;
-    // What the filter reads (any thread), under filter_lock.
-    juce::CriticalSection filter_lock;
-    juce::String xml_tag;      // empty: any XML file
-    juce::int64 syx_size = -1; // -1: no SysEx file fits
-    std::vector<juce::uint8> syx_pattern;
-    std::unique_ptr<Filter> filter;
+    FileBrowserFilterState filter;
     std::unique_ptr<juce::FileBrowserComponent> browser;
 };
 } // namespace nep_gui

@@ -300,8 +300,8 @@ TEST(PresetsUIButtons, AuditionFilterReadsTheRootTag)
     EXPECT_FALSE(a.accepts(other));
     EXPECT_FALSE(a.accepts(broken));
     EXPECT_FALSE(a.accepts(text));
-    a.open(nullptr, nullptr, 0, 0, "", dir);
-    EXPECT_TRUE(a.accepts(other));
+    a.open(nullptr, nullptr, 0, 0, "", dir); // XML files not enabled: none is offered
+    EXPECT_FALSE(a.accepts(other));
     EXPECT_FALSE(a.accepts(dir.getChildFile("any.syx"))); // no store: no SysEx size
 }
 
