@@ -269,6 +269,7 @@ void MainGUI_Base::init(bool with_controls)
         if (panel != nullptr)
             panel->ui_post_create();
     fill_xy_names();
+    link_user_bank();
     create_selector(main_selector, {}, {}, {}, true);
     set_current_selector_state();
 }

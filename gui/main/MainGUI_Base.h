@@ -787,6 +787,9 @@ protected:
     void release_tool_panels();
     /** The browser panels and their panes report to the window and share its pane options. */
     void wire_browsers();
+    /** The patch panel stores into the organiser's user bank and has its right pane write the
+        bank's file (once the organiser made its bank). */
+    void link_user_bank();
     /** The sub panel hears its randomise, morph and favourites panels through these. */
     struct Tool_Link : RandControls::Listener, MorphControls::Listener, Favourites::Listener
     {

@@ -1,6 +1,7 @@
 // The tool panels the constructor builds in their least form; the issues that grow them fill
 // them in.
 #include "gui/main/MainGUI_Base.h"
+#include "gui/patches/Presets_UI.h"
 
 #include "midi/engine/MIDIProcessor.h"
 
@@ -66,6 +67,20 @@ void MainGUI_Base::wire_browsers()
             pane->options = o;
         }
     }
+}
+
+void MainGUI_Base::link_user_bank()
+{
+    // The patch panel belongs to the edition's window and goes before the organiser does.
+    auto* panel = get_patch_panel();
+    if (panel == nullptr || organiser == nullptr)
+        return;
+    panel->user_bank = organiser->m_user_bank.get();
+    juce::Component::SafePointer<PresetBrowser> safe(organiser.get());
+    panel->store_user_bank = [safe] {
+        if (safe != nullptr)
+            safe->m_right.store_user_bank(false);
+    };
 }
 
 void MainGUI_Base::browser_showing(bool on)

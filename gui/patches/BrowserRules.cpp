@@ -402,6 +402,22 @@ bool user_controls_visible(ViewMode view)
     return view == ViewMode::User;
 }
 
+bool is_filtered(const nep_app::BrowserDB_Interface::FilterOptions& f)
+{
+    return f.category != -1 || f.genre != -1 || f.rating != -3 || f.pack != -1;
+}
+
+juce::File user_bank_file(const juce::File& folder, const juce::String& name)
+{
+    if (name.containsChar('/') || name.containsChar('\\') || name.contains(".."))
+        return {};
+    const auto legal = juce::File::createLegalFileName(name);
+    if (legal.trim().isEmpty())
+        return {};
+    const auto file = folder.getChildFile(legal + user_bank_extension);
+    return file.getParentDirectory() == folder ? file : juce::File();
+}
+
 //==============================================================================================
 // Layout.
 
@@ -541,9 +557,14 @@ Panel_Layout panel_layout(const Panel_Layout_Input& in)
 Pane_Layout pane_layout(juce::Rectangle<int> bounds, bool organiser, ViewMode view)
 {
     Pane_Layout out;
+    auto place_transfer = [&] {
+        if (view == ViewMode::Files)
+            out.transfer = { out.grid.getRight() - 55, bounds.getBottom() - 25, 50, 20 };
+    };
     if (!organiser)
     {
         out.grid = bounds;
+        place_transfer();
         return out;
     }
     constexpr float row_h = 25.0f;
@@ -589,6 +610,7 @@ Pane_Layout pane_layout(juce::Rectangle<int> bounds, bool organiser, ViewMode vi
     for (size_t i = 0; i < slots.size(); ++i)
         *slots[i].target = row.items.getReference((int) i).currentBounds.toNearestInt();
     out.grid = column.items.getReference(1).currentBounds.toNearestInt();
+    place_transfer();
     return out;
 }
 } // namespace nep_gui::browser_rules

@@ -207,6 +207,24 @@ Source_Change source_change(const juce::String& source, bool db_toggle);
 bool bank_combo_visible(ViewMode view, int banks);
 bool user_controls_visible(ViewMode view);
 
+/** The left pane lists part of a bank: a category, genre, rating or pack filter is set (the
+    search text does not count). */
+bool is_filtered(const nep_app::BrowserDB_Interface::FilterOptions& f);
+
+//==============================================================================================
+// User banks.
+
+constexpr const char* user_bank_folder_name = "user";
+constexpr const char* user_bank_extension = ".xml";
+constexpr const char* default_bank_name = "Bank 1";
+constexpr const char* invalid_bank_title = "Save Bank";
+constexpr const char* invalid_bank_message = "Invalid bank name: ";
+
+/** The file of the user bank `name` in `folder`: the name made a legal file name, with ".xml".
+    None (`juce::File()`) for a name holding "/", "\" or "..", one with nothing legal in it, or
+    one whose file would not lie directly in the folder. */
+juce::File user_bank_file(const juce::File& folder, const juce::String& name);
+
 //==============================================================================================
 // Layout.
 
@@ -230,9 +248,10 @@ Panel_Layout panel_layout(const Panel_Layout_Input& in);
 struct Pane_Layout
 {
     juce::Rectangle<int> mode, bank, user_bank, new_button, delete_button, save, name, export_button, grid;
+    juce::Rectangle<int> transfer; // the file view's ">>", in the Files view
 };
 
-/** Without the organiser flag the grid fills the pane; with it a control row of the view's
-    controls comes first. */
+/** Without the organiser flag the grid (or the file view) fills the pane; with it a control row
+    of the view's controls comes first. */
 Pane_Layout pane_layout(juce::Rectangle<int> bounds, bool organiser, ViewMode view);
 } // namespace nep_gui::browser_rules

@@ -96,6 +96,7 @@ PresetBrowser::PresetBrowser(const juce::String& name, bool organiser)
     });
     for (auto* pane : { &m_left, &m_right })
         pane->browser_listener = this;
+    enable_drag_drop();
 }
 
 PresetBrowser::~PresetBrowser()
@@ -295,6 +296,7 @@ void PresetBrowser::populate(bool sources)
         m_left.append_rhm_callback = db->get_append_rhm_callback_fn();
     }
     write_filter_options();
+    enable_drag_drop();
     m_left.populate();
     m_populated = true;
 }
@@ -432,6 +434,7 @@ void PresetBrowser::pbsc_view_mode_changed(PresetBrowserSelectionComponent* pane
 {
     if (pane == &m_left)
         m_pack.setEnabled(mode == PresetBrowserSelectionComponent::External);
+    enable_drag_drop();
 }
 
 void PresetBrowser::pbsc_internal_selection(PresetBrowserSelectionComponent* pane, int slot)

@@ -10,7 +10,8 @@
 // pane's filter options and repopulates it; the pane reports its counts back
 // (`pbsc_filter_results`) and the panel writes them into the filter items. The panel finds the
 // application through its parent chain, so it is placed in the main window before its
-// `ui_post_create` runs.
+// `ui_post_create` runs. In the organiser the panel runs the drags of patch cells between and
+// within its panes and performs their drops (PresetBrowserDrop.cpp).
 //
 // Message thread only.
 #include "gui/patches/PathList.h"
@@ -29,7 +30,9 @@ class PresetBrowser : public UIComponent_Base,
                       public juce::ComboBox::Listener,
                       public PathList::Listener,
                       public juce::Label::Listener,
-                      public PresetBrowserSelectionComponent::BrowserListener
+                      public PresetBrowserSelectionComponent::BrowserListener,
+                      public juce::DragAndDropContainer,
+                      public juce::DragAndDropTarget
 {
 public:
     static constexpr const char* browser_name = "Browser";
@@ -71,6 +74,13 @@ public:
     void pbsc_transfer_completed(PresetBrowserSelectionComponent* pane) override;
     void pbsc_init_user_bank(const std::vector<int>& slots) override;
     void pbsc_needs_refresh(PresetBrowserSelectionComponent* pane) override;
+
+    // Moving patches between the panes (organiser only).
+    /** Which cells can be dragged: the left pane's always, the right pane's while the left pane
+        lists whole banks of the set or the user bank. */
+    void enable_drag_drop();
+    bool isInterestedInDragSource(const SourceDetails& details) override;
+    void itemDropped(const SourceDetails& details) override;
 
     // The folder list.
     void pl_rescan() override;

@@ -53,14 +53,17 @@ PresetBrowserSelectionComponent::PresetBrowserSelectionComponent(const juce::Str
              &mode_combo, &new_button, &delete_button, &export_button, &save_button, &bank_name, &bank_combo,
              &user_bank_combo, &grid })
         addAndMakeVisible(c);
-    // Saving and deleting user-bank files are not offered yet.
+    addChildComponent(file_view);
+    addChildComponent(transfer_button);
+    // Save waits for a bank name: a load or an edit of the name field gives one.
     save_button.setEnabled(false);
     delete_button.setEnabled(false);
 
     for (auto* c : { &mode_combo, &bank_combo, &user_bank_combo })
         c->addListener(this);
-    for (auto* b : { &new_button, &export_button })
+    for (auto* b : { &new_button, &export_button, &save_button, &delete_button, &transfer_button })
         b->addListener(this);
+    bank_name.addListener(this);
     bank_name.setEditable(true, false, false);
     bank_name.setColour(juce::Label::textWhenEditingColourId, juce::Colours::white);
     bank_name.setColour(juce::Label::backgroundColourId, name_field_background);
@@ -78,8 +81,9 @@ PresetBrowserSelectionComponent::~PresetBrowserSelectionComponent()
 {
     grid.listener = nullptr;
     grid.colour_map_callback = nullptr;
-    for (auto* b : { &new_button, &export_button })
+    for (auto* b : { &new_button, &export_button, &save_button, &delete_button, &transfer_button })
         b->removeListener(this);
+    bank_name.removeListener(this);
 }
 
 //==============================================================================================
@@ -155,10 +159,9 @@ void PresetBrowserSelectionComponent::host_choice_grid(UIComponent_Base& owner, 
 
 juce::StringArray PresetBrowserSelectionComponent::mode_items(bool right)
 {
-    // The file view joins the left pane's sources with the patch file view.
     if (right)
         return { "Internal", "User" };
-    return { "Internal", "External", "User" };
+    return { "Internal", "External", "Files", "User" };
 }
 
 //==============================================================================================
@@ -185,7 +188,9 @@ void PresetBrowserSelectionComponent::ui_post_create()
     mode_combo.init(1, modes.size(), modes, combo_options);
     if (right_pane)
         filter_options.bank = 0;
+    prepare_file_view();
     set_child_visibility();
+    populate_user_banks(true, false, {});
 }
 
 void PresetBrowserSelectionComponent::set_child_visibility()
@@ -196,6 +201,10 @@ void PresetBrowserSelectionComponent::set_child_visibility()
     for (juce::Component* c : std::initializer_list<juce::Component*>{
              &new_button, &delete_button, &save_button, &bank_name, &user_bank_combo })
         c->setVisible(user);
+    const bool files = view_mode == Files;
+    file_view.setVisible(files);
+    transfer_button.setVisible(files);
+    grid.setVisible(!files);
 }
 
 void PresetBrowserSelectionComponent::resized()
@@ -211,6 +220,8 @@ void PresetBrowserSelectionComponent::resized()
         { &bank_name, l.name },
         { &export_button, l.export_button },
         { &grid, l.grid },
+        { &file_view, l.grid },
+        { &transfer_button, l.transfer },
     };
     for (const auto& [c, r] : placed)
         c->setBounds(r);
@@ -417,13 +428,18 @@ void PresetBrowserSelectionComponent::set_up_grid()
         texts.add({});
     grid.tooltips = tooltips;
     grid.init(texts, o);
+    stamp_cells();
+}
 
+void PresetBrowserSelectionComponent::stamp_cells()
+{
+    const juce::String description =
+        drag_enabled ? juce::String(right_pane ? right_drag_description : left_drag_description)
+                     : juce::String();
     for (int i = 0; i < grid.get_cell_count(); ++i)
         if (auto* cell = grid.get_cell(i))
         {
-            cell->drag_description =
-                drag_enabled ? juce::String(right_pane ? right_drag_description : left_drag_description)
-                             : juce::String();
+            cell->drag_description = description;
             cell->mapping_index = i;
         }
 }
@@ -522,13 +538,19 @@ void PresetBrowserSelectionComponent::comboBoxChanged(juce::ComboBox* combo)
         const char* names[] = { "Internal", "External", "Files", "User" };
         for (int i = 0; i < 4; ++i)
             if (text == names[i])
+            {
+                if (modes[i] == User)
+                    populate_user_banks(true, false, {});
                 set_view_mode(modes[i]);
+            }
     }
     else if (combo == &bank_combo)
     {
         filter_options.bank = bank_combo.getSelectedItemIndex() - (right_pane ? 0 : 1);
         populate();
     }
+    else if (combo == &user_bank_combo)
+        load_user_bank(user_bank_combo.getText());
 }
 
 void PresetBrowserSelectionComponent::buttonClicked(juce::Button* button)
@@ -539,6 +561,18 @@ void PresetBrowserSelectionComponent::buttonClicked(juce::Button* button)
             listener->pb_export_user_bank(bank_name.getText(), user_bank);
         return;
     }
+    if (button == &save_button)
+    {
+        const auto name =
+            bank_name.getText().isEmpty() ? juce::String(default_bank_name) : bank_name.getText();
+        if (store_user_bank(true))
+            populate_user_banks(false, false, name);
+        return;
+    }
+    if (button == &delete_button)
+        return ask_delete_bank();
+    if (button == &transfer_button)
+        return file_view.do_transfer(selected_slot);
     if (button != &new_button)
         return;
     juce::Component::SafePointer<PresetBrowserSelectionComponent> safe(this);
@@ -553,13 +587,39 @@ void PresetBrowserSelectionComponent::buttonClicked(juce::Button* button)
                                 });
 }
 
-void PresetBrowserSelectionComponent::selection_clicked(juce::Component*, int index, const juce::String&,
+void PresetBrowserSelectionComponent::selection_clicked(juce::Component*, int index, const juce::String& text,
                                                         int modifiers)
 {
-    // A right click is the context menu's.
-    if (index == -1 || juce::ModifierKeys(modifiers).isPopupMenu())
+    if (index == -1)
         return;
+    const juce::ModifierKeys mods(modifiers);
+    if (mods.isPopupMenu())
+        return show_rhm(index, text);
+    juce::Component::SafePointer<PresetBrowserSelectionComponent> safe(this);
     load_preset(index, true);
+    if (safe == nullptr || !organiser || view_mode != Internal || !mods.isShiftDown() ||
+        !mods.isCommandDown())
+        return;
+    if (index < (int) listed_slots.size())
+        rename(listed_slots[(size_t) index]);
+}
+
+void PresetBrowserSelectionComponent::labelTextChanged(juce::Label* label)
+{
+    if (label == &bank_name)
+        save_button.setEnabled(bank_name.getText().isNotEmpty());
+}
+
+void PresetBrowserSelectionComponent::afbl_patch_loaded(const juce::String& name)
+{
+    if (listener != nullptr)
+        listener->pb_patch_loaded(name);
+}
+
+void PresetBrowserSelectionComponent::afbl_transfer_completed()
+{
+    if (browser_listener != nullptr)
+        browser_listener->pbsc_transfer_completed(this);
 }
 
 void PresetBrowserSelectionComponent::load_preset(int index, bool)

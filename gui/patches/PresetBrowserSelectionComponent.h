@@ -1,15 +1,19 @@
 #pragma once
 
 // One pane of the patch browser and organiser: a grid of patch cells over one source (the set
-// in use, the patch database, or the user bank), filtered by the options its panel writes into
-// it. The pane reports the counts of its last listing to its panel (`BrowserListener`) and the
-// patches the user picks to the main window (`Listener`). The rules it applies (listing,
-// colouring, columns, visibility) are the plain functions of BrowserRules.h.
+// in use, the patch database, or the user bank), or a view of patch files on disk, filtered by
+// the options its panel writes into it. The pane reports the counts of its last listing to its
+// panel (`BrowserListener`) and the patches the user picks to the main window (`Listener`). The
+// rules it applies (listing, colouring, columns, visibility) are the plain functions of
+// BrowserRules.h; its context menu is PaneMenu.h. Sources: this file (listing, cells,
+// controls), ...Menu.cpp (context menu, attributes, rename, copy and paste), ...User.cpp (user
+// bank files and the file view).
 //
 // Message thread only. The pane owns its widgets; the clipboard, the colour lists and the user
 // bank belong to the panel and outlive the pane.
 #include "app/BrowserDB_Interface.h"
 #include "gui/panels/UIComponent_Base.h"
+#include "gui/patches/FileBrowserComponent.h"
 #include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/MyLabel.h"
 #include "gui/widgets/MyTextButton.h"
@@ -31,10 +35,18 @@ class AudioApp_Base;
 
 namespace nep_gui
 {
+namespace pane_menu
+{
+struct Input;
+struct Action;
+} // namespace pane_menu
+
 class PresetBrowserSelectionComponent : public UIComponent_Base,
                                         public juce::Button::Listener,
                                         public juce::ComboBox::Listener,
-                                        public SelectionComponent::Listener
+                                        public SelectionComponent::Listener,
+                                        public juce::Label::Listener,
+                                        public FileBrowserComponent::Listener
 {
 public:
     /** The pane's sources. */
@@ -107,6 +119,12 @@ public:
     static constexpr const char* right_drag_description = "PresetOrganiser";
     static constexpr const char* init_bank_title = "Init Bank";
     static constexpr const char* init_bank_question = "Do you wish to erase all patches in the user bank?";
+    static constexpr const char* delete_bank_title = "Delete Bank";
+    static constexpr const char* delete_bank_question = "Do you wish to erase bank: ";
+    static constexpr const char* rename_title = "Rename ";
+    static constexpr const char* rename_message = "Please enter new name";
+    static constexpr const char* rename_field = "Patchname";
+    static constexpr const char* audition_path_setting = "audition_path";
     static constexpr const char* internal_location_text = "; Internal location: ";
     static constexpr const char* organiser_bold_font_setting = "organiser_bold_font";
     static constexpr int organiser_font_height = 14;
@@ -131,9 +149,54 @@ public:
                            int modifiers) override;
     void selection_released(juce::Component*, int, const juce::String&) override {}
     juce::Array<juce::Colour> get_selection_colour_map(juce::Component*) override { return {}; }
+    /** The bank name field: Save is enabled exactly while it holds a name. */
+    void labelTextChanged(juce::Label* label) override;
+    void afbl_patch_loaded(const juce::String& name) override;
+    void afbl_transfer_completed() override;
 
     /** Loads the patch of cell `index` as the current patch (the flag is not used). */
     void load_preset(int index, bool);
+
+    // The context menu and what it does (PresetBrowserSelectionComponentMenu.cpp).
+    using Attribute = nep_app::BrowserDB_Interface::CustomAttrib;
+    /** Opens the context menu for cell `index` showing `name`. */
+    void show_rhm(int index, const juce::String& name);
+    /** Acts on the menu's choice `id` for `cells` (the patch flag and the clicked cell as they
+        were when the menu opened). */
+    void menu_chosen(int id, const std::vector<int>& cells, bool patch_flag, int clicked);
+    /** The cells a menu or a drag acts on: every selected cell when several are, else `clicked`. */
+    std::vector<int> chosen_cells(int clicked) const;
+    /** The slots of `cells` in the pane's set (External: the cells themselves). */
+    std::vector<int> slots_of(const std::vector<int>& cells) const;
+    /** The selected items of the grid, in ascending order. */
+    std::vector<int> selected_items() const;
+    int get_attribute(Attribute attribute, int index, bool from_patch);
+    void set_attribute(Attribute attribute, std::vector<int> cells, int value, bool on_patch);
+    /** Fills the shared clipboard with copies of the patches of `slots`. */
+    void copy(const std::vector<int>& slots);
+    /** Writes the clipboard into consecutive slots from `slot` on, up to the set's last slot. */
+    void paste(int slot);
+    /** Asks for a new name for the patch in `slot` and applies it. */
+    void rename(int slot);
+    juce::StringArray get_categories();
+    juce::StringArray get_genres();
+    /** The set the pane's operations use for its view mode. */
+    nep_midi::Presets* pane_set();
+    /** The first slot the pane lists: its bank filter's first slot in the Internal view. */
+    int bank_offset();
+    /** Stamps every cell with the pane's drag description (empty without the drag flag). */
+    void stamp_cells();
+
+    // User banks (PresetBrowserSelectionComponentUser.cpp).
+    /** The user-bank folder under the storage root, made when missing. */
+    juce::String get_user_bank_path();
+    /** Writes the user bank under the bank name field's name ("Bank 1" when empty); false when
+        the name is refused or the file could not be written. */
+    bool store_user_bank(bool show_message);
+    void load_user_bank(const juce::String& name);
+    /** Lists the bank files in the user-bank combo and loads `select`, the combo's bank, or
+        (with `load_first`) the first. */
+    void populate_user_banks(bool load_first, bool clear, const juce::String& select);
 
     /** The view modes the mode combo offers: the left pane's, or the right pane's. */
     static juce::StringArray mode_items(bool right_pane);
@@ -182,7 +245,9 @@ public:
     MyLabel bank_name{ "Path", nullptr };
     MultiCombo bank_combo{ "Bank" };
     MultiCombo user_bank_combo{ "Bank" };
+    MyTextButton transfer_button{ ">>", nullptr };
     SelectionComponent grid;
+    FileBrowserComponent file_view;
 
 private:
     void populate_user();
@@ -192,10 +257,16 @@ private:
     void set_view_mode(ViewMode mode);
     nep_audio_app::AudioApp_Base* app_base();
     nep_app::BrowserDB_Interface* database();
-    /** The set the pane's operations use for its view mode. */
-    nep_midi::Presets* pane_set();
     nep_midi::Presets* browser_set();
     int attribute_of_item(int item, bool genre);
+    const nep_app::BrowserDB_Interface::Entry* entry_of(int cell);
+    pane_menu::Input menu_input(int index, const juce::String& name, const std::vector<int>& cells);
+    void act_init(const pane_menu::Action& action, const std::vector<int>& slots);
+    void act_upload(const pane_menu::Action& action, const std::vector<int>& slots);
+    void save_slot(int slot);
+    void prepare_file_view();
+    void ask_delete_bank();
+    juce::File user_bank_folder();
 
     juce::OwnedArray<nep_midi::Preset>& clipboard;
     juce::Array<juce::Colour>& category_colours;

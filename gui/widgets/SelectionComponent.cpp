@@ -747,12 +747,15 @@ void SelectionComponent::label_clicked(MyLabel* label, const juce::String& t, in
         const int k = page_first + i;
         if (multi_select)
         {
-            if (list_style && k < item_flags.size() && item_flags[k])
+            // A right click in a list asks about the clicked item and keeps the selection.
+            if (list_style && mods.isRightButtonDown())
             {
-                if (mods.isRightButtonDown() && !inactive && listener != nullptr && selected_index != -1)
-                    listener->selection_clicked(this, selected_index, items[selected_index], modifiers);
+                if (!inactive && listener != nullptr && k < items.size())
+                    listener->selection_clicked(this, k, items[k], modifiers);
                 return;
             }
+            if (list_style && k < item_flags.size() && item_flags[k])
+                return;
             while (item_flags.size() <= k)
                 item_flags.add(false);
             if (list_style && !mods.isCommandDown())
@@ -788,6 +791,20 @@ void SelectionComponent::label_clicked(MyLabel* label, const juce::String& t, in
     }
     if (click_callback)
         click_callback(label, t, modifiers, double_click);
+}
+
+int SelectionComponent::item_at(juce::Point<int> position) const
+{
+    for (int i = 0; i < cells.size(); ++i)
+        if (cells[i]->getBounds().contains(position))
+        {
+            const auto t = cells[i]->getText();
+            if (t.startsWith(prev_page_text) || t.startsWith(next_page_text))
+                return -1;
+            const int k = page_first + i;
+            return k < items.size() ? k : -1;
+        }
+    return -1;
 }
 
 void SelectionComponent::label_released(MyLabel*, const juce::String&, bool long_pressed)

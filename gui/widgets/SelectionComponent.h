@@ -130,6 +130,10 @@ public:
     /** Item index of cell 0 of `page` (the "<<" cell on pages after the first). */
     static int page_offset(int page, int m);
 
+    /** The item of the cell at `position` (grid coordinates): the cell's index plus the shown
+        page's first item; -1 on no cell, a paging cell or beyond the items. */
+    int item_at(juce::Point<int> position) const;
+
     // Accessors for owners and tests.
     int get_selected_index() const { return selected_index; }
     int get_page() const { return page; }
