@@ -365,6 +365,25 @@ void Program::drag(juce::Component& c, juce::Point<int> from, juce::Point<int> t
     drain_messages(5);
 }
 
+void Program::press_and_move(juce::Component& c, juce::Point<int> from, juce::Point<int> to,
+                             juce::ModifierKeys mods, int steps)
+{
+    const auto keys = mods.withoutMouseButtons();
+    const auto down = keys.withFlags(juce::ModifierKeys::leftButtonModifier);
+    mouse(c, from, keys);
+    mouse(c, from, down);
+    for (int i = 1; i <= steps; ++i)
+        mouse(c, from + (to - from) * i / steps, down);
+    drain_messages(5);
+}
+
+void Program::release(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods)
+{
+    mouse(c, at, mods.withoutMouseButtons());
+    juce::ModifierKeys::currentModifiers = {};
+    drain_messages(5);
+}
+
 void Program::long_press(juce::Component& c, int hold_ms, std::optional<juce::Point<int>> at)
 {
     const auto p = point_in(c, at);

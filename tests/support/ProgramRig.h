@@ -155,6 +155,12 @@ public:
     /** Presses at `from`, moves to `to` in `steps`, releases there. */
     void drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to, juce::ModifierKeys mods = {},
               int steps = 4);
+    /** The first half of a drag: presses at `from` and moves to `to` in `steps`, holding the
+        button (and `mods`) down; `release` ends it. */
+    void press_and_move(juce::Component& c, juce::Point<int> from, juce::Point<int> to,
+                        juce::ModifierKeys mods = {}, int steps = 4);
+    /** Lets the button go at `at` with `mods` held. */
+    void release(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods = {});
     /** Presses and holds for `hold_ms` (long presses read the time of the events). */
     void long_press(juce::Component& c, int hold_ms, std::optional<juce::Point<int>> at = {});
     void wheel(juce::Component& c, float delta_y, std::optional<juce::Point<int>> at = {});

@@ -1,0 +1,358 @@
+// Editing patches in the organiser as a user does it: the panes' context menu (copy, paste,
+// rating, rename, upload), a Ctrl+Shift click, user banks saved and read in the storage folder,
+// the patch file view, and patches dragged between the panes.
+#include "app/AppState.h"
+#include "gui/patches/PaneMenu.h"
+#include "gui/patches/Presets_UI.h"
+#include "midi/files/FileIO.h"
+#include "midi/files/XmlInput.h"
+#include "midi/patches/Presets.h"
+#include "support/MessageLoop.h"
+#include "support/PatchLibrary.h"
+
+#include <gtest/gtest.h>
+
+using tonvane_test::Program;
+using Kind = tonvane_test::ScriptedDialogs::Kind;
+using Pane = nep_gui::PresetBrowserSelectionComponent;
+
+namespace
+{
+nep_gui::PresetBrowser& open_organiser(Program& p)
+{
+    auto& window = p.window();
+    p.click(window.sub_panel.browse_button);
+    EXPECT_TRUE(p.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }));
+    p.click(window.browser->m_organise);
+    EXPECT_TRUE(p.wait_until([&] { return window.organiser->isShowing(); }));
+    return *window.organiser;
+}
+
+nep_midi::Presets& synth_set(Program& p)
+{
+    return *p.app().get_presets();
+}
+
+juce::String name_in(Program& p, int slot)
+{
+    return synth_set(p).get(slot, false, true, true)->get_name(false, true);
+}
+
+/** The name the slot's file on disk holds. */
+juce::String name_on_disk(Program& p, int slot)
+{
+    const auto root = nep_midi::xml_input::parse_root(synth_set(p).get_slot_file(slot));
+    const auto* patch = root != nullptr ? root->getFirstChildElement() : nullptr;
+    return patch != nullptr ? patch->getStringAttribute("name") : juce::String("(no file)");
+}
+
+juce::Component& cell(Pane& pane, int index)
+{
+    return *pane.grid.get_cell(index);
+}
+
+/** Opens the cell's context menu. */
+void right_click(Program& p, Pane& pane, int index)
+{
+    p.right_click(cell(pane, index));
+    ASSERT_TRUE(p.menu_open());
+}
+
+const Program::Menu_Item* item(const std::vector<Program::Menu_Item>& items, const juce::String& text)
+{
+    for (const auto& i : items)
+        if (i.text == text)
+            return &i;
+    return nullptr;
+}
+
+juce::StringArray texts(Program& p)
+{
+    juce::StringArray out;
+    for (const auto& t : p.menu_texts())
+        out.add(t);
+    return out;
+}
+
+/** The user-bank folder of the running program. */
+juce::File user_folder(Program& p)
+{
+    return juce::File(p.app().get_storage_root()).getChildFile("user");
+}
+
+void choose_mode(Program& p, Pane& pane, const juce::String& mode)
+{
+    ASSERT_TRUE(p.choose_in_grid(pane.mode_combo, mode)) << mode;
+    ASSERT_EQ(pane.mode_combo.getText(), mode);
+}
+
+/** Types `text` into the pane's bank name field and commits it. */
+void type_bank_name(Program& p, Pane& pane, const juce::String& text)
+{
+    p.click(pane.bank_name);
+    p.key(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
+    p.type(text);
+    p.key(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_EQ(pane.bank_name.getText(), text);
+}
+
+int frames_from_host(Program& p)
+{
+    return (int) p.synth().stats().frames_from_host;
+}
+} // namespace
+
+TEST(BrowserEdit, TheMenuOfSeveralSelectedCellsCopiesThemAndPasteWritesConsecutiveSlots)
+{
+    Program p;
+    auto& o = open_organiser(p);
+    auto& left = o.m_left;
+    // Cells 2, 3 and 4 selected: one click, then Shift with a click extends.
+    p.click(cell(left, 2));
+    p.click(cell(left, 4), juce::ModifierKeys::shiftModifier);
+    ASSERT_EQ(left.selected_items(), (std::vector<int>{ 2, 3, 4 }));
+
+    // A right click elsewhere acts on the three selected cells.
+    right_click(p, left, 9);
+    const auto items = p.menu_items();
+    const auto shown = texts(p);
+    EXPECT_TRUE(shown.contains("Copy selected (3)")) << shown.joinIntoString("|");
+    EXPECT_FALSE(shown.contains("Rename..."));
+    EXPECT_FALSE(shown.contains("Favourites"));
+    ASSERT_NE(item(items, nep_gui::pane_menu::none_rating_text), nullptr);
+    EXPECT_TRUE(item(items, nep_gui::pane_menu::none_rating_text)->ticked);
+    ASSERT_TRUE(p.choose("Init"));
+    EXPECT_TRUE(texts(p).contains("Init selected (3)")) << texts(p).joinIntoString("|");
+    p.close_menus();
+
+    right_click(p, left, 9);
+    ASSERT_TRUE(p.choose("Copy selected (3)"));
+    ASSERT_EQ(o.m_clipboard.size(), 3);
+    EXPECT_EQ(o.m_clipboard[0]->get_name(false, true), "Init P3");
+
+    // The clipboard is the panel's: the right pane pastes it from its slot 10 on.
+    auto& right = o.m_right;
+    right_click(p, right, 10);
+    ASSERT_TRUE(p.choose("Paste (3)"));
+    for (int slot : { 10, 11, 12 })
+    {
+        EXPECT_EQ(name_in(p, slot), "Init P" + juce::String(slot - 7));
+        EXPECT_EQ(name_on_disk(p, slot), "Init P" + juce::String(slot - 7)) << slot;
+    }
+    EXPECT_EQ(name_in(p, 13), "Init P14");
+    EXPECT_EQ(right.grid.get_cell(10)->getText(), "Init P3");
+}
+
+TEST(BrowserEdit, OneCellIsRatedAndRenamedFromItsMenuOrWithCtrlShift)
+{
+    Program p;
+    auto& o = open_organiser(p);
+    auto& left = o.m_left;
+
+    right_click(p, left, 5);
+    auto shown = texts(p);
+    EXPECT_TRUE(shown.contains("Copy: A006: Init P6")) << shown.joinIntoString("|");
+    EXPECT_TRUE(shown.contains("Rename..."));
+    EXPECT_TRUE(shown.contains("Category: Ambient")); // no category yet: the first name
+    ASSERT_TRUE(p.choose("Rating: *"));
+    EXPECT_EQ(synth_set(p).get(5, false, true, true)->get_rating(), 0);
+    right_click(p, left, 5);
+    EXPECT_TRUE(item(p.menu_items(), "Rating: *")->ticked);
+    ASSERT_TRUE(p.choose("Rating: None"));
+    EXPECT_EQ(synth_set(p).get(5, false, true, true)->get_rating(), -1);
+
+    // The name prompt starts with the patch's name; Ok applies, saves the slot and the patch
+    // panel names the slot so.
+    p.dialogs().push_texts(0, { "Bright Pad" });
+    right_click(p, left, 5);
+    ASSERT_TRUE(p.choose("Rename..."));
+    const auto* prompt = p.dialogs().last();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->title, "Rename Patch");
+    EXPECT_EQ(prompt->message, "Please enter new name");
+    ASSERT_EQ(prompt->fields.size(), 1);
+    EXPECT_EQ(prompt->fields[0].name, "Patchname");
+    EXPECT_EQ(prompt->fields[0].initial, "Init P6");
+    EXPECT_GT(prompt->fields[0].max_chars, 0);
+    ASSERT_TRUE(p.wait_until([&] { return name_in(p, 5) == "Bright Pad"; }));
+    EXPECT_EQ(name_on_disk(p, 5), "Bright Pad");
+    EXPECT_EQ(left.grid.get_cell(5)->getText(), "Bright Pad");
+    EXPECT_EQ(o.m_right.grid.get_cell(5)->getText(), "Bright Pad"); // the other pane follows
+    auto* panel = p.window().get_patch_panel();
+    EXPECT_EQ(panel->preset_selector.getItemText(5), "A006: Bright Pad");
+
+    // Cancel changes nothing; Ctrl+Shift on a cell renames it too, an empty name included.
+    p.dialogs().push_texts(1, { "Not This" });
+    right_click(p, left, 5);
+    ASSERT_TRUE(p.choose("Rename..."));
+    tonvane_test::drain_messages();
+    EXPECT_EQ(name_in(p, 5), "Bright Pad");
+    p.dialogs().push_texts(0, { "" });
+    p.click(cell(left, 7), juce::ModifierKeys(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier));
+    ASSERT_TRUE(p.wait_until([&] { return p.dialogs().last()->fields[0].initial == "Init P8"; }));
+    ASSERT_TRUE(p.wait_until([&] { return name_on_disk(p, 7) != "Init P8"; }));
+    EXPECT_EQ(name_in(p, 7), "");
+
+    // The same click in the browser of the sub panel only loads the patch.
+    p.click(o.m_organise);
+    ASSERT_TRUE(p.wait_until([&] { return p.window().browser->isShowing(); }));
+    const int asked = p.dialogs().count(Kind::ask_text);
+    p.click(cell(p.window().browser->m_left, 9),
+            juce::ModifierKeys(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier));
+    tonvane_test::drain_messages();
+    EXPECT_EQ(p.dialogs().count(Kind::ask_text), asked);
+}
+
+TEST(BrowserEdit, UploadSelectedSendsThePatchThroughTheBulkTask)
+{
+    Program p;
+    auto& o = open_organiser(p);
+    const int before = frames_from_host(p);
+    p.dialogs().push_button(0); // the first upload's notice
+    p.dialogs().push_button(0); // "Upload"
+    right_click(p, o.m_left, 3);
+    ASSERT_TRUE(p.choose_path("Upload/Upload selected"));
+    ASSERT_TRUE(p.wait_until([&] { return p.dialogs().count(Kind::ask) == 2; }));
+    juce::StringArray titles;
+    for (const auto& r : p.dialogs().requests())
+        titles.add(r.title);
+    EXPECT_TRUE(titles.contains("Upload 1 Patches")) << titles.joinIntoString("|");
+    ASSERT_TRUE(p.wait_until([&] { return frames_from_host(p) > before && p.dialogs().running_progress() == 0; },
+                             20000));
+    EXPECT_EQ(p.synth().stats().bad_frames_from_host, 0);
+}
+
+TEST(BrowserEdit, UserBanksAreSavedUnderANameListedAndReadBack)
+{
+    Program p;
+    auto& o = open_organiser(p);
+    auto& right = o.m_right;
+    choose_mode(p, right, "User");
+    EXPECT_TRUE(right.save_button.isShowing());
+    EXPECT_FALSE(right.save_button.isEnabled()); // no name yet
+    EXPECT_FALSE(right.delete_button.isEnabled()); // no bank file yet
+    EXPECT_EQ(right.grid.get_cell(0)->getText(), "[Empty]");
+
+    // Two synth patches pasted into the user bank, saved as "Live Set".
+    p.click(cell(o.m_left, 20));
+    p.click(cell(o.m_left, 21), juce::ModifierKeys::shiftModifier);
+    right_click(p, o.m_left, 20);
+    ASSERT_TRUE(p.choose("Copy selected (2)"));
+    right_click(p, right, 0);
+    ASSERT_TRUE(p.choose("Paste (2)"));
+    EXPECT_EQ(right.grid.get_cell(1)->getText(), "Init P22");
+    type_bank_name(p, right, "Live Set");
+    EXPECT_TRUE(right.save_button.isEnabled());
+    p.click(right.save_button);
+    const auto file = user_folder(p).getChildFile("Live Set.xml");
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_EQ(p.dialogs().last()->title, "Save Bank");
+    EXPECT_EQ(p.dialogs().last()->message, "Saved Live Set.xml successfully");
+    const auto written = file.loadFileAsString();
+    EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Tonvane-UserBank>"))
+        << written.substring(0, 80);
+    EXPECT_TRUE(written.contains("name=\"Init P22\""));
+    EXPECT_EQ(right.user_bank_combo.getText(), "Live Set");
+    EXPECT_TRUE(right.delete_button.isEnabled());
+
+    // A changed bank in memory comes back as saved when the bank is chosen again.
+    right_click(p, right, 0);
+    ASSERT_TRUE(p.choose("Init selected"));
+    EXPECT_EQ(right.grid.get_cell(0)->getText(), "[Empty]");
+    choose_mode(p, right, "Internal");
+    choose_mode(p, right, "User");
+    ASSERT_TRUE(p.wait_until([&] { return right.grid.get_cell(0)->getText() == "Init P21"; }));
+
+    // Files that cannot be read are reported; the bank, its name and Save stay as they were.
+    ASSERT_TRUE(user_folder(p).getChildFile("Broken.xml").replaceWithText("not a bank"));
+    ASSERT_TRUE(user_folder(p).getChildFile("Foreign.xml").replaceWithText("<Tonvane-Other><Patch index=\"0\" name=\"X\"/></Tonvane-Other>"));
+    choose_mode(p, right, "Internal");
+    choose_mode(p, right, "User"); // lists the banks again
+    tonvane_test::drain_messages();
+    struct Case
+    {
+        const char* bank;
+        const char* title;
+        juce::String message;
+    } cases[] = {
+        { "Broken", "Cannot parse XML", user_folder(p).getChildFile("Broken.xml").getFullPathName() + ": " },
+        { "Foreign", "Invalid Patch File", user_folder(p).getChildFile("Foreign.xml").getFullPathName() + " (UserBank)" },
+    };
+    for (const auto& c : cases)
+    {
+        const int messages = p.dialogs().count(Kind::message);
+        ASSERT_TRUE(p.choose_in_grid(right.user_bank_combo, c.bank)) << c.bank;
+        ASSERT_TRUE(p.wait_until([&] { return p.dialogs().count(Kind::message) > messages; })) << c.bank;
+        EXPECT_EQ(p.dialogs().last()->title, c.title);
+        EXPECT_TRUE(p.dialogs().last()->message.startsWith(c.message)) << p.dialogs().last()->message;
+        EXPECT_EQ(right.grid.get_cell(0)->getText(), "Init P21");
+        EXPECT_EQ(right.bank_name.getText(), "Live Set");
+        EXPECT_TRUE(right.save_button.isEnabled());
+    }
+
+    // A file that cannot be written: the name of a folder.
+    ASSERT_TRUE(user_folder(p).getChildFile("Blocked.xml").getChildFile("inside").create());
+    type_bank_name(p, right, "Blocked");
+    p.click(right.save_button);
+    EXPECT_EQ(p.dialogs().last()->title, "Cannot open for writing");
+    EXPECT_EQ(p.dialogs().last()->message, user_folder(p).getChildFile("Blocked.xml").getFullPathName());
+}
+
+TEST(BrowserEdit, BankNamesThatLeaveTheFolderAreRefusedAndDeletingTheLastBankDisablesDelete)
+{
+    Program p;
+    auto& o = open_organiser(p);
+    auto& right = o.m_right;
+    choose_mode(p, right, "User");
+    const auto favourites = juce::File(p.app().get_storage_root()).getChildFile("favourites.xml");
+    const bool had_favourites = favourites.existsAsFile();
+    const auto before = favourites.loadFileAsString();
+
+    for (const juce::String name : { "../favourites", "a/b", "..", "sub\\bank" })
+    {
+        type_bank_name(p, right, name);
+        p.click(right.save_button);
+        EXPECT_EQ(p.dialogs().last()->title, "Save Bank");
+        EXPECT_EQ(p.dialogs().last()->message, "Invalid bank name: " + name);
+    }
+    EXPECT_EQ(favourites.existsAsFile(), had_favourites);
+    EXPECT_EQ(favourites.loadFileAsString(), before);
+    for (const auto& f : user_folder(p).findChildFiles(juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+        ADD_FAILURE() << f.getFullPathName();
+
+    // The patch panel stores into the organiser's user bank, whose right pane writes it under
+    // its name field's text, "Bank 1" while that is empty.
+    auto* panel = p.window().get_patch_panel();
+    type_bank_name(p, right, "Second");
+    p.click(o.m_organise); // the patch panel works on the synth page
+    ASSERT_TRUE(p.wait_until([&] { return !o.isShowing() && panel->store_button.isEnabled(); }));
+    p.click(panel->store_button);
+    ASSERT_TRUE(p.menu_open());
+    ASSERT_TRUE(p.choose("User"));
+    const auto user_items = texts(p);
+    ASSERT_FALSE(user_items.isEmpty());
+    p.dialogs().push_texts(0, { "Stored Here" });
+    ASSERT_TRUE(p.choose(user_items[2]));
+    const auto second = user_folder(p).getChildFile("Second.xml");
+    ASSERT_TRUE(p.wait_until([&] { return second.existsAsFile(); }));
+    EXPECT_TRUE(second.loadFileAsString().contains("name=\"Stored Here\""));
+    EXPECT_EQ(o.m_user_bank->get(2, false, true, true)->get_name(false, true), "Stored Here");
+    p.click(p.window().browser->m_organise);
+    ASSERT_TRUE(p.wait_until([&] { return o.isShowing(); }));
+    choose_mode(p, right, "Internal");
+    choose_mode(p, right, "User"); // lists the new file
+    EXPECT_EQ(right.user_bank_combo.getText(), "Second");
+
+    // Deleting asks first; Cancel keeps the file, Ok deletes it and the list empties.
+    p.dialogs().push_button(1);
+    p.click(right.delete_button);
+    EXPECT_EQ(p.dialogs().last()->title, "Delete Bank");
+    EXPECT_EQ(p.dialogs().last()->message, "Do you wish to erase bank: Second?");
+    tonvane_test::drain_messages();
+    EXPECT_TRUE(user_folder(p).getChildFile("Second.xml").existsAsFile());
+    p.dialogs().push_button(0);
+    p.click(right.delete_button);
+    ASSERT_TRUE(p.wait_until([&] { return !user_folder(p).getChildFile("Second.xml").existsAsFile(); }));
+    EXPECT_FALSE(right.delete_button.isEnabled());
+    EXPECT_EQ(right.user_bank_combo.getNumItems(), 0);
+}
