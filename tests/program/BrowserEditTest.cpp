@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "gui/patches/PaneMenu.h"
 #include "gui/patches/Presets_UI.h"
+#include "midi/db/BrowserDB.h"
 #include "midi/files/FileIO.h"
 #include "midi/files/XmlInput.h"
 #include "midi/patches/Presets.h"
@@ -11,6 +12,8 @@
 #include "support/PatchLibrary.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using tonvane_test::Program;
 using Kind = tonvane_test::ScriptedDialogs::Kind;
@@ -46,7 +49,7 @@ juce::String name_on_disk(Program& p, int slot)
     return patch != nullptr ? patch->getStringAttribute("name") : juce::String("(no file)");
 }
 
-juce::Component& cell(Pane& pane, int index)
+nep_gui::MyLabel& cell(Pane& pane, int index)
 {
     return *pane.grid.get_cell(index);
 }
@@ -355,4 +358,285 @@ TEST(BrowserEdit, BankNamesThatLeaveTheFolderAreRefusedAndDeletingTheLastBankDis
     ASSERT_TRUE(p.wait_until([&] { return !user_folder(p).getChildFile("Second.xml").existsAsFile(); }));
     EXPECT_FALSE(right.delete_button.isEnabled());
     EXPECT_EQ(right.user_bank_combo.getNumItems(), 0);
+}
+
+namespace
+{
+/** Where `to`'s centre lies in `from`'s coordinates. */
+juce::Point<int> centre_of(juce::Component& to, juce::Component& from)
+{
+    return from.getLocalPoint(&to, to.getLocalBounds().getCentre());
+}
+
+/** Drags cell `from` of `source` onto cell `to` of `target` with `mods` held. */
+void drag_cell(Program& p, Pane& source, int from, Pane& target, int to, juce::ModifierKeys mods = {})
+{
+    auto& c = cell(source, from);
+    p.drag(c, c.getLocalBounds().getCentre(), centre_of(cell(target, to), c), mods, 6);
+    // The dropped picture fades out before the next drag can start.
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor(&c);
+    ASSERT_TRUE(p.wait_until([&] { return !container->isDragAndDropActive(); }));
+}
+} // namespace
+
+TEST(BrowserEdit, CellsDraggedBetweenThePanesSwapOrInsertAndEscapeCancels)
+{
+    Program p;
+    auto& o = open_organiser(p);
+    auto& left = o.m_left;
+    auto& right = o.m_right;
+    EXPECT_EQ(cell(left, 3).drag_description, "PresetBrowser");
+    EXPECT_EQ(cell(right, 3).drag_description, "PresetOrganiser");
+
+    // No key: the two slots change places, and both are saved.
+    p.click(cell(left, 3));
+    drag_cell(p, left, 3, right, 9);
+    EXPECT_EQ(name_in(p, 3), "Init P10");
+    EXPECT_EQ(name_in(p, 9), "Init P4");
+    EXPECT_EQ(name_on_disk(p, 3), "Init P10");
+    EXPECT_EQ(name_on_disk(p, 9), "Init P4");
+    EXPECT_EQ(right.grid.get_cell(9)->getText(), "Init P4");
+    EXPECT_EQ(right.selected_items(), (std::vector<int>{ 9 }));
+
+    // Ctrl inserts: slots 20 and 21 land in 5 and 6, 5 ... 19 move on by two.
+    p.click(cell(left, 20));
+    p.click(cell(left, 21), juce::ModifierKeys::shiftModifier);
+    drag_cell(p, left, 20, right, 5, juce::ModifierKeys::commandModifier);
+    EXPECT_EQ(name_in(p, 5), "Init P21");
+    EXPECT_EQ(name_in(p, 6), "Init P22");
+    EXPECT_EQ(name_in(p, 7), "Init P6");
+    EXPECT_EQ(name_in(p, 21), "Init P20");
+    EXPECT_EQ(name_in(p, 22), "Init P23");
+    EXPECT_EQ(name_on_disk(p, 21), "Init P20");
+
+    // Escape during the drag drops nothing.
+    p.click(cell(left, 40));
+    auto& c = cell(left, 40);
+    const auto target = centre_of(cell(right, 50), c);
+    p.press_and_move(c, c.getLocalBounds().getCentre(), target, {}, 6);
+    ASSERT_TRUE(o.isDragAndDropActive());
+    p.key(juce::KeyPress(juce::KeyPress::escapeKey));
+    p.release(c, target);
+    EXPECT_EQ(name_in(p, 40), "Init P41");
+    EXPECT_EQ(name_in(p, 50), "Init P51");
+
+    // With the left pane filtered the right pane's cells cannot be dragged; a drop onto the
+    // filtered list is refused.
+    ASSERT_TRUE(p.choose_in_grid(o.m_category, "Ambient"));
+    EXPECT_EQ(cell(right, 3).drag_description, "");
+    EXPECT_EQ(cell(left, 0).drag_description, "PresetBrowser");
+}
+
+TEST(BrowserEdit, ADropFromTheUserPaneCopiesIntoTheSynthsSlotsWithOrWithoutShift)
+{
+    Program p;
+    auto& o = open_organiser(p);
+    auto& left = o.m_left;
+    auto& right = o.m_right;
+    choose_mode(p, right, "User");
+    // Two patches in the user bank, renamed there.
+    for (int i : { 0, 1 })
+    {
+        p.dialogs().push_texts(0, { "User " + juce::String(i) });
+        right_click(p, right, i);
+        ASSERT_TRUE(p.choose("Rename..."));
+        ASSERT_TRUE(p.wait_until([&] { return right.grid.get_cell(i)->getText() == "User " + juce::String(i); }));
+    }
+    EXPECT_EQ(name_in(p, 0), "Init P1"); // a user bank slot is not the synth's
+
+    struct Case
+    {
+        juce::ModifierKeys keys;
+        int item;
+    } cases[] = { { {}, 4 }, { juce::ModifierKeys::shiftModifier, 6 } };
+    for (const auto& c : cases)
+    {
+        p.click(cell(right, 1));
+        const auto at = o.getLocalPoint(&cell(left, c.item), cell(left, c.item).getLocalBounds().getCentre());
+        juce::DragAndDropTarget::SourceDetails details(Pane::right_drag_description, &cell(right, 1), at);
+        juce::ModifierKeys::currentModifiers = c.keys;
+        ASSERT_TRUE(o.isInterestedInDragSource(details));
+        o.itemDropped(details);
+        juce::ModifierKeys::currentModifiers = {};
+        EXPECT_EQ(name_in(p, c.item), "User 1");
+        EXPECT_EQ(name_on_disk(p, c.item), "User 1");
+        EXPECT_EQ(right.grid.get_cell(1)->getText(), "User 1"); // copied, not swapped
+        EXPECT_EQ(name_in(p, c.item + 1), "Init P" + juce::String(c.item + 2));
+    }
+
+    // A drop on the control row or beyond the panes does nothing.
+    const auto stamp = name_in(p, 0);
+    for (const auto at : { o.getLocalPoint(&left.mode_combo, juce::Point<int>(5, 5)), juce::Point<int>(-10, -10) })
+    {
+        juce::DragAndDropTarget::SourceDetails details(Pane::right_drag_description, &cell(right, 1), at);
+        o.itemDropped(details);
+    }
+    EXPECT_EQ(name_in(p, 0), stamp);
+}
+
+namespace
+{
+/** A folder of patch files as other programs leave them: a single-patch XML file with the set's
+    long root element, a patch dump, a text file and a folder. */
+juce::File write_patch_files(Program& p)
+{
+    const auto folder = juce::File(p.app().get_storage_root()).getSiblingFile("Auditions");
+    folder.getChildFile("More").createDirectory();
+    auto& set = synth_set(p);
+    auto* patch = set.get_temp_preset(1);
+    patch->set_name("File Pad", true);
+    const auto xml = folder.getChildFile("A Pad.xml");
+    nep_midi::FileIO::save_single(xml.getFullPathName(), nullptr, patch, false);
+    const auto short_root = nep_midi::Presets::root_prefix + set.get_set_name();
+    const auto long_root = short_root + "-" + set.get_patch_name();
+    EXPECT_TRUE(xml.replaceWithText(xml.loadFileAsString().replace("<" + short_root + ">", "<" + long_root + ">")
+                                        .replace("</" + short_root + ">", "</" + long_root + ">")));
+    // The dump: the image's header (any byte where the header allows any), its payload, F7.
+    patch->set_name("Dump Lead", true);
+    patch->to_sysex(false, false);
+    const auto layout = nep_midi::FileIO::get_image_layout(*patch);
+    std::vector<juce::uint8> dump((size_t) layout.file_size(), 0);
+    for (size_t i = 0; i < layout.pattern.size() && layout.pattern[i] != 0xFE && i < dump.size(); ++i)
+        dump[i] = layout.pattern[i] == 0xFF ? 0 : layout.pattern[i];
+    std::memcpy(dump.data() + layout.header, patch->get_sysex_buf().get_data(), (size_t) layout.length);
+    dump.back() = 0xF7;
+    EXPECT_TRUE(folder.getChildFile("B Lead.syx").replaceWithData(dump.data(), dump.size()));
+    EXPECT_TRUE(folder.getChildFile("C Notes.txt").replaceWithText("notes"));
+    return folder;
+}
+
+juce::FileTreeComponent& tree_of(Pane& pane)
+{
+    return *dynamic_cast<juce::FileTreeComponent*>(pane.file_view.getDisplayComponent());
+}
+
+/** Clicks the row of the file view's tree that shows `name`; false when no row does. */
+bool click_file(Program& p, Pane& pane, const juce::String& name)
+{
+    auto& tree = tree_of(pane);
+    for (int row = 0; row < tree.getNumRowsInTree(); ++row)
+        if (auto* item = tree.getItemOnRow(row); item != nullptr && item->getUniqueName().endsWith(name))
+        {
+            p.click(tree, {}, item->getItemPosition(true).getCentre());
+            return true;
+        }
+    return false;
+}
+} // namespace
+
+TEST(BrowserEdit, TheFilesViewAuditionsPatchFilesAndTransfersOneIntoASlot)
+{
+    juce::File folder;
+    Program::Options options;
+    Program p(options);
+    folder = write_patch_files(p);
+    p.state().set_setting("audition_path", folder.getFullPathName(), true);
+    p.restart();
+
+    auto& o = open_organiser(p);
+    auto& left = o.m_left;
+    choose_mode(p, left, "Files");
+    EXPECT_TRUE(left.file_view.isShowing());
+    EXPECT_FALSE(left.grid.isVisible());
+    EXPECT_TRUE(left.transfer_button.isShowing());
+    EXPECT_EQ(left.file_view.getRoot(), folder);
+    auto& tree = tree_of(left);
+    ASSERT_TRUE(p.wait_until([&] { return tree.getNumRowsInTree() == 3; })) << tree.getNumRowsInTree();
+
+    struct Case
+    {
+        const char* file;
+        const char* name;
+    } cases[] = { { "A Pad.xml", "File Pad" }, { "B Lead.syx", "Dump Lead" } };
+    for (const auto& c : cases)
+    {
+        const int before = frames_from_host(p);
+        ASSERT_TRUE(click_file(p, left, c.file)) << c.file;
+        ASSERT_TRUE(p.wait_until([&] { return frames_from_host(p) > before; })) << c.file;
+        EXPECT_EQ(synth_set(p).get_temp_preset(0)->get_name(false, true), c.name);
+        EXPECT_EQ(p.synth().stats().bad_frames_from_host, 0);
+    }
+
+    // ">>" aims at the slot last picked in the right pane; Cancel leaves it, Ok replaces it.
+    p.click(cell(o.m_right, 12));
+    EXPECT_EQ(left.selected_slot, 12);
+    p.dialogs().push_button(1);
+    p.click(left.transfer_button);
+    EXPECT_EQ(p.dialogs().last()->title, "Transfer");
+    EXPECT_EQ(p.dialogs().last()->message, "Replace the contents of: A013: Init P13 with Dump Lead?");
+    tonvane_test::drain_messages();
+    EXPECT_EQ(name_in(p, 12), "Init P13");
+    p.dialogs().push_button(0);
+    p.click(left.transfer_button);
+    ASSERT_TRUE(p.wait_until([&] { return name_in(p, 12) == "Dump Lead"; }));
+    EXPECT_EQ(name_on_disk(p, 12), "Dump Lead");
+    EXPECT_EQ(o.m_right.grid.get_cell(12)->getText(), "Dump Lead");
+
+    // A highlighted folder becomes the folder the view opens in.
+    ASSERT_TRUE(click_file(p, left, "More"));
+    EXPECT_EQ(p.state().get_setting("audition_path").toString(), folder.getChildFile("More").getFullPathName());
+}
+
+TEST(BrowserEdit, AttributesGoToThePatchesOrTheDatabaseAndAPasteStopsAtTheSetsEnd)
+{
+    tonvane_test::Patch_Library library({ { "Lib Bass", -1, 4, 4 }, { "Lib Pad", -1, 4, 2 } });
+    auto program = library.start();
+    auto& p = *program;
+    auto& o = open_organiser(p);
+    auto& left = o.m_left;
+    auto& set = synth_set(p);
+
+    // Two slots of one name: rating one cell rates both, rating two cells rates just those.
+    for (int slot : { 30, 31 })
+    {
+        p.dialogs().push_texts(0, { "Twin" });
+        right_click(p, left, slot);
+        ASSERT_TRUE(p.choose("Rename..."));
+        ASSERT_TRUE(p.wait_until([&] { return name_in(p, slot) == "Twin"; }));
+    }
+    right_click(p, left, 30);
+    ASSERT_TRUE(p.choose("Rating: ***"));
+    EXPECT_EQ(set.get(30, false, true, true)->get_rating(), 2);
+    EXPECT_EQ(set.get(31, false, true, true)->get_rating(), 2);
+    p.click(cell(left, 40));
+    p.click(cell(left, 41), juce::ModifierKeys::commandModifier);
+    right_click(p, left, 30);
+    ASSERT_TRUE(p.choose("Rating: *****"));
+    EXPECT_EQ(set.get(30, false, true, true)->get_rating(), 2);
+    EXPECT_EQ(set.get(40, false, true, true)->get_rating(), 4);
+    EXPECT_EQ(set.get(41, false, true, true)->get_rating(), 4);
+    // A category from the menu goes to the patch.
+    right_click(p, left, 50);
+    ASSERT_TRUE(p.choose_path("Category: Ambient/Bass"));
+    EXPECT_EQ(left.get_attribute(nep_app::BrowserDB_Interface::custom_category_attrib, 50, true), 2);
+
+    // The database's entries: the loaded entry's genre also reaches the status bar.
+    ASSERT_TRUE(p.choose_in_grid(left.mode_combo, "External"));
+    ASSERT_EQ(left.get_cell_texts()[0], "Lib Bass");
+    p.click(cell(left, 0));
+    ASSERT_TRUE(p.wait_until([&] { return left.loaded_entry_name == tonvane_test::Patch_Library::key(0); }));
+    right_click(p, left, 0);
+    const auto shown = texts(p);
+    EXPECT_FALSE(shown.contains("Rename...") && item(p.menu_items(), "Rename...")->enabled);
+    ASSERT_TRUE(p.choose_path("Genre: House/Trance"));
+    auto* db = p.app().get_browser_db();
+    EXPECT_EQ(db->get_genre(tonvane_test::Patch_Library::key(0)), 9);
+    right_click(p, left, 1);
+    ASSERT_TRUE(p.choose("Rating: None"));
+    EXPECT_EQ(db->get_custom_attribute(nep_app::BrowserDB_Interface::rating_attrib, tonvane_test::Patch_Library::key(1)), -1);
+
+    // Three patches pasted onto the set's second-to-last slot: two are written.
+    ASSERT_TRUE(p.choose_in_grid(left.mode_combo, "Internal"));
+    p.click(cell(left, 2));
+    p.click(cell(left, 4), juce::ModifierKeys::shiftModifier);
+    right_click(p, left, 2);
+    ASSERT_TRUE(p.choose("Copy selected (3)"));
+    auto& right = o.m_right;
+    ASSERT_TRUE(p.choose_in_grid(right.bank_combo, "H"));
+    ASSERT_EQ(right.get_listed_slots().back(), 1023);
+    right_click(p, right, 126);
+    ASSERT_TRUE(p.choose("Paste (3)"));
+    EXPECT_EQ(name_in(p, 1022), "Init P3");
+    EXPECT_EQ(name_in(p, 1023), "Init P4");
+    EXPECT_EQ(set.size(), 1024);
 }
