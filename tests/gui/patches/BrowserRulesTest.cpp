@@ -412,4 +412,42 @@ TEST(BrowserLayout, AnOrganiserPaneHasAControlRowForItsView)
     EXPECT_TRUE(user.bank.isEmpty());
     EXPECT_EQ(user.user_bank.getWidth(), 150);
     EXPECT_EQ(user.export_button.getX(), user.name.getRight()); // no margin before Export
+    EXPECT_TRUE(user.transfer.isEmpty());
+
+    // The file view takes the grid's place; ">>" sits at its bottom right.
+    const auto files = pane_layout(bounds, true, View::Files);
+    EXPECT_EQ(files.grid, juce::Rectangle<int>(0, 30, 800, 370));
+    EXPECT_EQ(files.transfer, juce::Rectangle<int>(745, 375, 50, 20));
+}
+
+TEST(BrowserUserBanks, BankNamesMakeFilesInTheFolderOrNone)
+{
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("user");
+    struct Case
+    {
+        const char* name;
+        const char* file; // empty: refused
+    } cases[] = {
+        { "Live Set", "Live Set.xml" },
+        { "Bank 1", "Bank 1.xml" },
+        { "What? <Now>", "What Now.xml" }, // characters no file name takes are dropped
+        { "../favourites", "" },
+        { "..", "" },
+        { "a..b", "" },
+        { "a/b", "" },
+        { "sub\\bank", "" },
+        { "???", "" }, // nothing legal left
+        { "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = user_bank_file(folder, c.name);
+        if (*c.file == 0)
+            EXPECT_EQ(file, juce::File()) << c.name;
+        else
+        {
+            EXPECT_EQ(file.getFileName(), c.file) << c.name;
+            EXPECT_EQ(file.getParentDirectory(), folder) << c.name;
+        }
+    }
 }

@@ -161,6 +161,20 @@ TEST(SelectionGridSelect, MultiSelectTogglesOrExtendsAList)
     for (bool f : list.get_item_flags())
         flags << (f ? "1" : "0");
     EXPECT_EQ(flags, "00000001");
+
+    // A right click asks about the clicked item, selected or not, and keeps the selection.
+    Recording r;
+    list.listener = &r;
+    list.inactive = false;
+    list.label_clicked(list.get_cell(3), "Item 3", juce::ModifierKeys::rightButtonModifier, false);
+    list.label_clicked(list.get_cell(7), "Item 7", juce::ModifierKeys::rightButtonModifier, false);
+    EXPECT_EQ(r.clicks, juce::StringArray({ "3:Item 3", "7:Item 7" }));
+    flags.clear();
+    for (bool f : list.get_item_flags())
+        flags << (f ? "1" : "0");
+    EXPECT_EQ(flags, "00000001");
+    EXPECT_EQ(list.item_at(list.get_cell(5)->getBounds().getCentre()), 5);
+    EXPECT_EQ(list.item_at({ -5, -5 }), -1);
 }
 
 TEST(SelectionGridColours, MappedAndEmptyCellsFollowTheColourRules)
