@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 using tonvane_test::Program;
 using Kind = tonvane_test::ScriptedDialogs::Kind;
 using Pane = nep_gui::PresetBrowserSelectionComponent;
@@ -191,7 +189,8 @@ TEST(BrowserEdit, OneCellIsRatedAndRenamedFromItsMenuOrWithCtrlShift)
     tonvane_test::drain_messages();
     EXPECT_EQ(name_in(p, 5), "Bright Pad");
     p.dialogs().push_texts(0, { "" });
-    p.click(cell(left, 7), juce::ModifierKeys(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier));
+    p.click(cell(left, 7),
+            juce::ModifierKeys(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier));
     ASSERT_TRUE(p.wait_until([&] { return p.dialogs().last()->fields[0].initial == "Init P8"; }));
     ASSERT_TRUE(p.wait_until([&] { return name_on_disk(p, 7) != "Init P8"; }));
     EXPECT_EQ(name_in(p, 7), "");
@@ -220,8 +219,8 @@ TEST(BrowserEdit, UploadSelectedSendsThePatchThroughTheBulkTask)
     for (const auto& r : p.dialogs().requests())
         titles.add(r.title);
     EXPECT_TRUE(titles.contains("Upload 1 Patches")) << titles.joinIntoString("|");
-    ASSERT_TRUE(p.wait_until([&] { return frames_from_host(p) > before && p.dialogs().running_progress() == 0; },
-                             20000));
+    ASSERT_TRUE(p.wait_until(
+        [&] { return frames_from_host(p) > before && p.dialogs().running_progress() == 0; }, 20000));
     EXPECT_EQ(p.synth().stats().bad_frames_from_host, 0);
 }
 
@@ -232,7 +231,7 @@ TEST(BrowserEdit, UserBanksAreSavedUnderANameListedAndReadBack)
     auto& right = o.m_right;
     choose_mode(p, right, "User");
     EXPECT_TRUE(right.save_button.isShowing());
-    EXPECT_FALSE(right.save_button.isEnabled()); // no name yet
+    EXPECT_FALSE(right.save_button.isEnabled());   // no name yet
     EXPECT_FALSE(right.delete_button.isEnabled()); // no bank file yet
     EXPECT_EQ(right.grid.get_cell(0)->getText(), "[Empty]");
 
@@ -268,7 +267,9 @@ TEST(BrowserEdit, UserBanksAreSavedUnderANameListedAndReadBack)
 
     // Files that cannot be read are reported; the bank, its name and Save stay as they were.
     ASSERT_TRUE(user_folder(p).getChildFile("Broken.xml").replaceWithText("not a bank"));
-    ASSERT_TRUE(user_folder(p).getChildFile("Foreign.xml").replaceWithText("<Tonvane-Other><Patch index=\"0\" name=\"X\"/></Tonvane-Other>"));
+    ASSERT_TRUE(user_folder(p)
+                    .getChildFile("Foreign.xml")
+                    .replaceWithText("<Tonvane-Other><Patch index=\"0\" name=\"X\"/></Tonvane-Other>"));
     choose_mode(p, right, "Internal");
     choose_mode(p, right, "User"); // lists the banks again
     tonvane_test::drain_messages();
@@ -279,7 +280,8 @@ TEST(BrowserEdit, UserBanksAreSavedUnderANameListedAndReadBack)
         juce::String message;
     } cases[] = {
         { "Broken", "Cannot parse XML", user_folder(p).getChildFile("Broken.xml").getFullPathName() + ": " },
-        { "Foreign", "Invalid Patch File", user_folder(p).getChildFile("Foreign.xml").getFullPathName() + " (UserBank)" },
+        { "Foreign", "Invalid Patch File",
+          user_folder(p).getChildFile("Foreign.xml").getFullPathName() + " (UserBank)" },
     };
     for (const auto& c : cases)
     {
@@ -320,7 +322,8 @@ TEST(BrowserEdit, BankNamesThatLeaveTheFolderAreRefusedAndDeletingTheLastBankDis
     }
     EXPECT_EQ(favourites.existsAsFile(), had_favourites);
     EXPECT_EQ(favourites.loadFileAsString(), before);
-    for (const auto& f : user_folder(p).findChildFiles(juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+    for (const auto& f : user_folder(p).findChildFiles(juce::File::findFilesAndDirectories, true, "*",
+                                                       juce::File::FollowSymlinks::no))
         ADD_FAILURE() << f.getFullPathName();
 
     // The patch panel stores into the organiser's user bank, whose right pane writes it under
@@ -440,7 +443,8 @@ TEST(BrowserEdit, ADropFromTheUserPaneCopiesIntoTheSynthsSlotsWithOrWithoutShift
         p.dialogs().push_texts(0, { "User " + juce::String(i) });
         right_click(p, right, i);
         ASSERT_TRUE(p.choose("Rename..."));
-        ASSERT_TRUE(p.wait_until([&] { return right.grid.get_cell(i)->getText() == "User " + juce::String(i); }));
+        ASSERT_TRUE(
+            p.wait_until([&] { return right.grid.get_cell(i)->getText() == "User " + juce::String(i); }));
     }
     EXPECT_EQ(name_in(p, 0), "Init P1"); // a user bank slot is not the synth's
 
@@ -466,7 +470,8 @@ TEST(BrowserEdit, ADropFromTheUserPaneCopiesIntoTheSynthsSlotsWithOrWithoutShift
 
     // A drop on the control row or beyond the panes does nothing.
     const auto stamp = name_in(p, 0);
-    for (const auto at : { o.getLocalPoint(&left.mode_combo, juce::Point<int>(5, 5)), juce::Point<int>(-10, -10) })
+    for (const auto at :
+         { o.getLocalPoint(&left.mode_combo, juce::Point<int>(5, 5)), juce::Point<int>(-10, -10) })
     {
         juce::DragAndDropTarget::SourceDetails details(Pane::right_drag_description, &cell(right, 1), at);
         o.itemDropped(details);
@@ -476,35 +481,6 @@ TEST(BrowserEdit, ADropFromTheUserPaneCopiesIntoTheSynthsSlotsWithOrWithoutShift
 
 namespace
 {
-/** A folder of patch files as other programs leave them: a single-patch XML file with the set's
-    long root element, a patch dump, a text file and a folder. */
-juce::File write_patch_files(Program& p)
-{
-    const auto folder = juce::File(p.app().get_storage_root()).getSiblingFile("Auditions");
-    folder.getChildFile("More").createDirectory();
-    auto& set = synth_set(p);
-    auto* patch = set.get_temp_preset(1);
-    patch->set_name("File Pad", true);
-    const auto xml = folder.getChildFile("A Pad.xml");
-    nep_midi::FileIO::save_single(xml.getFullPathName(), nullptr, patch, false);
-    const auto short_root = nep_midi::Presets::root_prefix + set.get_set_name();
-    const auto long_root = short_root + "-" + set.get_patch_name();
-    EXPECT_TRUE(xml.replaceWithText(xml.loadFileAsString().replace("<" + short_root + ">", "<" + long_root + ">")
-                                        .replace("</" + short_root + ">", "</" + long_root + ">")));
-    // The dump: the image's header (any byte where the header allows any), its payload, F7.
-    patch->set_name("Dump Lead", true);
-    patch->to_sysex(false, false);
-    const auto layout = nep_midi::FileIO::get_image_layout(*patch);
-    std::vector<juce::uint8> dump((size_t) layout.file_size(), 0);
-    for (size_t i = 0; i < layout.pattern.size() && layout.pattern[i] != 0xFE && i < dump.size(); ++i)
-        dump[i] = layout.pattern[i] == 0xFF ? 0 : layout.pattern[i];
-    std::memcpy(dump.data() + layout.header, patch->get_sysex_buf().get_data(), (size_t) layout.length);
-    dump.back() = 0xF7;
-    EXPECT_TRUE(folder.getChildFile("B Lead.syx").replaceWithData(dump.data(), dump.size()));
-    EXPECT_TRUE(folder.getChildFile("C Notes.txt").replaceWithText("notes"));
-    return folder;
-}
-
 juce::FileTreeComponent& tree_of(Pane& pane)
 {
     return *dynamic_cast<juce::FileTreeComponent*>(pane.file_view.getDisplayComponent());
@@ -526,10 +502,9 @@ bool click_file(Program& p, Pane& pane, const juce::String& name)
 
 TEST(BrowserEdit, TheFilesViewAuditionsPatchFilesAndTransfersOneIntoASlot)
 {
-    juce::File folder;
-    Program::Options options;
-    Program p(options);
-    folder = write_patch_files(p);
+    Program p;
+    const auto folder = juce::File(p.app().get_storage_root()).getSiblingFile("Auditions");
+    tonvane_test::Patch_Library::write_patch_files(p, folder);
     p.state().set_setting("audition_path", folder.getFullPathName(), true);
     p.restart();
 
@@ -574,7 +549,8 @@ TEST(BrowserEdit, TheFilesViewAuditionsPatchFilesAndTransfersOneIntoASlot)
 
     // A highlighted folder becomes the folder the view opens in.
     ASSERT_TRUE(click_file(p, left, "More"));
-    EXPECT_EQ(p.state().get_setting("audition_path").toString(), folder.getChildFile("More").getFullPathName());
+    EXPECT_EQ(p.state().get_setting("audition_path").toString(),
+              folder.getChildFile("More").getFullPathName());
 }
 
 TEST(BrowserEdit, AttributesGoToThePatchesOrTheDatabaseAndAPasteStopsAtTheSetsEnd)
@@ -623,7 +599,9 @@ TEST(BrowserEdit, AttributesGoToThePatchesOrTheDatabaseAndAPasteStopsAtTheSetsEn
     EXPECT_EQ(db->get_genre(tonvane_test::Patch_Library::key(0)), 9);
     right_click(p, left, 1);
     ASSERT_TRUE(p.choose("Rating: None"));
-    EXPECT_EQ(db->get_custom_attribute(nep_app::BrowserDB_Interface::rating_attrib, tonvane_test::Patch_Library::key(1)), -1);
+    EXPECT_EQ(db->get_custom_attribute(nep_app::BrowserDB_Interface::rating_attrib,
+                                       tonvane_test::Patch_Library::key(1)),
+              -1);
 
     // Three patches pasted onto the set's second-to-last slot: two are written.
     ASSERT_TRUE(p.choose_in_grid(left.mode_combo, "Internal"));

@@ -1,8 +1,11 @@
 #include "support/PatchLibrary.h"
 
 #include "derid/DeridApp.h"
+#include "midi/files/FileIO.h"
 #include "midi/patches/Presets.h"
 #include "support/TestHome.h"
+
+#include <cstring>
 
 namespace tonvane_test
 {
@@ -61,6 +64,33 @@ juce::String Patch_Library::patch_text(Program& program, const juce::String& nam
     const auto text = file.loadFileAsString();
     file.deleteFile();
     return text;
+}
+
+void Patch_Library::write_patch_files(Program& program, const juce::File& folder)
+{
+    folder.getChildFile("More").createDirectory();
+    auto& set = *program.app().get_presets();
+    auto* patch = set.get_temp_preset(1);
+    patch->set_name("File Pad", true);
+    const auto xml = folder.getChildFile("A Pad.xml");
+    nep_midi::FileIO::save_single(xml.getFullPathName(), nullptr, patch, false);
+    const auto short_root = nep_midi::Presets::root_prefix + set.get_set_name();
+    const auto long_root = short_root + "-" + set.get_patch_name();
+    xml.replaceWithText(xml.loadFileAsString()
+                            .replace("<" + short_root + ">", "<" + long_root + ">")
+                            .replace("</" + short_root + ">", "</" + long_root + ">"));
+
+    // The dump: the image's header (any byte where the header allows any), its payload, F7.
+    patch->set_name("Dump Lead", true);
+    patch->to_sysex(false, false);
+    const auto layout = nep_midi::FileIO::get_image_layout(*patch);
+    std::vector<juce::uint8> dump((size_t) layout.file_size(), 0);
+    for (size_t i = 0; i < layout.pattern.size() && layout.pattern[i] != 0xFE && i < dump.size(); ++i)
+        dump[i] = layout.pattern[i] == 0xFF ? 0 : layout.pattern[i];
+    std::memcpy(dump.data() + layout.header, patch->get_sysex_buf().get_data(), (size_t) layout.length);
+    dump.back() = 0xF7;
+    folder.getChildFile("B Lead.syx").replaceWithData(dump.data(), dump.size());
+    folder.getChildFile("C Notes.txt").replaceWithText("notes");
 }
 
 std::unique_ptr<Program> Patch_Library::start() const

@@ -35,6 +35,11 @@ public:
     static juce::String patch_text(Program& program, const juce::String& name);
     static juce::String key(int k);
 
+    /** Patch files in `folder` as other programs leave them, for the patch file view: "A Pad.xml"
+        (a single patch named "File Pad", with the set's long root element), "B Lead.syx" (a
+        dump of a patch named "Dump Lead"), "C Notes.txt" and the folder "More". */
+    static void write_patch_files(Program& program, const juce::File& folder);
+
     /** A started program whose database indexed the library: started once to write it, then
         again to read it. */
     std::unique_ptr<Program> start() const;
