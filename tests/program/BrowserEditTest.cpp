@@ -179,8 +179,11 @@ TEST(BrowserEdit, OneCellIsRatedAndRenamedFromItsMenuOrWithCtrlShift)
     EXPECT_EQ(name_on_disk(p, 5), "Bright Pad");
     EXPECT_EQ(left.grid.get_cell(5)->getText(), "Bright Pad");
     EXPECT_EQ(o.m_right.grid.get_cell(5)->getText(), "Bright Pad"); // the other pane follows
+    // The patch panel names the renamed patch when it is loaded.
     auto* panel = p.window().get_patch_panel();
-    EXPECT_EQ(panel->preset_selector.getItemText(5), "A006: Bright Pad");
+    p.click(cell(left, 5));
+    ASSERT_TRUE(p.wait_until([&] { return panel->patch_number_label.getText() == "6"; }));
+    EXPECT_EQ(panel->get_current_name(), "Bright Pad");
 
     // Cancel changes nothing; Ctrl+Shift on a cell renames it too, an empty name included.
     p.dialogs().push_texts(1, { "Not This" });
@@ -374,10 +377,11 @@ juce::Point<int> centre_of(juce::Component& to, juce::Component& from)
 /** Drags cell `from` of `source` onto cell `to` of `target` with `mods` held. */
 void drag_cell(Program& p, Pane& source, int from, Pane& target, int to, juce::ModifierKeys mods = {})
 {
+    // The drop rebuilds the cells: the container is found first.
     auto& c = cell(source, from);
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor(&c);
     p.drag(c, c.getLocalBounds().getCentre(), centre_of(cell(target, to), c), mods, 6);
     // The dropped picture fades out before the next drag can start.
-    auto* container = juce::DragAndDropContainer::findParentDragContainerFor(&c);
     ASSERT_TRUE(p.wait_until([&] { return !container->isDragAndDropActive(); }));
 }
 } // namespace
