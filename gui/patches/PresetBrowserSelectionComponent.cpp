@@ -53,7 +53,6 @@ PresetBrowserSelectionComponent::PresetBrowserSelectionComponent(const juce::Str
              &mode_combo, &new_button, &delete_button, &export_button, &save_button, &bank_name, &bank_combo,
              &user_bank_combo, &grid })
         addAndMakeVisible(c);
-    addChildComponent(file_view);
     addChildComponent(transfer_button);
     // Save waits for a bank name: a load or an edit of the name field gives one.
     save_button.setEnabled(false);
@@ -202,7 +201,8 @@ void PresetBrowserSelectionComponent::set_child_visibility()
              &new_button, &delete_button, &save_button, &bank_name, &user_bank_combo })
         c->setVisible(user);
     const bool files = view_mode == Files;
-    file_view.setVisible(files);
+    if (file_view != nullptr)
+        file_view->setVisible(files);
     transfer_button.setVisible(files);
     grid.setVisible(!files);
 }
@@ -220,11 +220,12 @@ void PresetBrowserSelectionComponent::resized()
         { &bank_name, l.name },
         { &export_button, l.export_button },
         { &grid, l.grid },
-        { &file_view, l.grid },
+        { file_view.get(), l.grid },
         { &transfer_button, l.transfer },
     };
     for (const auto& [c, r] : placed)
-        c->setBounds(r);
+        if (c != nullptr)
+            c->setBounds(r);
     export_button.setVisible(user_controls_visible(view_mode));
 }
 
@@ -572,7 +573,11 @@ void PresetBrowserSelectionComponent::buttonClicked(juce::Button* button)
     if (button == &delete_button)
         return ask_delete_bank();
     if (button == &transfer_button)
-        return file_view.do_transfer(selected_slot);
+    {
+        if (file_view != nullptr)
+            file_view->do_transfer(selected_slot);
+        return;
+    }
     if (button != &new_button)
         return;
     juce::Component::SafePointer<PresetBrowserSelectionComponent> safe(this);

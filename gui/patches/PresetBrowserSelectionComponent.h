@@ -20,6 +20,7 @@
 #include "gui/widgets/SelectionComponent.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace nep_midi
@@ -247,7 +248,9 @@ public:
     MultiCombo user_bank_combo{ "Bank" };
     MyTextButton transfer_button{ ">>", nullptr };
     SelectionComponent grid;
-    FileBrowserComponent file_view;
+    /** The patch file view: the left pane's only (made by its `ui_post_create`); each view runs
+        a scanning thread of its own. */
+    std::unique_ptr<FileBrowserComponent> file_view;
 
 private:
     void populate_user();

@@ -144,6 +144,13 @@ void PresetBrowserSelectionComponent::prepare_file_view()
     // Only the left pane offers the Files view.
     if (right_pane)
         return;
+    if (file_view == nullptr)
+    {
+        file_view = std::make_unique<FileBrowserComponent>();
+        addChildComponent(*file_view);
+        // ">>" sits on the view's bottom edge.
+        transfer_button.toFront(false);
+    }
     FileBrowserComponent::Hooks hooks;
     juce::Component::SafePointer<PresetBrowserSelectionComponent> safe(this);
     hooks.send = [safe](nep_midi::Preset& patch, int category) {
@@ -164,6 +171,6 @@ void PresetBrowserSelectionComponent::prepare_file_view()
     auto* state = get_app_state();
     const auto folder =
         state != nullptr ? state->get_setting(audition_path_setting).toString() : juce::String();
-    file_view.prepare(browser_set(), this, std::move(hooks), folder);
+    file_view->prepare(browser_set(), this, std::move(hooks), folder);
 }
 } // namespace nep_gui

@@ -487,7 +487,7 @@ namespace
 {
 juce::FileTreeComponent& tree_of(Pane& pane)
 {
-    return *dynamic_cast<juce::FileTreeComponent*>(pane.file_view.getDisplayComponent());
+    return *dynamic_cast<juce::FileTreeComponent*>(pane.file_view->getDisplayComponent());
 }
 
 /** Clicks the row of the file view's tree that shows `name`; false when no row does. */
@@ -515,10 +515,10 @@ TEST(BrowserEdit, TheFilesViewAuditionsPatchFilesAndTransfersOneIntoASlot)
     auto& o = open_organiser(p);
     auto& left = o.m_left;
     choose_mode(p, left, "Files");
-    EXPECT_TRUE(left.file_view.isShowing());
+    EXPECT_TRUE(left.file_view->isShowing());
     EXPECT_FALSE(left.grid.isVisible());
     EXPECT_TRUE(left.transfer_button.isShowing());
-    EXPECT_EQ(left.file_view.getRoot(), folder);
+    EXPECT_EQ(left.file_view->getRoot(), folder);
     auto& tree = tree_of(left);
     ASSERT_TRUE(p.wait_until([&] { return tree.getNumRowsInTree() == 3; })) << tree.getNumRowsInTree();
 
@@ -540,7 +540,9 @@ TEST(BrowserEdit, TheFilesViewAuditionsPatchFilesAndTransfersOneIntoASlot)
     p.click(cell(o.m_right, 12));
     EXPECT_EQ(left.selected_slot, 12);
     p.dialogs().push_button(1);
+    const int asked = p.dialogs().count(Kind::ask);
     p.click(left.transfer_button);
+    ASSERT_EQ(p.dialogs().count(Kind::ask), asked + 1);
     EXPECT_EQ(p.dialogs().last()->title, "Transfer");
     EXPECT_EQ(p.dialogs().last()->message, "Replace the contents of: A013: Init P13 with Dump Lead?");
     tonvane_test::drain_messages();

@@ -47,7 +47,7 @@ void render_browser_edit(tonvane_gallery::Gallery& gallery)
     tonvane_test::drain_messages();
 
     p.choose_in_grid(left.mode_combo, "Files");
-    auto* tree = dynamic_cast<juce::FileTreeComponent*>(left.file_view.getDisplayComponent());
+    auto* tree = dynamic_cast<juce::FileTreeComponent*>(left.file_view->getDisplayComponent());
     p.wait_until([&] { return tree != nullptr && tree->getNumRowsInTree() >= 3; });
     if (tree != nullptr && tree->getNumRowsInTree() >= 2)
         if (auto* item = tree->getItemOnRow(1))
