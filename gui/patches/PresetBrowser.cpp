@@ -134,20 +134,12 @@ bool PresetBrowser::is_custom_genre()
 
 juce::StringArray PresetBrowser::get_categories()
 {
-    auto* db = database();
-    if (db != nullptr && db->has_custom_category())
-        return db->get_categories();
-    auto* state = dynamic_cast<nep_audio_app::AppState*>(get_app_state());
-    return state != nullptr ? state->get_patch_categories() : juce::StringArray();
+    return PresetBrowserSelectionComponent::attribute_names(get_app_state(), database(), false);
 }
 
 juce::StringArray PresetBrowser::get_genres()
 {
-    auto* db = database();
-    if (db != nullptr && db->has_custom_genre())
-        return db->get_genres();
-    auto* state = dynamic_cast<nep_audio_app::AppState*>(get_app_state());
-    return state != nullptr ? state->get_patch_genres() : juce::StringArray();
+    return PresetBrowserSelectionComponent::attribute_names(get_app_state(), database(), true);
 }
 
 bool PresetBrowser::categories_available()

@@ -181,6 +181,9 @@ public:
     void rename(int slot);
     juce::StringArray get_categories();
     juce::StringArray get_genres();
+    /** The database's own category (`genre`: genre) names when it has them, else the edition's. */
+    static juce::StringArray attribute_names(nep_app::AppState* state, nep_app::BrowserDB_Interface* db,
+                                             bool genre);
     /** The set the pane's operations use for its view mode. */
     nep_midi::Presets* pane_set();
     /** The first slot the pane lists: its bank filter's first slot in the Internal view. */

@@ -86,22 +86,26 @@ const nep_app::BrowserDB_Interface::Entry* PresetBrowserSelectionComponent::entr
     return db->get_entry(filter_options.pack + 1, database_keys[cell]);
 }
 
+juce::StringArray PresetBrowserSelectionComponent::attribute_names(nep_app::AppState* state,
+                                                                   nep_app::BrowserDB_Interface* db,
+                                                                   bool genre)
+{
+    if (db != nullptr && (genre ? db->has_custom_genre() : db->has_custom_category()))
+        return genre ? db->get_genres() : db->get_categories();
+    auto* edition = dynamic_cast<nep_audio_app::AppState*>(state);
+    if (edition == nullptr)
+        return {};
+    return genre ? edition->get_patch_genres() : edition->get_patch_categories();
+}
+
 juce::StringArray PresetBrowserSelectionComponent::get_categories()
 {
-    auto* db = database();
-    if (db != nullptr && db->has_custom_category())
-        return db->get_categories();
-    auto* state = dynamic_cast<nep_audio_app::AppState*>(get_app_state());
-    return state != nullptr ? state->get_patch_categories() : juce::StringArray();
+    return attribute_names(get_app_state(), database(), false);
 }
 
 juce::StringArray PresetBrowserSelectionComponent::get_genres()
 {
-    auto* db = database();
-    if (db != nullptr && db->has_custom_genre())
-        return db->get_genres();
-    auto* state = dynamic_cast<nep_audio_app::AppState*>(get_app_state());
-    return state != nullptr ? state->get_patch_genres() : juce::StringArray();
+    return attribute_names(get_app_state(), database(), true);
 }
 
 //==============================================================================================
