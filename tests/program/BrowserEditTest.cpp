@@ -2,6 +2,7 @@
 // rating, rename, upload), a Ctrl+Shift click, user banks saved and read in the storage folder,
 // the patch file view, and patches dragged between the panes.
 #include "app/AppState.h"
+#include "gui/patches/BrowserRules.h"
 #include "gui/patches/PaneMenu.h"
 #include "gui/patches/Presets_UI.h"
 #include "midi/db/BrowserDB.h"
@@ -427,8 +428,7 @@ TEST(BrowserEdit, CellsDraggedBetweenThePanesSwapOrInsertAndEscapeCancels)
     EXPECT_EQ(name_in(p, 40), "Init P41");
     EXPECT_EQ(name_in(p, 50), "Init P51");
 
-    // With the left pane filtered the right pane's cells cannot be dragged; a drop onto the
-    // filtered list is refused.
+    // With the left pane filtered the right pane's cells cannot be dragged.
     ASSERT_TRUE(p.choose_in_grid(o.m_category, "Ambient"));
     EXPECT_EQ(cell(right, 3).drag_description, "");
     EXPECT_EQ(cell(left, 0).drag_description, "PresetBrowser");
@@ -623,4 +623,58 @@ TEST(BrowserEdit, AttributesGoToThePatchesOrTheDatabaseAndAPasteStopsAtTheSetsEn
     EXPECT_EQ(name_in(p, 1022), "Init P3");
     EXPECT_EQ(name_in(p, 1023), "Init P4");
     EXPECT_EQ(set.size(), 1024);
+}
+
+TEST(BrowserEdit, InitSelectedResetsTheChosenSlotsAndAUserPatchIsStoredAsAFavourite)
+{
+    Program p;
+    auto& o = open_organiser(p);
+    auto& left = o.m_left;
+
+    // Two chosen cells of the synth set: the bulk task initialises just those slots.
+    p.click(cell(left, 6));
+    p.click(cell(left, 8), juce::ModifierKeys::commandModifier);
+    p.dialogs().push_button(0); // Ok to the question about the edited patch, when it is asked
+    right_click(p, left, 6);
+    ASSERT_TRUE(p.choose_path("Init/Init selected (2)"));
+    ASSERT_TRUE(
+        p.wait_until([&] { return name_in(p, 6) == "Init Patch" && name_in(p, 8) == "Init Patch"; }, 20000));
+    ASSERT_TRUE(p.wait_until([&] { return p.dialogs().running_progress() == 0; }, 20000));
+    EXPECT_EQ(name_in(p, 7), "Init P8");
+    EXPECT_EQ(name_on_disk(p, 8), "Init Patch");
+    EXPECT_EQ(left.grid.get_cell(6)->getText(), "Init Patch");
+
+    // A cell of the user bank goes to the favourite the menu names, and the favourites file.
+    auto& right = o.m_right;
+    choose_mode(p, right, "User");
+    p.dialogs().push_texts(0, { "Kept Pad" });
+    right_click(p, right, 3);
+    ASSERT_TRUE(p.choose("Rename..."));
+    ASSERT_TRUE(p.wait_until([&] { return right.grid.get_cell(3)->getText() == "Kept Pad"; }));
+    auto* favourites = p.app().get_favourites();
+    ASSERT_NE(favourites, nullptr);
+    const auto first =
+        "Store to favourite 1: " + favourites->get(0, false, true, true)->get_name(false, true);
+    right_click(p, right, 3);
+    ASSERT_TRUE(p.choose_path("Favourites/" + first));
+    EXPECT_EQ(favourites->get(0, false, true, true)->get_name(false, true), "Kept Pad");
+    const auto file = juce::File(p.app().get_storage_root()).getChildFile("favourites.xml");
+    EXPECT_TRUE(file.loadFileAsString().contains("name=\"Kept Pad\""));
+    EXPECT_EQ(name_in(p, 3), "Init P4"); // the synth's slot is not the user bank's
+}
+
+TEST(BrowserEdit, ADropOntoAFilteredLeftPaneIsRefused)
+{
+    Program p;
+    auto& o = open_organiser(p);
+    auto& left = o.m_left;
+    auto& right = o.m_right;
+    ASSERT_TRUE(p.choose_in_grid(o.m_category, "Ambient"));
+    ASSERT_TRUE(nep_gui::browser_rules::is_filtered(left.filter_options));
+    p.click(cell(right, 1));
+    const auto at = o.getLocalPoint(&cell(left, 0), cell(left, 0).getLocalBounds().getCentre());
+    juce::DragAndDropTarget::SourceDetails details(Pane::right_drag_description, &cell(right, 1), at);
+    o.itemDropped(details);
+    for (int slot : { 0, 1 })
+        EXPECT_EQ(name_in(p, slot), "Init P" + juce::String(slot + 1));
 }
