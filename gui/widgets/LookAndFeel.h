@@ -55,6 +55,12 @@ public:
     void positionComboBoxText(juce::ComboBox&, juce::Label&) override;
     void drawLabel(juce::Graphics&, juce::Label&) override;
 
+    // File lists: the size and date take the row's text colour, so they read on any background.
+    void drawFileBrowserRow(juce::Graphics&, int width, int height, const juce::File& file,
+                            const juce::String& filename, juce::Image* icon, const juce::String& size_text,
+                            const juce::String& time_text, bool is_directory, bool selected, int index,
+                            juce::DirectoryContentsDisplayComponent& list) override;
+
     // Sliders
     void drawLinearSlider(juce::Graphics&, int x, int y, int width, int height, float pos, float min_pos,
                           float max_pos, juce::Slider::SliderStyle, juce::Slider&) override;

@@ -20,6 +20,16 @@ constexpr int bubble_corner = 5;
 constexpr int tooltip_font = 13;
 constexpr int tooltip_width = 400;
 constexpr int stripe_period_ms = 15;
+// File list rows: icon column width, name and detail font heights as parts of the row height,
+// the list width from which size and date are shown, and their columns as parts of the width.
+constexpr int file_icon_width = 32;
+constexpr float file_name_font = 0.7f;
+constexpr float file_detail_font = 0.5f;
+constexpr float file_detail_alpha = 0.6f;
+constexpr int file_details_from_width = 450;
+constexpr float file_size_column = 0.7f;
+constexpr float file_date_column = 0.8f;
+constexpr int file_detail_margin = 8;
 
 laf_rules::Form current_form()
 {
@@ -274,5 +284,46 @@ void TonvaneLookAndFeel::set_option_button_laf(nep_app::AudioApp_Interface* app,
     button->setColour(juce::TextButton::buttonColourId, c.off);
     button->setColour(juce::TextButton::textColourOnId, c.text_on);
     button->setColour(juce::TextButton::textColourOffId, c.text_off);
+}
+
+void TonvaneLookAndFeel::drawFileBrowserRow(juce::Graphics& g, int width, int height, const juce::File&,
+                                            const juce::String& filename, juce::Image* icon,
+                                            const juce::String& size_text, const juce::String& time_text,
+                                            bool is_directory, bool selected, int,
+                                            juce::DirectoryContentsDisplayComponent& list)
+{
+    using Ids = juce::DirectoryContentsDisplayComponent;
+    auto* owner = dynamic_cast<juce::Component*>(&list);
+    const auto colour = [&](int id) { return owner != nullptr ? owner->findColour(id) : findColour(id); };
+    if (selected)
+        g.fillAll(colour(Ids::highlightColourId));
+
+    const auto icon_area = juce::Rectangle<float>(2.0f, 2.0f, file_icon_width - 4.0f, (float) height - 4.0f);
+    if (icon != nullptr && icon->isValid())
+        g.drawImageWithin(*icon, 2, 2, file_icon_width - 4, height - 4,
+                          juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+    else if (auto* d = is_directory ? getDefaultFolderImage() : getDefaultDocumentFileImage())
+        d->drawWithin(g, icon_area,
+                      juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
+
+    const auto text = colour(selected ? Ids::highlightedTextColourId : Ids::textColourId);
+    g.setColour(text);
+    g.setFont((float) height * file_name_font);
+    if (width <= file_details_from_width || is_directory)
+    {
+        g.drawFittedText(filename, file_icon_width, 0, width - file_icon_width, height,
+                         juce::Justification::centredLeft, 1);
+        return;
+    }
+    const int size_x = juce::roundToInt((float) width * file_size_column);
+    const int date_x = juce::roundToInt((float) width * file_date_column);
+    g.drawFittedText(filename, file_icon_width, 0, size_x - file_icon_width, height,
+                     juce::Justification::centredLeft, 1);
+    g.setFont((float) height * file_detail_font);
+    g.setColour(text.withMultipliedAlpha(file_detail_alpha));
+    g.drawFittedText(size_text, size_x, 0, date_x - size_x - file_detail_margin, height,
+                     juce::Justification::centredRight, 1);
+    g.drawFittedText(time_text, date_x, 0, width - file_detail_margin - date_x, height,
+                     juce::Justification::centredRight, 1);
 }
 } // namespace nep_gui

@@ -360,3 +360,28 @@ TEST_F(LookAndFeel, ShortLabelTextOnlyOnTouchForms)
     EXPECT_NE(desktop, wave);
     EXPECT_GT(wave, 0);
 }
+
+TEST_F(LookAndFeel, FileRowsShowSizeAndDateInTheRowsTextColour)
+{
+    // A list on the dark grey that file views are drawn over, with white text.
+    juce::TimeSliceThread thread("files");
+    juce::DirectoryContentsList contents(nullptr, thread);
+    juce::FileListComponent list(contents);
+    list.setColour(juce::DirectoryContentsDisplayComponent::textColourId, juce::Colours::white);
+    const auto background = juce::Colours::darkgrey;
+    auto draw = [&](bool is_directory) {
+        juce::Image image(juce::Image::ARGB, 600, 20, true);
+        juce::Graphics g(image);
+        g.fillAll(background);
+        laf.drawFileBrowserRow(g, 600, 20, {}, "A Pad.xml", nullptr, "2.7 KB", "17 Dec 2026 04:39",
+                               is_directory, false, 0, list);
+        // Pixels that differ clearly from the background in the size and date columns.
+        int marks = 0;
+        for (int x = 420; x < 592; ++x)
+            for (int y = 0; y < 20; ++y)
+                marks += image.getPixelAt(x, y).getBrightness() > background.getBrightness() + 0.25f ? 1 : 0;
+        return marks;
+    };
+    EXPECT_GT(draw(false), 20);
+    EXPECT_EQ(draw(true), 0); // a folder has neither
+}
