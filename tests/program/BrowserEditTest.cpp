@@ -53,6 +53,13 @@ nep_gui::MyLabel& cell(Pane& pane, int index)
     return *pane.grid.get_cell(index);
 }
 
+/** Clicks cell `first`, then cell `second` with `how` held (Shift extends, Ctrl adds). */
+void pick(Program& p, Pane& pane, int first, int second, juce::ModifierKeys how)
+{
+    p.click(cell(pane, first));
+    p.click(cell(pane, second), how);
+}
+
 /** Opens the cell's context menu. */
 void right_click(Program& p, Pane& pane, int index)
 {
@@ -110,8 +117,7 @@ TEST(BrowserEdit, TheMenuOfSeveralSelectedCellsCopiesThemAndPasteWritesConsecuti
     auto& o = open_organiser(p);
     auto& left = o.m_left;
     // Cells 2, 3 and 4 selected: one click, then Shift with a click extends.
-    p.click(cell(left, 2));
-    p.click(cell(left, 4), juce::ModifierKeys::shiftModifier);
+    pick(p, left, 2, 4, juce::ModifierKeys::shiftModifier);
     ASSERT_EQ(left.selected_items(), (std::vector<int>{ 2, 3, 4 }));
 
     // A right click elsewhere acts on the three selected cells.
@@ -240,8 +246,7 @@ TEST(BrowserEdit, UserBanksAreSavedUnderANameListedAndReadBack)
     EXPECT_EQ(right.grid.get_cell(0)->getText(), "[Empty]");
 
     // Two synth patches pasted into the user bank, saved as "Live Set".
-    p.click(cell(o.m_left, 20));
-    p.click(cell(o.m_left, 21), juce::ModifierKeys::shiftModifier);
+    pick(p, o.m_left, 20, 21, juce::ModifierKeys::shiftModifier);
     right_click(p, o.m_left, 20);
     ASSERT_TRUE(p.choose("Copy selected (2)"));
     right_click(p, right, 0);
@@ -407,8 +412,7 @@ TEST(BrowserEdit, CellsDraggedBetweenThePanesSwapOrInsertAndEscapeCancels)
     EXPECT_EQ(right.selected_items(), (std::vector<int>{ 9 }));
 
     // Ctrl inserts: slots 20 and 21 land in 5 and 6, 5 ... 19 move on by two.
-    p.click(cell(left, 20));
-    p.click(cell(left, 21), juce::ModifierKeys::shiftModifier);
+    pick(p, left, 20, 21, juce::ModifierKeys::shiftModifier);
     drag_cell(p, left, 20, right, 5, juce::ModifierKeys::commandModifier);
     EXPECT_EQ(name_in(p, 5), "Init P21");
     EXPECT_EQ(name_in(p, 6), "Init P22");
@@ -580,8 +584,7 @@ TEST(BrowserEdit, AttributesGoToThePatchesOrTheDatabaseAndAPasteStopsAtTheSetsEn
     ASSERT_TRUE(p.choose("Rating: ***"));
     EXPECT_EQ(set.get(30, false, true, true)->get_rating(), 2);
     EXPECT_EQ(set.get(31, false, true, true)->get_rating(), 2);
-    p.click(cell(left, 40));
-    p.click(cell(left, 41), juce::ModifierKeys::commandModifier);
+    pick(p, left, 40, 41, juce::ModifierKeys::commandModifier);
     right_click(p, left, 30);
     ASSERT_TRUE(p.choose("Rating: *****"));
     EXPECT_EQ(set.get(30, false, true, true)->get_rating(), 2);
@@ -611,8 +614,7 @@ TEST(BrowserEdit, AttributesGoToThePatchesOrTheDatabaseAndAPasteStopsAtTheSetsEn
 
     // Three patches pasted onto the set's second-to-last slot: two are written.
     ASSERT_TRUE(p.choose_in_grid(left.mode_combo, "Internal"));
-    p.click(cell(left, 2));
-    p.click(cell(left, 4), juce::ModifierKeys::shiftModifier);
+    pick(p, left, 2, 4, juce::ModifierKeys::shiftModifier);
     right_click(p, left, 2);
     ASSERT_TRUE(p.choose("Copy selected (3)"));
     auto& right = o.m_right;
@@ -632,8 +634,7 @@ TEST(BrowserEdit, InitSelectedResetsTheChosenSlotsAndAUserPatchIsStoredAsAFavour
     auto& left = o.m_left;
 
     // Two chosen cells of the synth set: the bulk task initialises just those slots.
-    p.click(cell(left, 6));
-    p.click(cell(left, 8), juce::ModifierKeys::commandModifier);
+    pick(p, left, 6, 8, juce::ModifierKeys::commandModifier);
     p.dialogs().push_button(0); // Ok to the question about the edited patch, when it is asked
     right_click(p, left, 6);
     ASSERT_TRUE(p.choose_path("Init/Init selected (2)"));
