@@ -679,3 +679,40 @@ TEST(BrowserEdit, ADropOntoAFilteredLeftPaneIsRefused)
     for (int slot : { 0, 1 })
         EXPECT_EQ(name_in(p, slot), "Init P" + juce::String(slot + 1));
 }
+
+TEST(BrowserEdit, AStoreIntoAnUnnamedUserBankWritesBank1AndARootInCapitalsLoads)
+{
+    Program p;
+    auto& o = open_organiser(p);
+    auto& right = o.m_right;
+    choose_mode(p, right, "User");
+    ASSERT_EQ(right.bank_name.getText(), ""); // no bank file yet, so no name
+
+    // The patch panel's store into the user bank, with the name field empty.
+    auto* panel = p.window().get_patch_panel();
+    p.click(o.m_organise);
+    ASSERT_TRUE(p.wait_until([&] { return !o.isShowing() && panel->store_button.isEnabled(); }));
+    p.click(panel->store_button);
+    ASSERT_TRUE(p.menu_open());
+    ASSERT_TRUE(p.choose("User"));
+    const auto user_items = texts(p);
+    ASSERT_GT(user_items.size(), 1);
+    p.dialogs().push_texts(0, { "Unnamed" });
+    ASSERT_TRUE(p.choose(user_items[1]));
+    const auto bank1 = user_folder(p).getChildFile("Bank 1.xml");
+    ASSERT_TRUE(p.wait_until([&] { return bank1.existsAsFile(); }));
+    EXPECT_TRUE(bank1.loadFileAsString().contains("name=\"Unnamed\""));
+
+    // A bank file written by hand with its root element in capitals is read.
+    ASSERT_TRUE(
+        user_folder(p)
+            .getChildFile("Caps.xml")
+            .replaceWithText("<TONVANE-USERBANK><Patch index=\"4\" name=\"Shouted\"/></TONVANE-USERBANK>"));
+    p.click(p.window().browser->m_organise);
+    ASSERT_TRUE(p.wait_until([&] { return o.isShowing(); }));
+    choose_mode(p, right, "Internal");
+    choose_mode(p, right, "User"); // lists the new files
+    ASSERT_TRUE(p.choose_in_grid(right.user_bank_combo, "Caps"));
+    ASSERT_TRUE(p.wait_until([&] { return right.grid.get_cell(4)->getText() == "Shouted"; }));
+    EXPECT_EQ(right.bank_name.getText(), "Caps");
+}
