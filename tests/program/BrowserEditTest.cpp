@@ -595,7 +595,7 @@ TEST(BrowserEdit, AttributesGoToThePatchesOrTheDatabaseAndAPasteStopsAtTheSetsEn
     ASSERT_TRUE(p.choose_path("Category: Ambient/Bass"));
     EXPECT_EQ(left.get_attribute(nep_app::BrowserDB_Interface::custom_category_attrib, 50, true), 2);
 
-    // The database's entries: the loaded entry's genre also reaches the status bar.
+    // In the External view the attributes go to the database's entries.
     ASSERT_TRUE(p.choose_in_grid(left.mode_combo, "External"));
     ASSERT_EQ(left.get_cell_texts()[0], "Lib Bass");
     p.click(cell(left, 0));
