@@ -456,9 +456,16 @@ public:
     virtual void genre_updated(int index);
     /** Index 0 ("*****") stores rating 4 ... index 4 ("*") rating 0; "None" stores -1. */
     virtual void rating_updated(int index);
+    /** Loads a favourite into the editor, without asking. */
+    void load_favourite(int slot, bool plugin);
     virtual void store_favourite(int slot, bool plugin, nep_midi::Preset* source);
     virtual void clear_favourite(int slot, bool plugin);
+    /** A favourite picked by the user: loaded once the edit may be left. */
     virtual void favourite_selected(int slot, bool plugin);
+    /** Every change of the editor's patch that does not start in the patch panel (a
+        favourite, a key, the browser) comes here: `change` runs once the current edit may be
+        left, after the patch panel's discard question when one is needed. */
+    void change_patch_guarded(std::function<void()> change);
     /** The zoom, the global XY mapping and the performance controls into the properties. */
     void store_props(juce::PropertiesFile& file) override;
     void restore_props(const juce::PropertiesFile& file) override;

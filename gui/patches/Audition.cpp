@@ -93,9 +93,9 @@ bool Audition::accepts(const juce::File& file) const
     {
         if (tag.isEmpty())
             return true;
-        if (file.getSize() > max_xml_probe_bytes)
-            return false;
-        auto root = juce::XmlDocument(file).getDocumentElement(true);
+        // Any file in the folder can be damaged or of another kind: it is read like every other
+        // file the program takes in, with a cap on its size.
+        const auto root = nep_midi::xml_input::parse_root(file, { (size_t) max_xml_probe_bytes });
         return root != nullptr && root->getTagName().equalsIgnoreCase(tag);
     }
     if (file.hasFileExtension("syx"))
