@@ -3,6 +3,7 @@
 #include "app/AudioApp_Base.h"
 #include "derid/DeridAudioProcessor.h"
 #include "gui/widgets/LookAndFeel.h"
+#include "support/Contrast.h"
 #include "support/ProcessorAs.h"
 
 #include <gtest/gtest.h>
@@ -59,9 +60,7 @@ TEST(LookAndFeelColours, AllRowsAfterInit)
 TEST(LookAndFeelColours, TextStandsOutFromItsGroundInFieldsListsFileDialogsMenusAndAlerts)
 {
     using namespace juce;
-    auto luminance = [](Colour c) {
-        return 0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue();
-    };
+    using tonvane_test::luminance;
     juce::LookAndFeel_V3 laf;
     nep_audio_app::set_laf_colours(laf);
     const struct

@@ -2,18 +2,16 @@
 // it, the Store button shows an unsaved edit, files come back as they were saved, and a failure
 // is said once with nothing marked as done.
 #include "app/UserFolders.h"
-#include "gui/main/PatchInfoDisplay.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/patches/Presets_UI.h"
 #include "midi/files/KeptAsideNotice.h"
 #include "midi/params/Parameter.h"
 #include "midi/patches/Presets.h"
+#include "support/Contrast.h"
 #include "support/ProgramRig.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
 
 namespace
 {
@@ -411,30 +409,7 @@ TEST(PatchSafety, TheUploadNoticeAndItsQuestionComeOneAfterTheOtherWithTheMenuGo
 
 namespace
 {
-float luminance(juce::Colour c)
-{
-    return 0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue();
-}
-
-/** How far the text of `area` stands out from its ground: the ground is the most common colour
-    there, the text the pixel farthest from it in luminance. */
-float text_contrast(const juce::Image& image, juce::Rectangle<int> area)
-{
-    area = area.getIntersection(image.getBounds());
-    std::map<juce::uint32, int> counts;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            ++counts[image.getPixelAt(x, y).getARGB()];
-    if (counts.empty())
-        return 0.0f;
-    const auto ground = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-                            return a.second < b.second;
-                        })->first;
-    float most = 0.0f;
-    for (auto& [argb, n] : counts)
-        most = std::max(most, std::abs(luminance(juce::Colour(argb)) - luminance(juce::Colour(ground))));
-    return most;
-}
+using tonvane_test::text_contrast;
 
 int rows_of(juce::ListBox& list)
 {
