@@ -473,6 +473,9 @@ public:
     // Browser, monitor, parameter and engine callbacks.
     virtual void pb_storage_selection(const nep_app::BrowserDB_Interface::Entry* entry, bool load);
     virtual void pb_user_selection(nep_midi::Preset& patch);
+    /** The loads of the two above, after the change guard. */
+    void load_storage_entry(const nep_app::BrowserDB_Interface::Entry& entry, bool load);
+    void load_user_patch(nep_midi::Preset& patch);
     virtual void pb_store_favourite(int slot, bool plugin, nep_midi::Preset* patch);
     virtual void pb_category_updated(int index, int value);
     virtual void pb_genre_updated(int index, int value);

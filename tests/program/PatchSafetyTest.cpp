@@ -3,6 +3,7 @@
 // is said once with nothing marked as done.
 #include "app/UserFolders.h"
 #include "gui/panels/UIComponent_Section.h"
+#include "gui/patches/PresetBrowser.h"
 #include "gui/patches/Presets_UI.h"
 #include "midi/files/KeptAsideNotice.h"
 #include "midi/params/Parameter.h"
@@ -107,6 +108,16 @@ void pick_next_slot_in_selector(Program& p)
     p.click(*selector.get_grid().get_cell(next));
 }
 
+/** The synth's patches in the sub panel's browser: a click on the next slot's cell. */
+void pick_next_slot_in_browser(Program& p)
+{
+    auto& browser = *p.window().browser;
+    if (!browser.isShowing())
+        p.click(p.window().sub_panel.browse_button);
+    ASSERT_TRUE(p.wait_until([&] { return browser.isShowing() && browser.is_populated(); }));
+    p.click(*browser.m_left.grid.get_cell(panel(p).current_index.load() + 1));
+}
+
 constexpr const char* favourite_name = "Kept Favourite";
 constexpr int favourite_cutoff = 100;
 
@@ -141,6 +152,7 @@ bool favourite_loaded(Program& p, int)
 const Change_Path change_paths[] = {
     { "PlusButton", {}, press_plus, next_slot_loaded },
     { "PatchSelector", {}, pick_next_slot_in_selector, next_slot_loaded },
+    { "Browser", {}, pick_next_slot_in_browser, next_slot_loaded },
     { "Favourite", keep_a_favourite, pick_favourite, favourite_loaded },
 };
 
