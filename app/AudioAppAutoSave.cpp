@@ -16,25 +16,10 @@ namespace
 constexpr const char* auto_save_file = "auto_save.xml";
 constexpr const char* write_error_title = "Cannot open for writing";
 
-// `quiet`: the user was told at start that nothing can be saved; the failure is only logged.
-void report_write_error(nep_midi::MIDIProcessor* engine, const juce::File& file, bool quiet)
+/** The folder, created when missing; false when it cannot be. */
+bool make_folder(const juce::File& folder)
 {
-    if (engine != nullptr)
-        engine->add_monitor_message(juce::String(write_error_title) + ": " + file.getFullPathName(), false,
-                                    true);
-    if (!quiet)
-        nep_midi::FileIO::show_alert(write_error_title, file.getFullPathName());
-}
-
-/** The folder, created when missing; false (reported) when it cannot be. */
-bool make_folder(nep_midi::MIDIProcessor* engine, const juce::File& folder, bool quiet)
-{
-    if (folder.isDirectory())
-        return true;
-    if (folder.createDirectory().wasOk() && folder.isDirectory())
-        return true;
-    report_write_error(engine, folder, quiet);
-    return false;
+    return folder.isDirectory() || (folder.createDirectory().wasOk() && folder.isDirectory());
 }
 
 /** The file of slot `i` of `set` in `folder`. */
@@ -43,6 +28,29 @@ juce::File slot_file(const juce::File& folder, const nep_midi::Presets& set, int
     return folder.getChildFile(set.get_patch_name() + "_" + juce::String(i) + ".xml");
 }
 } // namespace
+
+void AudioApp_Base::write_failed(const juce::File& file)
+{
+    if (failed_file.isEmpty())
+        failed_file = file.getFullPathName();
+    if (auto* engine = get_midi_processor())
+        engine->add_monitor_message(juce::String(write_error_title) + ": " + file.getFullPathName(), false,
+                                    true);
+    // Once the user was told at start that nothing can be saved, failures are only logged.
+    if (!storage_read_only && !save_reports_held)
+        nep_midi::FileIO::show_alert(write_error_title, file.getFullPathName());
+}
+
+bool AudioApp_Base::save_slot(int slot, bool whole, juce::String& failed)
+{
+    const juce::ScopedValueSetter<bool> quiet(save_reports_held, true);
+    failed_file = {};
+    // A save that does not run (a start not complete, the performance form) failed nothing.
+    do_auto_save_new(slot, whole, true, false);
+    failed = failed_file;
+    failed_file = {};
+    return failed.isEmpty();
+}
 
 void AudioApp_Base::write_slot_files(nep_midi::Presets& set, const juce::File& folder, int first, int last)
 {
@@ -58,7 +66,7 @@ void AudioApp_Base::write_slot_files(nep_midi::Presets& set, const juce::File& f
         if (lazy && !patch->is_loaded() && file.existsAsFile())
             continue;
         if (!set.write_slot_file(file, *patch))
-            report_write_error(get_midi_processor(), file, storage_read_only);
+            write_failed(file);
     }
 }
 
@@ -69,8 +77,8 @@ void AudioApp_Base::write_initial_slot_files(nep_midi::Presets& set)
     const auto folder = juce::File(storage_root).getChildFile(set.folder_word);
     // A writer of an earlier set of init patches ends first: its placeholders are all alike.
     initial_slot_files.reset();
-    if (!make_folder(get_midi_processor(), folder, storage_read_only))
-        return;
+    if (!make_folder(folder))
+        return write_failed(folder);
     const auto prefix = set.get_patch_name() + "_";
     nep_midi::FileIO::remove_stale_temporary_files(folder, prefix + "*.xml");
 
@@ -97,7 +105,7 @@ void AudioApp_Base::write_initial_slot_files(nep_midi::Presets& set)
         *initial, std::move(slots), [this, token](const juce::File& file) {
             juce::MessageManager::callAsync([this, token, file] {
                 if (!token.expired())
-                    report_write_error(get_midi_processor(), file, storage_read_only);
+                    write_failed(file);
             });
         });
     initial_slot_files->before_each = before_each_slot_file;
@@ -119,8 +127,8 @@ void AudioApp_Base::create_missing_slot_files(nep_midi::Presets& set)
     if (initial_slot_files != nullptr && !initial_slot_files->is_done() &&
         initial_slot_files->get_folder() == folder)
         return;
-    if (!make_folder(get_midi_processor(), folder, storage_read_only))
-        return;
+    if (!make_folder(folder))
+        return write_failed(folder);
     const auto prefix = set.get_patch_name() + "_";
     nep_midi::FileIO::remove_stale_temporary_files(folder, prefix + "*.xml");
 
@@ -135,7 +143,7 @@ void AudioApp_Base::create_missing_slot_files(nep_midi::Presets& set)
             continue;
         if (!set.write_slot_file(file, *patch, false))
         {
-            report_write_error(get_midi_processor(), file, storage_read_only);
+            write_failed(file);
             break; // one report: the folder refuses writes
         }
         // The file now holds what the slot holds.
@@ -154,8 +162,10 @@ void AudioApp_Base::save_presets(nep_midi::Presets* set, int, int)
     if (set == nullptr || storage_root.isEmpty())
         return;
     const auto folder = juce::File(storage_root).getChildFile(set->folder_word);
-    if (make_folder(get_midi_processor(), folder, storage_read_only))
+    if (make_folder(folder))
         write_slot_files(*set, folder, 0, set->size() - 1);
+    else
+        write_failed(folder);
 }
 
 bool AudioApp_Base::do_auto_save_new(int slot, bool settings_only, bool whole_file_allowed,
@@ -166,7 +176,6 @@ bool AudioApp_Base::do_auto_save_new(int slot, bool settings_only, bool whole_fi
     if (!get_switch("new_auto_save"))
         return do_auto_save(false, whole_file_allowed, slot_files_forced);
 
-    auto* engine = get_midi_processor();
     if (midi_proc == nullptr || !midi_proc->is_startup_complete())
         return false;
     if (app_state->get_setting_bool("tablet_perform", false) && get_switch("has_performance_mode"))
@@ -183,8 +192,11 @@ bool AudioApp_Base::do_auto_save_new(int slot, bool settings_only, bool whole_fi
     const auto folder = juce::File(storage_root).getChildFile(set->folder_word);
     // A new folder gets every slot, so that it is never left partial.
     const bool all = slot == -1 || !folder.isDirectory();
-    if (!make_folder(engine, folder, storage_read_only))
+    if (!make_folder(folder))
+    {
+        write_failed(folder);
         return true;
+    }
     if (all)
         write_slot_files(*set, folder, 0, set->size() - 1);
     else
@@ -208,7 +220,7 @@ bool AudioApp_Base::do_auto_save(bool settings_only, bool, bool)
         if (main_gui != nullptr)
             main_gui->store_props(*props);
         if (props->needsToBeSaved() && !props->save())
-            report_write_error(engine, props->getFile(), storage_read_only);
+            write_failed(props->getFile());
         return true;
     }
 
@@ -217,8 +229,11 @@ bool AudioApp_Base::do_auto_save(bool settings_only, bool, bool)
     if (storage_root.isEmpty())
         return true;
     const auto root = juce::File(storage_root);
-    if (!make_folder(engine, root, storage_read_only))
+    if (!make_folder(root))
+    {
+        write_failed(root);
         return true;
+    }
     // The settings stay out of the auto-save file; a failed write is reported by the writer.
     nep_midi::FileIO::save_all(root.getChildFile(auto_save_file).getFullPathName(), this, false, false, false,
                                [](bool) {});
@@ -237,8 +252,11 @@ bool AudioApp_Base::do_seq_auto_save(bool only_with_patch_files)
     if ((seq == nullptr && pseq == nullptr) || storage_root.isEmpty())
         return true;
     const auto root = juce::File(storage_root);
-    if (!make_folder(get_midi_processor(), root, storage_read_only))
+    if (!make_folder(root))
+    {
+        write_failed(root);
         return true;
+    }
     nep_midi::FileIO::choose_file_to_save(
         "Save Seq", root.getChildFile(nep_midi::FileIO::seq_auto_save_name).getFullPathName(), false, {}, {},
         [seq, pseq](const juce::File& file) { return nep_midi::FileIO::write_seq(file, seq, pseq); });

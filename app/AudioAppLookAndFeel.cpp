@@ -24,6 +24,8 @@ constexpr juce::uint32 white = 0xffffffff;
 constexpr juce::uint32 black = 0xff000000;
 constexpr juce::uint32 dark_grey = 0xff555555;
 constexpr juce::uint32 grey = 0xff808080;
+constexpr juce::uint32 field_ground = 0xff101010;
+constexpr juce::uint32 selection = 0xff2a4fc0;
 } // namespace
 
 const std::vector<LookAndFeel_Colour>& laf_colour_table()
@@ -51,12 +53,33 @@ const std::vector<LookAndFeel_Colour>& laf_colour_table()
                                   .row(Label::textColourId, 0xfff0f8ff)
                                   .row(Label::backgroundWhenEditingColourId, white)
                                   .row(Label::textWhenEditingColourId, black)
+                                  // Text fields, lists and the file dialogs: light text on
+                                  // dark ground, whatever the toolkit's own defaults are.
+                                  .row(TextEditor::backgroundColourId, field_ground)
                                   .row(TextEditor::textColourId, white)
                                   .row(TextEditor::highlightColourId, white)
                                   .row(TextEditor::highlightedTextColourId, black)
+                                  .row(TextEditor::outlineColourId, grey)
+                                  .row(TextEditor::focusedOutlineColourId, white)
+                                  .row(TextEditor::shadowColourId, 0x00000000)
+                                  .row(CaretComponent::caretColourId, white)
+                                  .row(ListBox::backgroundColourId, field_ground)
+                                  .row(ListBox::textColourId, white)
+                                  .row(ListBox::outlineColourId, grey)
+                                  .row(ScrollBar::thumbColourId, grey)
+                                  .row(ScrollBar::trackColourId, field_ground)
                                   .row(FileChooserDialogBox::titleTextColourId, white)
                                   .row(DirectoryContentsDisplayComponent::textColourId, white)
+                                  .row(DirectoryContentsDisplayComponent::highlightColourId, selection)
+                                  .row(DirectoryContentsDisplayComponent::highlightedTextColourId, white)
+                                  .row(FileBrowserComponent::currentPathBoxBackgroundColourId, field_ground)
+                                  .row(FileBrowserComponent::currentPathBoxTextColourId, white)
+                                  .row(FileBrowserComponent::currentPathBoxArrowColourId, white)
+                                  .row(FileBrowserComponent::filenameBoxBackgroundColourId, field_ground)
+                                  .row(FileBrowserComponent::filenameBoxTextColourId, white)
+                                  .row(FileSearchPathListComponent::backgroundColourId, field_ground)
                                   .row(TreeView::backgroundColourId, dark_grey)
+                                  .row(TreeView::linesColourId, grey)
                                   .row(TreeView::selectedItemBackgroundColourId, grey)
                                   .row(AlertWindow::backgroundColourId, 0xff181818)
                                   .row(AlertWindow::outlineColourId, white)
@@ -64,8 +87,10 @@ const std::vector<LookAndFeel_Colour>& laf_colour_table()
                                   .row(ProgressBar::backgroundColourId, 0xff202020)
                                   .row(ProgressBar::foregroundColourId, 0xffff0000)
                                   .row(PopupMenu::backgroundColourId, 0xff181818)
-                                  .row(PopupMenu::highlightedBackgroundColourId, 0xff2a4fc0)
+                                  .row(PopupMenu::highlightedBackgroundColourId, selection)
                                   .row(PopupMenu::textColourId, white)
+                                  .row(PopupMenu::highlightedTextColourId, white)
+                                  .row(PopupMenu::headerTextColourId, white)
                                   .row(ToggleButton::tickColourId, white)
                                   .rows;
     return table;

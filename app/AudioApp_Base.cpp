@@ -8,8 +8,9 @@
 #include "app/UpdateCheck.h"
 #include "app/UserFolders.h"
 #include "midi/db/BrowserDB.h"
-#include "midi/files/FileIO.h"
 #include "midi/engine/MIDIProcessor.h"
+#include "midi/files/FileIO.h"
+#include "midi/files/KeptAsideNotice.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
 #include "midi/params/PatchAccess.h"
@@ -32,7 +33,9 @@ constexpr const char* favourite_word = "Favourite";
 constexpr int favourite_slots = 16;
 constexpr const char* favourites_file = "favourites.xml";
 constexpr const char* storage_write_error_title = "Cannot open for writing";
-constexpr const char* storage_not_saved_text = "Settings and patches cannot be saved in this session.";
+// The settings live in the settings folder, not here: they are still saved.
+constexpr const char* storage_not_saved_text =
+    "Patches, favourites and ratings cannot be saved in this session. Settings are saved as usual.";
 
 const struct
 {
@@ -222,7 +225,7 @@ void AudioApp_Base::init(bool full)
                     nep_app::Clock::get().now_time().toString(true, true, true, false) + " - " +
                     get_platform().toUpperCase() + " " + get_platform_version() + " - " + host_text,
                 true, false);
-        keep_aside_if_unreadable(startup_properties.getStorageParameters().getDefaultFile());
+        keep_aside_if_unreadable(startup_properties.getStorageParameters().getDefaultFile(), true);
     }
 
     // Made once: the page panel keeps a reference to it, so a later run leaves it in place.
@@ -256,7 +259,7 @@ void AudioApp_Base::init(bool full)
     main_properties.setStorageParameters(properties_options(
         ext_app ? "Tonvane-ext-" + juce::String(ext_app_number) : get_properties_file_name(false),
         properties_suffix));
-    keep_aside_if_unreadable(main_properties.getStorageParameters().getDefaultFile());
+    keep_aside_if_unreadable(main_properties.getStorageParameters().getDefaultFile(), true);
     app_state->load_settings(main_properties.getUserSettings());
 
     init_app(true);
@@ -285,7 +288,7 @@ void AudioApp_Base::complete_synth_setup(bool force)
     if (favourites != nullptr && storage_root.isNotEmpty())
     {
         const auto file = juce::File(storage_root).getChildFile(favourites_file);
-        keep_aside_if_unreadable(file);
+        keep_aside_if_unreadable(file, false);
         if (file.existsAsFile())
             nep_midi::FileIO::load_presets(file.getFullPathName(), favourites_name, favourites.get(), false);
     }
@@ -413,9 +416,12 @@ void AudioApp_Base::save_favourites()
     nep_midi::FileIO::save_presets(file.getFullPathName(), favourites_name, favourites.get(), false);
 }
 
-void AudioApp_Base::keep_aside_if_unreadable(const juce::File& file)
+void AudioApp_Base::keep_aside_if_unreadable(const juce::File& file, bool settings)
 {
-    nep_midi::FileIO::keep_aside_if_unreadable(file, [this](const juce::String& line) { log_msg(line); });
+    if (nep_midi::FileIO::keep_aside_if_unreadable(file,
+                                                   [this](const juce::String& line) { log_msg(line); }) &&
+        settings)
+        nep_midi::Kept_Aside_Notice::note(nep_midi::Kept_Aside_Notice::Kind::settings, file.getFileName());
 }
 
 void AudioApp_Base::check_storage_writable()
@@ -424,7 +430,8 @@ void AudioApp_Base::check_storage_writable()
     if ((root.isDirectory() || root.createDirectory().wasOk()) && root.isDirectory() && root.hasWriteAccess())
         return;
     storage_read_only = true;
-    log_msg("Cannot write to " + storage_root + ": settings and patches are not saved in this session");
+    log_msg("Cannot write to " + storage_root +
+            ": patches, favourites and ratings are not saved in this session");
     nep_midi::FileIO::show_alert(storage_write_error_title,
                                  storage_root + "\n\n" + storage_not_saved_text);
 }
@@ -438,6 +445,8 @@ void AudioApp_Base::setup_data_access()
     storage_root = root.getFullPathName();
     check_storage_writable();
     storage_root_set();
+    // The user's own patch and bank files start next to the program's.
+    nep_midi::FileIO::set_documents_folder(root);
 
     if (auto* state = dynamic_cast<AppState*>(app_state.get()))
         state->read_section_values();

@@ -286,6 +286,7 @@ public:
     /** Writes the settings to the ".properties" file, or the whole state to "auto_save.xml";
         the last two arguments have no effect. */
     bool do_auto_save(bool settings_only, bool = true, bool = false) override;
+    bool save_slot(int slot, bool whole, juce::String& failed) override;
     /** Writes the sequencer state to "seq_auto_save.xml" when a sequencer is attached. */
     bool do_seq_auto_save(bool only_with_patch_files) override;
 
@@ -367,8 +368,13 @@ protected:
         failures are only logged. */
     bool storage_read_only = false;
     /** A settings or patch file read at start that cannot be read is kept aside (".bad") and
-        logged; the start goes on with defaults. */
-    void keep_aside_if_unreadable(const juce::File& file);
+        logged; the start goes on with defaults. A settings file is also told to the user. */
+    void keep_aside_if_unreadable(const juce::File& file, bool settings);
+    /** A file or folder of the auto-save could not be written: noted for `save_slot`, logged,
+        and shown unless the user knows already or the caller reports it itself. */
+    void write_failed(const juce::File& file);
+    bool save_reports_held = false;
+    juce::String failed_file;
     /** Checks that the storage folder can be written; tells the user once when it cannot. */
     void check_storage_writable();
     /** Forces the placeholders to the disk without making start-up wait; joined on destruction. */

@@ -169,6 +169,14 @@ public:
     // Patch model: auto-save of one slot of the main set (slot, two flags, third flag).
     // Without an auto-save store nothing happens and the answer is false.
     virtual bool do_auto_save_new(int, bool, bool, bool) { return false; }
+    /** Saves slot `slot` as `do_auto_save_new(slot, whole, true, false)` does, but shows no
+        message: the caller says what its operation did not do. False, with the file or folder
+        that could not be written in `failed`, when the save failed. */
+    virtual bool save_slot(int slot, bool whole, juce::String& failed)
+    {
+        failed = {};
+        return do_auto_save_new(slot, whole, true, false);
+    }
 
     //==============================================================================
     // Auto-save and the whole-application file: the settings-only or whole-state save, the

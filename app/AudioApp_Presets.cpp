@@ -112,6 +112,15 @@ void AudioApp_Base::data_init_completed()
     const auto root = juce::File(storage_root);
     const auto auto_save = root.getChildFile(auto_save_file);
 
+    // The editor works on the patch image (part 1, instance 0) whichever way the patches come:
+    // the collection's dirty state counts the parameters of that part.
+    if (auto* engine = get_midi_processor())
+        if (engine->get_sysex_processor() != nullptr && params != nullptr)
+        {
+            params->get_engine_state().current_part = 1;
+            params->get_engine_state().current_instance = 0;
+        }
+
     if (skip)
     {
         init_presets(true);
@@ -146,12 +155,6 @@ void AudioApp_Base::data_init_completed()
     }
     else if (storage_root.isNotEmpty() && auto_save.existsAsFile())
     {
-        if (auto* engine = get_midi_processor())
-            if (engine->get_sysex_processor() != nullptr && params != nullptr)
-            {
-                params->get_engine_state().current_part = 1;
-                params->get_engine_state().current_instance = 0;
-            }
         nep_midi::FileIO::load_all(auto_save.getFullPathName(), this, false, false, [](bool) {});
     }
     else if (!storage_read_only)

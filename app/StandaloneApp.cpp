@@ -3,6 +3,7 @@
 #include "app/App_Base.h"
 #include "app/UserFolders.h"
 #include "midi/files/FileIO.h"
+#include "midi/files/KeptAsideNotice.h"
 
 #include <atomic>
 #include <csignal>
@@ -66,8 +67,11 @@ void nep_StandaloneFilterApp::initialise(const juce::String&)
     // Settings that cannot be read are kept aside before the window reads them; the line is
     // logged once the model has started the log of this run.
     juce::String kept_aside;
-    nep_midi::FileIO::keep_aside_if_unreadable(app_properties.getStorageParameters().getDefaultFile(),
-                                               [&kept_aside](const juce::String& line) { kept_aside = line; });
+    const auto settings_file = app_properties.getStorageParameters().getDefaultFile();
+    if (nep_midi::FileIO::keep_aside_if_unreadable(
+            settings_file, [&kept_aside](const juce::String& line) { kept_aside = line; }))
+        nep_midi::Kept_Aside_Notice::note(nep_midi::Kept_Aside_Notice::Kind::settings,
+                                          settings_file.getFileName());
     main_window.reset(createWindow());
     if (kept_aside.isNotEmpty())
         nep_app::App_Base::append_log(kept_aside);

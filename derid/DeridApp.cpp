@@ -306,7 +306,10 @@ App::Bank_Command App::make_bank_load_command()
                     return;
                 auto* scratch = get_presets() != nullptr ? get_presets()->get_temp_preset(0) : nullptr;
                 const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(name);
-                zip_bank::load_or_scan_lib({ scratch, nullptr, this }, false, file, in, -1, store, bank);
+                if (zip_bank::load_or_scan_lib({ scratch, nullptr, this }, false, file, in, -1, store, bank) >
+                    0)
+                    if (auto* window = get_main_window())
+                        window->postCommandMessage(nep_gui::MainGUI_Base::cmd_refresh_patch_names);
             });
         return true;
     };

@@ -299,7 +299,10 @@ bool Sysex_Processor::fetch_sysex_buf(int image_type, int, bool is_bulk, int slo
     std::lock_guard<std::mutex> guard(lock);
     if (image_type == patch_image::image_type)
     {
-        ++pending;
+        // A plain fetch asked while another is under way takes its place (its stream is
+        // dropped below): one answer ends both, so it is not counted twice.
+        if (is_bulk || pending.load() == 0)
+            ++pending;
         if (slot != -1)
             transfer_slot = slot;
         rx.clear();

@@ -329,6 +329,8 @@ bool write(nep_midi::Presets& store, int bank, const juce::File& target)
     switch (nep_midi::FileIO::write_file_safely(target, bytes.getData(), bytes.getSize()))
     {
     case nep_midi::FileIO::WriteResult::written:
+        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, save_title,
+                                             "Saved " + target.getFileName() + " successfully");
         return true;
     case nep_midi::FileIO::WriteResult::cannot_open:
         alert(cannot_open_text, target.getFullPathName());
@@ -414,7 +416,7 @@ int load_or_scan_lib(const Lib_Context& context, bool scan_mode, const juce::Fil
     if (contents.ok() && store == nullptr)
         error = outside_store_text;
     if (error.isEmpty() && load(contents, *store, bank, context.app, error))
-        return 0;
+        return (int) contents.patches.size();
     alert(load_title, error + (file != juce::File() ? "\n" + file.getFullPathName() : juce::String()));
     return 0;
 }

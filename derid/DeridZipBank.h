@@ -127,8 +127,8 @@ struct Lib_Context
 
 /** Reads the bank file `file` from `in` (not owned). Scan mode hands its patches to the
     database and returns the number accepted, or -1 when the file was refused. Load mode fills
-    bank `bank` of `store`, returns 0, and shows a refused file's reason in an alert (it then
-    runs on the message thread). */
+    bank `bank` of `store` and returns the number of patches loaded, or shows a refused file's
+    reason in an alert and returns 0 (it then runs on the message thread). */
 int load_or_scan_lib(const Lib_Context& context, bool scan_mode, const juce::File& file,
                      juce::InputStream* in, int source, nep_midi::Presets* store, int bank);
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs,
-# under a virtual X server, the MIDI engine's tests and the tests of hostile input (files, host
-# states, scans, fetched images, start-up files), a bulk transfer cancelled mid-wait and patch
-# conversions on several threads at once. Not part of scripts/test.sh: on a 2-core
-# machine the extra build of the shared code takes about a quarter of an hour. JOBS sets the
-# parallel jobs (default: every core).
+# under a virtual X server, every test of the model (app_tests and midi_tests), and of the rest
+# the tests that read files or other outside input (damaged and hostile files, host states,
+# scans, fetched images, the audition's folder), a bulk transfer cancelled mid-wait and patch
+# conversions on several threads at once. Not part of scripts/test.sh: on a 2-core machine the
+# extra build of the shared code takes about a quarter of an hour. JOBS sets the parallel jobs
+# (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${JOBS:-$(nproc)}"
@@ -13,11 +14,16 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONVANE_SA
 rm -f build-asan-configure.log
 cmake --build build-asan --target midi_tests derid_tests app_tests gui_tests -- -j"$jobs"
 cd build-asan
-hostile='XmlInput|HostileFiles|SysexBuffer|PresetsXml\.HostileOrOversized|SynthSeqData'
-hostile+='|BrowserDB\.(HostileFiles|SysexFilesNeed|UnreadableIndex)|DeridZipBank\.HostileFiles'
-hostile+='|DeridSysexProcessorStore\.FetchedNameField|PluginState\.HostileHostState'
-hostile+='|ApplicationStart\.(UnreadableFiles|StorageThatCannot)'
-hostile+='|BulkPresetTask\.|PresetsUIFetch\.CancelWakes'
-hostile+='|DeridImageConversion\.(ConversionsOnTwo|EncodesOfTyped|DecodesOnSeveral)'
-exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
-    ctest --output-on-failure -j"$jobs" -R "^(MIDI|Controller|PagedTable|$hostile)"
+
+# The derid and GUI tests that read files or other outside input.
+files='Audition\.|PresetsUIFiles\.|PresetsUIButtons\.|PresetsUI\.|MainWindowPatch\.|SubPanelFavourites\.'
+files+='|Skin_Images_Test\.|DeridBankCommands\.|DeridZipBank\.|DeridMainWindow\.'
+files+='|DeridSysexProcessorStore\.FetchedNameField'
+files+='|BulkPresetTask\.|PresetsUIFetch\.CancelWakes'
+files+='|DeridImageConversion\.(ConversionsOnTwo|EncodesOfTyped|DecodesOnSeveral)'
+
+run() { xvfb-run -a -s "-screen 0 1280x800x24 -noreset" ctest --output-on-failure -j"$jobs" "$@"; }
+status=0
+run -L '^(app_tests|midi_tests)$' || status=1
+run -R "^($files)" || status=1
+exit $status

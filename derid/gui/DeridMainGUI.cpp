@@ -64,6 +64,9 @@ MainGUI::Options MainGUI::make_options()
 MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, "Tonvane-Derid")
 {
     presets_ui = std::make_unique<nep_gui::Presets_UI>(app != nullptr ? app->get_presets() : nullptr);
+    // Wired here, before the status bar takes it in: binding its store reaches the engine (the
+    // dirty marks, the names from the synth) and the storage (the attribute overrides file).
+    presets_ui->UIComponent_Base::init(this, get_midi_proc());
     auto* synth_main = new SynthMain(app, this, nullptr);
     synth_mains.add(synth_main);
     own_status_bar = std::make_unique<StatusBar>(app, this, presets_ui.get());
@@ -160,7 +163,8 @@ void MainGUI::set_up_patch_panel()
     presets_ui->tablet_button.setVisible(false);
     presets_ui->setup_flex(false);
     presets_ui->tablet_button.setClickingTogglesState(true);
-    // Loads report to the window, which takes each loaded patch's XY mapping.
+    // The window hears what the panel loads (each patch's XY mapping), stores and renames (the
+    // status bar's name).
     presets_ui->set_presets(this, true, store, 0, options, {});
 }
 

@@ -456,9 +456,16 @@ public:
     virtual void genre_updated(int index);
     /** Index 0 ("*****") stores rating 4 ... index 4 ("*") rating 0; "None" stores -1. */
     virtual void rating_updated(int index);
+    /** Loads a favourite into the editor, without asking. */
+    void load_favourite(int slot, bool plugin);
     virtual void store_favourite(int slot, bool plugin, nep_midi::Preset* source);
     virtual void clear_favourite(int slot, bool plugin);
+    /** A favourite picked by the user: loaded once the edit may be left. */
     virtual void favourite_selected(int slot, bool plugin);
+    /** Every change of the editor's patch that does not start in the patch panel (a
+        favourite, a key, the browser) comes here: `change` runs once the current edit may be
+        left, after the patch panel's discard question when one is needed. */
+    void change_patch_guarded(std::function<void()> change);
     /** The zoom, the global XY mapping and the performance controls into the properties. */
     void store_props(juce::PropertiesFile& file) override;
     void restore_props(const juce::PropertiesFile& file) override;
@@ -466,6 +473,9 @@ public:
     // Browser, monitor, parameter and engine callbacks.
     virtual void pb_storage_selection(const nep_app::BrowserDB_Interface::Entry* entry, bool load);
     virtual void pb_user_selection(nep_midi::Preset& patch);
+    /** The loads of the two above, after the change guard. */
+    void load_storage_entry(const nep_app::BrowserDB_Interface::Entry& entry, bool load);
+    void load_user_patch(nep_midi::Preset& patch);
     virtual void pb_store_favourite(int slot, bool plugin, nep_midi::Preset* patch);
     virtual void pb_category_updated(int index, int value);
     virtual void pb_genre_updated(int index, int value);

@@ -57,8 +57,22 @@ bool MainGUI_Base::post_to_message_thread(std::function<void(MainGUI_Base&)> cal
 
 void MainGUI_Base::pb_storage_selection(const nep_app::BrowserDB_Interface::Entry* entry, bool load)
 {
+    if (entry == nullptr)
+        return;
+    if (load)
+    {
+        // The entry is copied: the database may be filled again while the question is open.
+        change_patch_guarded([this, picked = *entry] { load_storage_entry(picked, true); });
+        return;
+    }
+    load_storage_entry(*entry, false);
+}
+
+void MainGUI_Base::load_storage_entry(const nep_app::BrowserDB_Interface::Entry& entry_copy, bool load)
+{
+    const auto* entry = &entry_copy;
     auto* db = browser_db();
-    if (db == nullptr || entry == nullptr)
+    if (db == nullptr)
         return;
     const auto name = db->load_file(entry, load);
     if (!load)
@@ -70,6 +84,12 @@ void MainGUI_Base::pb_storage_selection(const nep_app::BrowserDB_Interface::Entr
 }
 
 void MainGUI_Base::pb_user_selection(nep_midi::Preset& patch)
+{
+    // The user bank lives with the window, which the guard checks.
+    change_patch_guarded([this, p = &patch] { load_user_patch(*p); });
+}
+
+void MainGUI_Base::load_user_patch(nep_midi::Preset& patch)
 {
     nep_midi::Preset::LoadGUIOptions o;
     o.part_index = 0;

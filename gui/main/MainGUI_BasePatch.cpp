@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "gui/panels/UIComponent_Section.h"
+#include "gui/patches/Presets_UI.h"
 #include "midi/db/BrowserDB.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Presets.h"
@@ -357,12 +358,30 @@ void MainGUI_Base::clear_favourite(int slot, bool plugin)
         app_base(get_app())->save_favourites();
 }
 
+void MainGUI_Base::change_patch_guarded(std::function<void()> change)
+{
+    auto* panel = get_patch_panel();
+    if (panel == nullptr)
+        return change();
+    juce::Component::SafePointer<MainGUI_Base> safe(this);
+    panel->can_change_preset([safe, change](bool ok) {
+        if (ok && safe != nullptr)
+            change();
+    });
+}
+
 void MainGUI_Base::favourite_selected(int slot, bool plugin)
 {
     auto* set = favourite_set(get_app(), plugin);
-    if (set == nullptr || slot < 0 || slot >= set->size())
+    if (set == nullptr || slot < 0 || slot >= set->size() || set->get(slot, false, true, true) == nullptr)
         return;
-    auto* patch = set->get(slot, false, true, true);
+    change_patch_guarded([this, slot, plugin] { load_favourite(slot, plugin); });
+}
+
+void MainGUI_Base::load_favourite(int slot, bool plugin)
+{
+    auto* set = favourite_set(get_app(), plugin);
+    auto* patch = set != nullptr ? set->get(slot, false, true, true) : nullptr;
     if (patch == nullptr)
         return;
     nep_midi::Preset::LoadGUIOptions o;

@@ -38,9 +38,16 @@ void MainGUI_Base::browse_for_presets(nep_midi::Presets* set, Presets_UI* panel,
 
 void MainGUI_Base::pb_internal_selection(int index, bool load_directly, bool refresh_names)
 {
-    if (auto* panel = get_patch_panel())
-        panel->set_selected_preset(index, load_directly, refresh_names);
-    update_dirty_state(true, true);
+    auto select = [this, index, load_directly, refresh_names] {
+        if (auto* panel = get_patch_panel())
+            panel->set_selected_preset(index, load_directly, refresh_names);
+        update_dirty_state(true, true);
+    };
+    // A slot loaded into the editor replaces the edited sound.
+    if (load_directly)
+        change_patch_guarded(select);
+    else
+        select();
 }
 
 void MainGUI_Base::pb_swap_presets(int, int second)

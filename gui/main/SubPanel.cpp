@@ -307,6 +307,15 @@ nep_midi::Presets* SubPanel::favourite_set(bool plugin)
 
 void SubPanel::favourite_selected(int index, bool plugin)
 {
+    // A favourite replaces the edited sound: the window asks first when the edit is unsaved.
+    if (owner != nullptr)
+        owner->change_patch_guarded([this, index, plugin] { load_favourite(index, plugin); });
+    else
+        load_favourite(index, plugin);
+}
+
+void SubPanel::load_favourite(int index, bool plugin)
+{
     auto* set = favourite_set(plugin);
     auto* patch = set != nullptr ? set->get(index, false, true, true) : nullptr;
     if (patch == nullptr)

@@ -65,6 +65,8 @@ public:
 
     // Favourites: `plugin` chooses the plug-in favourites.
     void favourite_selected(int index, bool plugin);
+    /** Loads a favourite into the editor, without asking. */
+    void load_favourite(int index, bool plugin);
     void store_favourite(int index, bool plugin, nep_midi::Preset* unused);
     void clear_favourite(int index, bool plugin);
 

@@ -290,4 +290,16 @@ void Presets_UI::post_command(int command)
             handleCommandMessage(command);
     });
 }
+
+void Presets_UI::show_menu(juce::PopupMenu menu, std::function<void(int)> chosen)
+{
+    auto watch = alive.watch();
+    menu.showMenuAsync(juce::PopupMenu::Options(), [watch, chosen](int result) {
+        // The menu's window goes right after this call; what the choice opens comes after it.
+        juce::MessageManager::callAsync([watch, chosen, result] {
+            if (!watch.expired() && chosen)
+                chosen(result);
+        });
+    });
+}
 } // namespace nep_gui

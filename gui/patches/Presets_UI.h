@@ -302,8 +302,10 @@ public:
     /** Opens the store prompt for `slot` (-1: the current slot); "Ok" stores under the entered
         name. */
     void store_preset(int slot, bool to_user_bank);
-    /** Stores the sound under `name` at once (-1: the current slot). */
-    void store_preset(const juce::String& name, int slot, bool to_user_bank);
+    /** Stores the sound under `name` at once (-1: the current slot). False, after telling the
+        user, when the slot's file could not be written: the slot, the name and the marks stay as
+        they were. */
+    bool store_preset(const juce::String& name, int slot, bool to_user_bank);
     /** The rename prompt; `on_ok` gets the entered text. */
     void get_preset_name(const juce::String& title, int max_chars, std::function<void(const juce::String&)> on_ok);
     void store_popup_menu();
@@ -364,6 +366,9 @@ public:
 
     /** Posts a command message; any thread. */
     void post_command(int command);
+    /** Shows a menu of the panel; `chosen` gets its result once the menu window has gone, so
+        that a question it opens is never drawn over the menu. Dropped when the panel goes. */
+    void show_menu(juce::PopupMenu menu, std::function<void(int)> chosen);
 
     // Transfers: fetching, uploading and initialising (Presets_UITransfer.cpp). The menus are
     // built by the `*_menu` functions and answered by the `*_menu_result` ones.
@@ -433,6 +438,7 @@ public:
     bool expanded = false;
     bool bar_mode = false;
     std::atomic<bool> dirty_shown{ false }; // read by the SysEx callbacks
+    std::atomic<bool> dirty_asked{ false }; // the mark last posted by pl_show_dirty
     bool needs_send_shown = false;
     std::atomic<int> current_index{ -1 }; // read by set_selected_preset on other threads
     int current_bank = 0;
@@ -487,14 +493,36 @@ private:
         Presets_UI& panel;
     };
 
+    /** The values the parameters hold as the stored patch's (what their dirty marks compare
+        with): taking the sound into a patch sets them, so an operation that stores nothing
+        keeps and puts them back. */
+    class Stored_Values
+    {
+    public:
+        explicit Stored_Values(nep_midi::Parameters* params);
+        void restore() const;
+
+    private:
+        struct Row
+        {
+            nep_midi::Parameter* parameter;
+            int value;
+            juce::String text;
+        };
+        std::vector<Row> rows;
+    };
+
     void construct(int total, int banks, int write_banks);
     void fetch_completed(bool ok, int steps, int bank, bool had_browse, int last_index);
     void init_completed(bool ok, bool had_browse, const std::function<void()>& done);
     void refresh_patch_browser(bool had_browse);
-    void single_upload_completed(int destination);
+    void single_upload_completed(int destination, bool ok);
+    /** The synth's current patch into the editor, said when it does not come. */
+    void fetch_single();
     /** False, after telling the user, when the upload's destination bank is not writable. */
     bool upload_bank_writable(int target_bank);
-    void show_upload_notice();
+    /** The one-time notice before the first upload, then `then`. */
+    void show_upload_notice(std::function<void()> then);
     bool has_patch_browse();
     void apply_visibility(const Visibility& v);
     void perform_arrangement(const Arrangement& a, juce::Rectangle<int> area);

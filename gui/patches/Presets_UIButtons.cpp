@@ -26,8 +26,7 @@ void Presets_UI::buttonClicked(juce::Button* button)
     {
         if (cmd)
         {
-            store_preset(get_current_name(), -1, false);
-            if (window != nullptr)
+            if (store_preset(get_current_name(), -1, false) && window != nullptr)
                 window->clear_dirty(false);
         }
         else

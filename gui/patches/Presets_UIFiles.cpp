@@ -153,11 +153,7 @@ void Presets_UI::save_popup_menu() { show_files_menu(build_save_menu(), true); }
 
 void Presets_UI::show_files_menu(juce::PopupMenu menu, bool save)
 {
-    auto watch = alive.watch();
-    menu.showMenuAsync(juce::PopupMenu::Options(), [this, watch, save](int id) {
-        if (!watch.expired())
-            files_menu_chosen(id, save);
-    });
+    show_menu(std::move(menu), [this, save](int id) { files_menu_chosen(id, save); });
 }
 
 void Presets_UI::load_menu_chosen(int id) { files_menu_chosen(id, false); }

@@ -294,6 +294,9 @@ void Presets_UI::load_preset(int index, bool load_parameters, bool gui_flag, boo
     follow_upload_selectors();
     if (params != nullptr)
         params->rand_undo.clear();
+    // The loaded patch is what the editor holds now: no mark of an unsaved edit stays.
+    if (auto* window = get_main_gui())
+        window->clear_dirty(false);
 }
 
 void Presets_UI::follow_upload_selectors()
@@ -355,6 +358,7 @@ void Presets_UI::show_dirty(bool dirty)
     set_mark(store_button, dirty);
     set_mark(store_to_button, dirty);
     dirty_shown = dirty;
+    dirty_asked = dirty;
 }
 
 void Presets_UI::pl_show_dirty(bool dirty, nep_app::Parameter_Interface* parameter)
@@ -362,7 +366,9 @@ void Presets_UI::pl_show_dirty(bool dirty, nep_app::Parameter_Interface* paramet
     if (auto* p = dynamic_cast<nep_midi::Parameter*>(parameter); p != nullptr && p->control != nullptr)
         if (auto* section = p->control->findParentComponentOfClass<UIComponent_Section>())
             section->update_dirty_state(true, false);
-    if (dirty_shown != dirty)
+    // Compared with what was last asked for, not with what shows: a change and its undo within
+    // one turn of the loop would otherwise leave the mark of the first.
+    if (dirty_asked.exchange(dirty) != dirty)
         post_command(dirty ? cmd_show_dirty : cmd_clear_dirty);
 }
 

@@ -19,6 +19,7 @@ juce::String limited(const juce::String& text, int max_chars)
 {
     return max_chars > 0 ? text.substring(0, max_chars) : text;
 }
+
 } // namespace
 
 int Presets_UI::store_name_limit()
@@ -53,6 +54,23 @@ juce::String Presets_UI::store_default_name()
     return get_current_name();
 }
 
+Presets_UI::Stored_Values::Stored_Values(nep_midi::Parameters* params)
+{
+    if (params != nullptr)
+        for (auto& p : params->get_params())
+            if (p != nullptr)
+                rows.push_back({ p.get(), p->patch_val.load(), p->patch_text_val.get() });
+}
+
+void Presets_UI::Stored_Values::restore() const
+{
+    for (const auto& r : rows)
+    {
+        r.parameter->patch_val = r.value;
+        r.parameter->patch_text_val = r.text;
+    }
+}
+
 //==============================================================================================
 // The store prompt.
 
@@ -83,7 +101,8 @@ void Presets_UI::open_store_prompt(int slot, bool to_user_bank, std::function<vo
             if (watch.expired() || button != ok_button)
                 return; // Cancel, Escape or a closed window store nothing
             const auto text = limited(texts[0], limit);
-            store_preset(text, slot, to_user_bank);
+            if (!store_preset(text, slot, to_user_bank))
+                return; // said by the store; the selection and the marks stay
             if (slot != -1 && !to_user_bank)
             {
                 current_index = slot;
@@ -112,18 +131,25 @@ void Presets_UI::open_store_prompt(int slot, bool to_user_bank, std::function<vo
 //==============================================================================================
 // The store itself.
 
-void Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_bank)
+bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_bank)
 {
     if (slot == -1)
         slot = current_index;
     if (slot == -1)
-        return;
+        return false;
     auto* target = to_user_bank ? user_bank : presets;
     if (target == nullptr)
-        return;
+        return false;
     auto* patch = target->get(slot, false, true, true);
     if (patch == nullptr)
-        return;
+        return false;
+
+    // What the slot, the name and the parameters' stored values were: put back when the slot's
+    // file cannot be written, so that nothing shows as stored that is not.
+    const auto kept_name = patch->get_name(false, false);
+    const auto kept_data = patch->get_data();
+    const auto kept_current = get_current_name();
+    const Stored_Values kept_values(parameters());
 
     patch->save_gui(part_index, false, true);
     patch->set_name(name, false);
@@ -131,34 +157,50 @@ void Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
     if (auto* window = get_main_gui())
         window->save(*patch);
 
-    update_preset_name(get_current_name(), slot);
-
     if (to_user_bank)
     {
+        update_preset_name(get_current_name(), slot);
         if (store_user_bank)
             store_user_bank();
+        refresh_browser(has_patch_browse());
+        return true;
     }
-    else if (auto* app = get_app())
-        app->do_auto_save_new(slot, options.full_auto_save, true, false);
+    juce::String failed;
+    if (auto* app = get_app(); app != nullptr && !app->save_slot(slot, options.full_auto_save, failed))
+    {
+        patch->get_data() = kept_data;
+        patch->set_name(kept_name, false);
+        set_current_name(kept_current);
+        kept_values.restore();
+        if (auto* params = parameters())
+            params->update_dirty_state(true, nullptr);
+        const auto word = presets->get_patch_name();
+        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, "Store " + word,
+                                             "The " + word.toLowerCase() + " could not be stored: " + failed +
+                                                 " cannot be written. The slot keeps its previous " +
+                                                 word.toLowerCase() +
+                                                 ", and the edited sound stays in the editor.");
+        return false;
+    }
+    update_preset_name(get_current_name(), slot);
     refresh_browser(has_patch_browse());
-    if (to_user_bank)
-        return;
 
     if (options.tuning_mode)
     {
         if (dirty_shown)
             post_command(cmd_clear_dirty);
-        return;
+        return true;
     }
 
     auto* st = state();
     if (st == nullptr || !st->get_setting_bool("auto_upload", false))
-        return;
+        return true;
     // The patch just stored goes into the synth slot it was stored in, from the transfer
     // task's thread so that the window keeps drawing while the synth confirms it.
     auto* task = new BulkPresetTask(this, BulkPresetTask::UPLOAD_PATCHES,
                                     juce::String(uploading_title) + " (1)", sysex_cat, { slot });
     BulkPresetTask::launch(task);
+    return true;
 }
 
 //==============================================================================================
@@ -208,11 +250,7 @@ juce::PopupMenu Presets_UI::build_store_menu(const juce::String& name)
 void Presets_UI::store_popup_menu()
 {
     const auto name = store_default_name();
-    auto watch = alive.watch();
-    build_store_menu(name).showMenuAsync(juce::PopupMenu::Options(), [this, watch, name](int r) {
-        if (!watch.expired())
-            store_menu_chosen(r, name);
-    });
+    show_menu(build_store_menu(name), [this, name](int r) { store_menu_chosen(r, name); });
 }
 
 void Presets_UI::store_menu_chosen(int r, const juce::String& name)
@@ -220,8 +258,7 @@ void Presets_UI::store_menu_chosen(int r, const juce::String& name)
     auto* window = get_main_gui();
     if (r == store_menu_store)
     {
-        store_preset(name, -1, false);
-        if (window != nullptr)
+        if (store_preset(name, -1, false) && window != nullptr)
             window->clear_dirty(false);
     }
     else if (r == store_menu_rename)

@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "app/AudioApp_Interface.h"
+#include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/patches/BulkPresetTask.h"
@@ -88,11 +89,7 @@ void Presets_UI::fetch_menu_result(int result)
 
 void Presets_UI::fetch_popup_menu()
 {
-    auto watch = alive.watch();
-    fetch_menu().showMenuAsync({}, [this, watch](int result) {
-        if (!watch.expired())
-            fetch_menu_result(result);
-    });
+    show_menu(fetch_menu(), [this](int result) { fetch_menu_result(result); });
 }
 
 void Presets_UI::fetch_patch(bool all, int bank)
@@ -129,9 +126,7 @@ void Presets_UI::fetch_patch(bool all, int bank)
                     return;
                 }
                 sysex_cat = presets->get_sysex_cat();
-                if (proc != nullptr)
-                    if (auto* sysex = proc->get_sysex_processor())
-                        sysex->fetch_sysex_buf(sysex_cat, 0, false, current_index.load(), nullptr);
+                fetch_single();
                 return;
             }
 
@@ -172,6 +167,40 @@ void Presets_UI::fetch_patch(bool all, int bank)
                                     { continue_text, cancel_text },
                                     [go](int button) { go(button == 0 ? 1 : 0); });
     });
+}
+
+void Presets_UI::fetch_single()
+{
+    auto* proc = get_midi_proc();
+    auto* sysex = proc != nullptr ? proc->get_sysex_processor() : nullptr;
+    if (sysex == nullptr || presets == nullptr)
+        return;
+    // The synth's answer is awaited off the message thread, behind a window with Cancel, so that
+    // a synth that never answers is said once instead of leaving the editor as it was unasked.
+    const int slot = current_index.load();
+    const int category = sysex_cat;
+    auto arrived = std::make_shared<std::atomic<bool>>(false);
+    auto watch = alive.watch();
+    const auto word = presets->get_patch_name();
+    nep_app::Dialogs::get().run_with_progress(
+        "Fetching " + word,
+        [sysex, slot, category, arrived](nep_app::Dialogs::Progress& progress) {
+            juce::WaitableEvent answer;
+            progress.set_abort([&answer] { answer.signal(); });
+            sysex->fetch_sysex_buf(category, 0, false, slot, &answer);
+            const bool got =
+                nep_app::Clock::get().wait(answer, BulkPresetTask::step_wait_ms) && !progress.should_exit();
+            progress.set_abort({});
+            sysex->end_fetch(&answer, got);
+            arrived->store(got);
+        },
+        [this, watch, slot, arrived, word](bool cancelled) {
+            if (cancelled || arrived->load() || watch.expired() || presets == nullptr)
+                return;
+            nep_app::Dialogs::get().show_message(Icon::warning, "Fetch " + word,
+                                                 "Failed to fetch " + presets->get_name(slot, {}) + " from " +
+                                                     device_name() + ". The editor keeps its sound.");
+        });
 }
 
 void Presets_UI::fetch_completed(bool ok, int steps, int bank, bool had_browse, int last_index)
@@ -277,11 +306,7 @@ void Presets_UI::upload_menu_result(int result)
 
 void Presets_UI::upload_popup_menu()
 {
-    auto watch = alive.watch();
-    upload_menu().showMenuAsync({}, [this, watch](int result) {
-        if (!watch.expired())
-            upload_menu_result(result);
-    });
+    show_menu(upload_menu(), [this](int result) { upload_menu_result(result); });
 }
 
 void Presets_UI::upload_request(int)
@@ -309,14 +334,18 @@ bool Presets_UI::upload_bank_writable(int target_bank)
     return false;
 }
 
-void Presets_UI::show_upload_notice()
+void Presets_UI::show_upload_notice(std::function<void()> then)
 {
-    // Nothing waits for the notice: the confirmation opens while it is still on screen.
+    // One window at a time: the confirmation follows once the notice is closed.
     auto* st = state();
     if (st == nullptr || st->get_setting_bool(upload_notice_setting, false))
-        return;
+        return then();
+    auto watch = alive.watch();
     nep_app::Dialogs::get().ask(Icon::none, upload_notice_title, upload_notice_text(),
-                                { "Ok", "Don't show this again" }, [](int) {});
+                                { "Ok", "Don't show this again" }, [watch, then](int) {
+                                    if (!watch.expired())
+                                        then();
+                                });
     st->set_setting(upload_notice_setting, true, true);
 }
 
@@ -339,7 +368,6 @@ void Presets_UI::upload_patch(bool all, int slot, int bank, int target_bank, std
 
     if (!all && !upload_bank_writable(target_bank))
         return;
-    show_upload_notice();
 
     const bool several = all || bank >= 0 || !slots.empty();
     const bool bank_to_bank = bank >= 0 && target_bank >= 0 && bank != target_bank;
@@ -379,17 +407,19 @@ void Presets_UI::upload_patch(bool all, int slot, int bank, int target_bank, std
     buttons.add(cancel_text);
     const int cancel_index = buttons.size() - 1;
 
-    nep_app::Dialogs::get().ask(Icon::question, title, message, buttons,
-                                [this, watch, several, destination, target_bank, bank, bank_to_bank, slots,
-                                 burn_offered, cancel_index](int button) {
-                                    if (watch.expired() || button < 0 || button == cancel_index)
-                                        return;
-                                    const bool burn = burn_offered && button == 1;
-                                    if (!several)
-                                        upload_single(destination, target_bank, burn);
-                                    else
-                                        upload_multiple(bank, bank_to_bank ? target_bank : -1, slots, burn);
-                                });
+    auto answered = [this, watch, several, destination, target_bank, bank, bank_to_bank, slots, burn_offered,
+                     cancel_index](int button) {
+        if (watch.expired() || button < 0 || button == cancel_index)
+            return;
+        const bool burn = burn_offered && button == 1;
+        if (!several)
+            upload_single(destination, target_bank, burn);
+        else
+            upload_multiple(bank, bank_to_bank ? target_bank : -1, slots, burn);
+    };
+    show_upload_notice([title, message, buttons, answered] {
+        nep_app::Dialogs::get().ask(Icon::question, title, message, buttons, answered);
+    });
 }
 
 void Presets_UI::upload_single(int slot, int bank, bool burn)
@@ -413,7 +443,10 @@ void Presets_UI::upload_single(int slot, int bank, bool burn)
     auto* temp = presets->get_temp_preset(0);
     if (temp == nullptr)
         return;
-    temp->save_gui(part_index, false, true);
+    // The sound goes to the synth, not into the store: its marks stay until a store.
+    const Stored_Values kept(params);
+    temp->save_gui(part_index, false, false);
+    kept.restore();
     if (auto* source = presets->get(current_index.load(), false, true, false))
         temp->get_fixed_sysex_data() = source->get_fixed_sysex_data();
     if (auto* window = get_main_gui())
@@ -434,15 +467,24 @@ void Presets_UI::upload_single(int slot, int bank, bool burn)
                            juce::String(uploading_title) + " (1)", sysex_cat, { destination });
     task->from_temp = true;
     auto watch = alive.watch();
-    task->completion_fn = [this, watch, destination](bool, BulkPresetTask::Cmd) {
+    task->completion_fn = [this, watch, destination](bool ok, BulkPresetTask::Cmd) {
         if (!watch.expired())
-            single_upload_completed(destination);
+            single_upload_completed(destination, ok);
     };
     BulkPresetTask::launch(task);
 }
 
-void Presets_UI::single_upload_completed(int destination)
+void Presets_UI::single_upload_completed(int destination, bool ok)
 {
+    if (!ok)
+    {
+        // Nothing is copied into the store and no mark is cleared: the synth did not take it.
+        if (presets != nullptr)
+            nep_app::Dialogs::get().show_message(Icon::warning, "Upload " + presets->get_patch_name(),
+                                                 "Failed to upload the edited sound to " +
+                                                     slot_label(destination) + " on " + device_name() + ".");
+        return;
+    }
     auto* st = state();
     if (presets == nullptr || st == nullptr || !st->get_setting_bool(BulkPresetTask::sync_setting, false))
         return;
@@ -456,8 +498,12 @@ void Presets_UI::single_upload_completed(int destination)
     if (auto* app = get_app())
         app->do_auto_save_new(destination, options.full_auto_save, true, false);
     if (destination == current_index.load())
+    {
+        // The current slot now holds the editor's sound: it is what the marks compare with.
+        temp->save_gui(part_index, false, true);
         if (auto* window = get_main_gui())
             window->clear_dirty(false);
+    }
     set_preset_names(names_with_slots);
 }
 
@@ -521,11 +567,7 @@ void Presets_UI::init_menu_result(int result)
 
 void Presets_UI::init_popup_menu()
 {
-    auto watch = alive.watch();
-    init_menu().showMenuAsync({}, [this, watch](int result) {
-        if (!watch.expired())
-            init_menu_result(result);
-    });
+    show_menu(init_menu(), [this](int result) { init_menu_result(result); });
 }
 
 void Presets_UI::init_patch(bool all, int bank, std::vector<int> slots, std::function<void()> done)

@@ -59,6 +59,9 @@ public:
     using Load_Callback = std::function<void(juce::InputStream*, const juce::String&)>;
     using Writer = std::function<bool(const juce::File&)>;
 
+    /** Where the dialogs of a kind (the file patterns they show) start until one of that kind
+        was used in this run: the program's documents folder. Message thread. */
+    static void set_documents_folder(const juce::File& folder);
     /** Asks for a folder; `callback` receives its full path, empty when cancelled. */
     static void choose_dir(const juce::String& title, const juce::String& patterns,
                            std::function<void(const juce::String&)> callback);
@@ -69,8 +72,8 @@ public:
     static void choose_file_to_load(const juce::String& title, const juce::String& path_or_ext, bool ask,
                                     Load_Callback callback);
     /** Calls `writer` with the target file (`path_or_ext`, or the file the user picks starting
-        at the last save folder with `default_name`) and `done` with its result. Cancel calls
-        nothing. */
+        at the folder of the kind with `default_name`; a name picked without an extension gets
+        the pattern's) and `done` with its result. Cancel calls nothing. */
     static void choose_file_to_save(const juce::String& title, const juce::String& path_or_ext, bool ask,
                                     const juce::String& default_name, Completion done, Writer writer);
     /** An information box, unless one opened here is still showing. Any thread. */

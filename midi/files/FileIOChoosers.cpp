@@ -2,7 +2,10 @@
 #include "midi/files/FileIO.h"
 
 #include "app/Dialogs.h"
+#include "app/UserFolders.h"
 #include "midi/patches/Presets.h"
+
+#include <map>
 
 #include <juce_events/juce_events.h>
 
@@ -14,12 +17,62 @@ namespace
 {
 using Request = nep_app::Dialogs::FileRequest;
 
-juce::File& last_save_path()
+constexpr const char* replace_title = "File Already Exists";
+constexpr const char* replace_text = " already exists. Do you want to replace it?";
+
+/** The folder the dialogs of a kind start in when none of that kind was used yet. */
+juce::File& documents_folder()
 {
-    static juce::File path;
-    return path;
+    static juce::File folder;
+    return folder;
+}
+
+/** The last folder used by a dialog of each kind, for this run. Message thread. */
+std::map<juce::String, juce::File>& last_folders()
+{
+    static std::map<juce::String, juce::File> folders;
+    return folders;
+}
+
+/** Dialogs of one kind share a folder; the kind is the set of file patterns they show. */
+juce::String kind_of(const juce::String& patterns)
+{
+    auto list = juce::StringArray::fromTokens(patterns.toLowerCase(), ";", {});
+    list.trim();
+    list.removeEmptyStrings();
+    list.removeDuplicates(false);
+    list.sort(false);
+    return list.joinIntoString(";");
+}
+
+juce::File start_folder(const juce::String& kind)
+{
+    const auto it = last_folders().find(kind);
+    if (it != last_folders().end() && it->second.isDirectory())
+        return it->second;
+    auto folder = documents_folder();
+    if (folder == juce::File())
+        folder = nep_app::UserFolders::documents();
+    if (!folder.isDirectory())
+        folder.createDirectory();
+    return folder.isDirectory() ? folder : nep_app::UserFolders::home();
+}
+
+/** The extension the first pattern names ("*.xml;*.syx" gives ".xml"); empty for wildcards. */
+juce::String extension_of(const juce::String& patterns)
+{
+    const auto first = juce::StringArray::fromTokens(patterns, ";", {})[0].trim();
+    if (!first.startsWith("*.") || first.length() <= 2)
+        return {};
+    const auto ext = first.substring(1);
+    return ext.containsAnyOf("*?") ? juce::String() : ext;
 }
 } // namespace
+
+void FileIO::set_documents_folder(const juce::File& folder)
+{
+    documents_folder() = folder;
+}
 
 juce::String FileIO::make_pattern(const juce::String& ext)
 {
@@ -90,11 +143,16 @@ bool FileIO::read_xml(juce::InputStream& in, xml_input::Parsed& parsed, xml_inpu
 void FileIO::choose_dir(const juce::String& title, const juce::String& patterns,
                         std::function<void(const juce::String&)> callback)
 {
+    // Folder dialogs are a kind of their own whatever their patterns.
+    const auto kind = "/" + kind_of(patterns);
     Request request;
     request.mode = Request::Mode::choose_folder;
     request.title = title;
     request.patterns = patterns;
-    nep_app::Dialogs::get().choose_files(request, [callback](juce::Array<juce::File> files) {
+    request.initial = start_folder(kind);
+    nep_app::Dialogs::get().choose_files(request, [callback, kind](juce::Array<juce::File> files) {
+        if (!files.isEmpty())
+            last_folders()[kind] = files.getFirst().getParentDirectory();
         if (callback)
             callback(files.isEmpty() ? juce::String() : files.getFirst().getFullPathName());
     });
@@ -115,10 +173,13 @@ void FileIO::choose_file_to_load(const juce::String& title, const juce::String& 
     request.mode = Request::Mode::open_file;
     request.title = title;
     request.patterns = make_pattern(path_or_ext);
-    nep_app::Dialogs::get().choose_files(request, [callback](juce::Array<juce::File> files) {
+    const auto kind = kind_of(request.patterns);
+    request.initial = start_folder(kind);
+    nep_app::Dialogs::get().choose_files(request, [callback, kind](juce::Array<juce::File> files) {
         if (files.isEmpty())
             return;
         const auto file = files.getFirst();
+        last_folders()[kind] = file.getParentDirectory();
         const auto name = file.getFileName();
         juce::FileInputStream in(file);
         if (!in.openedOk())
@@ -135,10 +196,6 @@ void FileIO::choose_file_to_load(const juce::String& title, const juce::String& 
 void FileIO::choose_file_to_save(const juce::String& title, const juce::String& path_or_ext, bool ask,
                                  const juce::String& default_name, Completion done, Writer writer)
 {
-    auto& last = last_save_path();
-    if (last == juce::File())
-        last = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-
     if (!ask)
     {
         const bool ok = writer ? writer(juce::File(path_or_ext)) : false;
@@ -151,16 +208,34 @@ void FileIO::choose_file_to_save(const juce::String& title, const juce::String& 
     request.mode = Request::Mode::save_file;
     request.title = title;
     request.patterns = make_pattern(path_or_ext);
-    request.initial = last.getChildFile(default_name);
+    const auto kind = kind_of(request.patterns);
+    const auto ext = extension_of(request.patterns);
+    request.initial = start_folder(kind).getChildFile(default_name + (default_name.isEmpty() ? "" : ext));
     request.warn_about_overwriting = true;
-    nep_app::Dialogs::get().choose_files(request, [done, writer](juce::Array<juce::File> files) {
+    nep_app::Dialogs::get().choose_files(request, [done, writer, kind, ext](juce::Array<juce::File> files) {
         if (files.isEmpty())
             return;
-        const auto file = files.getFirst();
-        last_save_path() = file.getParentDirectory();
-        const bool ok = writer ? writer(file) : false;
-        if (done)
-            done(ok);
+        // The file carries the extension its load dialog looks for; a name typed with another
+        // extension is kept as typed (its loader reads it by content).
+        auto file = files.getFirst();
+        const bool extended = file.getFileExtension().isEmpty() && ext.isNotEmpty();
+        if (extended)
+            file = file.withFileExtension(ext);
+        last_folders()[kind] = file.getParentDirectory();
+        auto write = [done, writer, file] {
+            const bool ok = writer ? writer(file) : false;
+            if (done)
+                done(ok);
+        };
+        // The dialog asked about the name as typed; the name with its extension is asked here.
+        if (!extended || !file.exists())
+            return write();
+        nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::warning, replace_title,
+                                    file.getFileName() + replace_text, { "Replace", "Cancel" },
+                                    [write](int button) {
+                                        if (button == 0)
+                                            write();
+                                    });
     });
 }
 

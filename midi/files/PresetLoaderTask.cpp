@@ -1,6 +1,7 @@
 #include "midi/files/PresetLoaderTask.h"
 
 #include "app/Preset_Interface.h"
+#include "midi/files/KeptAsideNotice.h"
 
 namespace nep_midi
 {
@@ -17,13 +18,12 @@ PresetLoaderTask::~PresetLoaderTask()
 
 void PresetLoaderTask::run()
 {
+    // Damaged files of the whole pass are told in one message, when the pass ends.
+    Kept_Aside_Notice::hold(Kept_Aside_Notice::Kind::patches);
     if (set != nullptr)
-        for (int i = 0; i < set->size(); ++i)
-        {
-            if (threadShouldExit())
-                return;
+        for (int i = 0; i < set->size() && !threadShouldExit(); ++i)
             set->get(i, false, true, true);
-        }
+    Kept_Aside_Notice::release(Kept_Aside_Notice::Kind::patches);
     if (!threadShouldExit() && completion)
         completion();
 }

@@ -150,11 +150,13 @@ void Parameters::output_control(Parameter& p, int value)
             channel = c;
     // The walks set the value themselves, or leave it to be set here; the engine then only sends
     // it (as its MIDI number where it has one). Asked to set it as well, the engine would send
-    // nothing for a value already set.
+    // nothing for a value already set. Sent as transient, so the engine does not store the MIDI
+    // number back: for a parameter whose MIDI range differs from its own units that store would
+    // land on another value and leave a freshly loaded patch marked as changed.
     p.set_val(value, true);
     const bool numbered = p.cc != -1 || p.nrpn != -1 || p.ctrl_alt != -1;
     midi_processor->output_control(p.port, channel, p.index, numbered ? p.get_midi_val(value, false, false) : value,
-                                   false, false, false, false);
+                                   false, false, true, false);
 }
 
 int Parameters::get_curr_cc_val(const Parameter& p) const

@@ -37,9 +37,12 @@ void Preset::set_attribute_value(bool genre, int value, bool as_param, bool all_
         return;
     if (all_same_name)
     {
+        // The overrides are kept by name: one write of the file covers every slot of the name.
         for (const auto& q : set->get_slots())
             if (q->get_name(false, true) == m_name)
-                q->set_attribute_value(genre, value, as_param, false, save);
+                q->set_attribute_value(genre, value, as_param, false, save && as_param);
+        if (save && !as_param)
+            set->get_attributes().save();
         return;
     }
     if (as_param)
@@ -69,7 +72,9 @@ void Preset::set_rating(int value, bool all_same_name, bool save)
     {
         for (const auto& q : set->get_slots())
             if (q->get_name(false, true) == m_name)
-                q->set_rating(value, false, save);
+                q->set_rating(value, false, false);
+        if (save)
+            set->get_attributes().save();
         return;
     }
     set->get_attributes().get_or_create(m_name).rating = value;

@@ -11,7 +11,9 @@ namespace
     lies in `min` .. `max`; otherwise `out` keeps its default. */
 void read_number(const juce::String& value, int min, int max, juce::int32& out)
 {
-    auto t = value.trimStart().getCharPointer();
+    // The trimmed text is held while its characters are read.
+    const auto trimmed = value.trimStart();
+    auto t = trimmed.getCharPointer();
     const bool negative = *t == '-';
     if (negative || *t == '+')
         ++t;
@@ -22,6 +24,12 @@ void read_number(const juce::String& value, int min, int max, juce::int32& out)
     n = negative ? -n : n;
     if (n >= min && n <= max)
         out = n;
+}
+
+/** A custom attribute's key as the file spells it. */
+juce::String attribute_name(const juce::String& key)
+{
+    return key.replaceCharacter('/', '_');
 }
 } // namespace
 
@@ -54,11 +62,8 @@ std::unique_ptr<juce::XmlElement> Preset_CustomAttributes::to_xml() const
         if (a.rating != -1)
             e->setAttribute("rating", a.rating);
         for (const auto& [key, value] : a.custom)
-        {
-            const auto attr = key.replaceCharacter('/', '_');
-            if (juce::XmlElement::isValidXmlName(attr))
+            if (const auto attr = attribute_name(key); juce::XmlElement::isValidXmlName(attr))
                 e->setAttribute(attr, value);
-        }
     }
     return root;
 }
@@ -104,8 +109,10 @@ void Preset_CustomAttributes::read_xml(std::unique_ptr<juce::XmlElement> root)
                 read_number(value, 0, max_genre, a.genre);
             else if (key == "rating")
                 read_number(value, -1, max_rating, a.rating);
-            else
+            else if (juce::XmlElement::isValidXmlName(key))
                 a.custom[key.replaceCharacter('_', '/')] = value;
+            // A name the parser took but that is no XML name could not be written back: it is
+            // left out here too, so that what is read is what the next write keeps.
         }
         entries[name] = std::move(a);
     }

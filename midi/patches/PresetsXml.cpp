@@ -2,10 +2,11 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Interface.h"
 #include "app/Dialogs.h"
-#include "midi/files/FileIO.h"
 #include "midi/engine/MIDIProcessor.h"
-#include "midi/patches/Presets.h"
+#include "midi/files/FileIO.h"
+#include "midi/files/KeptAsideNotice.h"
 #include "midi/files/XmlInput.h"
+#include "midi/patches/Presets.h"
 
 namespace nep_midi
 {
@@ -151,7 +152,9 @@ bool Presets::read_slot_file(const juce::File& file, Preset& p, bool alert) cons
         const bool kept = file.moveFileTo(bad);
         log_line(p, "Cannot read patch file " + file.getFullPathName() +
                         (kept ? ", kept as " + bad.getFileName() : ", left in place"));
-        if (alert)
+        if (alert && kept)
+            Kept_Aside_Notice::note(Kept_Aside_Notice::Kind::patches, file.getFileName());
+        else if (alert)
             show_read_alert(file.getFullPathName());
         return false;
     }

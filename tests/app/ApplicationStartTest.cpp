@@ -176,8 +176,11 @@ TEST(ApplicationStart, StorageThatCannotBeWrittenIsSaidOnceAtStart)
     tonvane_test::drain_messages();
     ASSERT_EQ(dialogs.count(tonvane_test::ScriptedDialogs::Kind::message), 1);
     EXPECT_EQ(dialogs.last()->title, "Cannot open for writing");
-    EXPECT_EQ(dialogs.last()->message,
-              storage.getFullPathName() + "\n\nSettings and patches cannot be saved in this session.");
+    EXPECT_EQ(
+        dialogs.last()->message,
+        storage.getFullPathName() +
+            "\n\nPatches, favourites and ratings cannot be saved in this session. Settings are saved as "
+            "usual.");
 
     // Later failures are logged, not shown again.
     dialogs.answer_pending({});

@@ -3,6 +3,7 @@
 #include "app/AudioApp_Base.h"
 #include "derid/DeridAudioProcessor.h"
 #include "gui/widgets/LookAndFeel.h"
+#include "support/Contrast.h"
 #include "support/ProcessorAs.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,18 @@ TEST(LookAndFeelColours, AllRowsAfterInit)
         { 0x1000d00, 0xff555555 }, { 0x1000af0, 0xff202020 }, { 0x1000af1, 0xffffffff },
         { 0x1001b00, 0xff303030 }, { 0x1001c00, 0xffffffff }, { 0x1001c10, 0xffffffff },
         { 0x1000281, 0xfff0f8ff }, { 0x1000283, 0xffffffff }, { 0x1000284, 0xff000000 },
-        { 0x1000201, 0xffffffff }, { 0x1000202, 0xffffffff }, { 0x1000203, 0xff000000 },
-        { 0x1000850, 0xffffffff }, { 0x1000541, 0xffffffff }, { 0x1000500, 0xff555555 },
-        { 0x1000503, 0xff808080 }, { 0x1001800, 0xff181818 }, { 0x1001820, 0xffffffff },
-        { 0x1001810, 0xffffffff }, { 0x1001900, 0xff202020 }, { 0x1001a00, 0xffff0000 },
-        { 0x1000700, 0xff181818 }, { 0x1000900, 0xff2a4fc0 }, { 0x1000600, 0xffffffff },
+        { 0x1000200, 0xff101010 }, { 0x1000201, 0xffffffff }, { 0x1000202, 0xffffffff },
+        { 0x1000203, 0xff000000 }, { 0x1000205, 0xff808080 }, { 0x1000206, 0xffffffff },
+        { 0x1000207, 0x00000000 }, { 0x1000204, 0xffffffff }, { 0x1002800, 0xff101010 },
+        { 0x1002820, 0xffffffff }, { 0x1002810, 0xff808080 }, { 0x1000400, 0xff808080 },
+        { 0x1000401, 0xff101010 }, { 0x1000850, 0xffffffff }, { 0x1000541, 0xffffffff },
+        { 0x1000540, 0xff2a4fc0 }, { 0x1000542, 0xffffffff }, { 0x1000640, 0xff101010 },
+        { 0x1000641, 0xffffffff }, { 0x1000642, 0xffffffff }, { 0x1000643, 0xff101010 },
+        { 0x1000644, 0xffffffff }, { 0x1004100, 0xff101010 }, { 0x1000500, 0xff555555 },
+        { 0x1000501, 0xff808080 }, { 0x1000503, 0xff808080 }, { 0x1001800, 0xff181818 },
+        { 0x1001820, 0xffffffff }, { 0x1001810, 0xffffffff }, { 0x1001900, 0xff202020 },
+        { 0x1001a00, 0xffff0000 }, { 0x1000700, 0xff181818 }, { 0x1000900, 0xff2a4fc0 },
+        { 0x1000600, 0xffffffff }, { 0x1000800, 0xffffffff }, { 0x1000601, 0xffffffff },
         { 0x1006502, 0xffffffff },
     };
     ASSERT_EQ(nep_audio_app::laf_colour_table().size(), std::size(rows));
@@ -47,4 +55,38 @@ TEST(LookAndFeelColours, AllRowsAfterInit)
     processor.reset();
     EXPECT_EQ(dynamic_cast<nep_gui::TonvaneLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()),
               nullptr);
+}
+
+TEST(LookAndFeelColours, TextStandsOutFromItsGroundInFieldsListsFileDialogsMenusAndAlerts)
+{
+    using namespace juce;
+    using tonvane_test::luminance;
+    juce::LookAndFeel_V3 laf;
+    nep_audio_app::set_laf_colours(laf);
+    const struct
+    {
+        const char* what;
+        int text, ground;
+    } pairs[] = {
+        { "text field", TextEditor::textColourId, TextEditor::backgroundColourId },
+        { "selected text", TextEditor::highlightedTextColourId, TextEditor::highlightColourId },
+        { "list", ListBox::textColourId, ListBox::backgroundColourId },
+        { "file list", DirectoryContentsDisplayComponent::textColourId, ListBox::backgroundColourId },
+        { "picked file", DirectoryContentsDisplayComponent::highlightedTextColourId,
+          DirectoryContentsDisplayComponent::highlightColourId },
+        { "folder tree", DirectoryContentsDisplayComponent::textColourId, TreeView::backgroundColourId },
+        { "path box", FileBrowserComponent::currentPathBoxTextColourId,
+          FileBrowserComponent::currentPathBoxBackgroundColourId },
+        { "file name box", FileBrowserComponent::filenameBoxTextColourId,
+          FileBrowserComponent::filenameBoxBackgroundColourId },
+        { "file dialog title", FileChooserDialogBox::titleTextColourId, AlertWindow::backgroundColourId },
+        { "label in a dialog", Label::textColourId, AlertWindow::backgroundColourId },
+        { "menu", PopupMenu::textColourId, PopupMenu::backgroundColourId },
+        { "menu item under the mouse", PopupMenu::highlightedTextColourId,
+          PopupMenu::highlightedBackgroundColourId },
+        { "alert", AlertWindow::textColourId, AlertWindow::backgroundColourId },
+    };
+    for (const auto& p : pairs)
+        EXPECT_GE(std::abs(luminance(laf.findColour(p.text)) - luminance(laf.findColour(p.ground))), 0.4f)
+            << p.what;
 }

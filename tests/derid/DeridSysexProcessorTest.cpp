@@ -620,3 +620,13 @@ TEST(DeridSysexProcessorStore, LoadingAPatchWithSendPlaysItsImage)
     got[3] = expected[3];
     EXPECT_EQ(got, expected);
 }
+
+TEST_F(DeridSysexProcessorTest, AFetchAskedWhileOneIsUnderWayTakesItsPlace)
+{
+    // Two plain fetches at once (the start-up asks twice): one patch arrives, and nothing is left
+    // waiting that would keep the processor screening frames as a transfer.
+    rig.sysex().fetch_sysex_buf(1, 0, false, -1, nullptr);
+    rig.sysex().fetch_sysex_buf(1, 0, false, -1, nullptr);
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return !taken().empty(); }));
+    EXPECT_TRUE(tonvane_test::run_messages_until([&] { return rig.sysex().pending.load() == 0; }, 2000));
+}

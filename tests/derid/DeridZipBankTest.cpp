@@ -104,8 +104,7 @@ struct Bank_Rig
     {
         juce::FileInputStream in(file);
         ASSERT_TRUE(in.openedOk());
-        EXPECT_EQ(zip_bank::load_or_scan_lib({ nullptr, nullptr, &app }, false, file, &in, -1, &store, bank),
-                  0);
+        zip_bank::load_or_scan_lib({ nullptr, nullptr, &app }, false, file, &in, -1, &store, bank);
     }
 
     ScriptedDialogs dialogs;
@@ -201,7 +200,11 @@ TEST(DeridZipBank, WrittenBankHoldsTheImagesAndTheIndexAndLoadsIntoAnotherBank)
     auto source = rig.make_source();
     const auto file = rig.folder("out").getChildFile("bank.derid");
     ASSERT_TRUE(zip_bank::make_writer(*source, 0)(file));
-    EXPECT_EQ(rig.dialogs.requests().size(), 0u);
+    ASSERT_EQ(rig.dialogs.requests().size(), 1u);
+    EXPECT_EQ(rig.dialogs.last()->icon, nep_app::Dialogs::Icon::info);
+    EXPECT_EQ(rig.dialogs.last()->title, "Save Derid Bank");
+    EXPECT_EQ(rig.dialogs.last()->message, "Saved bank.derid successfully");
+    rig.dialogs.clear();
 
     // Local header of the first entry: signature 50 4B 03 04, method 8 (deflate) at byte 8.
     juce::MemoryBlock raw;
@@ -262,6 +265,7 @@ TEST(DeridZipBank, SavingOverAnExistingFileReplacesItAndAFailedSaveKeepsTheOldOn
     file.replaceWithText("old");
     ASSERT_TRUE(zip_bank::write(*source, 0, file));
     EXPECT_EQ(juce::ZipFile(file).getNumEntries(), 129);
+    rig.dialogs.clear(); // "Saved ... successfully"
 
     // A target that cannot be replaced (a folder holding a file) stays as it was.
     const auto blocked = dir.getChildFile("blocked.derid");
@@ -405,7 +409,7 @@ TEST(DeridZipBank, OversizedFileAndBankOutsideTheSetAreRefused)
     const auto file = dir.getChildFile("bank.derid");
     ASSERT_TRUE(zip_bank::write(*source, 0, file));
     rig.load(file, *store, 8);
-    ASSERT_EQ(rig.dialogs.requests().size(), 2u);
+    ASSERT_EQ(rig.dialogs.requests().size(), 3u); // the saved message, then the refusal
     EXPECT_TRUE(rig.dialogs.last()->message.startsWith(zip_bank::outside_store_text));
     EXPECT_TRUE(rig.app.saved.empty());
 }

@@ -277,7 +277,8 @@ TEST(MotionPage, MotionFilesAndTheStoredPatchCarryTheSlots)
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(request->file_request.initial.getFileName(),
               juce::File::createLegalFileName(juce::String(program.app().get_current_preset() + 1) + "-" +
-                                              current->get_name(false, true) + "_motion"));
+                                              current->get_name(false, true) + "_motion") +
+                  ".xml"); // the save dialog proposes the name with the extension its load looks for
     auto xml = read(file);
     ASSERT_NE(xml, nullptr);
     EXPECT_TRUE(xml->hasTagName("Tonvane-DeridPatches-Motion"));
@@ -477,7 +478,7 @@ TEST(StepSequencer, CopyPasteAndSequenceFiles)
     ASSERT_NE(xml, nullptr);
     EXPECT_TRUE(xml->hasTagName("Tonvane-DeridPatches-Seq"));
     EXPECT_NE(xml->getChildByName("Seq"), nullptr);
-    EXPECT_TRUE(last_chooser(program)->file_request.initial.getFileName().endsWith("_seq"));
+    EXPECT_TRUE(last_chooser(program)->file_request.initial.getFileName().endsWith("_seq.xml"));
 
     program.click(velocity.panel, {}, bar_point(velocity.panel, 1, 0.0f));
     program.click(*trig.get_cell(0));

@@ -148,7 +148,14 @@ void Program::stop()
 
 void Program::restart()
 {
+    restart({});
+}
+
+void Program::restart(const std::function<void()>& while_stopped)
+{
     stop();
+    if (while_stopped)
+        while_stopped();
     start();
 }
 

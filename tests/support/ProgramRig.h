@@ -79,6 +79,8 @@ public:
 
     /** Quits as the user quits (window, then processor) and starts again on the same files. */
     void restart();
+    /** The same, running `while_stopped` between quitting and starting (to damage a file). */
+    void restart(const std::function<void()>& while_stopped);
 
     // What the program built.
     nep_tv::Derid::AudioProcessor& processor() { return *proc; }

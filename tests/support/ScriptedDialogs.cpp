@@ -36,9 +36,16 @@ void ScriptedDialogs::push_files(juce::Array<juce::File> files)
     script.push_back({ 0, {}, std::move(files) });
 }
 
+void ScriptedDialogs::note(Request request)
+{
+    if (on_request)
+        on_request(request);
+    log.push_back(std::move(request));
+}
+
 void ScriptedDialogs::respond(Request request, Responder responder)
 {
-    log.push_back(std::move(request));
+    note(std::move(request));
     if (script.empty())
     {
         waiting.push_back(std::move(responder));
@@ -83,7 +90,7 @@ void ScriptedDialogs::show_message(Icon icon, const juce::String& title,
     r.message = message;
     r.buttons = { "OK" };
     // Messages need no scripted answer: they are acknowledged at once.
-    log.push_back(r);
+    note(r);
     if (done)
         juce::MessageManager::callAsync(std::move(done));
 }
@@ -150,7 +157,7 @@ void ScriptedDialogs::run_with_progress(const juce::String& title,
 {
     Request r { Kind::progress };
     r.title = title;
-    log.push_back(r);
+    note(r);
 
     auto run = std::make_shared<ProgressRun>();
     runs.push_back(run);
@@ -196,7 +203,7 @@ bool ScriptedDialogs::open_url(const juce::URL& url)
 {
     Request r { Kind::open_url };
     r.url = url;
-    log.push_back(r);
+    note(r);
     return url_opens;
 }
 
@@ -204,6 +211,6 @@ void ScriptedDialogs::reveal_file(const juce::File& file)
 {
     Request r { Kind::reveal_file };
     r.file = file;
-    log.push_back(r);
+    note(r);
 }
 } // namespace tonvane_test

@@ -75,6 +75,9 @@ public:
     void clear();
 
     bool url_opens = true;
+    /** Called with every request as it arrives, before it is answered (tests look at what is
+        on screen at that moment). */
+    std::function<void(const Request&)> on_request;
 
     void show_message(Icon icon, const juce::String& title, const juce::String& message,
                       std::function<void()> done) override;
@@ -91,6 +94,7 @@ public:
     void reveal_file(const juce::File& file) override;
 
 private:
+    void note(Request request);
     using Responder = std::function<void(const Answer&)>;
     void respond(Request request, Responder responder);
 

@@ -376,16 +376,19 @@ TEST(PresetsUIUpload, CancelEndsAnUploadThatWaitsForTheSynth)
     EXPECT_FALSE(r.engine().get_sysex().transfer_aborted()); // the next transfer is not cut short
 }
 
-TEST(PresetsUIUpload, OneTimeNoticeOpensBeforeTheConfirmationAndIsRecorded)
+TEST(PresetsUIUpload, OneTimeNoticeComesFirstAndIsRecordedAndTheQuestionFollowsItsClosing)
 {
     Transfer_Rig r;
     r.state().set_setting(Presets_UI::upload_notice_setting, false, false);
     r.panel->upload_patch(true, -1, -1, -1, {});
-    ASSERT_EQ(r.dialogs.requests().size(), 2u);
+    ASSERT_EQ(r.dialogs.requests().size(), 1u);
     EXPECT_EQ(r.dialogs.requests()[0].title, "Patch Upload");
     EXPECT_EQ(r.dialogs.requests()[0].buttons, juce::StringArray({ "Ok", "Don't show this again" }));
-    EXPECT_EQ(r.dialogs.requests()[1].title, "Upload All Patches");
     EXPECT_TRUE(r.state().get_setting_bool(Presets_UI::upload_notice_setting, false));
+    ASSERT_TRUE(r.dialogs.answer_pending({ 0 }));
+    ASSERT_EQ(r.dialogs.requests().size(), 2u);
+    EXPECT_EQ(r.dialogs.requests()[1].title, "Upload All Patches");
+    ASSERT_TRUE(r.dialogs.answer_pending({ 2 }));
 
     r.dialogs.clear();
     r.panel->upload_patch(true, -1, -1, -1, {});

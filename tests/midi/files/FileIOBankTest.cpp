@@ -40,7 +40,7 @@ TEST(BankFile, SavedFromBankBLandsInBankD)
     drain_messages();
     EXPECT_EQ(saved.result, true);
     EXPECT_EQ(dialogs.requests()[0].file_request.title, "Save Bank");
-    EXPECT_EQ(dialogs.requests()[0].file_request.initial.getFileName(), "deridpatches");
+    EXPECT_EQ(dialogs.requests()[0].file_request.initial.getFileName(), "deridpatches.xml");
     EXPECT_EQ(dialogs.last()->title, "Save Bank");
     EXPECT_EQ(dialogs.last()->message, "Saved Strings.xml successfully");
     EXPECT_EQ(set->bank_file_name, "Strings");

@@ -97,26 +97,77 @@ TEST(FileChoosers, LoadGivesBareNameWhenAskedAndFullPathDirectly)
     EXPECT_EQ(dialogs.count(Kind::message), 0);
 }
 
-TEST(FileChoosers, SaveStartsInDocumentsThenInTheLastFolder)
+TEST(FileChoosers, DialogsOfAKindStartInTheProgramsFolderThenWhereTheLastOfTheKindWent)
 {
     ScriptedDialogs dialogs;
-    const auto target = test_folder().getChildFile("sub/out.xml");
-    target.getParentDirectory().createDirectory();
-    Recorder<bool> done;
-    dialogs.push_files({ target });
+    const auto documents = test_folder().getChildFile("program");
+    FileIO::set_documents_folder(documents);
+    const auto elsewhere = test_folder().getChildFile("elsewhere");
+    elsewhere.createDirectory();
+    auto write = [](const juce::File&) { return true; };
+
+    // Saving XML somewhere moves XML dialogs there, loads included; SysEx dialogs stay.
+    dialogs.push_files({ elsewhere.getChildFile("out.xml") });
+    FileIO::choose_file_to_save("Save", "xml", true, "First", {}, write);
+    drain_messages();
     dialogs.push_cancel_files();
-    FileIO::choose_file_to_save("Save", "xml", true, "First", done.callback(),
-                                [](const juce::File&) { return true; });
+    FileIO::choose_file_to_load("Load", "*.xml", true, {});
+    dialogs.push_cancel_files();
+    FileIO::choose_file_to_load("Load Sysex", "syx", true, {});
     drain_messages();
-    FileIO::choose_file_to_save("Save", "xml", true, "Second", done.callback(),
-                                [](const juce::File&) { return true; });
-    drain_messages();
-    ASSERT_EQ(dialogs.requests().size(), 2u);
-    EXPECT_EQ(dialogs.requests()[0].file_request.initial,
-              juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("First"));
-    EXPECT_EQ(dialogs.requests()[1].file_request.initial, target.getSiblingFile("Second"));
-    EXPECT_EQ(done.calls, 1);
-    EXPECT_EQ(done.result, true);
+    ASSERT_EQ(dialogs.requests().size(), 3u);
+    EXPECT_EQ(dialogs.requests()[0].file_request.initial, documents.getChildFile("First.xml"));
+    EXPECT_TRUE(documents.isDirectory());
+    EXPECT_EQ(dialogs.requests()[1].file_request.initial, elsewhere);
+    EXPECT_EQ(dialogs.requests()[2].file_request.initial, documents);
+}
+
+TEST(FileChoosers, ANameTypedWithoutAnExtensionGetsThePatternsOne)
+{
+    struct Case
+    {
+        const char* patterns;
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "xml", "bank", "bank.xml" },
+        { "*.derid", "bank", "bank.derid" },
+        { "*.xml;*.syx", "bank", "bank.xml" },
+        { "xml", "bank.txt", "bank.txt" }, // another extension is kept as typed
+        { "*", "bank", "bank" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.patterns);
+        ScriptedDialogs dialogs;
+        const auto folder = test_folder();
+        juce::File written;
+        dialogs.push_files({ folder.getChildFile(c.typed) });
+        FileIO::choose_file_to_save("Save", c.patterns, true, "x", {}, [&](const juce::File& f) {
+            written = f;
+            return true;
+        });
+        drain_messages();
+        EXPECT_EQ(written, folder.getChildFile(c.written));
+    }
+
+    // The dialog asked about the name as typed: the name with its extension is asked here.
+    ScriptedDialogs dialogs;
+    const auto existing = test_folder().getChildFile("kept.xml");
+    existing.replaceWithText("old");
+    int writes = 0;
+    for (int answer : { 1, 0 }) // Cancel, then Replace
+    {
+        dialogs.push_files({ existing.withFileExtension("") });
+        dialogs.push_button(answer);
+        FileIO::choose_file_to_save("Save", "xml", true, "x", {},
+                                    [&](const juce::File&) { return ++writes > 0; });
+        drain_messages();
+    }
+    EXPECT_EQ(dialogs.count(Kind::ask), 2);
+    EXPECT_EQ(dialogs.last()->message, "kept.xml already exists. Do you want to replace it?");
+    EXPECT_EQ(writes, 1);
 }
 
 TEST(FileChoosers, OneAlertAtATime)
@@ -248,7 +299,7 @@ TEST(SinglePatchFile, DefaultNameReplacesSeparators)
     FileIO::save_single("xml", nullptr, slot, true);
     drain_messages();
     ASSERT_EQ(dialogs.requests().size(), 1u);
-    EXPECT_EQ(dialogs.requests()[0].file_request.initial.getFileName(), "A001-Bass_Lead");
+    EXPECT_EQ(dialogs.requests()[0].file_request.initial.getFileName(), "A001-Bass_Lead.xml");
     EXPECT_EQ(dialogs.requests()[0].file_request.title, "Save");
 }
 

@@ -178,3 +178,20 @@ TEST(PresetAttributes, FileNumbersOutsideTheirRangesAreSkipped)
     EXPECT_EQ(store.find("Pad")->custom.at("fx/type"), "Warm");
     EXPECT_EQ(store.find("Pad")->rating, -1); // missing
 }
+
+TEST(PresetAttributes, WhatIsReadIsWhatTheNextWriteKeeps)
+{
+    // The parser takes names that are no XML names ("9lives", "-x"); they cannot be written back,
+    // so they are not read either.
+    Preset_CustomAttributes store;
+    store.read_xml_text("<AttributesDB><Patches><Patch name='Pad' 9lives='a' -x='b' fx_type='Warm' "
+                        "z.k='c'/></Patches></AttributesDB>");
+    const auto& read = store.find("Pad")->custom;
+    EXPECT_EQ(read.size(), 2u);
+    EXPECT_EQ(read.at("fx/type"), "Warm");
+    EXPECT_EQ(read.at("z.k"), "c");
+
+    Preset_CustomAttributes again;
+    again.read_xml(store.to_xml());
+    EXPECT_EQ(again.find("Pad")->custom, read);
+}

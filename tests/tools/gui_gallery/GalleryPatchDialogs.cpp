@@ -1,0 +1,58 @@
+// The patch panel's Store prompt with a name typed into it and the Load Patch file dialog
+// listing files, each as the program opens it over its window (JUCE's own windows, not scripted).
+#include "Gallery.h"
+
+#include "gui/patches/Presets_UI.h"
+#include "support/ProgramRig.h"
+
+namespace
+{
+/** The program's window with a window it opened drawn where it stands on the screen. */
+juce::Image window_with(tonvane_test::Program& program, juce::Component& over)
+{
+    auto& main = program.desktop_window();
+    auto* top = over.getTopLevelComponent();
+    const auto origin = main.getScreenPosition();
+    const auto placed = top->getScreenBounds() - origin;
+    const auto area = main.getLocalBounds().getUnion(placed);
+    juce::Image image(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    juce::Graphics g(image);
+    g.fillAll(juce::Colours::black);
+    g.drawImageAt(program.snapshot(), -area.getX(), -area.getY());
+    g.drawImageAt(program.snapshot(*top), placed.getX() - area.getX(), placed.getY() - area.getY());
+    return image;
+}
+
+void render_patch_dialogs(tonvane_gallery::Gallery& gallery)
+{
+    tonvane_test::Program::Options options;
+    options.real_dialogs = true;
+    options.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
+    tonvane_test::Program program(options);
+    auto& panel = *program.window().get_presets_ui();
+
+    program.click(panel.store_button);
+    if (program.choose("Rename") &&
+        program.wait_until([&] { return program.find<juce::AlertWindow>() != nullptr; }))
+    {
+        program.type("Warm Pad");
+        gallery.save("patch_store_prompt", window_with(program, *program.find<juce::AlertWindow>()));
+        program.key(juce::KeyPress(juce::KeyPress::escapeKey));
+    }
+
+    const juce::File start(program.app().get_storage_root());
+    for (auto* name : { "Warm Pad.xml", "Deep Bass.xml", "Glass Bells.xml" })
+        start.getChildFile(name).replaceWithText("<Tonvane-DeridPatches/>");
+    program.click(panel.load_button);
+    juce::FileListComponent* list = nullptr;
+    auto listed = [&] {
+        list = program.find<juce::FileListComponent>();
+        auto* box = static_cast<juce::ListBox*>(list);
+        return box != nullptr && box->getModel() != nullptr && box->getModel()->getNumRows() >= 3;
+    };
+    if (program.choose("Load Patch") && program.wait_until(listed))
+        gallery.save("patch_load_file_dialog", window_with(program, *list));
+}
+
+tonvane_gallery::Gallery_Case patch_dialogs_case{ "patch_dialogs", render_patch_dialogs };
+} // namespace
