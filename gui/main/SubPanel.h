@@ -109,7 +109,6 @@ public:
     }
 
 private:
-    nep_midi::Presets* favourite_set(bool plugin);
     juce::Component* settings_page();
     void set_mode(int new_mode);
 

@@ -289,6 +289,9 @@ public:
     void inc_preset(bool whole_bank);
     void dec_preset(bool whole_bank);
     void load_preset(int index, bool load_parameters, bool gui_flag, bool select);
+    /** Shows `slot` selected: switches the bank selector to its bank (in bank mode) and selects
+        its entry, without loading or notifying. */
+    void select_slot(int slot);
     /** Any thread. */
     void set_selected_preset(int index, bool load_directly, bool refresh_names);
     void can_change_preset(std::function<void(bool)> k);
@@ -304,6 +307,8 @@ public:
     void store_preset(int slot, bool to_user_bank);
     /** Stores the sound under `name` at once (-1: the current slot). */
     void store_preset(const juce::String& name, int slot, bool to_user_bank);
+    /** Stores the current patch into `slot` under its name and ends the store-armed state. */
+    void store_to(int slot, bool = false);
     /** The rename prompt; `on_ok` gets the entered text. */
     void get_preset_name(const juce::String& title, int max_chars, std::function<void(const juce::String&)> on_ok);
     void store_popup_menu();
@@ -431,6 +436,8 @@ public:
     bool show_progress = false;
     int presets_per_bank = -1;
     bool expanded = false;
+    /** Touch forms: "Store To" in the expanded view arms the next viewer press to store. */
+    bool store_armed = false;
     bool bar_mode = false;
     std::atomic<bool> dirty_shown{ false }; // read by the SysEx callbacks
     bool needs_send_shown = false;
