@@ -51,11 +51,12 @@ void render_audition(tonvane_gallery::Gallery& gallery)
     auto* panel = window.get_patch_panel();
     if (panel == nullptr)
         return;
-    p.choose_in_grid(panel->bank_selector, p.app().get_presets()->get_bank_name(1));
-    p.click(panel->audition_button);
+    // The desktop layout gives the panel's "Audition" button no cell: pressed directly.
+    panel->audition_button.triggerClick();
     if (!p.wait_until([&] { return window.audition != nullptr && window.audition->isShowing(); }))
         return;
     auto& audition = *window.audition;
+    p.choose_in_grid(audition.bank_selector, p.app().get_presets()->get_bank_name(1));
     tonvane_test::drain_messages(300);
     gallery.save("audition_bank_b_files", window);
     gallery.save("audition_panel", audition);
@@ -64,17 +65,20 @@ void render_audition(tonvane_gallery::Gallery& gallery)
 
 void render_tablet_viewer(tonvane_gallery::Gallery& gallery)
 {
+    // The standalone start builds no tablet window: the form is switched once the window stands.
+    Program p;
     const bool tablet = nep_app::AppState::m_tablet;
     nep_app::AppState::m_tablet = true;
+    auto& window = p.window();
+    if (auto* panel = window.get_patch_panel())
     {
-        Program p;
-        auto& window = p.window();
-        if (auto* panel = window.get_patch_panel())
+        panel->tablet_button.setToggleState(true, juce::sendNotificationSync);
+        if (p.wait_until([&] { return panel->viewer.isVisible(); }, 2000))
         {
-            p.click(panel->tablet_button);
-            if (p.wait_until([&] { return panel->viewer.isShowing(); }))
-                gallery.save("tablet_patch_view_viewer", window);
+            gallery.save("tablet_patch_view_window", window);
+            gallery.save("tablet_patch_view_viewer", panel->viewer);
         }
+        panel->tablet_button.setToggleState(false, juce::sendNotificationSync);
     }
     nep_app::AppState::m_tablet = tablet;
 }
