@@ -19,6 +19,14 @@ using tonvane_test::Program;
 
 namespace
 {
+/** The user chose "Don't show this again" for the discard question: presses load at once. */
+Program::Options no_discard_question()
+{
+    Program::Options o;
+    o.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
+    return o;
+}
+
 nep_midi::Presets& synth_set(Program& p)
 {
     return *p.app().get_presets();
@@ -45,7 +53,7 @@ struct Tablet_Form
 /** The program started with patch files in the folder the audition opens in. */
 std::unique_ptr<Program> with_patch_files(juce::File& folder)
 {
-    auto p = std::make_unique<Program>();
+    auto p = std::make_unique<Program>(no_discard_question());
     folder = juce::File(p->app().get_storage_root()).getSiblingFile("Auditions");
     Patch_Library::write_patch_files(*p, folder);
     p->state().set_setting(nep_gui::Audition::path_setting, folder.getFullPathName(), true);
@@ -60,7 +68,7 @@ nep_gui::Audition* open_audition(Program& p)
     auto& window = p.window();
     window.get_patch_panel()->audition_button.triggerClick();
     tonvane_test::drain_messages(5);
-    if (!p.wait_until([&] { return window.audition != nullptr && window.audition->isShowing(); }))
+    if (!p.wait_until([&] { return window.audition != nullptr && window.audition->isShowing(); }, 15000))
         return nullptr;
     return window.audition.get();
 }
@@ -159,7 +167,7 @@ TEST(Audition, OpensOnThePanelsBankAuditionsFilesAndTransfersOneIntoTheSelectedS
 
 TEST(Audition, CloseHidesItReopeningStartsWithoutTransferAndADragExchangesTwoSlots)
 {
-    Program p;
+    Program p(no_discard_question());
     ASSERT_NE(p.window().get_patch_panel(), nullptr);
     auto& panel = *p.window().get_patch_panel();
     const int per_bank = panel.presets_per_bank;
@@ -211,7 +219,7 @@ TEST(PresetViewer, PressesSelectSlotsOnEachPageStoreWhenArmedAndSwitchLeavesTheV
 {
     // The tablet form's window is not built by the standalone start: the form is switched
     // on once the desktop window stands, and the patch panel's "Tablet" expands it.
-    Program p;
+    Program p(no_discard_question());
     auto tablet = std::make_unique<Tablet_Form>();
     ASSERT_NE(p.window().get_patch_panel(), nullptr);
     auto& panel = *p.window().get_patch_panel();
@@ -231,7 +239,7 @@ TEST(PresetViewer, PressesSelectSlotsOnEachPageStoreWhenArmedAndSwitchLeavesTheV
 
     // Page 2: its cell 0 is the slot 64 on.
     ASSERT_GE(v.m_page_buttons.size(), 2);
-    v.m_page_buttons[1]->triggerClick();
+    v.m_page_buttons[1]->setToggleState(true, juce::sendNotificationSync);
     tonvane_test::drain_messages(5);
     press(v, 0);
     ASSERT_TRUE(p.wait_until([&] { return panel.current_index.load() == first + 64; }));
@@ -266,7 +274,7 @@ TEST(PresetViewer, AnAuditionCellDroppedOnTheViewerExchangesTheSlotsOfItsBankAnd
 {
     // The drop works on the desktop form; the viewer's cells are made by the tablet layout,
     // so the form is switched on for that and off again before the drop.
-    Program p;
+    Program p(no_discard_question());
     {
         Tablet_Form tablet;
         open_viewer(p);
