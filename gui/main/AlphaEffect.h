@@ -4,17 +4,20 @@
 
 namespace nep_gui
 {
-/** Draws a component dimmed (opacity 0.2) while active. */
+/** Draws a component faded to 20 % opacity while active, nothing while not. */
 class AlphaEffect : public juce::ImageEffectFilter
 {
 public:
     static constexpr float dim_alpha = 0.2f;
 
+    /** `alpha` (the component's own) is not used. */
     void applyEffect(juce::Image& image, juce::Graphics& g, float scale, float alpha) override
     {
-        juce::ignoreUnused(scale);
-        g.setOpacity(active ? alpha * dim_alpha : alpha);
-        g.drawImageAt(image, 0, 0);
+        juce::ignoreUnused(scale, alpha);
+        if (!active || !image.isValid() || g.getClipBounds().isEmpty())
+            return;
+        g.setOpacity(dim_alpha);
+        g.drawImageTransformed(image, juce::AffineTransform());
     }
 
     bool active = true;

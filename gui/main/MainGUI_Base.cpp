@@ -620,6 +620,7 @@ void MainGUI_Base::show_help(bool show)
         }
         page->setEnabled(!show);
     }
+    main_selector.setEnabled(!show);
     set_child_visibility();
     repaint();
 }

@@ -223,9 +223,6 @@ public:
     void zoom_updated(float z);
     const juce::Rectangle<int>& get_main_view_bounds() const { return main_view_bounds; }
     int get_button_bar_h() const { return button_bar_h; }
-    /** A favourite was loaded into the editor: the edition sends its image, the patch manager
-        shows its name. */
-    virtual void favourite_loaded(nep_midi::Preset& patch) { juce::ignoreUnused(patch); }
 
     virtual void set_view_mode(MainViewMode mode);
     virtual void set_sub_mode(SubMode mode, bool force);

@@ -104,6 +104,8 @@ void MainGUI_Base::load_user_patch(nep_midi::Preset& patch)
 void MainGUI_Base::pb_store_favourite(int slot, bool plugin, nep_midi::Preset* patch)
 {
     store_favourite(slot, plugin, patch);
+    if (organiser_favourites != nullptr)
+        organiser_favourites->ui_post_create();
 }
 
 void MainGUI_Base::pb_category_updated(int index, int value)

@@ -19,7 +19,12 @@ void MainGUI_Base::browse_for_presets(nep_midi::Presets* set, Presets_UI* panel,
 {
     if (audition == nullptr)
     {
-        audition = std::make_shared<Audition>();
+        // Without banks the whole set is one bank.
+        const bool banked = panel != nullptr && panel->presets_per_bank > 0;
+        audition = std::make_shared<Audition>(get_midi_proc(),
+                                              banked ? panel->presets_per_bank
+                                                     : set != nullptr ? set->get_max_size() : 0,
+                                              banked ? panel->num_banks : 1);
         addChildComponent(*audition);
         audition->setBounds(160, 50, 960, 380);
     }

@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
+#include "gui/patches/Presets_UI.h"
 
 namespace nep_gui
 {
@@ -66,7 +67,11 @@ bool MainGUI_Base::selector_pressed(juce::Button* button)
     if (is(Selector_Button::user))
         return show_user_layout(toggle), false;
     if (is(Selector_Button::audition))
-        return false; // the patch manager's audition panel opens from here once it exists
+    {
+        if (auto* panel = get_patch_panel())
+            panel->show_audition();
+        return false;
+    }
     if (is(Selector_Button::seq))
     {
         if (switch_on("seq_full_screen"))

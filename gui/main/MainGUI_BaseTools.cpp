@@ -38,6 +38,7 @@ void MainGUI_Base::build_tool_panels()
     addChildComponent(*organiser_favourites);
     addChildComponent(*organiser);
     organiser_favourites->add_listener(&organiser_favourites_link);
+    post_create_panels.add(organiser_favourites.get());
     // The sub panel runs the browser's second construction step; the window the organiser's.
     post_create_panels.add(organiser.get());
     wire_browsers();
@@ -116,6 +117,7 @@ void MainGUI_Base::release_tool_panels()
     sub_panel.rand_controls = sub_panel.morph_controls = sub_panel.favourites = sub_panel.browser = nullptr;
     sub_panel.rand_exclude_button = sub_panel.morph_exclude_button = nullptr;
     post_create_panels.removeFirstMatchingValue(sub_favourites.get());
+    post_create_panels.removeFirstMatchingValue(organiser_favourites.get());
     post_create_panels.removeFirstMatchingValue(tuning.get());
     post_create_panels.removeFirstMatchingValue(organiser.get());
     sub_panel.browser_showing = nullptr;

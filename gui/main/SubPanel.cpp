@@ -297,36 +297,11 @@ void SubPanel::set_child_visibility()
 //==============================================================================================
 // Favourites.
 
-nep_midi::Presets* SubPanel::favourite_set(bool plugin)
-{
-    auto* app = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app());
-    if (app == nullptr)
-        return nullptr;
-    return plugin ? app->get_plugin_favourites() : app->get_favourites();
-}
-
 void SubPanel::favourite_selected(int index, bool plugin)
 {
-    // A favourite replaces the edited sound: the window asks first when the edit is unsaved.
+    // The window loads the patch, sends it to the synth and names it in the patch panel.
     if (owner != nullptr)
-        owner->change_patch_guarded([this, index, plugin] { load_favourite(index, plugin); });
-    else
-        load_favourite(index, plugin);
-}
-
-void SubPanel::load_favourite(int index, bool plugin)
-{
-    auto* set = favourite_set(plugin);
-    auto* patch = set != nullptr ? set->get(index, false, true, true) : nullptr;
-    if (patch == nullptr)
-        return;
-    nep_midi::Preset::LoadGUIOptions options;
-    patch->load_gui(options);
-    patch->to_sysex(false, false);
-    if (owner != nullptr)
-        owner->favourite_loaded(*patch);
-    if (auto* params = get_parameters())
-        params->update_host(false, -1);
+        owner->favourite_selected(index, plugin);
 }
 
 void SubPanel::store_favourite(int index, bool plugin, nep_midi::Preset*)
@@ -337,12 +312,7 @@ void SubPanel::store_favourite(int index, bool plugin, nep_midi::Preset*)
 
 void SubPanel::clear_favourite(int index, bool plugin)
 {
-    auto* set = favourite_set(plugin);
-    auto* slot = set != nullptr ? set->get(index, false, true, false) : nullptr;
-    if (slot == nullptr)
-        return;
-    slot->set_name(nep_midi::Preset::empty_name, false);
-    if (auto* app = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()); app != nullptr && !plugin)
-        app->save_favourites();
+    if (owner != nullptr)
+        owner->clear_favourite(index, plugin);
 }
 } // namespace nep_gui

@@ -65,8 +65,6 @@ public:
 
     // Favourites: `plugin` chooses the plug-in favourites.
     void favourite_selected(int index, bool plugin);
-    /** Loads a favourite into the editor, without asking. */
-    void load_favourite(int index, bool plugin);
     void store_favourite(int index, bool plugin, nep_midi::Preset* unused);
     void clear_favourite(int index, bool plugin);
 
@@ -111,7 +109,6 @@ public:
     }
 
 private:
-    nep_midi::Presets* favourite_set(bool plugin);
     juce::Component* settings_page();
     void set_mode(int new_mode);
 

@@ -1,63 +1,166 @@
 #include "gui/patches/Favourites.h"
 
+#include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "midi/patches/Presets.h"
 
 namespace nep_gui
 {
+//==============================================================================================
+// One slot.
+
+Favourites::Favourite::Favourite(Favourites& o, int i, bool p) : owner(o), index(i), plugin(p)
+{
+    index_label.setText(juce::String(index + 1), juce::dontSendNotification);
+    index_label.setJustificationType(juce::Justification::centred);
+    for (juce::Component* c : { (juce::Component*) &index_label, (juce::Component*) &store_button,
+                                (juce::Component*) &name_button, (juce::Component*) &clear_button })
+        addAndMakeVisible(c);
+    for (auto* b : { &store_button, &name_button, &clear_button })
+        b->addListener(this);
+}
+
+Favourites::Favourite::~Favourite()
+{
+    for (auto* b : { &store_button, &name_button, &clear_button })
+        b->removeListener(this);
+}
+
+void Favourites::Favourite::resized()
+{
+    juce::FlexBox row;
+    row.flexDirection = juce::FlexBox::Direction::row;
+    row.alignItems = juce::FlexBox::AlignItems::stretch;
+    for (juce::Component* c : { (juce::Component*) &index_label, (juce::Component*) &store_button,
+                                (juce::Component*) &name_button, (juce::Component*) &clear_button })
+    {
+        juce::FlexItem item(*c);
+        item.flexGrow = 1.0f;
+        if (c != &name_button)
+        {
+            // Thirty pixels each, shrinking equally only when the slot leaves the name no width.
+            item.width = (float) max_side_w;
+            item.maxWidth = (float) max_side_w;
+        }
+        row.items.add(item);
+    }
+    row.performLayout(getLocalBounds());
+}
+
+void Favourites::Favourite::buttonClicked(juce::Button* b)
+{
+    owner.pressed(*this, b);
+}
+
+//==============================================================================================
+// The strip.
+
+bool Favourites::plugin_build()
+{
+    return nep_app::AppState::plugin_build();
+}
+
 Favourites::Favourites() : UIComponent_Base(nullptr, component_name)
 {
-    for (int i = 0; i < num_slots; ++i)
-    {
-        auto* b = slot_buttons.add(new MyTextButton(empty_text, nullptr));
-        b->setEnabled(false);
-        b->addListener(this);
-        addAndMakeVisible(b);
-    }
+    for (bool plugin : { false, true })
+        for (int i = 0; i < num_slots; ++i)
+            addAndMakeVisible((plugin ? plugin_slots : global_slots).add(new Favourite(*this, i, plugin)));
+    if (plugin_build())
+        for (auto* caption : { &global_caption, &plugin_caption })
+        {
+            addAndMakeVisible(caption);
+            caption->setJustificationType(juce::Justification::centred);
+        }
 }
 
 Favourites::~Favourites()
 {
-    for (auto* b : slot_buttons)
-        b->removeListener(this);
+    // Plug-in group first, last slot first.
+    for (auto* group : { &plugin_slots, &global_slots })
+        while (!group->isEmpty())
+            group->removeLast();
+}
+
+void Favourites::ui_post_create()
+{
+    populate(false);
+    if (plugin_build())
+        populate(true);
 }
 
 void Favourites::populate(bool plugin)
 {
-    showing_plugin = plugin;
     auto* app = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app());
-    auto* set = app == nullptr ? nullptr : plugin ? app->get_plugin_favourites() : app->get_favourites();
-    for (int i = 0; i < slot_buttons.size(); ++i)
+    auto* store = app == nullptr ? nullptr : plugin ? app->get_plugin_favourites() : app->get_favourites();
+    const int n = store != nullptr ? store->size() : 0;
+    auto& group = plugin ? plugin_slots : global_slots;
+    for (int i = 0; i < n && i < num_slots; ++i)
     {
-        const nep_midi::Preset* patch = set != nullptr && i < set->size() ? set->get(i, false) : nullptr;
-        auto name = patch != nullptr ? patch->get_name(false, true) : juce::String();
-        if (name.isEmpty())
-            name = empty_text;
-        slot_buttons[i]->setButtonText(name);
-        slot_buttons[i]->setEnabled(name != empty_text);
+        const auto* patch = store->get(i, false, true, true);
+        const auto name = patch != nullptr ? patch->get_name(false, true) : juce::String();
+        auto& name_button = group[i]->name_button;
+        name_button.base_text = name;
+        if (name_button.getButtonText() != name)
+        {
+            name_button.setButtonText(name);
+            name_button.repaint();
+        }
+        const bool named = name != empty_text;
+        name_button.setEnabled(named);
+        group[i]->clear_button.setEnabled(named);
     }
 }
 
-void Favourites::buttonClicked(juce::Button* b)
+void Favourites::pressed(const Favourite& s, juce::Button* b)
 {
-    const int slot = slot_buttons.indexOf(static_cast<MyTextButton*>(b));
-    if (slot < 0)
+    const int index = s.index;
+    const bool plugin = s.plugin;
+    if (b == &s.store_button)
+        listeners.call([index, plugin](Listener& l) { l.store_favourite(index, plugin, nullptr); });
+    else if (b == &s.clear_button)
+        listeners.call([index, plugin](Listener& l) { l.clear_favourite(index, plugin); });
+    else if (b == &s.name_button)
+        listeners.call([index, plugin](Listener& l) { l.favourite_selected(index, plugin); });
+    else
         return;
-    const bool plugin = showing_plugin;
-    listeners.call([slot, plugin](Listener& l) { l.favourite_selected(slot, plugin); });
+    populate(plugin);
 }
 
 void Favourites::resized()
 {
-    // Two rows of eight.
-    const int per_row = num_slots / 2;
-    auto area = getLocalBounds();
-    const int row_h = juce::jmin(30, area.getHeight() / 2);
-    for (int i = 0; i < slot_buttons.size(); ++i)
+    const bool plugins = plugin_build();
+    juce::FlexBox outer;
+    outer.flexDirection = juce::FlexBox::Direction::column;
+    juce::FlexBox captions;
+    captions.flexDirection = juce::FlexBox::Direction::row;
+    if (plugins)
     {
-        const int row = i / per_row, col = i % per_row;
-        const int w = area.getWidth() / per_row;
-        slot_buttons[i]->setBounds(juce::Rectangle<int>(col * w, row * row_h, w, row_h).reduced(2));
+        for (auto* caption : { &global_caption, &plugin_caption })
+            captions.items.add(juce::FlexItem(*caption).withFlex(1.0f));
+        outer.items.add(juce::FlexItem(captions).withFlex(1.0f).withMaxHeight((float) caption_max_h));
     }
+
+    // Columns of eight slots: global 1-8, 9-16, then in plug-in builds plug-in 1-8, 9-16.
+    std::vector<juce::FlexBox> columns;
+    columns.reserve(4);
+    for (auto* group : { &global_slots, &plugin_slots })
+    {
+        if (group == &plugin_slots && !plugins)
+            break;
+        for (int half = 0; half < 2; ++half)
+        {
+            juce::FlexBox column;
+            column.flexDirection = juce::FlexBox::Direction::column;
+            for (int i = half * (num_slots / 2); i < (half + 1) * (num_slots / 2); ++i)
+                column.items.add(juce::FlexItem(*(*group)[i]).withFlex(1.0f));
+            columns.push_back(std::move(column));
+        }
+    }
+    juce::FlexBox row;
+    row.flexDirection = juce::FlexBox::Direction::row;
+    for (auto& column : columns)
+        row.items.add(juce::FlexItem(column).withFlex(1.0f));
+    outer.items.add(juce::FlexItem(row).withFlex(1.0f));
+    outer.performLayout(getLocalBounds());
 }
 } // namespace nep_gui

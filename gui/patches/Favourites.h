@@ -1,9 +1,11 @@
 #pragma once
 
-// The favourites strip, in its least form: one button per favourite slot showing the slot's
-// patch name; a click reports the slot to the listeners (the sub panel). Storing and clearing
-// from the strip join it later.
+// The favourites strip: two groups of sixteen slots (global and plug-in), each slot a number,
+// a "+" that stores the editor's patch, a name button that loads the stored patch and an "X"
+// that clears it. The strip holds no patches: it shows the names of the application's two
+// favourites stores and hands every press to its listeners, which keep the stores.
 #include "gui/panels/UIComponent_Base.h"
+#include "gui/widgets/MyLabel.h"
 #include "gui/widgets/MyTextButton.h"
 
 namespace nep_midi
@@ -14,21 +16,46 @@ class Preset;
 namespace nep_gui
 {
 /** Message thread only. */
-class Favourites : public UIComponent_Base, public juce::Button::Listener
+class Favourites : public UIComponent_Base
 {
 public:
     class Listener
     {
     public:
         virtual ~Listener() = default;
-        virtual void favourite_selected(int slot, bool plugin) = 0;
-        virtual void store_favourite(int slot, bool plugin, nep_midi::Preset* patch) = 0;
-        virtual void clear_favourite(int slot, bool plugin) = 0;
+        /** `patch` null: the patch now in the editor (the strip always passes null). */
+        virtual void store_favourite(int index, bool plugin, nep_midi::Preset* patch) = 0;
+        virtual void clear_favourite(int index, bool plugin) = 0;
+        virtual void favourite_selected(int index, bool plugin) = 0;
+    };
+
+    /** One slot of a group. */
+    class Favourite : public juce::Component, public juce::Button::Listener
+    {
+    public:
+        static constexpr int max_side_w = 30; // the number, "+" and "X" cells
+
+        Favourite(Favourites& owner, int index, bool plugin);
+        ~Favourite() override;
+
+        void resized() override;
+        void buttonClicked(juce::Button* b) override;
+
+        Favourites& owner;
+        MyLabel index_label{ "Index", nullptr };
+        MyTextButton store_button{ "+", nullptr };
+        MyTextButton name_button{ "Name", nullptr };
+        MyTextButton clear_button{ "X", nullptr };
+        const int index;
+        const bool plugin;
     };
 
     static constexpr const char* component_name = "Favourites";
     static constexpr const char* empty_text = "<Empty>";
+    static constexpr const char* global_caption_text = "Global";
+    static constexpr const char* plugin_caption_text = "Plugin";
     static constexpr int num_slots = 16;
+    static constexpr int caption_max_h = 15;
 
     Favourites();
     ~Favourites() override;
@@ -36,19 +63,29 @@ public:
     void add_listener(Listener* l) { listeners.add(l); }
     void remove_listener(Listener* l) { listeners.remove(l); }
 
-    /** The buttons take the names of the application's favourites (`plugin`: the plug-in
-        favourites); an empty slot reads "<Empty>" and is disabled. */
+    /** Names and enabled states of one group from the application's favourites store
+        (`plugin`: the plug-in store). A slot named exactly "<Empty>" is empty. */
     void populate(bool plugin);
-    void ui_post_create() override { populate(false); }
+    /** The global group, and in plug-in builds the plug-in group. */
+    void ui_post_create() override;
 
-    void buttonClicked(juce::Button* b) override;
     void paint(juce::Graphics&) override {}
     void resized() override;
 
-    juce::OwnedArray<MyTextButton> slot_buttons;
+    /** True in VST, VST3 and AU builds: the plug-in group is laid out and captioned. */
+    static bool plugin_build();
+
+    Favourite* slot(int index, bool plugin) const { return (plugin ? plugin_slots : global_slots)[index]; }
+
+    juce::OwnedArray<Favourite> global_slots;
+    juce::OwnedArray<Favourite> plugin_slots;
+    juce::Label global_caption{ global_caption_text, global_caption_text };
+    juce::Label plugin_caption{ plugin_caption_text, plugin_caption_text };
 
 private:
+    friend class Favourite;
+    void pressed(const Favourite& slot, juce::Button* b);
+
     juce::ListenerList<Listener> listeners;
-    bool showing_plugin = false;
 };
 } // namespace nep_gui

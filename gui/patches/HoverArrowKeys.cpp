@@ -1,45 +1,66 @@
 #include "gui/patches/HoverArrowKeys.h"
 
+#include "gui/widgets/MyCombo.h"
+
 namespace nep_gui
 {
-void HoverArrowKeys::attach(juce::Component* top)
+void HoverArrowKeys::attach(juce::Component* component)
 {
-    if (watched.getComponent() == top)
+    if (attached.get() == component)
         return;
-    if (auto* old = watched.getComponent())
+    if (auto* old = attached.get())
         old->removeKeyListener(this);
-    watched = top;
-    if (top != nullptr)
-        top->addKeyListener(this);
+    attached = nullptr;
+    if (component != nullptr)
+    {
+        attached = component;
+        component->addKeyListener(this);
+    }
 }
 
-bool HoverArrowKeys::step(juce::ComboBox& box, int delta)
+MyCombo* HoverArrowKeys::combo_at(juce::Component* c)
+{
+    for (; c != nullptr; c = c->getParentComponent())
+        if (auto* combo = dynamic_cast<MyCombo*>(c))
+            return combo;
+    return nullptr;
+}
+
+bool HoverArrowKeys::step(juce::ComboBox& box, int direction)
 {
     const int count = box.getNumItems();
-    if (count == 0)
-        return false;
-    const int index = juce::jlimit(0, count - 1, box.getSelectedItemIndex() + delta);
-    if (index == box.getSelectedItemIndex())
-        return false;
-    box.setSelectedItemIndex(index, juce::sendNotificationAsync);
-    return true;
+    for (int index = box.getSelectedItemIndex() + direction;; index += direction)
+    {
+        if (index < 0 || index >= count)
+            return true;
+        // A separator or a heading has no id and is not enabled.
+        const int id = box.getItemId(index);
+        if (id != 0 && box.isItemEnabled(id))
+        {
+            box.setSelectedId(id, juce::sendNotificationSync);
+            return true;
+        }
+    }
 }
 
 bool HoverArrowKeys::keyPressed(const juce::KeyPress& key, juce::Component*)
 {
-    const bool up = key.getKeyCode() == juce::KeyPress::upKey;
-    const bool down = key.getKeyCode() == juce::KeyPress::downKey;
-    auto* top = watched.getComponent();
-    if ((!up && !down) || top == nullptr)
+    const auto mods = key.getModifiers();
+    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
         return false;
-    auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
-    juce::ComboBox* box = nullptr;
-    for (auto* c = under; c != nullptr && box == nullptr; c = c->getParentComponent())
-        box = dynamic_cast<juce::ComboBox*>(c);
-    if (box == nullptr || !top->isParentOf(box) || !box->isEnabled())
+    int direction = 0;
+    if (key.getKeyCode() == juce::KeyPress::upKey)
+        direction = -1;
+    else if (key.getKeyCode() == juce::KeyPress::downKey)
+        direction = 1;
+    else
         return false;
-    const int amount = key.getModifiers().isShiftDown() ? 10 : 1;
-    // Up moves towards the top of the list.
-    return step(*box, up ? -amount : amount);
+    auto* combo = combo_at(component_under_mouse ? component_under_mouse() : nullptr);
+    if (combo == nullptr)
+        return false;
+    for (juce::Component* c = combo; c != nullptr; c = c->getParentComponent())
+        if (!c->isEnabled())
+            return false;
+    return step(*combo, direction);
 }
 } // namespace nep_gui

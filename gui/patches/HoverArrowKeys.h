@@ -1,27 +1,41 @@
 #pragma once
 
-// The up and down arrow keys step the combo box under the mouse, anywhere in the top-level
-// component it is attached to (Shift: by ten items). Message thread only.
+// The up and down arrow keys step the combo box under the mouse to the previous or next enabled
+// item, anywhere in the top-level component the listener is attached to, without the combo
+// having the keyboard focus. Message thread only.
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
 
 namespace nep_gui
 {
+class MyCombo;
+
 class HoverArrowKeys : private juce::KeyListener
 {
 public:
     HoverArrowKeys() = default;
     ~HoverArrowKeys() override { attach(nullptr); }
 
-    /** Watches `top` (null: nothing) instead of the component watched before. */
-    void attach(juce::Component* top);
-    juce::Component* get_attached() const { return watched.getComponent(); }
+    /** Listens to `component`'s keys (null: none) instead of the one listened to before. */
+    void attach(juce::Component* component);
+    juce::Component* get_attached() const { return attached.get(); }
 
-    /** Steps `box` by `delta` items within its range; true when it moved. */
-    static bool step(juce::ComboBox& box, int delta);
+    /** Steps `box` by `direction` (-1 or +1) past disabled items; true when the key is used,
+        which it is also at either end, where the selection stays. Notifies synchronously. */
+    static bool step(juce::ComboBox& box, int direction);
 
-private:
+    /** The nearest `MyCombo` from `c` up through its parents; null when none. */
+    static MyCombo* combo_at(juce::Component* c);
+
+    /** The component under the mouse pointer (tests replace it). */
+    std::function<juce::Component*()> component_under_mouse = [] {
+        return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    };
+
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
 
-    juce::Component::SafePointer<juce::Component> watched;
+private:
+    juce::WeakReference<juce::Component> attached;
 };
 } // namespace nep_gui

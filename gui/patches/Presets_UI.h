@@ -289,6 +289,9 @@ public:
     void inc_preset(bool whole_bank);
     void dec_preset(bool whole_bank);
     void load_preset(int index, bool load_parameters, bool gui_flag, bool select);
+    /** Shows `slot` selected: switches the bank selector to its bank (in bank mode) and selects
+        its entry, without loading or notifying. */
+    void select_slot(int slot);
     /** Any thread. */
     void set_selected_preset(int index, bool load_directly, bool refresh_names);
     void can_change_preset(std::function<void(bool)> k);
@@ -306,6 +309,8 @@ public:
         user, when the slot's file could not be written: the slot, the name and the marks stay as
         they were. */
     bool store_preset(const juce::String& name, int slot, bool to_user_bank);
+    /** Stores the current patch into `slot` under its name and ends the store-armed state. */
+    void store_to(int slot, bool = false);
     /** The rename prompt; `on_ok` gets the entered text. */
     void get_preset_name(const juce::String& title, int max_chars, std::function<void(const juce::String&)> on_ok);
     void store_popup_menu();
@@ -436,6 +441,8 @@ public:
     bool show_progress = false;
     int presets_per_bank = -1;
     bool expanded = false;
+    /** Touch forms: "Store To" in the expanded view arms the next viewer press to store. */
+    bool store_armed = false;
     bool bar_mode = false;
     std::atomic<bool> dirty_shown{ false }; // read by the SysEx callbacks
     std::atomic<bool> dirty_asked{ false }; // the mark last posted by pl_show_dirty

@@ -255,7 +255,7 @@ void Presets_UI::update_preset_name(const juce::String& name, int index, bool)
         preset_selector.setText(text, juce::sendNotificationAsync);
     }
     if (mobile())
-        viewer.set_preset_names(false, 0);
+        viewer.set_preset_names(false, viewer.get_first_slot());
     set_preset_names(names_with_slots);
 }
 

@@ -33,7 +33,15 @@ void Presets_UI::buttonClicked(juce::Button* button)
             store_popup_menu();
     }
     else if (button == &store_to_button)
-        store_popup_menu();
+    {
+        if (mobile() && expanded)
+        {
+            store_armed = !store_armed;
+            store_to_button.setToggleState(store_armed, juce::dontSendNotification);
+        }
+        else
+            store_popup_menu();
+    }
     else if (button == &reload_button)
     {
         auto* st = state();

@@ -361,7 +361,6 @@ void Presets_UI::set_up_viewer()
     const int cells = size / banks / pages;
     viewer.set_num_pages(pages);
     viewer.set_cells(cells, cells / PresetViewer::columns);
-    viewer.set_page_buttons_bounds({ 5, 5, 225, 43 });
     const bool performance = layout_state().performance;
     store_button.setVisible(!(performance && !expanded));
     reload_button.setVisible(performance);

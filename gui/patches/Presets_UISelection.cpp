@@ -275,28 +275,32 @@ void Presets_UI::load_preset(int index, bool load_parameters, bool gui_flag, boo
     }
 
     if (select)
-    {
-        if (use_banks && presets_per_bank > 0)
-        {
-            const int bank = current_index / presets_per_bank;
-            if (bank != current_bank)
-            {
-                current_bank = bank;
-                bank_selector.setSelectedItemIndex(bank, juce::dontSendNotification);
-                set_preset_names(true);
-            }
-            preset_selector.setSelectedItemIndex(current_index % presets_per_bank,
-                                                 juce::dontSendNotification);
-        }
-        else
-            preset_selector.setSelectedItemIndex(current_index, juce::dontSendNotification);
-    }
+        select_slot(current_index);
     follow_upload_selectors();
     if (params != nullptr)
         params->rand_undo.clear();
     // The loaded patch is what the editor holds now: no mark of an unsaved edit stays.
     if (auto* window = get_main_gui())
         window->clear_dirty(false);
+}
+
+void Presets_UI::select_slot(int slot)
+{
+    if (slot < 0)
+        return;
+    if (use_banks && presets_per_bank > 0)
+    {
+        const int bank = slot / presets_per_bank;
+        if (bank != current_bank)
+        {
+            current_bank = bank;
+            bank_selector.setSelectedItemIndex(bank, juce::dontSendNotification);
+            set_preset_names(true);
+        }
+        preset_selector.setSelectedItemIndex(slot % presets_per_bank, juce::dontSendNotification);
+    }
+    else
+        preset_selector.setSelectedItemIndex(slot, juce::dontSendNotification);
 }
 
 void Presets_UI::follow_upload_selectors()

@@ -131,6 +131,13 @@ void Presets_UI::open_store_prompt(int slot, bool to_user_bank, std::function<vo
 //==============================================================================================
 // The store itself.
 
+void Presets_UI::store_to(int slot, bool)
+{
+    store_armed = false;
+    store_to_button.setToggleState(false, juce::dontSendNotification);
+    store_preset(get_current_name(), slot, false);
+}
+
 bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_bank)
 {
     if (slot == -1)

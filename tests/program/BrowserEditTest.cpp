@@ -491,20 +491,12 @@ namespace
 {
 juce::FileTreeComponent& tree_of(Pane& pane)
 {
-    return *dynamic_cast<juce::FileTreeComponent*>(pane.file_view->getDisplayComponent());
+    return tonvane_test::Patch_Library::tree_of(*pane.file_view);
 }
 
-/** Clicks the row of the file view's tree that shows `name`; false when no row does. */
 bool click_file(Program& p, Pane& pane, const juce::String& name)
 {
-    auto& tree = tree_of(pane);
-    for (int row = 0; row < tree.getNumRowsInTree(); ++row)
-        if (auto* item = tree.getItemOnRow(row); item != nullptr && item->getUniqueName().endsWith(name))
-        {
-            p.click(tree, {}, item->getItemPosition(true).getCentre());
-            return true;
-        }
-    return false;
+    return tonvane_test::Patch_Library::click_file(p, *pane.file_view, name);
 }
 } // namespace
 

@@ -66,6 +66,23 @@ juce::String Patch_Library::patch_text(Program& program, const juce::String& nam
     return text;
 }
 
+juce::FileTreeComponent& Patch_Library::tree_of(juce::FileBrowserComponent& browser)
+{
+    return *dynamic_cast<juce::FileTreeComponent*>(browser.getDisplayComponent());
+}
+
+bool Patch_Library::click_file(Program& program, juce::FileBrowserComponent& browser, const juce::String& name)
+{
+    auto& tree = tree_of(browser);
+    for (int row = 0; row < tree.getNumRowsInTree(); ++row)
+        if (auto* item = tree.getItemOnRow(row); item != nullptr && item->getUniqueName().endsWith(name))
+        {
+            program.click(tree, {}, item->getItemPosition(true).getCentre());
+            return true;
+        }
+    return false;
+}
+
 void Patch_Library::write_patch_files(Program& program, const juce::File& folder)
 {
     folder.getChildFile("More").createDirectory();

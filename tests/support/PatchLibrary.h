@@ -40,6 +40,11 @@ public:
         dump of a patch named "Dump Lead"), "C Notes.txt" and the folder "More". */
     static void write_patch_files(Program& program, const juce::File& folder);
 
+    /** The tree of a file browser that lists its files as a tree. */
+    static juce::FileTreeComponent& tree_of(juce::FileBrowserComponent& browser);
+    /** Clicks the row of the browser's tree that shows `name`; false when no row does. */
+    static bool click_file(Program& program, juce::FileBrowserComponent& browser, const juce::String& name);
+
     /** A started program whose database indexed the library: started once to write it, then
         again to read it. */
     std::unique_ptr<Program> start() const;

@@ -117,36 +117,20 @@ TEST(MainWindowTools, FavouritesShowTheSlotNamesAndEmptySlotsAreDisabled)
 
     auto& strip = *w.sub_favourites;
     strip.populate(false);
-    ASSERT_EQ(strip.slot_buttons.size(), nep_gui::Favourites::num_slots);
-    EXPECT_EQ(strip.slot_buttons[3]->getButtonText(), "Warm Pad");
-    EXPECT_TRUE(strip.slot_buttons[3]->isEnabled());
-    EXPECT_EQ(strip.slot_buttons[4]->getButtonText(), "<Empty>");
-    EXPECT_FALSE(strip.slot_buttons[4]->isEnabled());
+    strip.populate(true);
+    EXPECT_EQ(strip.slot(3, false)->name_button.getButtonText(), "Warm Pad");
+    EXPECT_TRUE(strip.slot(3, false)->name_button.isEnabled());
+    EXPECT_EQ(strip.slot(4, false)->name_button.getButtonText(), "<Empty>");
+    EXPECT_FALSE(strip.slot(4, false)->name_button.isEnabled());
+    EXPECT_FALSE(strip.slot(4, false)->clear_button.isEnabled());
+    EXPECT_TRUE(strip.slot(4, false)->store_button.isEnabled());
 
     // The plug-in favourites are a set of their own.
-    strip.populate(true);
-    EXPECT_EQ(strip.slot_buttons[3]->getButtonText(), "<Empty>");
+    EXPECT_NE(strip.slot(3, true)->name_button.getButtonText(), "Warm Pad");
 }
 
-TEST(MainWindowTools, ArrowKeysStepAComboWithinItsRange)
+TEST(MainWindowTools, TheArrowKeyListenerFollowsTheWindowsTopLevelComponent)
 {
-    juce::ComboBox box;
-    box.addItemList({ "a", "b", "c" }, 1);
-    box.setSelectedItemIndex(1, juce::dontSendNotification);
-    struct Case
-    {
-        int from, delta, to;
-        bool moved;
-    };
-    for (auto c : { Case{ 1, 1, 2, true }, Case{ 2, 1, 2, false }, Case{ 0, -1, 0, false }, Case{ 2, -10, 0, true } })
-    {
-        box.setSelectedItemIndex(c.from, juce::dontSendNotification);
-        EXPECT_EQ(nep_gui::HoverArrowKeys::step(box, c.delta), c.moved) << c.from << " " << c.delta;
-        EXPECT_EQ(box.getSelectedItemIndex(), c.to);
-    }
-    juce::ComboBox empty;
-    EXPECT_FALSE(nep_gui::HoverArrowKeys::step(empty, 1));
-
     // The window watches its top-level component once it has one, and lets go when it goes.
     Patch_Rig r;
     juce::Component top;

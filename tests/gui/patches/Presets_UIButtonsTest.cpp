@@ -284,7 +284,7 @@ TEST(PresetsUIButtons, AuditionRootsAtDocumentsUnlessASettingNamesAFolder)
 
 TEST(PresetsUIButtons, AuditionFilterReadsTheRootTag)
 {
-    nep_gui::Audition a;
+    nep_gui::Audition a(nullptr, 0, 1);
     const auto dir = tonvane_test::test_folder();
     auto write = [&dir](const char* name, const char* text) {
         auto f = dir.getChildFile(name);
@@ -296,13 +296,13 @@ TEST(PresetsUIButtons, AuditionFilterReadsTheRootTag)
     const auto broken = write("broken.xml", "not xml");
     const auto text = write("notes.txt", "<Tonvane-DeridPatches-Patch/>");
     a.open(nullptr, nullptr, 0, 0, "DeridPatches-Patch", dir);
-    EXPECT_TRUE(a.accepts(ours)); // case does not matter
-    EXPECT_FALSE(a.accepts(other));
-    EXPECT_FALSE(a.accepts(broken));
-    EXPECT_FALSE(a.accepts(text));
+    EXPECT_TRUE(a.get_browser()->isFileSuitable(ours)); // case does not matter
+    EXPECT_FALSE(a.get_browser()->isFileSuitable(other));
+    EXPECT_FALSE(a.get_browser()->isFileSuitable(broken));
+    EXPECT_FALSE(a.get_browser()->isFileSuitable(text));
     a.open(nullptr, nullptr, 0, 0, "", dir); // XML files not enabled: none is offered
-    EXPECT_FALSE(a.accepts(other));
-    EXPECT_FALSE(a.accepts(dir.getChildFile("any.syx"))); // no store: no SysEx size
+    EXPECT_FALSE(a.get_browser()->isFileSuitable(other));
+    EXPECT_FALSE(a.get_browser()->isFileSuitable(dir.getChildFile("any.syx"))); // no store: no SysEx size
 }
 
 TEST(PresetsUIButtons, BrowserSelectionAndSwapReachThePanel)

@@ -1,0 +1,368 @@
+// The patch panel's tools as a user meets them: the audition panel opened with "Audition"
+// (banks, presses, patch files auditioned and transferred, drops, Escape and "Close"), the
+// paged name viewer of the expanded patch view on the tablet form (presses, pages, storing,
+// "Switch"), the arrow keys over a combo, and the synth page dimmed under the help.
+#include "app/AppState.h"
+#include "gui/main/MainGUI_Base.h"
+#include "gui/patches/Audition.h"
+#include "gui/patches/HoverArrowKeys.h"
+#include "gui/patches/Presets_UI.h"
+#include "gui/widgets/MyCombo.h"
+#include "midi/patches/Presets.h"
+#include "support/MessageLoop.h"
+#include "support/PatchLibrary.h"
+
+#include <gtest/gtest.h>
+
+using tonvane_test::Patch_Library;
+using tonvane_test::Program;
+
+namespace
+{
+/** The user chose "Don't show this again" for the discard question: presses load at once. */
+Program::Options no_discard_question()
+{
+    Program::Options o;
+    o.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
+    return o;
+}
+
+nep_midi::Presets& synth_set(Program& p)
+{
+    return *p.app().get_presets();
+}
+
+juce::String name_in(Program& p, int slot)
+{
+    return synth_set(p).get(slot, false, true, true)->get_name(false, true);
+}
+
+int frames_from_host(Program& p)
+{
+    return (int) p.synth().stats().frames_from_host;
+}
+
+/** The tablet form for one test (the desktop never shows it). */
+struct Tablet_Form
+{
+    Tablet_Form() : saved(nep_app::AppState::m_tablet) { nep_app::AppState::m_tablet = true; }
+    ~Tablet_Form() { nep_app::AppState::m_tablet = saved; }
+    bool saved;
+};
+
+/** The program started with patch files in the folder the audition opens in. */
+std::unique_ptr<Program> with_patch_files(juce::File& folder)
+{
+    auto p = std::make_unique<Program>(no_discard_question());
+    folder = juce::File(p->app().get_storage_root()).getSiblingFile("Auditions");
+    Patch_Library::write_patch_files(*p, folder);
+    p->state().set_setting(nep_gui::Audition::path_setting, folder.getFullPathName(), true);
+    p->restart();
+    return p;
+}
+
+nep_gui::Audition* open_audition(Program& p)
+{
+    // The patch panel's "Audition" button is visible but the desktop layout gives it no cell,
+    // so it is pressed directly.
+    auto& window = p.window();
+    window.get_patch_panel()->audition_button.triggerClick();
+    tonvane_test::drain_messages(5);
+    if (!p.wait_until([&] { return window.audition != nullptr && window.audition->isShowing(); }, 15000))
+        return nullptr;
+    return window.audition.get();
+}
+
+juce::Colour background_of(juce::Component& c)
+{
+    return c.findColour(juce::Label::backgroundColourId);
+}
+
+juce::Colour text_of(juce::Component& c)
+{
+    return c.findColour(juce::Label::textColourId);
+}
+} // namespace
+
+TEST(Audition, OpensOnThePanelsBankAuditionsFilesAndTransfersOneIntoTheSelectedSlot)
+{
+    juce::File folder;
+    auto program = with_patch_files(folder);
+    auto& p = *program;
+    ASSERT_NE(p.window().get_patch_panel(), nullptr);
+    auto& panel = *p.window().get_patch_panel();
+    const int per_bank = panel.presets_per_bank;
+    ASSERT_GT(per_bank, 0);
+    // Opened on the panel's bank A; bank B in the audition shows, selects and loads its first
+    // slot, and the panel follows to bank B.
+    auto* first_open = open_audition(p);
+    ASSERT_NE(first_open, nullptr);
+    EXPECT_EQ(first_open->get_bank(), 0);
+    EXPECT_FALSE(first_open->transfer_button.isEnabled()); // nothing auditioned yet
+    ASSERT_TRUE(p.choose_in_grid(first_open->bank_selector, synth_set(p).get_bank_name(1)));
+    EXPECT_EQ(first_open->get_first_slot(), per_bank);
+    EXPECT_EQ(panel.current_index.load(), per_bank);
+    EXPECT_EQ(panel.bank_selector.getSelectedItemIndex(), 1);
+    p.click(first_open->close_button);
+    ASSERT_TRUE(p.wait_until([&] { return !first_open->isVisible(); }));
+
+    // Reopened: on the panel's bank B.
+    auto* opened = open_audition(p);
+    ASSERT_NE(opened, nullptr);
+    auto& a = *opened;
+    EXPECT_EQ(a.get_bank(), 1);
+    EXPECT_EQ(a.get_first_slot(), per_bank);
+    EXPECT_EQ(a.title.getText(), "Audition " + synth_set(p).get_plural_name());
+    EXPECT_EQ(a.bank_selector.getSelectedItemIndex(), 1);
+    EXPECT_TRUE(a.get_cell(0)->getText().endsWith(": " + name_in(p, per_bank))) << a.get_cell(0)->getText();
+    EXPECT_EQ(background_of(*a.get_cell(0)), juce::Colour(0xff909090));
+    EXPECT_EQ(text_of(*a.get_cell(0)), juce::Colours::black);
+    EXPECT_EQ(text_of(*a.get_cell(1)), juce::Colours::white);
+
+    ASSERT_TRUE(p.choose_in_grid(a.bank_selector, synth_set(p).get_bank_name(2)));
+    EXPECT_EQ(a.get_first_slot(), 2 * per_bank);
+    EXPECT_EQ(panel.current_index.load(), 2 * per_bank);
+    EXPECT_EQ(panel.bank_selector.getSelectedItemIndex(), 2);
+
+    // A press in that bank selects the slot in the panel's own bank-relative selector.
+    p.click(*a.get_cell(5));
+    EXPECT_EQ(panel.current_index.load(), 2 * per_bank + 5);
+    EXPECT_EQ(panel.preset_selector.getSelectedItemIndex(), 5);
+    EXPECT_EQ(a.get_selected_cell(), 5);
+
+    // Highlighting patch files sends each to the synth.
+    auto& tree = Patch_Library::tree_of(*a.get_browser());
+    ASSERT_TRUE(p.wait_until([&] { return tree.getNumRowsInTree() == 3; })) << tree.getNumRowsInTree();
+    for (const auto& [file, name] :
+         { std::pair{ "A Pad.xml", "File Pad" }, std::pair{ "B Lead.syx", "Dump Lead" } })
+    {
+        const int before = frames_from_host(p);
+        ASSERT_TRUE(Patch_Library::click_file(p, *a.get_browser(), file)) << file;
+        ASSERT_TRUE(p.wait_until([&] { return frames_from_host(p) > before; })) << file;
+        EXPECT_EQ(synth_set(p).get_temp_preset(0)->get_name(false, true), name);
+    }
+    EXPECT_EQ(p.synth().stats().bad_frames_from_host, 0);
+    EXPECT_TRUE(a.transfer_button.isEnabled());
+
+    // ">>" puts the auditioned patch into the selected slot, loads and keeps it.
+    const int slot = 2 * per_bank + 5;
+    p.click(a.transfer_button);
+    EXPECT_EQ(name_in(p, slot), "Dump Lead");
+    EXPECT_TRUE(a.get_cell(5)->getText().endsWith("Dump Lead"));
+    EXPECT_EQ(panel.current_index.load(), slot);
+    EXPECT_EQ(panel.get_current_name(), "Dump Lead");
+
+    // A highlighted folder is where the browser starts next time.
+    ASSERT_TRUE(Patch_Library::click_file(p, *a.get_browser(), "More"));
+    EXPECT_EQ(p.state().get_setting(nep_gui::Audition::path_setting).toString(),
+              folder.getChildFile("More").getFullPathName());
+
+    p.key(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_TRUE(p.wait_until([&] { return !a.isVisible(); }));
+
+    // Kept on disk: the next start reads the transferred patch.
+    p.restart();
+    EXPECT_EQ(name_in(p, slot), "Dump Lead");
+}
+
+TEST(Audition, CloseHidesItReopeningStartsWithoutTransferAndADragExchangesTwoSlots)
+{
+    Program p(no_discard_question());
+    ASSERT_NE(p.window().get_patch_panel(), nullptr);
+    auto& panel = *p.window().get_patch_panel();
+    const int per_bank = panel.presets_per_bank;
+    auto* opened = open_audition(p);
+    ASSERT_NE(opened, nullptr);
+    auto& a = *opened;
+    EXPECT_EQ(a.get_first_slot(), 0);
+    const auto third = name_in(p, 3), seventh = name_in(p, 7);
+
+    // Cell 3 dragged onto cell 7 exchanges the two patches and highlights the target.
+    p.drag(*a.get_cell(3), a.get_cell(3)->getLocalBounds().getCentre(),
+           a.get_cell(7)->getBounds().getCentre() - a.get_cell(3)->getPosition());
+    EXPECT_EQ(name_in(p, 3), seventh);
+    EXPECT_EQ(name_in(p, 7), third);
+    EXPECT_EQ(a.get_selected_cell(), 7);
+    EXPECT_TRUE(a.get_cell(7)->getText().endsWith(": " + third));
+    EXPECT_EQ(panel.preset_selector.getSelectedItemIndex(), 7);
+
+    p.click(a.close_button);
+    EXPECT_TRUE(p.wait_until([&] { return !a.isVisible(); }));
+    EXPECT_EQ(per_bank > 0 ? a.num_cells() : 0, per_bank);
+
+    p.restart();
+    EXPECT_EQ(name_in(p, 3), seventh); // both slots were kept
+    EXPECT_EQ(name_in(p, 7), third);
+}
+
+namespace
+{
+nep_gui::PresetViewer& open_viewer(Program& p)
+{
+    auto& panel = *p.window().get_patch_panel();
+    panel.tablet_button.setToggleState(true, juce::sendNotificationSync);
+    EXPECT_TRUE(p.wait_until([&] { return panel.viewer.isVisible(); }));
+    return panel.viewer;
+}
+
+/** A press on a cell as the cell reports it (the window does not show the tablet view on this
+    display, so the press is delivered to the viewer). */
+void press(nep_gui::PresetViewer& v, int cell)
+{
+    auto* c = v.get_cell(cell);
+    v.control_selected(c, nep_gui::PresetViewer::cell_mode, c->mapping_index, 0);
+    tonvane_test::drain_messages(5);
+}
+} // namespace
+
+TEST(PresetViewer, PressesSelectSlotsOnEachPageStoreWhenArmedAndSwitchLeavesTheView)
+{
+    // The tablet form's window is not built by the standalone start: the form is switched
+    // on once the desktop window stands, and the patch panel's "Tablet" expands it.
+    Program p(no_discard_question());
+    auto tablet = std::make_unique<Tablet_Form>();
+    ASSERT_NE(p.window().get_patch_panel(), nullptr);
+    auto& panel = *p.window().get_patch_panel();
+    auto& v = open_viewer(p);
+    const int per_page = v.get_cells_per_page();
+    ASSERT_EQ(per_page, 64);
+    const int first = v.get_first_slot();
+    EXPECT_EQ(v.get_cell(0)->getName(), "PVLabel");
+    EXPECT_EQ(v.get_cell(4)->getText(), synth_set(p).get(first + 4, false, true, true)->get_name(true, true));
+
+    press(v, 4);
+    ASSERT_TRUE(p.wait_until([&] { return panel.current_index.load() == first + 4; }));
+    EXPECT_EQ(v.get_selected_slot(), first + 4);
+    EXPECT_EQ(background_of(*v.get_cell(4)), juce::Colour(0xff909090));
+    EXPECT_EQ(text_of(*v.get_cell(4)), juce::Colours::black);
+    EXPECT_EQ(text_of(*v.get_cell(5)), juce::Colours::white);
+
+    // Page 2: its cell 0 is the slot 64 on.
+    ASSERT_GE(v.m_page_buttons.size(), 2);
+    v.m_page_buttons[1]->setToggleState(true, juce::sendNotificationSync);
+    tonvane_test::drain_messages(5);
+    press(v, 0);
+    ASSERT_TRUE(p.wait_until([&] { return panel.current_index.load() == first + 64; }));
+
+    // "Store To" arms the next press: the editor's patch goes into the pressed slot first.
+    const auto current = panel.get_current_name();
+    ASSERT_NE(name_in(p, first + 70), current);
+    panel.store_to_button.triggerClick();
+    tonvane_test::drain_messages(5);
+    EXPECT_TRUE(panel.store_armed);
+    press(v, 6);
+    ASSERT_TRUE(p.wait_until([&] { return panel.current_index.load() == first + 70; }));
+    EXPECT_EQ(name_in(p, first + 70), current);
+    EXPECT_FALSE(panel.store_armed);
+
+    // "Switch" is written at once, and a press then leaves the patch view.
+    v.switch_button.setToggleState(true, juce::dontSendNotification);
+    v.buttonClicked(&v.switch_button);
+    tonvane_test::drain_messages(5);
+    EXPECT_TRUE(p.state().get_setting_bool(nep_gui::PresetViewer::autoswitch_setting, false));
+    EXPECT_TRUE(p.window().is_patch_view());
+    press(v, 1);
+    ASSERT_TRUE(p.wait_until([&] { return !p.window().is_patch_view(); }));
+    EXPECT_EQ(panel.current_index.load(), first + 65);
+
+    tablet.reset(); // the tablet form's window is not built by the standalone start
+    p.restart();
+    EXPECT_TRUE(p.state().get_setting_bool(nep_gui::PresetViewer::autoswitch_setting, false));
+}
+
+TEST(PresetViewer, AnAuditionCellDroppedOnTheViewerExchangesTheSlotsOfItsBankAndKeepsThem)
+{
+    // The drop works on the desktop form; the viewer's cells are made by the tablet layout,
+    // so the form is switched on for that and off again before the drop.
+    Program p(no_discard_question());
+    {
+        Tablet_Form tablet;
+        open_viewer(p);
+    }
+    ASSERT_NE(p.window().get_patch_panel(), nullptr);
+    auto& panel = *p.window().get_patch_panel();
+    const int per_bank = panel.presets_per_bank;
+    auto* opened = open_audition(p);
+    ASSERT_NE(opened, nullptr);
+    auto& a = *opened;
+    ASSERT_TRUE(p.choose_in_grid(a.bank_selector, synth_set(p).get_bank_name(2)));
+    ASSERT_EQ(a.get_first_slot(), 2 * per_bank);
+
+    auto& v = panel.viewer;
+    ASSERT_GT(v.num_cells(), 0);
+    v.set_preset_names(false, 0);
+    ASSERT_GT(v.get_cell(0)->getWidth(), 0);
+    const int w = v.get_cell(0)->getWidth(), h = v.get_cell(0)->getHeight();
+    const int source = 2 * per_bank + 3;
+    const int target = 1 * 4 + 2; // row 1, column 2 of page 0
+    const auto source_name = name_in(p, source), target_name = name_in(p, target);
+    const juce::Point<int> at{ 2 * (w + 5) + 1, 30 + (h + 2) + 1 };
+    v.itemDropped({ nep_gui::PresetViewer::drag_description, a.get_cell(3), at });
+    EXPECT_EQ(name_in(p, source), target_name);
+    EXPECT_EQ(name_in(p, target), source_name);
+    EXPECT_EQ(v.get_cell(target)->getText(), juce::String(target + 1) + ": " + source_name);
+    EXPECT_EQ(v.get_selected_slot(), target);
+
+    // A drop above the grid or right of it changes nothing.
+    for (auto outside : { juce::Point<int>{ 1, 30 - (h + 2) - 1 }, juce::Point<int>{ 4 * (w + 5) + 1, 31 } })
+    {
+        v.itemDropped({ nep_gui::PresetViewer::drag_description, a.get_cell(3), outside });
+        EXPECT_EQ(name_in(p, source), target_name);
+    }
+
+    p.click(a.close_button);
+    p.restart();
+    EXPECT_EQ(name_in(p, source), target_name);
+    EXPECT_EQ(name_in(p, target), source_name);
+}
+
+TEST(PatchTools, ArrowKeysStepTheComboUnderTheMouseAndItsParameterFollows)
+{
+    Program p;
+    auto* combo = p.find<nep_gui::MyCombo>([](nep_gui::MyCombo& c) {
+        const int i = c.getSelectedItemIndex();
+        return c.isShowing() && c.isEnabled() && i >= 0 && i + 1 < c.getNumItems() &&
+               c.isItemEnabled(c.getItemId(i + 1)) && c.param != nullptr;
+    });
+    ASSERT_NE(combo, nullptr);
+    auto& keys = p.window().hover_arrow_keys;
+    keys.component_under_mouse = [combo] { return combo; };
+    const int index = combo->getSelectedItemIndex();
+    const int before = combo->param->get_current_val();
+    p.key(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_EQ(combo->getSelectedItemIndex(), index + 1);
+    EXPECT_NE(combo->param->get_current_val(), before);
+    p.key(juce::KeyPress(juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_EQ(combo->getSelectedItemIndex(), index + 1);
+}
+
+TEST(PatchTools, TheSynthPageIsDimmedWhileTheHelpShows)
+{
+    Program p;
+    auto& window = p.window();
+    auto* page = window.get_synth_page();
+    ASSERT_NE(page, nullptr);
+    auto* bar = window.get_status_bar();
+    ASSERT_NE(bar, nullptr);
+    const auto full = p.snapshot(*page);
+    p.click(bar->help);
+    EXPECT_FALSE(page->isEnabled());
+    EXPECT_FALSE(window.main_selector.isEnabled());
+
+    // The page's own opaque pixels show at a fifth of their alpha.
+    const auto dimmed = p.snapshot(*page);
+    p.click(bar->help);
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_TRUE(window.main_selector.isEnabled());
+    const auto again = p.snapshot(*page);
+    EXPECT_EQ(again.getPixelAt(5, 5), full.getPixelAt(5, 5));
+    int probes = 0;
+    for (int y = 5; y < full.getHeight(); y += 37)
+        for (int x = 5; x < full.getWidth(); x += 41)
+            if (full.getPixelAt(x, y).getAlpha() == 255)
+            {
+                ++probes;
+                EXPECT_NEAR(dimmed.getPixelAt(x, y).getAlpha(), 51, 2) << x << "," << y;
+            }
+    EXPECT_GT(probes, 0);
+}
