@@ -117,6 +117,8 @@ Presets_UI::Arrangement desktop_bar(const Presets_UI::Layout_State& s)
     add_if(items, o.has_upload, Cell(Child::upload, 1.5f).max_w(90).left(2));
     add_if(items, true, Cell(Child::load).max_w(90).right(2));
     add_if(items, true, Cell(Child::save).max_w(90));
+    // The audition is shown on the desktop too; without a cell the button could not be pressed.
+    add_if(items, o.has_audition, Cell(Child::audition).max_w(90).left(2));
     return { Presets_UI::Arrangement_Kind::desktop_bar, false, { Line{ items, Cell(Child::gap) } } };
 }
 

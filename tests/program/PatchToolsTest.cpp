@@ -63,10 +63,8 @@ std::unique_ptr<Program> with_patch_files(juce::File& folder)
 
 nep_gui::Audition* open_audition(Program& p)
 {
-    // The patch panel's "Audition" button is visible but the desktop layout gives it no cell,
-    // so it is pressed directly.
     auto& window = p.window();
-    window.get_patch_panel()->audition_button.triggerClick();
+    p.click(window.get_patch_panel()->audition_button);
     tonvane_test::drain_messages(5);
     if (!p.wait_until([&] { return window.audition != nullptr && window.audition->isShowing(); }, 15000))
         return nullptr;

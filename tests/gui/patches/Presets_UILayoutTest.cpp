@@ -164,8 +164,12 @@ TEST(PresetsUILayout, BarsAndTouchRows)
     auto a = Presets_UI::arrangement(s);
     EXPECT_EQ(a.lines[0].items.front().child, Child::bank_selector);
     EXPECT_EQ(a.lines[0].items.front().max_w, 40);
-    EXPECT_EQ(a.lines[0].items.back().child, Child::save);
+    ASSERT_GE(a.lines[0].items.size(), 2u);
+    EXPECT_EQ(a.lines[0].items.back().child, Child::audition); // the audition needs a place to be pressed
+    EXPECT_EQ(a.lines[0].items[a.lines[0].items.size() - 2].child, Child::save);
     EXPECT_FALSE(a.places(Child::send));
+    s.options.has_audition = false;
+    EXPECT_EQ(Presets_UI::arrangement(s).lines[0].items.back().child, Child::save);
 
     // Performance mode on the touch bar: reload is the only control after the step buttons.
     s = state(Form::phone, false, true);
