@@ -143,6 +143,10 @@ bool PerformControls::map_control(int i, juce::Component* target)
         c->midi_min = p->midi_min;
         c->midi_max = p->midi_max;
         c->display_name = "(" + p->display_name + ")";
+        // The custom parameter starts where its target is, so that a controller's first value
+        // counts as a change.
+        if (const int now = p->get_current_val(); now != c->val.load())
+            c->set_val(now, false);
         if (c->host_param != nullptr)
         {
             const int now = v != nep_midi::unset_value ? v : p->val.load();
@@ -315,7 +319,7 @@ juce::PopupMenu PerformControls::build_menu(int i)
             for (auto& p : collection->get_params())
                 if (p != nullptr && p->xy_mappable && p->control != nullptr && p->in_param_menus)
                     indices.push_back(p->index);
-            collection->get_mappable_params_as_popup(indices, assign, true, {});
+            collection->get_mappable_params_as_popup(indices, assign, false, {});
             menu.addSubMenu("Assign", assign);
             menu.addSeparator();
         }

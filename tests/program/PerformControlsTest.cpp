@@ -176,3 +176,81 @@ TEST(PerformControls, MapButtonThenAClickMapsAndShiftOnMapClears)
     EXPECT_EQ(panel.get_mapped(3), nullptr);
     EXPECT_FALSE(map->getToggleState());
 }
+
+namespace
+{
+Program::Options with_surface()
+{
+    Program::Options options;
+    options.extra_devices = { "SURFACE" };
+    // A user who chose the surface as the control port and switched MIDI In on.
+    options.settings = { { "midi_port_2", "SURFACE" }, { "midi_in", 1 }, { "midi_sets_dirty", 0 } };
+    return options;
+}
+} // namespace
+
+TEST(PerformControls, LearnedControllerMovesTheTargetUntilUnmappedAndOutlivesARestart)
+{
+    Program program(with_surface());
+    open_perform(program);
+    auto* cutoff = program.parameter(cutoff_path);
+    assign_through_menu(program, 0, cutoff_path);
+
+    program.right_click(*perform(program).slider_of(0));
+    ASSERT_TRUE(program.choose("MIDI Learn"));
+    program.device("SURFACE").inject({ 0xB0, 22, 5 }); // learnt
+    program.flush_midi();
+    ASSERT_TRUE(program.wait_until([&] { return perform(program).learned_id(0) != -1; }));
+    // A second controller is not learnt again.
+    program.device("SURFACE").inject({ 0xB0, 23, 5 });
+    program.flush_midi();
+
+    program.device().clear_sent();
+    program.device("SURFACE").inject({ 0xB0, 22, 0 });
+    program.flush_midi();
+    EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->min; }));
+    EXPECT_TRUE(program.wait_until([&] { return !values_sent(program, *cutoff).empty(); }));
+    EXPECT_TRUE(program.wait_until([&] { return (int) perform(program).slider_of(0)->getValue() == cutoff->min; }));
+    const int untouched = program.parameter("/custom/2")->get_current_val();
+    program.device("SURFACE").inject({ 0xB0, 23, 100 });
+    program.flush_midi();
+    EXPECT_EQ(program.parameter("/custom/2")->get_current_val(), untouched);
+
+    // The settings hold the controller and the mapping: after a restart it still moves the knob.
+    program.restart();
+    cutoff = program.parameter(cutoff_path);
+    EXPECT_EQ(perform(program).get_mapped(0), cutoff);
+    program.device("SURFACE").inject({ 0xB0, 22, 127 });
+    program.flush_midi();
+    EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->max; }));
+
+    // "Unmap" forgets it.
+    open_perform(program);
+    program.right_click(*perform(program).slider_of(0));
+    const auto unmap = item_starting(program, "Unmap ");
+    ASSERT_TRUE(unmap.contains("22")) << "no \"Unmap <controller>\" item";
+    ASSERT_TRUE(program.choose(unmap));
+    program.device("SURFACE").inject({ 0xB0, 22, 0 });
+    program.flush_midi();
+    EXPECT_EQ(cutoff->get_current_val(), cutoff->max);
+}
+
+TEST(PerformControls, AfterTheWindowIsBuiltAgainTheLearnedControllerStillReachesTheTarget)
+{
+    Program program(with_surface());
+    open_perform(program);
+    auto* cutoff = program.parameter(cutoff_path);
+    assign_through_menu(program, 1, cutoff_path);
+    program.right_click(*perform(program).slider_of(1));
+    ASSERT_TRUE(program.choose("MIDI Learn"));
+    program.device("SURFACE").inject({ 0xB0, 24, 5 });
+    program.flush_midi();
+    ASSERT_TRUE(program.wait_until([&] { return perform(program).learned_id(1) != -1; }));
+
+    program.reopen_editor();
+    program.device().clear_sent();
+    program.device("SURFACE").inject({ 0xB0, 24, 127 });
+    program.flush_midi();
+    // The custom parameter still drives its target; nothing reaches the destroyed control.
+    EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->max; }));
+}

@@ -79,6 +79,9 @@ public:
 
     /** Quits as the user quits (window, then processor) and starts again on the same files. */
     void restart();
+    /** Closes the editor and the application's window, then opens the editor again: the main
+        window is destroyed and built anew while the processor and its engine stay. */
+    void reopen_editor();
 
     // What the program built.
     nep_tv::Derid::AudioProcessor& processor() { return *proc; }
