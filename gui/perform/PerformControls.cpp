@@ -832,9 +832,6 @@ void PerformControls::resized()
         layout_plain(box);
         break;
     }
-    for (auto* e : exclude_buttons)
-        e->setVisible(exclude_shown && layout == perform_rules::Layout::page &&
-                      e->getParentComponent() == this);
     for (int i = 0; i < exclude_buttons.size(); ++i)
         if (exclude_shown && layout == perform_rules::Layout::page)
             exclude_buttons[i]->setVisible(visible_control(i));

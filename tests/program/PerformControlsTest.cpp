@@ -210,7 +210,8 @@ TEST(PerformControls, LearnedControllerMovesTheTargetUntilUnmappedAndOutlivesARe
     program.flush_midi();
     EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->min; }));
     EXPECT_TRUE(program.wait_until([&] { return !values_sent(program, *cutoff).empty(); }));
-    EXPECT_TRUE(program.wait_until([&] { return (int) perform(program).slider_of(0)->getValue() == cutoff->min; }));
+    EXPECT_TRUE(
+        program.wait_until([&] { return (int) perform(program).slider_of(0)->getValue() == cutoff->min; }));
     const int untouched = program.parameter("/custom/2")->get_current_val();
     program.device("SURFACE").inject({ 0xB0, 23, 100 });
     program.flush_midi();
