@@ -3,6 +3,7 @@
 // element.
 #include "gui/perform/PerformControls.h"
 #include "gui/panels/LabeledControl.h"
+#include "gui/perform/PerformanceMixer.h"
 #include "support/MessageLoop.h"
 #include "support/ParameterFixtures.h"
 
@@ -303,4 +304,32 @@ TEST(PerformControlsStorage, ElementHoldsControlsRangesAndBanks)
         juce::parseXML("<p><Perform><Custom index=\"7\" param=\"" + f.level->name + "\"/></Perform></p>");
     second.restore(*old);
     EXPECT_EQ(second.get_mapped(7), f.level);
+}
+
+// The mixer alone: its channel and the Mute link.
+
+TEST(PerformanceMixer, OneChannelWithoutCustomKnobsMirrorsMuteToALinkedButton)
+{
+    nep_gui::PerformanceMixer mixer(nep_gui::PerformanceMixer_Options{}, 1);
+    mixer.setBounds(0, 0, 200, 300);
+    ASSERT_EQ(mixer.channels.size(), 1);
+    auto& channel = *mixer.channels[0];
+    EXPECT_TRUE(channel.custom_knobs.isEmpty());
+    EXPECT_EQ(channel.level.getMaximum(), 127);
+    EXPECT_FALSE(channel.level.getBounds().isEmpty());
+
+    // Without a linked button only Mute changes.
+    channel.mute.triggerClick();
+    tonvane_test::drain_messages();
+    EXPECT_TRUE(channel.mute.getToggleState());
+
+    juce::ToggleButton linked;
+    channel.set_linked_button(&linked);
+    channel.mute.triggerClick();
+    tonvane_test::drain_messages();
+    EXPECT_FALSE(linked.getToggleState()); // Mute went off and took the linked button with it
+    EXPECT_FALSE(channel.mute.getToggleState());
+    linked.setToggleState(true, juce::sendNotificationSync);
+    EXPECT_TRUE(channel.mute.getToggleState());
+    channel.set_linked_button(nullptr);
 }
