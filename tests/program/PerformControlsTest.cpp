@@ -71,32 +71,14 @@ std::vector<int> values_sent(Program& p, const nep_midi::Parameter& param)
     return out;
 }
 
-/** Maps custom control `i` to the parameter at `path` through the control's "Assign" menu. */
-void assign_through_menu(Program& p, int i, const char* path)
+/** Maps custom control `i` to the filter's cutoff through the control's "Assign" menu, which
+    groups parameters by section and part. */
+void assign_cutoff(Program& p, int i)
 {
-    auto* param = p.parameter(path);
-    auto& slider = *perform(p).slider_of(i);
-    p.right_click(slider);
+    p.right_click(*perform(p).slider_of(i));
     ASSERT_TRUE(p.menu_open());
-    ASSERT_TRUE(p.choose("Assign"));
-    // The submenu groups parameters by section; the item is the parameter's label.
-    bool chosen = false;
-    for (auto& group : p.menu_texts())
-    {
-        if (!p.choose(group))
-            continue;
-        if (!item_starting(p, param->label).isEmpty() && p.choose(item_starting(p, param->label)) &&
-            perform(p).get_mapped(i) == param)
-        {
-            chosen = true;
-            break;
-        }
-        p.close_menus();
-        p.right_click(slider);
-        ASSERT_TRUE(p.choose("Assign"));
-    }
-    p.close_menus();
-    ASSERT_TRUE(chosen) << "no Assign item for " << path;
+    ASSERT_TRUE(p.choose_path("Assign/Filter/Filter 1/Cutoff"));
+    ASSERT_EQ(perform(p).get_mapped(i), p.parameter(cutoff_path));
 }
 } // namespace
 
@@ -108,7 +90,7 @@ TEST(PerformControls, AssignAndKnobMenuMapCustomControlsThatMoveWithTheirKnobs)
     auto* res = program.parameter(res_path);
 
     // Custom control 1 through its own menu, custom control 2 through the knob's.
-    assign_through_menu(program, 0, cutoff_path);
+    assign_cutoff(program, 0);
     program.right_click(knob_of(program, res_path));
     ASSERT_TRUE(program.choose("Map to custom"));
     ASSERT_TRUE(program.choose(item_starting(program, "Map to custom 2: ")));
@@ -146,7 +128,7 @@ TEST(PerformControls, ClearingRestoresTheCustomNameAndLeavesTheTarget)
     Program program;
     open_perform(program);
     auto* cutoff = program.parameter(cutoff_path);
-    assign_through_menu(program, 2, cutoff_path);
+    assign_cutoff(program, 2);
     const int before = cutoff->get_current_val();
     program.right_click(*perform(program).slider_of(2));
     ASSERT_TRUE(program.choose("Clear"));
@@ -194,7 +176,7 @@ TEST(PerformControls, LearnedControllerMovesTheTargetUntilUnmappedAndOutlivesARe
     Program program(with_surface());
     open_perform(program);
     auto* cutoff = program.parameter(cutoff_path);
-    assign_through_menu(program, 0, cutoff_path);
+    assign_cutoff(program, 0);
 
     program.right_click(*perform(program).slider_of(0));
     ASSERT_TRUE(program.choose("MIDI Learn"));
@@ -241,7 +223,7 @@ TEST(PerformControls, AfterTheWindowIsBuiltAgainTheLearnedControllerStillReaches
     Program program(with_surface());
     open_perform(program);
     auto* cutoff = program.parameter(cutoff_path);
-    assign_through_menu(program, 1, cutoff_path);
+    assign_cutoff(program, 1);
     program.right_click(*perform(program).slider_of(1));
     ASSERT_TRUE(program.choose("MIDI Learn"));
     program.device("SURFACE").inject({ 0xB0, 24, 5 });
