@@ -76,6 +76,8 @@ MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, 
     setup_page->get_midi_outputs();
     setup_page->get_midi_inputs();
     setName(own_component_name);
+    // One mixer channel, bound to nothing: this edition's page does not show the mixer.
+    performance_mixer = std::make_unique<nep_gui::PerformanceMixer>(nep_gui::PerformanceMixer_Options{}, 1);
     const auto image = draw_logo(logo_image_size);
     logo.setImages(false, true, true, image, 1.0f, {}, image, 1.0f, {}, image, 1.0f, {});
 

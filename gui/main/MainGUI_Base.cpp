@@ -83,6 +83,10 @@ MainGUI_Base::~MainGUI_Base()
     // The XY panel's parts leave the window's panel list while the list is still there.
     sub_panel.xy_panel = nullptr;
     xy_panel.reset();
+    // The Perform panel leaves the sub panel and unbinds its custom parameters while the
+    // engine is still reachable.
+    sub_panel.perform_controls = nullptr;
+    perform_controls.reset();
     if (auto* a = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()))
         if (a->get_main_gui_interface() == this)
             a->set_main_gui(nullptr);

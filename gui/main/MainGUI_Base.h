@@ -22,6 +22,7 @@
 #include "gui/widgets/MultiCombo.h"
 #include "gui/panels/UIComponent_Base.h"
 #include "gui/perform/PerformControls.h"
+#include "gui/perform/PerformanceMixer.h"
 #include "gui/perform/MotionLanes.h"
 #include "gui/perform/VMacros.h"
 #include "gui/perform/VMods.h"
@@ -569,6 +570,8 @@ public:
     Patch_Info_Display* status_bar = nullptr; // the edition's status bar, not owned
     std::unique_ptr<XYPanel> xy_panel;
     std::unique_ptr<PerformControls> perform_controls;
+    /** Built by the edition's window; shown by no page in this edition. */
+    std::unique_ptr<PerformanceMixer> performance_mixer;
     juce::OwnedArray<SynthMain_Base> synth_mains;
     nep_midi::Parameters* listened_parameters = nullptr; // the collection the window hears
     bool presets_ui_dirty = false;

@@ -45,24 +45,7 @@ UIControl::MappedInfo MainGUI_Base::uic_get_mapped_info(const nep_midi::Paramete
         info.patch_xy = xy_panel->get_mapped(false);
     }
     for (int i = 0; i < PerformControls::num_custom; ++i)
-    {
-        const nep_midi::Parameter* shown = nullptr;
-        if (perform_controls != nullptr && i < perform_controls->get_num_custom())
-            if (auto* control = perform_controls->get_custom_control(i))
-            {
-                if (params != nullptr)
-                    for (auto& q : params->get_params())
-                        if (q->control != nullptr &&
-                            (q->control == control || q->control == control->getParentComponent()))
-                        {
-                            shown = q.get();
-                            break;
-                        }
-                if (shown == nullptr)
-                    shown = perform_controls->get_mapped(i);
-            }
-        info.custom.push_back(shown);
-    }
+        info.custom.push_back(perform_controls != nullptr ? perform_controls->get_mapped(i) : nullptr);
     if (params == nullptr || p == nullptr)
         return info;
 
@@ -312,8 +295,9 @@ void MainGUI_Base::cancel_mapping()
             pad->map_y.setToggleState(false, juce::dontSendNotification);
         }
     if (perform_controls != nullptr)
-        for (auto* learn : perform_controls->learn_buttons)
-            learn->setToggleState(false, juce::dontSendNotification);
+        for (auto* buttons : { &perform_controls->learn_buttons, &perform_controls->map_buttons })
+            for (auto* b : *buttons)
+                b->setToggleState(false, juce::dontSendNotification);
 }
 
 SynthMain_Base* MainGUI_Base::get_synth_main(int)

@@ -58,9 +58,11 @@ void MainGUI_Base::build_patch_state_panels()
     perform_controls = std::make_unique<PerformControls>("Perform");
     auto* engine = get_midi_proc();
     xy_panel->init(this, engine);
-    perform_controls->init(this, engine);
     if (engine == nullptr)
         perform_controls->set_parameters(get_parameters());
+    perform_controls->frameless = true;
+    perform_controls->init(this, engine);
+    sub_panel.perform_controls = perform_controls.get();
 }
 
 void MainGUI_Base::fill_xy_names()

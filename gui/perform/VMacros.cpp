@@ -57,7 +57,7 @@ UIComponent_Section::Options plain_options()
 
 juce::String letter(int k, char base)
 {
-    return juce::String::charToString((juce::juce_wchar) (base + k));
+    return juce::String::charToString((juce::juce_wchar)(base + k));
 }
 
 juce::String macro_path(int index)
@@ -109,7 +109,8 @@ VMacroTab::VMacroTab(nep_app::AudioApp_Interface* app, VMacro& owner, int macro,
                      const vmacro_rules::Candidates& candidates, Listener* listener,
                      nep_midi::MIDIProcessor* midi_proc)
     : UIComponent_Section(app, macro_path(macro) + "/dest" + letter(k, 'a'), "Dest " + letter(k, 'A'),
-                          vmacro_rules::first_tab_section + vmacro_rules::num_tabs * macro + k, plain_options()),
+                          vmacro_rules::first_tab_section + vmacro_rules::num_tabs * macro + k,
+                          plain_options()),
       m_macro(owner), m_candidates(candidates), m_index(macro), m_k(k), m_listener(listener)
 {
     if (midi_proc != nullptr)
@@ -204,7 +205,8 @@ void VMacroTab::handleCommandMessage(int sel)
     if (sel != m_last_selection)
     {
         auto* m = m_macro.model();
-        auto* target = juce::isPositiveAndBelow(sel, m_candidates.params.size()) ? m_candidates.params[sel] : nullptr;
+        auto* target =
+            juce::isPositiveAndBelow(sel, m_candidates.params.size()) ? m_candidates.params[sel] : nullptr;
         if (sel == 0 && m != nullptr)
         {
             m->dests[(size_t) m_k].param = nullptr;
@@ -280,11 +282,13 @@ void VMacroTab::resized()
     const bool stacked = nep_app::AppState::m_tablet && m_single;
     for (auto* p : { m_start, m_end, m_depth })
         if (auto* c = dynamic_cast<LabelSlider*>(control_for(*this, p)))
-            c->m_slider.setSliderStyle(stacked ? juce::Slider::LinearHorizontal : juce::Slider::RotaryVerticalDrag);
+            c->m_slider.setSliderStyle(stacked ? juce::Slider::LinearHorizontal
+                                               : juce::Slider::RotaryVerticalDrag);
     if (stacked)
         simple_layout(juce::FlexBox::Direction::column, { { 0.5f, 0.5f, 0.5f, 0.5f } }, {}, {}, {}, {});
     else
-        simple_layout(juce::FlexBox::Direction::row, { { 1.0f }, { 1.0f, 1.0f, 1.0f } }, { 1.0f, 2.0f }, {}, {}, {});
+        simple_layout(juce::FlexBox::Direction::row, { { 1.0f }, { 1.0f, 1.0f, 1.0f } }, { 1.0f, 2.0f }, {},
+                      {}, {});
 }
 
 //==============================================================================================
@@ -417,8 +421,9 @@ void VMacro::refresh_tab_status()
         if (b == nullptr)
             continue;
         int value = 0;
-        if (auto* p = params != nullptr ? params->get_param_(macro_path(m_index) + "/dest" + letter(k, 'a') + "/dest")
-                                        : nullptr)
+        if (auto* p = params != nullptr
+                          ? params->get_param_(macro_path(m_index) + "/dest" + letter(k, 'a') + "/dest")
+                          : nullptr)
             value = p->get_current_val();
         if (value != 0)
         {
@@ -550,7 +555,8 @@ void VMacro::show_single(bool single)
         t->show_single(single);
     m_name_label.setVisible(!single);
     if (auto* slider = dynamic_cast<LabelSlider*>(m_section_controls[0]))
-        slider->m_slider.setSliderStyle(single ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal);
+        slider->m_slider.setSliderStyle(single ? juce::Slider::LinearVertical
+                                               : juce::Slider::LinearHorizontal);
     m_title_combo.setSelectedItemIndex(m_owner.current, juce::dontSendNotification);
     resized();
 }
@@ -660,8 +666,10 @@ void VMacros::resized()
         lines[r].flexDirection = juce::FlexBox::Direction::row;
         for (int c = 0; c < 4; ++c)
             if (auto* m = macros[r * 4 + c])
-                lines[r].items.add(juce::FlexItem(*m).withFlex(1.0f).withMargin({ 0, c < 3 ? 5.0f : 0.0f, 0, 0 }));
-        column.items.add(juce::FlexItem(lines[r]).withFlex(1.0f).withMargin({ 0, 0, r == 0 ? 5.0f : 0.0f, 0 }));
+                lines[r].items.add(
+                    juce::FlexItem(*m).withFlex(1.0f).withMargin({ 0, c < 3 ? 5.0f : 0.0f, 0, 0 }));
+        column.items.add(
+            juce::FlexItem(lines[r]).withFlex(1.0f).withMargin({ 0, 0, r == 0 ? 5.0f : 0.0f, 0 }));
     }
     if (!single_view)
         column.performLayout(getLocalBounds());

@@ -146,6 +146,21 @@ void Program::stop()
     drain_messages();
 }
 
+void Program::reopen_editor()
+{
+    close_menus();
+    drain_messages();
+    holder.reset();
+    app().own_main_window(nullptr); // the window goes, as when the application closes its GUI
+    drain_messages();
+    holder = std::make_unique<Holder_Window>(proc->createEditorIfNeeded());
+    // The processor's update builds the window into the new editor.
+    proc->triggerAsyncUpdate();
+    wait_until([this] { return app().get_main_window() != nullptr && window().isShowing(); }, 20000);
+    holder->toFront(true);
+    settle();
+}
+
 void Program::restart()
 {
     restart({});

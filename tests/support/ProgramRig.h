@@ -81,6 +81,9 @@ public:
     void restart();
     /** The same, running `while_stopped` between quitting and starting (to damage a file). */
     void restart(const std::function<void()>& while_stopped);
+    /** Closes the editor and the application's window, then opens the editor again: the main
+        window is destroyed and built anew while the processor and its engine stay. */
+    void reopen_editor();
 
     // What the program built.
     nep_tv::Derid::AudioProcessor& processor() { return *proc; }

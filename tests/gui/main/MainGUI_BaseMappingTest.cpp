@@ -192,13 +192,13 @@ TEST(MainWindowMapping, CancellingSwitchesTogglesOffSilently)
     int calls = 0;
     w.xy_panel->pads[1]->map_y.onClick = [&calls] { ++calls; };
     w.xy_panel->pads[1]->map_y.setToggleState(true, juce::dontSendNotification);
-    w.perform_controls->learn_buttons[4]->setToggleState(true, juce::dontSendNotification);
-    w.perform_controls->learn_buttons[4]->onClick = [&calls] { ++calls; };
+    w.perform_controls->map_buttons[4]->setToggleState(true, juce::dontSendNotification);
+    w.perform_controls->map_buttons[4]->onClick = [&calls] { ++calls; };
     calls = 0;
     w.cancel_mapping();
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(w.xy_panel->pads[1]->map_y.getToggleState());
-    EXPECT_FALSE(w.perform_controls->learn_buttons[4]->getToggleState());
+    EXPECT_FALSE(w.perform_controls->map_buttons[4]->getToggleState());
     EXPECT_EQ(w.xyp_get_rand_assignments().size(), 0);
     EXPECT_EQ(w.xyp_get_rand_assignment("x", false), nullptr);
 }

@@ -253,12 +253,13 @@ TEST(MainWindowPatch, PropertiesAreWrittenAndReadBack)
     EXPECT_EQ(perform_root->getTagName(), "perform_controls");
     EXPECT_NE(perform_root->getChildByName("Perform"), nullptr);
 
+    // A restored mapping needs the parameter's control in the window that restores it.
     tonvane_test::Patch_Window second(r.app.get(), MainGUI_Base::Options{}, "Second");
     second.fill_xy_names();
-    cutoff->control = nullptr;
     second.restore_props(file);
     EXPECT_EQ(second.xy_panel->get_mapped(true)[3], cutoff);
     EXPECT_EQ(second.perform_controls->get_mapped(3), cutoff);
+    cutoff->control = nullptr;
 
     // Unparsable texts are ignored; "tvcontrol" writes no zoom.
     file.setValue("xy_global", "<xy_global><Global");

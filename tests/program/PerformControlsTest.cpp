@@ -1,0 +1,239 @@
+// The Perform panel as a user meets it: "XY / Performance" in the sub panel shows the custom
+// controls; a control's "Assign" menu, a knob's "Map to custom" menu and (in an edition without
+// right-click menus) the Map buttons map them; moving a custom control reaches the synth and
+// turning the knob moves the custom control; a controller learned on the control port moves
+// the target, also after the window was built again, and stays learned over a restart.
+#include "gui/perform/PerformControls.h"
+#include "gui/main/MainGUI_Base.h"
+#include "gui/panels/LabeledControl.h"
+#include "midi/params/Parameter.h"
+#include "midi/params/Parameters.h"
+#include "support/ProgramRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using tonvane_test::Program;
+
+namespace
+{
+const char* const cutoff_path = "/filter1/cutoff";
+const char* const res_path = "/filter1/res";
+
+nep_gui::PerformControls& perform(Program& p)
+{
+    return *p.window().perform_controls;
+}
+
+void open_perform(Program& p)
+{
+    p.click(p.window().sub_panel.xy_button);
+    ASSERT_TRUE(p.wait_until([&] { return perform(p).get_custom_control(0)->isShowing(); }));
+}
+
+juce::Slider& knob_of(Program& p, const char* path)
+{
+    auto* labelled = dynamic_cast<nep_gui::LabeledControl*>(p.control_of(path));
+    return dynamic_cast<juce::Slider&>(*labelled->get_control());
+}
+
+juce::String item_starting(Program& program, const juce::String& start)
+{
+    for (auto& t : program.menu_texts())
+        if (t.startsWith(start))
+            return t;
+    return {};
+}
+
+/** The values sent to the synth for a parameter, in order (NRPN data or CC values). */
+std::vector<int> values_sent(Program& p, const nep_midi::Parameter& param)
+{
+    std::vector<int> out;
+    int msb = -1, lsb = -1, data = -1;
+    for (const auto& m : p.device().sent_bytes())
+    {
+        if (m.size() != 3 || (m[0] & 0xF0) != 0xB0)
+            continue;
+        const int controller = m[1], value = m[2];
+        if (param.nrpn == -1 && controller == param.cc)
+            out.push_back(value);
+        else if (controller == 99)
+            msb = value;
+        else if (controller == 98)
+            lsb = value;
+        else if (controller == 6)
+            data = value;
+        else if (controller == 38 && data != -1 && msb == param.nrpn &&
+                 (param.nrpn_ext == -1 || lsb == param.nrpn_ext))
+            out.push_back(data * 128 + value);
+    }
+    return out;
+}
+
+/** Maps custom control `i` to the filter's cutoff through the control's "Assign" menu, which
+    groups parameters by section and part. */
+void assign_cutoff(Program& p, int i)
+{
+    p.right_click(*perform(p).slider_of(i));
+    ASSERT_TRUE(p.menu_open());
+    ASSERT_TRUE(p.choose_path("Assign/Filter/Filter 1/Cutoff"));
+    ASSERT_EQ(perform(p).get_mapped(i), p.parameter(cutoff_path));
+}
+} // namespace
+
+TEST(PerformControls, AssignAndKnobMenuMapCustomControlsThatMoveWithTheirKnobs)
+{
+    Program program;
+    open_perform(program);
+    auto* cutoff = program.parameter(cutoff_path);
+    auto* res = program.parameter(res_path);
+
+    // Custom control 1 through its own menu, custom control 2 through the knob's.
+    assign_cutoff(program, 0);
+    program.right_click(knob_of(program, res_path));
+    ASSERT_TRUE(program.choose("Map to custom"));
+    ASSERT_TRUE(program.choose(item_starting(program, "Map to custom 2: ")));
+    EXPECT_EQ(perform(program).get_mapped(1), res);
+    EXPECT_TRUE(perform(program).get_custom_control(0)->isEnabled());
+    auto* custom1 = program.parameter("/custom/1");
+    EXPECT_EQ(custom1->display_name, "(" + cutoff->display_name + ")");
+    EXPECT_EQ(custom1->remote_target, cutoff);
+
+    // The knob's menu now names the mapping.
+    program.right_click(knob_of(program, cutoff_path));
+    ASSERT_TRUE(program.choose("Map to custom"));
+    EXPECT_TRUE(item_starting(program, "Map to custom 1: ").contains(cutoff->display_name) ||
+                item_starting(program, "Map to custom 1: ").contains(cutoff->label));
+    program.close_menus();
+
+    // Moving the custom control sends the knob's controller; turning the knob moves it.
+    program.device().clear_sent();
+    auto& slider = *perform(program).slider_of(0);
+    const auto centre = slider.getLocalBounds().getCentre();
+    program.drag(slider, { centre.x, slider.getHeight() - 4 }, { centre.x, 4 });
+    EXPECT_TRUE(program.wait_until([&] { return !values_sent(program, *cutoff).empty(); }));
+    EXPECT_EQ(cutoff->get_current_val(), (int) slider.getValue());
+    EXPECT_EQ((int) knob_of(program, cutoff_path).getValue(), (int) slider.getValue());
+
+    auto& knob = knob_of(program, res_path);
+    const auto k = knob.getLocalBounds().getCentre();
+    program.drag(knob, k, k + juce::Point<int>(0, 40));
+    EXPECT_EQ((int) perform(program).slider_of(1)->getValue(), (int) knob.getValue());
+    EXPECT_EQ(res->get_current_val(), (int) knob.getValue());
+}
+
+TEST(PerformControls, ClearingRestoresTheCustomNameAndLeavesTheTarget)
+{
+    Program program;
+    open_perform(program);
+    auto* cutoff = program.parameter(cutoff_path);
+    assign_cutoff(program, 2);
+    const int before = cutoff->get_current_val();
+    program.right_click(*perform(program).slider_of(2));
+    ASSERT_TRUE(program.choose("Clear"));
+    EXPECT_EQ(perform(program).get_mapped(2), nullptr);
+    EXPECT_EQ(program.parameter("/custom/3")->display_name, "Custom 3");
+    EXPECT_EQ(program.parameter("/custom/3")->remote_target, nullptr);
+    EXPECT_EQ(cutoff->get_current_val(), before);
+    EXPECT_FALSE(perform(program).get_custom_control(2)->isEnabled());
+}
+
+TEST(PerformControls, MapButtonThenAClickMapsAndShiftOnMapClears)
+{
+    Program::Options options;
+    options.switches = { { "has_control_rhm", false } };
+    Program program(options);
+    open_perform(program);
+    auto& panel = perform(program);
+    auto* map = panel.map_buttons[3];
+    ASSERT_TRUE(map->isShowing());
+    program.click(*map);
+    EXPECT_TRUE(map->getToggleState());
+    program.click(knob_of(program, cutoff_path));
+    EXPECT_EQ(panel.get_mapped(3), program.parameter(cutoff_path));
+    EXPECT_FALSE(map->getToggleState());
+
+    program.click(*map, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ(panel.get_mapped(3), nullptr);
+    EXPECT_FALSE(map->getToggleState());
+}
+
+namespace
+{
+Program::Options with_surface()
+{
+    Program::Options options;
+    options.extra_devices = { "SURFACE" };
+    // A user who chose the surface as the control port and switched MIDI In on.
+    options.settings = { { "midi_port_2", "SURFACE" }, { "midi_in", 1 }, { "midi_sets_dirty", 0 } };
+    return options;
+}
+} // namespace
+
+TEST(PerformControls, LearnedControllerMovesTheTargetUntilUnmappedAndOutlivesARestart)
+{
+    Program program(with_surface());
+    open_perform(program);
+    auto* cutoff = program.parameter(cutoff_path);
+    assign_cutoff(program, 0);
+
+    program.right_click(*perform(program).slider_of(0));
+    ASSERT_TRUE(program.choose("MIDI Learn"));
+    program.device("SURFACE").inject({ 0xB0, 22, 5 }); // learnt
+    program.flush_midi();
+    ASSERT_TRUE(program.wait_until([&] { return perform(program).learned_id(0) != -1; }));
+    // A second controller is not learnt again.
+    program.device("SURFACE").inject({ 0xB0, 23, 5 });
+    program.flush_midi();
+
+    program.device().clear_sent();
+    program.device("SURFACE").inject({ 0xB0, 22, 0 });
+    program.flush_midi();
+    EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->min; }));
+    EXPECT_TRUE(program.wait_until([&] { return !values_sent(program, *cutoff).empty(); }));
+    EXPECT_TRUE(
+        program.wait_until([&] { return (int) perform(program).slider_of(0)->getValue() == cutoff->min; }));
+    const int untouched = program.parameter("/custom/2")->get_current_val();
+    program.device("SURFACE").inject({ 0xB0, 23, 100 });
+    program.flush_midi();
+    EXPECT_EQ(program.parameter("/custom/2")->get_current_val(), untouched);
+
+    // The settings hold the controller and the mapping: after a restart it still moves the knob.
+    program.restart();
+    cutoff = program.parameter(cutoff_path);
+    EXPECT_EQ(perform(program).get_mapped(0), cutoff);
+    program.device("SURFACE").inject({ 0xB0, 22, 127 });
+    program.flush_midi();
+    EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->max; }));
+
+    // "Unmap" forgets it.
+    open_perform(program);
+    program.right_click(*perform(program).slider_of(0));
+    const auto unmap = item_starting(program, "Unmap ");
+    ASSERT_TRUE(unmap.contains("22")) << "no \"Unmap <controller>\" item";
+    ASSERT_TRUE(program.choose(unmap));
+    program.device("SURFACE").inject({ 0xB0, 22, 0 });
+    program.flush_midi();
+    EXPECT_EQ(cutoff->get_current_val(), cutoff->max);
+}
+
+TEST(PerformControls, AfterTheWindowIsBuiltAgainTheLearnedControllerStillReachesTheTarget)
+{
+    Program program(with_surface());
+    open_perform(program);
+    auto* cutoff = program.parameter(cutoff_path);
+    assign_cutoff(program, 1);
+    program.right_click(*perform(program).slider_of(1));
+    ASSERT_TRUE(program.choose("MIDI Learn"));
+    program.device("SURFACE").inject({ 0xB0, 24, 5 });
+    program.flush_midi();
+    ASSERT_TRUE(program.wait_until([&] { return perform(program).learned_id(1) != -1; }));
+
+    program.reopen_editor();
+    program.device().clear_sent();
+    program.device("SURFACE").inject({ 0xB0, 24, 127 });
+    program.flush_midi();
+    // The custom parameter still drives its target; nothing reaches the destroyed control.
+    EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->max; }));
+}
