@@ -58,6 +58,8 @@ public:
         /** Changes the edition's options before the window is built, as an edition that offers
             more (tuning tables, motion lanes) sets them. */
         std::function<void(nep_app::AudioApp_Interface::Options&)> edition_options;
+        /** More MIDI devices plugged in before the start (a control surface, a keyboard). */
+        std::vector<juce::String> extra_devices;
         /** Switches, options and parameter rows of another edition built on this one (features
             this edition leaves off); none: the plain edition. */
         Edition_Changes edition;
@@ -79,6 +81,9 @@ public:
 
     /** Quits as the user quits (window, then processor) and starts again on the same files. */
     void restart();
+    /** Destroys the main window as the application does and has the processor's start-up build
+        it again in the same editor shell; the engine and the parameters stay. */
+    void rebuild_window();
 
     // What the program built.
     nep_tv::Derid::AudioProcessor& processor() { return *proc; }
