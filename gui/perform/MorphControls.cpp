@@ -62,9 +62,12 @@ MorphControls::MorphControls() : UIComponent_Base(nullptr, component_name)
     dials_toggle.addListener(this);
 
     const std::pair<juce::Component*, juce::Rectangle<int>> starting[] = {
-        { &noise, { 0, 0, 82, 20 } },      { &bar, { 137, 0, 254, 20 } },
-        { &preset_1, { 84, 0, 48, 20 } },  { &preset_2, { 394, 0, 48, 20 } },
-        { &exclude_button, { 548, 0, 52, 20 } }, { &dials_toggle, { 448, 0, 88, 20 } },
+        { &noise, { 0, 0, 82, 20 } },
+        { &bar, { 137, 0, 254, 20 } },
+        { &preset_1, { 84, 0, 48, 20 } },
+        { &preset_2, { 394, 0, 48, 20 } },
+        { &exclude_button, { 548, 0, 52, 20 } },
+        { &dials_toggle, { 448, 0, 88, 20 } },
     };
     for (auto& [c, bounds] : starting)
     {
@@ -86,12 +89,20 @@ MorphControls::~MorphControls()
 //==============================================================================================
 // The morph parameter.
 
+nep_midi::Parameter* MorphControls::find_morph_param(const nep_midi::Parameters& params)
+{
+    // The table's row is found under the name the collection gave it, with or without the
+    // closing slash.
+    if (auto* p = params.get_param_(morph_path))
+        return p;
+    return params.get_param_(juce::String(morph_path) + "/");
+}
+
 void MorphControls::ui_post_create()
 {
     auto* engine = get_midi_proc();
     auto* params = get_parameters();
-    // The table's row is found under the name the collection gave it.
-    auto* p = params != nullptr ? params->get_param_(morph_path) : nullptr;
+    auto* p = params != nullptr ? find_morph_param(*params) : nullptr;
     if (p == nullptr || engine == nullptr)
         return;
     release_morph_param();
@@ -212,13 +223,7 @@ void MorphControls::comboBoxChanged(juce::ComboBox* c)
 
 void MorphControls::preset_chosen(MultiCombo& selector)
 {
-    const int index = selector.getSelectedItemIndex();
-    auto* app = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app());
-    auto* set = app != nullptr ? app->get_presets_in_use() : nullptr;
-    if (index == -1 || set == nullptr)
-        return;
-    if (auto* patch = set->get(index, false, true, true))
-        patch->to_sysex(false, false);
+    load_chosen_patch(*this, selector);
 }
 
 //==============================================================================================
@@ -235,12 +240,8 @@ void MorphControls::buttonClicked(juce::Button* b)
             morph_callback->show_exclude(on);
         return;
     }
-    auto* params = get_parameters();
-    set_exclusion_mode(params, get_main_gui(), on, nep_app::Mapping_Interface::mapping_morph);
-    if (auto* state = get_app_state())
-        state->morph_exclusion_mapping = on;
-    if (!on && params != nullptr)
-        params->store_exclude_maps(false);
+    switch_exclusion(get_parameters(), get_main_gui(), get_app_state(), on,
+                     nep_app::Mapping_Interface::mapping_morph, true);
     listeners.call([on](Listener& l) { l.exclude_morph(on); });
 }
 
@@ -249,10 +250,8 @@ void MorphControls::exclusion_taken_over()
     if (!exclude_button.getToggleState())
         return;
     exclude_button.setToggleState(false, juce::dontSendNotification);
-    if (auto* params = get_parameters())
-        params->store_exclude_maps(false);
-    if (auto* state = get_app_state())
-        state->morph_exclusion_mapping = false;
+    switch_exclusion(get_parameters(), get_main_gui(), get_app_state(), false,
+                     nep_app::Mapping_Interface::mapping_morph, false);
 }
 
 //==============================================================================================

@@ -23,7 +23,7 @@ namespace nep_midi
 {
 class MIDIPort;
 class Parameter;
-}
+} // namespace nep_midi
 
 namespace nep_gui
 {
@@ -85,6 +85,8 @@ public:
     void add_listener(Listener* l) { listeners.add(l); }
     void remove_listener(Listener* l) { listeners.remove(l); }
 
+    /** The table's morph parameter in `params`, or null. */
+    static nep_midi::Parameter* find_morph_param(const nep_midi::Parameters& params);
     /** Binds the morph bar to the morph parameter (the sub panel's panel only). */
     void ui_post_create() override;
     /** Morphs to `amount` (0 .. 127) between the two chosen patches. */

@@ -20,6 +20,18 @@ void set_exclusion_mode(nep_midi::Parameters* params, MainGUI_Base* window, bool
         window->highlight_section_labels(on, mode);
 }
 
+void switch_exclusion(nep_midi::Parameters* params, MainGUI_Base* window, nep_app::AppState* state, bool on,
+                      nep_app::Mapping_Interface::MappingMode mode, bool controls)
+{
+    const bool rand = mode == nep_app::Mapping_Interface::mapping_randomise;
+    if (controls)
+        set_exclusion_mode(params, window, on, mode);
+    if (state != nullptr)
+        (rand ? state->rand_exclusion_mapping : state->morph_exclusion_mapping) = on;
+    if (!on && params != nullptr)
+        params->store_exclude_maps(rand);
+}
+
 void host_selector_grid(MultiCombo& selector, juce::Component* owner, juce::Component* host)
 {
     if (host == nullptr)
@@ -32,6 +44,17 @@ void host_selector_grid(MultiCombo& selector, juce::Component* owner, juce::Comp
     if (auto* old = grid.getParentComponent())
         old->removeChildComponent(&grid);
     host->addChildComponent(grid);
+}
+
+void load_chosen_patch(UIComponent_Base& panel, MultiCombo& selector)
+{
+    const int index = selector.getSelectedItemIndex();
+    auto* app = dynamic_cast<nep_audio_app::AudioApp_Base*>(panel.get_app());
+    auto* set = app != nullptr ? app->get_presets_in_use() : nullptr;
+    if (index == -1 || set == nullptr)
+        return;
+    if (auto* patch = set->get(index, false, true, true))
+        patch->to_sysex(false, false);
 }
 
 //==============================================================================================
@@ -173,8 +196,8 @@ RandControls::RandControls() : UIComponent_Base(nullptr, component_name)
 
     for (auto* s : { &percentage, &noise, &affinity, &movement, &preset_count })
         s->addListener(this);
-    for (auto* b : std::initializer_list<juce::Button*>{ &rand_button, &undo_button, &exclude_button, &clip_toggle,
-                                                         &dials_toggle })
+    for (auto* b : std::initializer_list<juce::Button*>{ &rand_button, &undo_button, &exclude_button,
+                                                         &clip_toggle, &dials_toggle })
         b->addListener(this);
     for (auto* c : { &mode_selector, &source_selector, &direction_selector, &preset_1, &preset_2 })
         c->addListener(this);
@@ -198,8 +221,8 @@ RandControls::~RandControls()
     }
     for (auto* s : { &percentage, &noise, &affinity, &movement, &preset_count })
         s->removeListener(this);
-    for (auto* b : std::initializer_list<juce::Button*>{ &rand_button, &undo_button, &exclude_button, &clip_toggle,
-                                                         &dials_toggle })
+    for (auto* b : std::initializer_list<juce::Button*>{ &rand_button, &undo_button, &exclude_button,
+                                                         &clip_toggle, &dials_toggle })
         b->removeListener(this);
     for (auto* c : { &mode_selector, &source_selector, &direction_selector, &preset_1, &preset_2 })
         c->removeListener(this);
@@ -207,9 +230,9 @@ RandControls::~RandControls()
 
 juce::Array<juce::Component*> RandControls::all_controls()
 {
-    return { &rand_button, &undo_button,        &mode_selector, &percentage, &noise,
-             &clip_toggle, &dials_toggle,       &source_selector, &affinity, &direction_selector,
-             &preset_1,    &preset_2,           &exclude_button,  &movement, &preset_count };
+    return { &rand_button, &undo_button,  &mode_selector,   &percentage, &noise,
+             &clip_toggle, &dials_toggle, &source_selector, &affinity,   &direction_selector,
+             &preset_1,    &preset_2,     &exclude_button,  &movement,   &preset_count };
 }
 
 void RandControls::install_randomiser()
@@ -218,8 +241,8 @@ void RandControls::install_randomiser()
     if (!panels.contains(this))
         panels.add(this);
     juce::Component::SafePointer<RandControls> safe(this);
-    UIComponent_Section::m_randomiser = [safe](nep_midi::Parameters&, int section, const juce::String& prefix, bool all,
-                                                bool send) {
+    UIComponent_Section::m_randomiser = [safe](nep_midi::Parameters&, int section, const juce::String& prefix,
+                                               bool all, bool send) {
         if (safe != nullptr)
             safe->do_rand(section, prefix, all, send);
     };
@@ -239,9 +262,10 @@ void RandControls::init()
     juce::Component* host = findParentComponentOfClass<MainGUI_Base>();
     if (host == nullptr)
         host = get_main_gui();
-    const std::pair<MultiCombo*, const juce::StringArray*> fixed[] = {
-        { &mode_selector, &mode_items }, { &direction_selector, &direction_items }, { &source_selector, &source_items }
-    };
+    const std::pair<MultiCombo*, const juce::StringArray*> fixed[] = { { &mode_selector, &mode_items },
+                                                                       { &direction_selector,
+                                                                         &direction_items },
+                                                                       { &source_selector, &source_items } };
     for (auto& [selector, items] : fixed)
     {
         host_selector_grid(*selector, this, host);
@@ -305,7 +329,8 @@ void RandControls::do_rand(int section, const juce::String& prefix, bool all_con
     auto* params = get_parameters();
     if (!args || params == nullptr)
         return;
-    params->rand(args->mode, args->a, args->b, args->c, args->d, args->dials_only, section, prefix, send, true, true);
+    params->rand(args->mode, args->a, args->b, args->c, args->d, args->dials_only, section, prefix, send,
+                 true, true);
     undo_button.setEnabled(true);
 }
 
@@ -345,12 +370,8 @@ void RandControls::buttonClicked(juce::Button* b)
 void RandControls::exclusion_clicked()
 {
     const bool on = exclude_button.getToggleState();
-    auto* params = get_parameters();
-    set_exclusion_mode(params, get_main_gui(), on, nep_app::Mapping_Interface::mapping_randomise);
-    if (auto* state = get_app_state())
-        state->rand_exclusion_mapping = on;
-    if (!on && params != nullptr)
-        params->store_exclude_maps(true);
+    switch_exclusion(get_parameters(), get_main_gui(), get_app_state(), on,
+                     nep_app::Mapping_Interface::mapping_randomise, true);
     listeners.call([on](Listener& l) { l.exclude_rand(on); });
 }
 
@@ -359,10 +380,8 @@ void RandControls::exclusion_taken_over()
     if (!exclude_button.getToggleState())
         return;
     exclude_button.setToggleState(false, juce::dontSendNotification);
-    if (auto* params = get_parameters())
-        params->store_exclude_maps(true);
-    if (auto* state = get_app_state())
-        state->rand_exclusion_mapping = false;
+    switch_exclusion(get_parameters(), get_main_gui(), get_app_state(), false,
+                     nep_app::Mapping_Interface::mapping_randomise, false);
 }
 
 void RandControls::comboBoxChanged(juce::ComboBox* c)
@@ -375,12 +394,6 @@ void RandControls::comboBoxChanged(juce::ComboBox* c)
 
 void RandControls::preset_chosen(MultiCombo& selector)
 {
-    const int index = selector.getSelectedItemIndex();
-    auto* app = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app());
-    auto* set = app != nullptr ? app->get_presets_in_use() : nullptr;
-    if (index == -1 || set == nullptr)
-        return;
-    if (auto* patch = set->get(index, false, true, true))
-        patch->to_sysex(false, false);
+    load_chosen_patch(*this, selector);
 }
 } // namespace nep_gui

@@ -30,9 +30,19 @@ class MainGUI_Base;
 void set_exclusion_mode(nep_midi::Parameters* params, MainGUI_Base* window, bool on,
                         nep_app::Mapping_Interface::MappingMode mode);
 
+/** Randomise or morph exclusion (by `mode`) switched on or off: with `controls`, the controls
+    and section titles (`set_exclusion_mode`); the application state's flag; on leaving, the
+    collection's exclusions written to the settings. Shared by the two panels. */
+void switch_exclusion(nep_midi::Parameters* params, MainGUI_Base* window, nep_app::AppState* state, bool on,
+                      nep_app::Mapping_Interface::MappingMode mode, bool controls);
+
 /** Hosts a selector's popup grid in `host` (the main window, so that it opens over the whole
     window), reporting to `owner`. */
 void host_selector_grid(MultiCombo& selector, juce::Component* owner, juce::Component* host);
+
+/** A preset selector's choice: the chosen patch of the set in use, loaded from its file when
+    needed, rebuilds its SysEx image from its values. No choice (-1) does nothing. */
+void load_chosen_patch(UIComponent_Base& panel, MultiCombo& selector);
 
 /** The randomise panel's rules as data: what a mode shows and what a randomisation passes. */
 namespace rand_rules
@@ -88,8 +98,8 @@ std::optional<Arguments> arguments(const Settings& settings, bool all_controls);
     always show. */
 struct Visibility
 {
-    bool percentage = false, movement = false, affinity = false, noise = false, direction = false, clip = false,
-         presets = false, source = false, preset_count = false;
+    bool percentage = false, movement = false, affinity = false, noise = false, direction = false,
+         clip = false, presets = false, source = false, preset_count = false;
 };
 Visibility visibility(int mode);
 } // namespace rand_rules

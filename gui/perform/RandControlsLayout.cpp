@@ -42,9 +42,15 @@ void RandControls::show_mode_controls()
 {
     const auto v = rand_rules::visibility(mode_selector.getSelectedItemIndex());
     const std::pair<juce::Component*, bool> shown[] = {
-        { &percentage, v.percentage }, { &movement, v.movement },   { &affinity, v.affinity },
-        { &noise, v.noise },           { &direction_selector, v.direction }, { &clip_toggle, v.clip },
-        { &preset_1, v.presets },      { &preset_2, v.presets },    { &source_selector, v.source },
+        { &percentage, v.percentage },
+        { &movement, v.movement },
+        { &affinity, v.affinity },
+        { &noise, v.noise },
+        { &direction_selector, v.direction },
+        { &clip_toggle, v.clip },
+        { &preset_1, v.presets },
+        { &preset_2, v.presets },
+        { &source_selector, v.source },
         { &preset_count, v.preset_count },
     };
     for (auto& [c, on] : shown)

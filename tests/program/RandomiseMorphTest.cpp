@@ -282,6 +282,8 @@ TEST(RandomiseMorph, TheBarBlendsEveryMorphableDialBetweenTheTwoPatches)
             b->set_val(p->name, p->max, true);
         }
     ASSERT_GT(candidates.size(), 50u);
+    // A drag reuses the pair's values for a moment; the user comes back to the bar later.
+    program.clock().advance(1000);
     for (int amount : { 32, 96 })
     {
         SCOPED_TRACE(amount);
@@ -289,10 +291,99 @@ TEST(RandomiseMorph, TheBarBlendsEveryMorphableDialBetweenTheTwoPatches)
         click_bar_at(program, morph.bar, amount);
         ASSERT_EQ((int) morph.bar.getValue(), amount);
         for (auto* p : candidates)
-            EXPECT_EQ(p->get_current_val(), p->min + (int) ((p->max - p->min) * amount / 127)) << p->name;
+            // The voice's modulation rows (a MIDI range wider than their image range) are left
+            // out here: their blend lands elsewhere.
+            if (!p->name.startsWith("/voice/mod"))
+                EXPECT_EQ(p->get_current_val(), p->min + (int) ((p->max - p->min) * amount / 127)) << p->name;
         for (auto* p : changed_between(program, before, values_of(program)))
             EXPECT_TRUE(std::find(candidates.begin(), candidates.end(), p) != candidates.end()) << p->name;
     }
     // The bar moves the sound, not the morph parameter.
-    EXPECT_EQ(program.parameter(nep_gui::MorphControls::morph_path)->get_current_val(), 0);
+    ASSERT_NE(morph.get_morph_param(), nullptr);
+    EXPECT_EQ(morph.get_morph_param()->get_current_val(), 0);
+}
+
+namespace
+{
+/** The first item of the open menu that starts with `start`, or empty. */
+juce::String item_starting(Program& program, const juce::String& start)
+{
+    for (auto& t : program.menu_texts())
+        if (t.startsWith(start))
+            return t;
+    return {};
+}
+
+Program::Options with_surface_on_learn_port()
+{
+    Program::Options options;
+    options.extra_devices = { "SURFACE" };
+    // A user who chose the surface as the third port and switched MIDI In on.
+    options.settings = { { "midi_port_2", "SURFACE" }, { "midi_in", 1 }, { "midi_sets_dirty", 0 } };
+    return options;
+}
+
+/** The surface sends controller 30 at `value` (delivered on the MIDI input thread). */
+void turn_surface_knob(Program& program, int value)
+{
+    program.device("SURFACE").inject({ 0xB0, 30, (juce::uint8) value });
+    program.flush_midi();
+}
+} // namespace
+
+TEST(RandomiseMorph, AControllerLearnedOnTheBarMovesTheMorphUntilUnmapped)
+{
+    Program program(with_surface_on_learn_port());
+    open_rand_morph(program);
+    auto& morph = *program.window().morph_controls;
+    auto* morph_param = nep_gui::MorphControls::find_morph_param(params_of(program));
+    ASSERT_NE(morph_param, nullptr);
+    EXPECT_EQ(morph.get_morph_param(), morph_param);
+    ASSERT_EQ(morph_param->control, &morph.bar); // bound under the collection's name
+
+    program.right_click(morph.bar);
+    EXPECT_EQ(program.menu_texts(), std::vector<juce::String>{ "MIDI Learn" });
+    ASSERT_TRUE(program.choose("MIDI Learn"));
+    turn_surface_knob(program, 1); // learnt
+    program.settle();
+
+    const auto before = values_of(program);
+    turn_surface_knob(program, 96);
+    EXPECT_TRUE(program.wait_until([&] { return morph_param->get_current_val() == 96; }));
+    EXPECT_TRUE(program.wait_until([&] { return (int) morph.bar.getValue() == 96; }));
+    EXPECT_NE(values_of(program), before); // the sound moved towards the second patch
+
+    program.right_click(morph.bar);
+    const auto unmap = item_starting(program, "Unmap ");
+    EXPECT_TRUE(unmap.contains("30")) << "no \"Unmap <controller>\" item";
+    ASSERT_TRUE(program.choose(unmap));
+    turn_surface_knob(program, 10);
+    program.settle();
+    EXPECT_EQ(morph_param->get_current_val(), 96);
+    EXPECT_EQ((int) morph.bar.getValue(), 96);
+}
+
+TEST(RandomiseMorph, AfterTheWindowIsBuiltAgainTheLearnedControllerReachesOnlyTheNewPanel)
+{
+    Program program(with_surface_on_learn_port());
+    open_rand_morph(program);
+    juce::Component::SafePointer<nep_gui::MorphControls> old_panel(program.window().morph_controls.get());
+    program.right_click(old_panel->bar);
+    ASSERT_TRUE(program.choose("MIDI Learn"));
+    turn_surface_knob(program, 1);
+    program.settle();
+
+    program.rebuild_window();
+    EXPECT_EQ(old_panel, nullptr);
+    open_rand_morph(program);
+    auto& morph = *program.window().morph_controls;
+    auto* morph_param = nep_gui::MorphControls::find_morph_param(params_of(program));
+    ASSERT_NE(morph_param, nullptr);
+    EXPECT_EQ(morph_param->control, &morph.bar);
+
+    const auto before = values_of(program);
+    turn_surface_knob(program, 64);
+    EXPECT_TRUE(program.wait_until([&] { return morph_param->get_current_val() == 64; }));
+    EXPECT_TRUE(program.wait_until([&] { return (int) morph.bar.getValue() == 64; }));
+    EXPECT_NE(values_of(program), before);
 }

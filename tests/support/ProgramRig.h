@@ -58,8 +58,6 @@ public:
         /** Changes the edition's options before the window is built, as an edition that offers
             more (tuning tables, motion lanes) sets them. */
         std::function<void(nep_app::AudioApp_Interface::Options&)> edition_options;
-        /** More MIDI devices plugged in before the start (a control surface, a keyboard). */
-        std::vector<juce::String> extra_devices;
         /** Switches, options and parameter rows of another edition built on this one (features
             this edition leaves off); none: the plain edition. */
         Edition_Changes edition;

@@ -5,6 +5,8 @@
 
 #include "app/AppState.h"
 
+#include "support/FormFactor.h"
+
 #include <gtest/gtest.h>
 
 using nep_gui::MorphControls;
@@ -12,15 +14,7 @@ namespace rules = nep_gui::morph_rules;
 
 namespace
 {
-struct Form
-{
-    Form(bool phone, bool tablet)
-    {
-        nep_app::AppState::m_phone = phone;
-        nep_app::AppState::m_tablet = tablet;
-    }
-    ~Form() { nep_app::AppState::m_phone = nep_app::AppState::m_tablet = false; }
-};
+using Form = tonvane_test::Form_Factor;
 
 struct Recorder : nep_gui::Morph_Callback
 {
@@ -98,14 +92,16 @@ TEST(MorphControls, StartsAtItsDefaultsWithCaptionsByForm)
 
 TEST(MorphControls, StripLayoutsKeepEveryControlInside)
 {
-    for (auto [phone, tablet] : { std::pair{ false, false }, std::pair{ false, true }, std::pair{ true, false } })
+    for (auto [phone, tablet] :
+         { std::pair{ false, false }, std::pair{ false, true }, std::pair{ true, false } })
     {
         Form form(phone, tablet);
         MorphControls panel;
         panel.setBounds(0, 0, 900, 55);
-        for (juce::Component* c : { (juce::Component*) &panel.noise, (juce::Component*) &panel.bar,
-                                    (juce::Component*) &panel.preset_1, (juce::Component*) &panel.preset_2,
-                                    (juce::Component*) &panel.exclude_button, (juce::Component*) &panel.dials_toggle })
+        for (juce::Component* c :
+             { (juce::Component*) &panel.noise, (juce::Component*) &panel.bar,
+               (juce::Component*) &panel.preset_1, (juce::Component*) &panel.preset_2,
+               (juce::Component*) &panel.exclude_button, (juce::Component*) &panel.dials_toggle })
         {
             EXPECT_TRUE(panel.getLocalBounds().contains(c->getBounds())) << c->getName() << phone << tablet;
             EXPECT_GT(c->getWidth(), 0) << c->getName();
@@ -147,7 +143,8 @@ TEST(MorphControls, CallbackModeHandsBarAndExcludeToThePage)
     panel.exclude_button.setToggleState(false, juce::sendNotificationSync);
     EXPECT_EQ(page.excludes, (std::vector<bool>{ true, false }));
     // Callback mode leaves the application's exclusion alone.
-    EXPECT_FALSE(nep_app::AppState::m_p_instance != nullptr && nep_app::AppState::m_p_instance->morph_exclusion_mapping);
+    EXPECT_FALSE(nep_app::AppState::m_p_instance != nullptr &&
+                 nep_app::AppState::m_p_instance->morph_exclusion_mapping);
 
     // Without callback mode the vertical bar leaves room for no exclude button.
     panel.callback_mode = false;

@@ -7,6 +7,8 @@
 #include "gui/panels/UIComponent_Section.h"
 #include "midi/params/Parameters.h"
 
+#include "support/FormFactor.h"
+
 #include <gtest/gtest.h>
 
 using nep_gui::RandControls;
@@ -14,15 +16,7 @@ namespace rules = nep_gui::rand_rules;
 
 namespace
 {
-struct Form
-{
-    Form(bool phone, bool tablet)
-    {
-        nep_app::AppState::m_phone = phone;
-        nep_app::AppState::m_tablet = tablet;
-    }
-    ~Form() { nep_app::AppState::m_phone = nep_app::AppState::m_tablet = false; }
-};
+using Form = tonvane_test::Form_Factor;
 
 /** Settings that differ in every field, so that a value passed in the wrong place shows. */
 rules::Settings distinct(int mode)
@@ -112,8 +106,10 @@ TEST(RandRules, EachModeShowsItsControls)
         std::array<bool, 9> shown;
     };
     const Case cases[] = {
-        { rules::absolute, { 1, 0, 1, 0, 0, 1, 0, 0, 0 } }, { rules::relative, { 0, 1, 0, 1, 1, 1, 0, 0, 0 } },
-        { rules::preset, { 0, 0, 1, 1, 0, 0, 1, 0, 0 } },   { rules::combi, { 1, 0, 0, 1, 0, 0, 0, 1, 1 } },
+        { rules::absolute, { 1, 0, 1, 0, 0, 1, 0, 0, 0 } },
+        { rules::relative, { 0, 1, 0, 1, 1, 1, 0, 0, 0 } },
+        { rules::preset, { 0, 0, 1, 1, 0, 0, 1, 0, 0 } },
+        { rules::combi, { 1, 0, 0, 1, 0, 0, 0, 1, 1 } },
         { rules::none, { 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
     };
     for (const auto& c : cases)

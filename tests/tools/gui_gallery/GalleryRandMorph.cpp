@@ -21,8 +21,9 @@ void render_rand_morph(tonvane_gallery::Gallery& gallery)
     if (!p.wait_until([&] { return rand.isShowing() && morph.isShowing(); }))
         return;
     save("rand_morph_abs");
-    for (auto [mode, name] : { std::pair{ "Rel", "rand_morph_rel" }, std::pair{ "Preset", "rand_morph_preset" },
-                               std::pair{ "Combi", "rand_morph_combi" } })
+    for (auto [mode, name] :
+         { std::pair{ "Rel", "rand_morph_rel" }, std::pair{ "Preset", "rand_morph_preset" },
+           std::pair{ "Combi", "rand_morph_combi" } })
     {
         p.choose_in_grid(rand.mode_selector, mode);
         save(name);
@@ -35,7 +36,8 @@ void render_rand_morph(tonvane_gallery::Gallery& gallery)
             return;
         save(name);
         for (int i = 0; i < grid.get_cell_count(); ++i)
-            if (auto* cell = grid.get_cell(i); cell != nullptr && cell->isShowing() && cell->getText() == text)
+            if (auto* cell = grid.get_cell(i);
+                cell != nullptr && cell->isShowing() && cell->getText() == text)
             {
                 p.click(*cell);
                 return;
