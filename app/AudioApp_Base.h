@@ -183,6 +183,9 @@ public:
         `editor` and posts the start-up command. False when the GUI was not built. */
     /** Makes the tuning set (when the engine has none), then the main window. */
     bool post_create(juce::AudioProcessorEditor* editor, bool show);
+    /** Destroys the main window, then the look-and-feel (after JUCE's default is reset); the
+        next `post_create` builds both again. */
+    void destroy_gui();
     static constexpr const char* tuning_set_name = "TuningTables";
     /** The edition builds its main window in the first phase (`own_main_window`, then its
         `init`) and finishes it in the second. */
@@ -388,9 +391,6 @@ protected:
     std::unique_ptr<nep_midi::Patch_Set_Access> patch_set_access;
     std::unique_ptr<nep_midi::Patch_Database_Access> patch_database_access;
     void refresh_patch_sources();
-    /** The main window, then the look-and-feel (after JUCE's default is reset). */
-    void destroy_gui();
-
     /** The parameter rebuild of `complete_synth_setup`, under `Parameters::m_mutex`. */
     void rebuild_parameter_maps();
     /** The randomise and morph exclusions of the settings. */

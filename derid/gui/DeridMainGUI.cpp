@@ -157,6 +157,8 @@ void MainGUI::set_up_patch_panel()
         return;
     auto* store = app->get_presets();
     auto options = make_patch_options(app);
+    // The panel places its selectors' grids over this window and reaches the engine through it.
+    presets_ui->UIComponent_Base::init(this, get_midi_proc());
     // The panel's own initialise question is left empty until the window asks for one.
     options.change_guard = nullptr;
     presets_ui->change_guard = nullptr;

@@ -29,8 +29,6 @@ void MainGUI_Base::build_tool_panels()
     sub_panel.morph_controls = morph_controls.get();
     sub_panel.favourites = sub_favourites.get();
     sub_panel.browser = browser.get();
-    sub_panel.rand_exclude_button = &rand_controls->exclude_button;
-    sub_panel.morph_exclude_button = &morph_controls->exclude_button;
     post_create_panels.add(sub_favourites.get());
 
     organiser_favourites = std::make_unique<Favourites>();
@@ -115,7 +113,6 @@ void MainGUI_Base::release_tool_panels()
 {
     hover_arrow_keys.attach(nullptr);
     sub_panel.rand_controls = sub_panel.morph_controls = sub_panel.favourites = sub_panel.browser = nullptr;
-    sub_panel.rand_exclude_button = sub_panel.morph_exclude_button = nullptr;
     post_create_panels.removeFirstMatchingValue(sub_favourites.get());
     post_create_panels.removeFirstMatchingValue(organiser_favourites.get());
     post_create_panels.removeFirstMatchingValue(tuning.get());

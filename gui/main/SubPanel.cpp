@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "gui/main/MainGUI_Base.h"
+#include "gui/perform/MorphControls.h"
 #include "midi/params/Parameters.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
@@ -70,6 +71,11 @@ void SubPanel::ui_post_create()
     }
     if (auto* panel = dynamic_cast<UIComponent_Base*>(browser))
         panel->ui_post_create();
+    if (auto* morph = dynamic_cast<MorphControls*>(morph_controls))
+        morph->ui_post_create();
+    if (has_rand)
+        if (auto* rand = dynamic_cast<RandControls*>(rand_controls))
+            rand->init(owner, get_midi_proc());
 }
 
 juce::Array<MyTextButton*> SubPanel::row_buttons()
@@ -117,31 +123,21 @@ void SubPanel::buttonClicked(juce::Button* button)
 void SubPanel::exclude_rand(bool on)
 {
     rand_excluding = on;
-    if (auto* state = get_app_state())
-    {
-        state->rand_exclusion_mapping = on;
-        state->morph_exclusion_mapping = state->morph_exclusion_mapping && !on;
-    }
-    if (!on)
+    if (!on || !morph_excluding)
         return;
     morph_excluding = false;
-    if (morph_exclude_button != nullptr)
-        morph_exclude_button->setToggleState(false, juce::dontSendNotification);
+    if (auto* morph = dynamic_cast<MorphControls*>(morph_controls))
+        morph->exclusion_taken_over();
 }
 
 void SubPanel::exclude_morph(bool on)
 {
     morph_excluding = on;
-    if (auto* state = get_app_state())
-    {
-        state->morph_exclusion_mapping = on;
-        state->rand_exclusion_mapping = state->rand_exclusion_mapping && !on;
-    }
-    if (!on)
+    if (!on || !rand_excluding)
         return;
     rand_excluding = false;
-    if (rand_exclude_button != nullptr)
-        rand_exclude_button->setToggleState(false, juce::dontSendNotification);
+    if (auto* rand = dynamic_cast<RandControls*>(rand_controls))
+        rand->exclusion_taken_over();
 }
 
 void SubPanel::set_mode(int new_mode)

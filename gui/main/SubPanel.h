@@ -57,7 +57,8 @@ public:
     void resized() override;
     void set_child_visibility() override;
 
-    /** The randomise and morph panels' exclusion modes: one at a time. */
+    /** The randomise and morph panels' exclusion modes: one at a time. The mode that was on
+        ends quietly when the other starts (its exclusions are stored). */
     void exclude_rand(bool on);
     void exclude_morph(bool on);
     bool is_rand_excluding() const { return rand_excluding; }
@@ -82,9 +83,6 @@ public:
     juce::Component* morph_controls = nullptr;
     juce::Component* favourites = nullptr;
     juce::Component* browser = nullptr;
-    /** The panels' exclusion buttons, switched off quietly when the other mode starts. */
-    juce::Button* rand_exclude_button = nullptr;
-    juce::Button* morph_exclude_button = nullptr;
     /** Told whether the browser shows; it populates itself on its first showing. */
     std::function<void(bool)> browser_showing;
 

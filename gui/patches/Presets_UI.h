@@ -240,7 +240,7 @@ public:
     static std::pair<int, int> upload_grid_dims(int n) { return { 8, juce::jmin(16, (n + 7) / 8) }; }
 
     /** Columns and rows of the morph and randomise patch selectors for `n` labels. */
-    static std::pair<int, int> morph_grid_dims(int n) { return { 8, juce::jmin(12, n / 8) }; }
+    static std::pair<int, int> morph_grid_dims(int n);
 
     /** Text colour of a selector whose background is `background`. */
     static juce::Colour selector_text_colour(juce::Colour background);

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Interface.h"
 #include "gui/main/MainGUI_Base.h"
+#include "gui/perform/MorphControls.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Presets.h"
 
@@ -190,9 +191,23 @@ void Presets_UI::set_presets(nep_midi::Preset::Listener* listener, bool, nep_mid
     install_selection_guards();
 }
 
-void Presets_UI::fill_morph_and_rand(const juce::StringArray&)
+std::pair<int, int> Presets_UI::morph_grid_dims(int n)
 {
-    // The morph and randomise panels of the main window take the labels once they exist.
+    return { morph_rules::preset_columns, morph_rules::preset_rows(n) };
+}
+
+void Presets_UI::fill_morph_and_rand(const juce::StringArray& labels)
+{
+    auto* window = get_main_gui();
+    if (window == nullptr)
+        window = findParentComponentOfClass<MainGUI_Base>();
+    auto* state = get_app_state();
+    if (window == nullptr || state == nullptr)
+        return;
+    if (state->get_switch("has_rand") && window->rand_controls != nullptr)
+        window->rand_controls->fill_presets(labels, morph_grid_dims(labels.size()).second);
+    if (state->get_switch("has_morph") && window->morph_controls != nullptr)
+        window->morph_controls->fill_presets(labels);
 }
 
 void Presets_UI::install_selection_guards()

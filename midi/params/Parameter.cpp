@@ -201,6 +201,52 @@ void Parameter::remove_value_updated_callbacks(const Callback_Owner& callback_ow
     prune_value_updated_callbacks();
 }
 
+std::function<void(int)> Parameter::get_host_updated_callback() const
+{
+    const juce::SpinLock::ScopedLockType hold(host_lock);
+    return host_updated_callback;
+}
+
+void Parameter::set_host_updated_callback(const Callback_Owner* callback_owner, std::function<void(int)> callback)
+{
+    std::function<void(int)> previous;
+    {
+        const juce::SpinLock::ScopedLockType hold(host_lock);
+        previous = std::move(host_updated_callback);
+        host_updated_callback = std::move(callback);
+        host_updated_owned = callback_owner != nullptr;
+        host_updated_owner = callback_owner != nullptr ? callback_owner->watch() : std::weak_ptr<int>();
+    }
+    // `previous` goes outside the lock.
+}
+
+void Parameter::clear_host_updated_callback(const Callback_Owner& callback_owner)
+{
+    std::function<void(int)> previous;
+    {
+        const juce::SpinLock::ScopedLockType hold(host_lock);
+        if (!host_updated_owned || !callback_owner.owns(host_updated_owner))
+            return;
+        previous = std::move(host_updated_callback);
+        host_updated_callback = nullptr;
+        host_updated_owned = false;
+        host_updated_owner.reset();
+    }
+}
+
+bool Parameter::call_host_updated_callback(int value) const
+{
+    std::function<void(int)> callback;
+    {
+        const juce::SpinLock::ScopedLockType hold(host_lock);
+        if (!host_updated_callback || (host_updated_owned && host_updated_owner.expired()))
+            return false;
+        callback = host_updated_callback;
+    }
+    callback(value);
+    return true;
+}
+
 bool Parameter::is_live(const Value_Callback& entry)
 {
     return !entry.removed && entry.callback && !(entry.owned && entry.owner.expired());

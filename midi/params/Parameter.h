@@ -199,7 +199,16 @@ public:
     void dump() const;
     juce::String dump_text() const;
 
-    std::function<void(int)> get_host_updated_callback() const { return host_updated_callback; }
+    std::function<void(int)> get_host_updated_callback() const;
+    /** Sets the callback the collection runs when the host changed this parameter. With an
+        owner it never runs after the owner is gone, and the owner's
+        `clear_host_updated_callback` removes it. Any thread (guarded by `host_lock`). */
+    void set_host_updated_callback(const Callback_Owner* owner, std::function<void(int)> callback);
+    /** Removes the host-updated callback when `owner` set it. */
+    void clear_host_updated_callback(const Callback_Owner& owner);
+    /** Runs the host-updated callback on the calling thread; false when none is set or its owner
+        has gone. */
+    bool call_host_updated_callback(int value) const;
 
     // Values. Setters may be called on any thread; notification reaches the callbacks and the
     // collection's listeners on the message thread.
@@ -384,7 +393,9 @@ public:
     juce::Component* control = nullptr; // not owned
     bool output_flag = true;
     std::function<bool(int)> change_handler;
-    std::function<void(int)> host_updated_callback;
+    std::function<void(int)> host_updated_callback; // guarded by host_lock
+    std::weak_ptr<int> host_updated_owner;           // watched when host_updated_owned
+    bool host_updated_owned = false;
     std::vector<std::function<void(int)>> extra_callbacks;
 
     Parameter* remote_target = nullptr;

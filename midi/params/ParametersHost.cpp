@@ -369,9 +369,7 @@ void Parameters::audioProcessorParameterChanged(juce::AudioProcessor*, int host_
         return finish();
     }
 
-    if (p->host_updated_callback)
-        p->host_updated_callback(p->get_current_val());
-    else
+    if (!p->call_host_updated_callback(p->get_current_val()))
         output_control(*p, p->get_current_val());
     finish();
 }

@@ -174,6 +174,20 @@ void Program::restart(const std::function<void()>& while_stopped)
     start();
 }
 
+void Program::rebuild_window()
+{
+    close_menus();
+    drain_messages();
+    auto* shell = dynamic_cast<nep_audio_app::AudioProcessorEditor_Base*>(proc->getActiveEditor());
+    app().destroy_gui();
+    if (shell != nullptr)
+        shell->set_main_window(nullptr);
+    drain_messages();
+    proc->triggerAsyncUpdate();
+    wait_until([this] { return app().get_main_window() != nullptr && window().isShowing(); }, 20000);
+    settle();
+}
+
 nep_tv::Derid::App& Program::app()
 {
     return app_of(*proc);

@@ -84,6 +84,9 @@ public:
     /** Closes the editor and the application's window, then opens the editor again: the main
         window is destroyed and built anew while the processor and its engine stay. */
     void reopen_editor();
+    /** Destroys the main window as the application does and has the processor's start-up build
+        it again in the same editor shell; the engine and the parameters stay. */
+    void rebuild_window();
 
     // What the program built.
     nep_tv::Derid::AudioProcessor& processor() { return *proc; }

@@ -453,32 +453,41 @@ TEST(SubPanelFavourites, StoreAndClearRewriteTheFileAndSelectLoadsTheSlot)
     EXPECT_FALSE(file.existsAsFile());
 }
 
-TEST(SubPanelModes, OneExclusionModeAtATimeAndOffEventsDoNothing)
+TEST(SubPanelModes, OneExclusionModeAtATimeAndTheModeLeftStoresItsExclusions)
 {
     Derid_Rig r;
     auto& sub = r.window->sub_panel;
-    juce::ToggleButton rand_exclude, morph_exclude;
-    sub.rand_exclude_button = &rand_exclude;
-    sub.morph_exclude_button = &morph_exclude;
-    rand_exclude.setToggleState(true, juce::dontSendNotification);
-    sub.exclude_rand(true);
-    morph_exclude.setToggleState(true, juce::dontSendNotification);
-    sub.exclude_morph(true);
-    EXPECT_FALSE(rand_exclude.getToggleState());
-    EXPECT_FALSE(sub.is_rand_excluding());
-    EXPECT_TRUE(sub.is_morph_excluding());
-    rand_exclude.setToggleState(true, juce::dontSendNotification);
-    sub.exclude_rand(true);
-    EXPECT_FALSE(morph_exclude.getToggleState());
-    EXPECT_FALSE(sub.is_morph_excluding());
-    // The application state carries the mode for the section titles' clicks.
+    auto& rand = r.window->rand_controls->exclude_button;
+    auto& morph = r.window->morph_controls->exclude_button;
     auto* state = sub.get_app_state();
     ASSERT_NE(state, nullptr);
+    auto click = [](juce::Button& b) {
+        b.triggerClick();
+        tonvane_test::drain_messages();
+    };
+
+    click(rand);
+    EXPECT_TRUE(sub.is_rand_excluding());
     EXPECT_TRUE(state->rand_exclusion_mapping);
-    EXPECT_FALSE(state->morph_exclusion_mapping);
-    sub.exclude_rand(false);
+    EXPECT_FALSE(state->has_setting("rand_sections"));
+
+    click(morph); // randomise exclusion ends quietly, its exclusions stored
+    EXPECT_FALSE(rand.getToggleState());
+    EXPECT_FALSE(sub.is_rand_excluding());
+    EXPECT_TRUE(sub.is_morph_excluding());
     EXPECT_FALSE(state->rand_exclusion_mapping);
-    sub.rand_exclude_button = sub.morph_exclude_button = nullptr;
+    EXPECT_TRUE(state->morph_exclusion_mapping);
+    EXPECT_TRUE(state->has_setting("rand_sections"));
+
+    click(rand);
+    EXPECT_FALSE(morph.getToggleState());
+    EXPECT_FALSE(sub.is_morph_excluding());
+    EXPECT_FALSE(state->morph_exclusion_mapping);
+    EXPECT_TRUE(state->rand_exclusion_mapping);
+
+    click(rand); // off through its own button
+    EXPECT_FALSE(state->rand_exclusion_mapping);
+    EXPECT_FALSE(sub.is_rand_excluding());
 
     sub.favourites_button.setToggleState(true, juce::sendNotificationSync);
     ASSERT_EQ(sub.get_mode(), 10);

@@ -39,7 +39,11 @@ struct Page_Rig
     nep_gui::VMacro& macro(int i) { return *page.macros[i]; }
     nep_gui::VMacroTab& tab(int i, int k) { return *macro(i).m_tabs[k]; }
     /** Chooses list position `value` as destination slot `k` of macro `i`, as the combo does. */
-    void choose(int i, int k, int value) { rig.param("/vm" + juce::String(i + 1) + "/dest" + juce::String::charToString('a' + k) + "/dest").set_val(value, true); }
+    void choose(int i, int k, int value)
+    {
+        rig.param("/vm" + juce::String(i + 1) + "/dest" + juce::String::charToString('a' + k) + "/dest")
+            .set_val(value, true);
+    }
     int position_of(const juce::String& name) { return rig.param(name).index + 1; }
 
     Derid_Panel_Rig rig;
@@ -238,7 +242,9 @@ TEST(VMacroPage, ThePositionMovesItsDestinationOnTheSynthPort)
     EXPECT_EQ(r.model(0).pos, 64);
     EXPECT_EQ(cutoff.get_current_val(), 516);
     EXPECT_TRUE(tonvane_test::run_messages_until([&r] { return r.rig.sent().size() >= 4; }));
-    EXPECT_EQ(r.rig.sent(), (Bytes{ { 0xB0, 0x63, 0x40 }, { 0xB0, 0x62, 0x28 }, { 0xB0, 0x06, 0x20 }, { 0xB0, 0x26, 0x20 } }));
+    EXPECT_EQ(
+        r.rig.sent(),
+        (Bytes{ { 0xB0, 0x63, 0x40 }, { 0xB0, 0x62, 0x28 }, { 0xB0, 0x06, 0x20 }, { 0xB0, 0x26, 0x20 } }));
 
     // While a loaded patch is applied the values move but nothing is sent.
     r.rig.clear();
@@ -301,4 +307,35 @@ TEST(VMacroPage, SingleViews)
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(r.macro(i).isVisible()) << i;
     EXPECT_EQ(r.macro(6).m_custom_buttons.size(), 4);
+}
+
+TEST(VMacroPage, RandomisingAMacroCallsTheRandomiserForItsFourSectionsSendingOnTheLast)
+{
+    Page_Rig r;
+    struct Call
+    {
+        int section;
+        juce::String prefix;
+        bool all, send;
+    };
+    std::vector<Call> calls;
+    nep_gui::UIComponent_Section::m_randomiser = [&](nep_midi::Parameters&, int section,
+                                                     const juce::String& prefix, bool all, bool send) {
+        calls.push_back({ section, prefix, all, send });
+    };
+    for (auto [index, all] : { std::pair{ 0, false }, std::pair{ 5, true } })
+    {
+        SCOPED_TRACE(index);
+        calls.clear();
+        r.macro(index).do_rand(all);
+        ASSERT_EQ(calls.size(), 4u);
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ(calls[(size_t) k].section, 1032 + 4 * index + k);
+            EXPECT_EQ(calls[(size_t) k].prefix, "/vm" + juce::String(index + 1) + "/");
+            EXPECT_EQ(calls[(size_t) k].all, all);
+            EXPECT_EQ(calls[(size_t) k].send, k == 3);
+        }
+    }
+    nep_gui::UIComponent_Section::m_randomiser = nullptr;
 }

@@ -1,0 +1,389 @@
+// The randomise and morph panels in the running program, reached from the sub panel's
+// "Randomise / Morph" button and from the section titles: what a randomisation sends and
+// changes, Undo, the exclusion modes and their stored settings, morphing between two patches
+// of the set in use, MIDI learn on the morph bar through a controller on the learn port, and the
+// window built again.
+#include "app/AppState.h"
+#include "app/UserFolders.h"
+#include "gui/main/MainGUI_Base.h"
+#include "gui/perform/MorphControls.h"
+#include "gui/perform/RandControls.h"
+#include "midi/engine/MIDIProcessor.h"
+#include "midi/params/Parameter.h"
+#include "midi/params/Parameters.h"
+#include "midi/patches/Preset.h"
+#include "midi/patches/Presets.h"
+#include "support/ProgramRig.h"
+
+#include <gtest/gtest.h>
+
+using tonvane_test::Program;
+
+namespace
+{
+/** Opens the sub panel's "Randomise / Morph" mode. */
+void open_rand_morph(Program& program)
+{
+    program.click(program.window().sub_panel.rand_morph_button);
+    program.wait_until([&program] { return program.window().rand_controls->isShowing(); });
+}
+} // namespace
+
+TEST(RandomiseMorph, ThePatchPanelFillsThePresetSelectors)
+{
+    Program program;
+    open_rand_morph(program);
+    auto& rand = *program.window().rand_controls;
+    auto& morph = *program.window().morph_controls;
+    const int n = program.app().get_presets_in_use()->size();
+    ASSERT_GT(n, 1);
+    for (auto* selector : { &rand.preset_1, &rand.preset_2, &morph.preset_1, &morph.preset_2 })
+    {
+        EXPECT_EQ(selector->getNumItems(), n) << selector->getName();
+        EXPECT_EQ(selector->options.columns, 8);
+        EXPECT_EQ(selector->options.rows, juce::jmin(n / 8, 12));
+    }
+    EXPECT_EQ(rand.preset_1.getSelectedItemIndex(), 0);
+    EXPECT_EQ(rand.preset_2.getSelectedItemIndex(), 1);
+    EXPECT_EQ(morph.preset_1.getSelectedItemIndex(), 0);
+    EXPECT_EQ(morph.preset_2.getSelectedItemIndex(), 1);
+    EXPECT_EQ(morph.selector_item_count, n);
+    EXPECT_EQ(rand.preset_count.getMaximum(), n);
+    EXPECT_EQ(rand.preset_count.getValue(), n);
+}
+
+namespace
+{
+using Values = std::map<juce::String, int>;
+
+nep_midi::Parameters& params_of(Program& program)
+{
+    return *program.engine().get_parameters();
+}
+
+Values values_of(Program& program)
+{
+    Values v;
+    for (auto& p : params_of(program).get_params())
+        if (p != nullptr)
+            v[p->name] = p->get_current_val();
+    return v;
+}
+
+/** The parameters whose value differs between two snapshots. */
+std::vector<nep_midi::Parameter*> changed_between(Program& program, const Values& before, const Values& after)
+{
+    std::vector<nep_midi::Parameter*> out;
+    for (auto& [name, value] : after)
+        if (before.at(name) != value)
+            out.push_back(params_of(program).get_param_(name));
+    return out;
+}
+
+/** The section panel whose title reads `title` (a leading "*" marks it edited). */
+nep_gui::UIComponent_Section* section_titled(Program& program, const juce::String& title)
+{
+    return program.find<nep_gui::UIComponent_Section>([&title](nep_gui::UIComponent_Section& s) {
+        return s.m_title_label.getText().trimCharactersAtStart("*") == title;
+    });
+}
+
+bool sent_controller(Program& program, int controller, int value)
+{
+    for (auto& m : program.device().sent())
+        if (m.isController() && m.getControllerNumber() == controller && m.getControllerValue() == value)
+            return true;
+    return false;
+}
+} // namespace
+
+TEST(RandomiseMorph, RandInAbsSendsTheChangedDialsAndMarksThePatchEdited)
+{
+    Program program;
+    open_rand_morph(program);
+    auto& rand = *program.window().rand_controls;
+    auto* patch_panel = program.window().get_patch_panel();
+    ASSERT_NE(patch_panel, nullptr);
+    ASSERT_EQ(rand.mode_selector.getText(), "Abs");
+    EXPECT_FALSE(rand.undo_button.isEnabled());
+    const auto before = values_of(program);
+    program.device().clear_sent();
+
+    program.click(rand.rand_button);
+    program.flush_midi();
+
+    const auto changed = changed_between(program, before, values_of(program));
+    ASSERT_GT(changed.size(), 100u); // about nine in ten dials take part
+    for (auto* p : changed)
+    {
+        SCOPED_TRACE(p->name);
+        EXPECT_TRUE(nep_midi::Parameters::is_dial(*p)); // "Dials Only" is on
+        if (p->cc != -1 && p->nrpn == -1)
+            EXPECT_TRUE(sent_controller(program, p->cc, p->get_midi_val(p->get_current_val(), false, false)));
+    }
+    EXPECT_TRUE(rand.undo_button.isEnabled());
+    EXPECT_TRUE(program.wait_until([patch_panel] { return patch_panel->dirty_shown.load(); }));
+}
+
+TEST(RandomiseMorph, ThreeUndosRestoreTheValuesEachSendingTheWholePatch)
+{
+    Program program;
+    open_rand_morph(program);
+    auto& rand = *program.window().rand_controls;
+    const auto before = values_of(program);
+    for (int i = 0; i < 3; ++i)
+        program.click(rand.rand_button);
+    EXPECT_NE(values_of(program), before);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        const int uploads = program.synth().stats().uploads;
+        EXPECT_TRUE(rand.undo_button.isEnabled());
+        program.click(rand.undo_button);
+        EXPECT_TRUE(program.wait_until([&] { return program.synth().stats().uploads == uploads + 1; }));
+        program.settle();
+        EXPECT_EQ(program.synth().stats().uploads, uploads + 1);
+    }
+    EXPECT_EQ(values_of(program), before);
+    EXPECT_FALSE(rand.undo_button.isEnabled());
+}
+
+TEST(RandomiseMorph, TitleMenuRandAllTakesEveryControlOfItsSectionOnly)
+{
+    Program program;
+    open_rand_morph(program);
+    auto* section = section_titled(program, "Osc 1");
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(program.window().rand_controls->dials_toggle.getToggleState());
+
+    // "Rand Dials" keeps to the dials; "Rand All" reaches the others too. Draws may leave a
+    // value where it was, so a few tries are allowed for a non-dial to move.
+    for (auto [item, dials_only] : { std::pair{ "Rand Dials", true }, std::pair{ "Rand All", false } })
+    {
+        SCOPED_TRACE(item);
+        bool non_dial_moved = false;
+        for (int attempt = 0; attempt < 10 && !non_dial_moved; ++attempt)
+        {
+            const auto before = values_of(program);
+            program.click(section->m_opt_button);
+            ASSERT_TRUE(program.menu_open());
+            ASSERT_TRUE(program.choose(item));
+            program.flush_midi();
+            const auto changed = changed_between(program, before, values_of(program));
+            ASSERT_FALSE(changed.empty());
+            for (auto* p : changed)
+            {
+                EXPECT_EQ(p->ui_section, section->m_section) << p->name;
+                if (!nep_midi::Parameters::is_dial(*p))
+                    non_dial_moved = true;
+            }
+        }
+        EXPECT_EQ(non_dial_moved, !dials_only);
+    }
+}
+
+TEST(RandomiseMorph, ExcludedControlAndSectionStayAndTheirExclusionsAreStored)
+{
+    Program program;
+    open_rand_morph(program);
+    auto& rand = *program.window().rand_controls;
+    auto& morph = *program.window().morph_controls;
+    auto* filter = section_titled(program, "Filter 1");
+    auto* amp = section_titled(program, "Amp");
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(amp, nullptr);
+    nep_midi::Parameter* excluded = nullptr;
+    for (auto* p : filter->m_params)
+        if (p != nullptr && p->control != nullptr && nep_midi::Parameters::is_dial(*p) && p->may_randomise)
+            excluded = p;
+    ASSERT_NE(excluded, nullptr);
+
+    program.click(rand.exclude_button);
+    ASSERT_TRUE(program.state().rand_exclusion_mapping);
+    program.click(*excluded->control); // a click excludes it instead of editing it
+    program.click(amp->m_title_label);
+    EXPECT_FALSE(excluded->may_randomise);
+    const auto& sections = params_of(program).rand_sections;
+    ASSERT_GT((int) sections.size(), amp->m_section);
+    EXPECT_FALSE(sections[(size_t) amp->m_section]);
+
+    // Morph exclusion takes over: the randomise exclusions are written to the settings file.
+    program.click(morph.exclude_button);
+    EXPECT_FALSE(rand.exclude_button.getToggleState());
+    EXPECT_FALSE(program.state().rand_exclusion_mapping);
+    EXPECT_TRUE(program.state().morph_exclusion_mapping);
+    const auto file = nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties");
+    juce::PropertiesFile::Options o;
+    o.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile stored(file, o);
+    EXPECT_TRUE(juce::StringArray::fromTokens(stored.getValue("exclude_rand"), ",", {})
+                    .contains(juce::String(excluded->index)));
+    const auto flags = juce::StringArray::fromTokens(stored.getValue("rand_sections"), ",", {});
+    ASSERT_GT(flags.size(), amp->m_section);
+    EXPECT_EQ(flags[amp->m_section], "0");
+    EXPECT_EQ(flags[filter->m_section], "1");
+    program.click(morph.exclude_button);
+
+    // Randomising everything leaves the excluded control and section as they were.
+    const auto before = values_of(program);
+    for (int i = 0; i < 3; ++i)
+        program.click(rand.rand_button);
+    const auto after = values_of(program);
+    EXPECT_EQ(after.at(excluded->name), before.at(excluded->name));
+    bool filter_moved = false;
+    for (auto* p : changed_between(program, before, after))
+    {
+        EXPECT_NE(p->ui_section, amp->m_section) << p->name;
+        filter_moved = filter_moved || p->ui_section == filter->m_section;
+    }
+    EXPECT_TRUE(filter_moved);
+}
+
+namespace
+{
+/** A morph candidate: may be morphed, included, in a section, a dial (the dials toggle is on)
+    with a controller the collection reads the pair's values for. */
+bool morph_candidate(const nep_midi::Parameter& p)
+{
+    return p.may_morph && p.may_vary && p.ui_section != -1 && nep_midi::Parameters::is_dial(p) &&
+           (p.cc != -1 || p.nrpn != -1 || p.ctrl_alt != -1) && p.max > p.min;
+}
+
+/** Clicks the morph bar where it shows `amount`. */
+void click_bar_at(Program& program, nep_gui::MySlider& bar, int amount)
+{
+    const int x = juce::roundToInt(bar.getPositionOfValue(amount));
+    program.click(bar, {}, juce::Point<int>(x, bar.getHeight() / 2));
+    program.flush_midi();
+}
+} // namespace
+
+TEST(RandomiseMorph, TheBarBlendsEveryMorphableDialBetweenTheTwoPatches)
+{
+    Program program;
+    open_rand_morph(program);
+    auto& morph = *program.window().morph_controls;
+    auto& set = *program.app().get_presets_in_use();
+    ASSERT_EQ(morph.preset_1.getSelectedItemIndex(), 0);
+    ASSERT_EQ(morph.preset_2.getSelectedItemIndex(), 1);
+
+    // The two patches hold each candidate's lowest and highest value (the rest as they are).
+    auto* a = set.get(0, false, true, false);
+    auto* b = set.get(1, false, true, false);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    std::vector<nep_midi::Parameter*> candidates;
+    for (auto& p : params_of(program).get_params())
+        if (p != nullptr && morph_candidate(*p))
+        {
+            candidates.push_back(p.get());
+            a->set_val(p->name, p->min, true);
+            b->set_val(p->name, p->max, true);
+        }
+    ASSERT_GT(candidates.size(), 50u);
+    // A drag reuses the pair's values for a moment; the user comes back to the bar later.
+    program.clock().advance(1000);
+    for (int amount : { 32, 96 })
+    {
+        SCOPED_TRACE(amount);
+        const auto before = values_of(program);
+        click_bar_at(program, morph.bar, amount);
+        ASSERT_EQ((int) morph.bar.getValue(), amount);
+        for (auto* p : candidates)
+            // The voice's modulation rows (a MIDI range wider than their image range) are left
+            // out here: their blend lands elsewhere.
+            if (!p->name.startsWith("/voice/mod"))
+                EXPECT_EQ(p->get_current_val(), p->min + (int) ((p->max - p->min) * amount / 127)) << p->name;
+        for (auto* p : changed_between(program, before, values_of(program)))
+            EXPECT_TRUE(std::find(candidates.begin(), candidates.end(), p) != candidates.end()) << p->name;
+    }
+    // The bar moves the sound, not the morph parameter.
+    ASSERT_NE(morph.get_morph_param(), nullptr);
+    EXPECT_EQ(morph.get_morph_param()->get_current_val(), 0);
+}
+
+namespace
+{
+/** The first item of the open menu that starts with `start`, or empty. */
+juce::String item_starting(Program& program, const juce::String& start)
+{
+    for (auto& t : program.menu_texts())
+        if (t.startsWith(start))
+            return t;
+    return {};
+}
+
+Program::Options with_surface_on_learn_port()
+{
+    Program::Options options;
+    options.extra_devices = { "SURFACE" };
+    // A user who chose the surface as the third port and switched MIDI In on.
+    options.settings = { { "midi_port_2", "SURFACE" }, { "midi_in", 1 }, { "midi_sets_dirty", 0 } };
+    return options;
+}
+
+/** The surface sends controller 30 at `value` (delivered on the MIDI input thread). */
+void turn_surface_knob(Program& program, int value)
+{
+    program.device("SURFACE").inject({ 0xB0, 30, (juce::uint8) value });
+    program.flush_midi();
+}
+} // namespace
+
+TEST(RandomiseMorph, AControllerLearnedOnTheBarMovesTheMorphUntilUnmapped)
+{
+    Program program(with_surface_on_learn_port());
+    open_rand_morph(program);
+    auto& morph = *program.window().morph_controls;
+    auto* morph_param = nep_gui::MorphControls::find_morph_param(params_of(program));
+    ASSERT_NE(morph_param, nullptr);
+    EXPECT_EQ(morph.get_morph_param(), morph_param);
+    ASSERT_EQ(morph_param->control, &morph.bar); // bound under the collection's name
+
+    program.right_click(morph.bar);
+    EXPECT_EQ(program.menu_texts(), std::vector<juce::String>{ "MIDI Learn" });
+    ASSERT_TRUE(program.choose("MIDI Learn"));
+    turn_surface_knob(program, 1); // learnt
+    program.settle();
+
+    const auto before = values_of(program);
+    turn_surface_knob(program, 96);
+    EXPECT_TRUE(program.wait_until([&] { return morph_param->get_current_val() == 96; }));
+    EXPECT_TRUE(program.wait_until([&] { return (int) morph.bar.getValue() == 96; }));
+    EXPECT_NE(values_of(program), before); // the sound moved towards the second patch
+
+    program.right_click(morph.bar);
+    const auto unmap = item_starting(program, "Unmap ");
+    EXPECT_TRUE(unmap.contains("30")) << "no \"Unmap <controller>\" item";
+    ASSERT_TRUE(program.choose(unmap));
+    turn_surface_knob(program, 10);
+    program.settle();
+    EXPECT_EQ(morph_param->get_current_val(), 96);
+    EXPECT_EQ((int) morph.bar.getValue(), 96);
+}
+
+TEST(RandomiseMorph, AfterTheWindowIsBuiltAgainTheLearnedControllerReachesOnlyTheNewPanel)
+{
+    Program program(with_surface_on_learn_port());
+    open_rand_morph(program);
+    juce::Component::SafePointer<nep_gui::MorphControls> old_panel(program.window().morph_controls.get());
+    program.right_click(old_panel->bar);
+    ASSERT_TRUE(program.choose("MIDI Learn"));
+    turn_surface_knob(program, 1);
+    program.settle();
+
+    program.rebuild_window();
+    EXPECT_EQ(old_panel, nullptr);
+    open_rand_morph(program);
+    auto& morph = *program.window().morph_controls;
+    auto* morph_param = nep_gui::MorphControls::find_morph_param(params_of(program));
+    ASSERT_NE(morph_param, nullptr);
+    EXPECT_EQ(morph_param->control, &morph.bar);
+
+    const auto before = values_of(program);
+    turn_surface_knob(program, 64);
+    EXPECT_TRUE(program.wait_until([&] { return morph_param->get_current_val() == 64; }));
+    EXPECT_TRUE(program.wait_until([&] { return (int) morph.bar.getValue() == 64; }));
+    EXPECT_NE(values_of(program), before);
+}
