@@ -27,6 +27,9 @@ public:
     ~AppState() override;
 
     bool load_settings(juce::PropertiesFile* file) override;
+    /** The four display settings that are on or off until the user says otherwise, written
+        when absent: by `load_settings` for an existing file, by the start-up for a new one. */
+    void set_display_defaults();
     virtual bool is_beta() const { return false; }
 
     // Named section values.
@@ -55,6 +58,10 @@ public:
     const juce::StringArray& get_device_port_names() const { return device_port_names; }
     const juce::String& get_device_input_suffix() const { return device_input_suffix; }
     const juce::String& get_device_output_suffix() const { return device_output_suffix; }
+    /** The edition's patch categories and genres, for the status bar when the patch database
+        does not bring its own. */
+    const juce::StringArray& get_patch_categories() const { return patch_categories; }
+    const juce::StringArray& get_patch_genres() const { return genres; }
 
     /** The edition's patch category and genre names (the browser's lists when the patch
         database has none of its own). */

@@ -1,4 +1,5 @@
 #include "app/AudioProcessor_Base.h"
+#include "app/MainGUI_Interface.h"
 #include "midi/engine/MIDIProcessor.h"
 
 #include "app/AudioAppState.h"
@@ -273,8 +274,24 @@ void AudioProcessorEditor_Base::paint(juce::Graphics& g)
     g.fillAll(juce::Colours::black);
 }
 
+double AudioProcessorEditor_Base::main_window_zoom() const
+{
+    auto* app = owner.get_app();
+    auto* gui = app != nullptr ? app->get_main_gui_interface() : nullptr;
+    return gui != nullptr ? gui->get_zoom() : 1.0;
+}
+
 void AudioProcessorEditor_Base::resized()
 {
+    // The resize corner (or a host) sized the shell: the window zooms to fill it.
+    if (sizing || main_window == nullptr || !main_window->isVisible() || window_width == 0)
+        return;
+    auto* app = owner.get_app();
+    auto* gui = app != nullptr ? app->get_main_gui_interface() : nullptr;
+    if (gui == nullptr)
+        return;
+    const double zoom = juce::jmax(min_zoom, (double) getWidth() / window_width);
+    gui->set_zoom((float) zoom, false, false, true);
 }
 
 void AudioProcessorEditor_Base::set_window_size(int width, int height)
@@ -287,9 +304,13 @@ void AudioProcessorEditor_Base::set_window_size(int width, int height)
     size_limits.setMinimumSize(min_w, min_h);
     size_limits.setMaximumSize(juce::jmax(min_w, 2 * width), juce::jmax(min_h, 2 * height));
     size_limits.setFixedAspectRatio(height > 0 && width > 0 ? (double) width / height : 0.0);
+    if (getConstrainer() != &size_limits)
+        setConstrainer(&size_limits);
 
     if (main_window != nullptr)
         main_window->setSize(width, height);
-    setSize(width, height);
+    const double zoom = main_window_zoom();
+    const juce::ScopedValueSetter<bool> hold(sizing, true);
+    setSize(juce::roundToInt(width * zoom), juce::roundToInt(height * zoom));
 }
 } // namespace nep_audio_app

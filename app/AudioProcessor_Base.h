@@ -109,8 +109,11 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    /** Size limits and sizes from the main window's own (unzoomed) size. */
+    /** Size limits and sizes from the main window's own (unzoomed) size: the shell takes that
+        size times the main window's zoom. */
     void set_window_size(int width, int height);
+    /** The main window's zoom; 1 without one. */
+    double main_window_zoom() const;
 
     const juce::ComponentBoundsConstrainer& get_size_limits() const { return size_limits; }
     bool has_main_window() const { return main_window != nullptr; }
@@ -126,5 +129,7 @@ protected:
     int window_width = 0;
     int window_height = 0;
     double min_zoom = 0.4;
+    // Set while the shell sizes itself from the window: that size is no zoom of the user's.
+    bool sizing = false;
 };
 } // namespace nep_audio_app

@@ -283,12 +283,23 @@ namespace nep_tv::Derid
 {
 void App::create_gui(bool first_phase)
 {
-    if (!first_phase || get_main_window() != nullptr)
+    if (first_phase)
+    {
+        if (get_main_window() != nullptr)
+            return;
+        own_main_window(std::make_unique<MainGUI>(this, MainGUI::make_options()));
         return;
-    auto window = std::make_unique<MainGUI>(this, MainGUI::make_options());
-    auto* w = window.get();
-    own_main_window(std::move(window));
+    }
+    // The second phase runs after the stored zoom was restored: the settings page's catch-up
+    // may save the settings, the window's zoom among them.
+    auto* w = dynamic_cast<MainGUI*>(get_main_window());
+    if (w == nullptr || w->is_initialised())
+        return;
     w->init(true);
+    auto* engine = get_derid_midi();
+    if (engine != nullptr && !nep_app::AppState::touch_form())
+        if (auto* page = w->get_setup_page())
+            page->replay_engine_state(*engine);
 }
 } // namespace nep_tv::Derid
 
@@ -307,6 +318,10 @@ App::Bank_Command App::make_bank_load_command()
                 auto* scratch = get_presets() != nullptr ? get_presets()->get_temp_preset(0) : nullptr;
                 const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(name);
                 zip_bank::load_or_scan_lib({ scratch, nullptr, this }, false, file, in, -1, store, bank);
+                // The chooser answered after the patch panel had listed its names.
+                if (auto* window = dynamic_cast<MainGUI*>(get_main_window()))
+                    if (auto* panel = window->get_presets_ui())
+                        panel->set_preset_names(true);
             });
         return true;
     };

@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "gui/panels/UIComponent_Section.h"
+#include "gui/patches/Presets_UI.h"
 #include "midi/db/BrowserDB.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Presets.h"
@@ -288,10 +289,18 @@ void MainGUI_Base::category_updated(int index)
             patch->set_category(index, false, true, true);
         return;
     }
+    set_attribute_parameter(set != nullptr ? set->get_category_param_name() : juce::String(), index);
+}
+
+void MainGUI_Base::set_attribute_parameter(const juce::String& name, int value)
+{
     auto* params = collection();
-    if (set != nullptr && params != nullptr)
-        if (auto* p = params->get_param_(set->get_category_param_name()))
-            p->set_val(index, true);
+    auto* p = params != nullptr && name.isNotEmpty() ? params->get_param_(name) : nullptr;
+    if (p == nullptr || !p->set_val(value, true))
+        return;
+    // A choice on the status bar is an edit like any other: it goes to the synth.
+    if (auto* engine = get_midi_proc())
+        engine->output_control(*p, true);
 }
 
 void MainGUI_Base::genre_updated(int index)
@@ -303,10 +312,7 @@ void MainGUI_Base::genre_updated(int index)
             patch->set_genre(index, false, true, true);
         return;
     }
-    auto* params = collection();
-    if (set != nullptr && params != nullptr)
-        if (auto* p = params->get_param_(set->get_genre_param_name()))
-            p->set_val(index, true);
+    set_attribute_parameter(set != nullptr ? set->get_genre_param_name() : juce::String(), index);
 }
 
 void MainGUI_Base::rating_updated(int index)
@@ -362,7 +368,24 @@ void MainGUI_Base::favourite_selected(int slot, bool plugin)
     auto* set = favourite_set(get_app(), plugin);
     if (set == nullptr || slot < 0 || slot >= set->size())
         return;
-    auto* patch = set->get(slot, false, true, true);
+    // Leaving the current patch: the patch manager's question about unsaved edits first.
+    if (auto* panel = get_patch_panel())
+    {
+        juce::Component::SafePointer<MainGUI_Base> safe(this);
+        panel->can_change_preset([safe, slot, plugin](bool ok) {
+            if (ok && safe != nullptr)
+                safe->load_favourite(slot, plugin);
+        });
+        return;
+    }
+    load_favourite(slot, plugin);
+}
+
+void MainGUI_Base::load_favourite(int slot, bool plugin)
+{
+    auto* set = favourite_set(get_app(), plugin);
+    auto* patch =
+        set != nullptr && slot >= 0 && slot < set->size() ? set->get(slot, false, true, true) : nullptr;
     if (patch == nullptr)
         return;
     nep_midi::Preset::LoadGUIOptions o;

@@ -307,17 +307,9 @@ nep_midi::Presets* SubPanel::favourite_set(bool plugin)
 
 void SubPanel::favourite_selected(int index, bool plugin)
 {
-    auto* set = favourite_set(plugin);
-    auto* patch = set != nullptr ? set->get(index, false, true, true) : nullptr;
-    if (patch == nullptr)
-        return;
-    nep_midi::Preset::LoadGUIOptions options;
-    patch->load_gui(options);
-    patch->to_sysex(false, false);
+    // The window loads, sends and names it, as it does for the organiser's favourites.
     if (owner != nullptr)
-        owner->favourite_loaded(*patch);
-    if (auto* params = get_parameters())
-        params->update_host(false, -1);
+        owner->favourite_selected(index, plugin);
 }
 
 void SubPanel::store_favourite(int index, bool plugin, nep_midi::Preset*)

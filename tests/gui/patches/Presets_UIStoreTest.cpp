@@ -176,6 +176,7 @@ TEST(PresetsUIStore, StoreMenuEntriesAndChoices)
 {
     Store_Rig r;
     r.panel.load_preset(2, true, false, true);
+    r.window.dirty_cleared = 0; // the load cleared them too
     const auto lines = tonvane_test::menu_lines(r.panel.build_store_menu("My Name"));
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[0], "Store: A003: My Name=1");
@@ -222,6 +223,7 @@ TEST(PresetsUIStore, CmdClickStoresWithoutPromptAndLongPressPrompts)
 {
     Store_Rig r;
     r.panel.load_preset(7, true, false, true);
+    r.window.dirty_cleared = 0; // the load cleared them too
     r.panel.set_current_name("Held Cmd");
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::commandModifier);
     r.panel.buttonClicked(&r.panel.store_button);
