@@ -274,6 +274,35 @@ void AudioProcessorEditor_Base::paint(juce::Graphics& g)
     g.fillAll(juce::Colours::black);
 }
 
+AudioProcessorEditor_Base::Lazy_Tooltips::Lazy_Tooltips(juce::Component& a) : area(a)
+{
+    area.addMouseListener(this, true);
+}
+
+AudioProcessorEditor_Base::Lazy_Tooltips::~Lazy_Tooltips()
+{
+    area.removeMouseListener(this);
+}
+
+void AudioProcessorEditor_Base::Lazy_Tooltips::touched()
+{
+    last_touch = juce::Time::getMillisecondCounter();
+    if (window == nullptr)
+        window = std::make_unique<juce::TooltipWindow>();
+    if (!isTimerRunning())
+        startTimer(check_ms);
+}
+
+void AudioProcessorEditor_Base::Lazy_Tooltips::timerCallback()
+{
+    if (juce::Time::getMillisecondCounter() - last_touch < (juce::uint32) still_ms)
+        return;
+    if (window != nullptr && window->isVisible())
+        return; // a tip on show stays until it goes
+    window.reset();
+    stopTimer();
+}
+
 double AudioProcessorEditor_Base::main_window_zoom() const
 {
     auto* app = owner.get_app();
@@ -292,6 +321,13 @@ void AudioProcessorEditor_Base::resized()
         return;
     const double zoom = juce::jmax(min_zoom, (double) getWidth() / window_width);
     gui->set_zoom((float) zoom, false, false, true);
+    // The window keeps its proportions: the height follows the width.
+    const int height = juce::roundToInt(window_height * gui->get_zoom());
+    if (height != getHeight())
+    {
+        const juce::ScopedValueSetter<bool> hold(sizing, true);
+        setSize(juce::roundToInt(window_width * gui->get_zoom()), height);
+    }
 }
 
 void AudioProcessorEditor_Base::set_window_size(int width, int height)
@@ -304,8 +340,6 @@ void AudioProcessorEditor_Base::set_window_size(int width, int height)
     size_limits.setMinimumSize(min_w, min_h);
     size_limits.setMaximumSize(juce::jmax(min_w, 2 * width), juce::jmax(min_h, 2 * height));
     size_limits.setFixedAspectRatio(height > 0 && width > 0 ? (double) width / height : 0.0);
-    if (getConstrainer() != &size_limits)
-        setConstrainer(&size_limits);
 
     if (main_window != nullptr)
         main_window->setSize(width, height);

@@ -9,13 +9,16 @@
 #include "app/UserFolders.h"
 #include "derid/gui/DeridMainGUI.h"
 #include "gui/main/MainGUI_Base.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -32,6 +35,7 @@ struct Sample
 {
     long long switches = 0;
     long long cpu_ticks = 0;
+    std::map<std::string, long long> by_thread; // "<tid> <name>" -> switches
 };
 
 long long read_switches(const std::string& status_path)
@@ -74,7 +78,12 @@ Sample sample(pid_t pid)
     Sample s;
     const juce::File tasks("/proc/" + juce::String(pid) + "/task");
     for (const auto& task : tasks.findChildFiles(juce::File::findDirectories, false))
-        s.switches += read_switches(task.getChildFile("status").getFullPathName().toStdString());
+    {
+        const auto n = read_switches(task.getChildFile("status").getFullPathName().toStdString());
+        s.switches += n;
+        const auto name = task.getChildFile("comm").loadFileAsString().trim();
+        s.by_thread[(task.getFileName() + " " + name).toStdString()] = n;
+    }
     s.cpu_ticks = read_cpu_ticks(pid);
     return s;
 }
@@ -124,6 +133,8 @@ void write_settings()
 /** The minimal window: a JUCE window with an empty content component, nothing else. */
 int run_minimal_window()
 {
+    // A bare X server (no window manager) lacks the atoms JUCE only looks up.
+    tonvane_test::intern_window_manager_atoms();
     juce::ScopedJuceInitialiser_GUI gui;
     std::signal(SIGTERM, [](int) { std::_Exit(0); });
     juce::DocumentWindow window("Minimal", juce::Colours::black, juce::DocumentWindow::allButtons);
@@ -187,6 +198,22 @@ int main(int argc, char** argv)
                     program_alive ? "ran" : "ended", minimal_alive ? "ran" : "ended");
         return 1;
     }
+
+    // Where the wake-ups come from, the busiest threads first.
+    auto print_threads = [seconds](const char* who, const Sample& a, const Sample& b) {
+        std::vector<std::pair<double, std::string>> threads;
+        for (const auto& [name, n] : b.by_thread)
+        {
+            const auto before = a.by_thread.find(name);
+            threads.push_back(
+                { (double) (n - (before != a.by_thread.end() ? before->second : 0)) / seconds, name });
+        }
+        std::sort(threads.rbegin(), threads.rend());
+        for (size_t i = 0; i < threads.size() && i < 6; ++i)
+            std::printf("  %s thread %s: %.1f wakeups/s\n", who, threads[i].second.c_str(), threads[i].first);
+    };
+    print_threads("program", p0, p1);
+    print_threads("minimal window", m0, m1);
 
     const auto p = figures(p0, p1, seconds);
     const auto m = figures(m0, m1, seconds);

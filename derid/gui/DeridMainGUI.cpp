@@ -140,7 +140,7 @@ void MainGUI::lookAndFeelChanged()
 
 void MainGUI::set_lfo_animation(bool on)
 {
-    nep_gui::LFOAnimation::m_enabled = on;
+    nep_gui::LFOAnimation::set_enabled(on);
     MainGUI_Base::set_lfo_animation(on);
 }
 

@@ -72,6 +72,7 @@ MainGUI_Base::MainGUI_Base(nep_app::AudioApp_Interface* app, const Options& o, c
 MainGUI_Base::~MainGUI_Base()
 {
     stopTimer();
+    housekeeping_vblank = juce::VBlankAttachment();
     stop_listening_to_parameters();
     if (listened_engine != nullptr)
         listened_engine->remove_listener(&engine_link);
@@ -136,6 +137,7 @@ void MainGUI_Base::construct()
         addAndMakeVisible(selector_button(Selector_Button::sysex));
 
     startTimer(timer_period_ms);
+    housekeeping_vblank = juce::VBlankAttachment(this, [this] { housekeeping_on_vblank(); });
     apply_closing_settings();
 }
 
@@ -550,6 +552,17 @@ void MainGUI_Base::timerCallback()
     if (value_listener_countdown != 0 && --value_listener_countdown == 0)
         add_value_listeners();
     show_update_notice();
+}
+
+void MainGUI_Base::housekeeping_on_vblank()
+{
+    if (isTimerRunning())
+        stopTimer();
+    const auto now = juce::Time::getMillisecondCounter();
+    if (now - last_housekeeping < (juce::uint32) timer_period_ms)
+        return;
+    last_housekeeping = now;
+    timerCallback();
 }
 
 void MainGUI_Base::auto_save()

@@ -141,6 +141,8 @@ public:
     virtual void restore(const juce::XmlElement& xml);
     void set_midi_connected(bool connected) override;
     void handleCommandMessage(int id) override;
+    /** The housekeeping, every 50 ms: run by the display's vertical blank while the window is
+        on the screen (it wakes the message thread anyway), by the timer otherwise. */
     void timerCallback() override;
     /** Hands the message loop a call of `post_fetch` on every post-create panel. */
     void do_post_fetch();
@@ -681,6 +683,10 @@ protected:
     int size_y = 0;
     bool beta_notice_shown = false;
     juce::Colour background_colour = juce::Colours::black;
+    /** The vertical blank's turn of the housekeeping; the timer stands still meanwhile. */
+    void housekeeping_on_vblank();
+    juce::VBlankAttachment housekeeping_vblank;
+    juce::uint32 last_housekeeping = 0;
 
 public:
     //==========================================================================================

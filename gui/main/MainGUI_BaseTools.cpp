@@ -113,6 +113,9 @@ void MainGUI_Base::parentHierarchyChanged()
     auto* top = getParentComponent() != nullptr || isOnDesktop() ? getTopLevelComponent() : nullptr;
     hover_arrow_keys.attach(top);
     top_level_keys.attach(top == this ? nullptr : top);
+    // Off the screen no vertical blank comes: the timer takes the housekeeping back.
+    if (getPeer() == nullptr && !isTimerRunning())
+        startTimer(timer_period_ms);
 }
 
 void MainGUI_Base::Top_Level_Keys::attach(juce::Component* top)
