@@ -58,13 +58,9 @@ public:
     const juce::StringArray& get_device_port_names() const { return device_port_names; }
     const juce::String& get_device_input_suffix() const { return device_input_suffix; }
     const juce::String& get_device_output_suffix() const { return device_output_suffix; }
-    /** The edition's patch categories and genres, for the status bar when the patch database
-        does not bring its own. */
-    const juce::StringArray& get_patch_categories() const { return patch_categories; }
-    const juce::StringArray& get_patch_genres() const { return genres; }
 
-    /** The edition's patch category and genre names (the browser's lists when the patch
-        database has none of its own). */
+    /** The edition's patch category and genre names (the browser's and the status bar's lists
+        when the patch database has none of its own). */
     const juce::StringArray& get_patch_categories() const { return patch_categories; }
     const juce::StringArray& get_patch_genres() const { return genres; }
     /** The patch source the browser shows ("Internal" at start). Message thread. */

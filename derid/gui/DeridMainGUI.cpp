@@ -8,6 +8,7 @@
 #include "derid/DeridSysexProcessor.h"
 #include "derid/gui/DeridLFOWaveDisplay.h"
 #include "gui/panels/PanelRules.h"
+#include "gui/setup/TabletSetup.h"
 #include "midi/patches/Presets.h"
 
 namespace nep_tv::Derid
@@ -78,6 +79,14 @@ MainGUI::MainGUI(App* app, const Options& options)
     // The settings page: the sub panel shows it; its port lists come from the engine.
     setup_page = std::make_unique<nep_gui::Setup>(app, make_setup_options());
     setup_page->track_pc_refresh_toggle.setButtonText(track_pc_refresh_caption);
+    // The phone and tablet forms show the settings page inside their own page.
+    if (nep_app::AppState::touch_form())
+    {
+        touch_setup = std::make_unique<nep_gui::TabletSetup>(app, setup_page.get(), touch_view_modes(),
+                                                            touch_long_press_text);
+        touch_setup->on_layout_chosen = [this](int layout) { set_mobile_layout(layout); };
+        addChildComponent(*touch_setup);
+    }
     setup_page->get_midi_outputs();
     setup_page->get_midi_inputs();
     setName(own_component_name);
@@ -142,6 +151,11 @@ void MainGUI::set_lfo_animation(bool on)
 {
     nep_gui::LFOAnimation::set_enabled(on);
     MainGUI_Base::set_lfo_animation(on);
+}
+
+juce::StringArray MainGUI::touch_view_modes()
+{
+    return { "Default", "Osc", "Env & LFO", "FX", "Misc" };
 }
 
 MainGUI::~MainGUI()
@@ -284,6 +298,8 @@ juce::Component* MainGUI::layout_child(Layout_Child c)
         return presets_ui.get();
     case Layout_Child::setup:
         return setup_page.get();
+    case Layout_Child::touch_setup:
+        return touch_setup.get();
     default:
         return MainGUI_Base::layout_child(c);
     }

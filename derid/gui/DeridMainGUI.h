@@ -6,6 +6,7 @@
 #include "gui/widgets/ParamBinding.h"
 #include "gui/patches/Presets_UI.h"
 #include "gui/setup/Setup.h"
+#include "gui/setup/TabletSetup.h"
 
 #include <memory>
 #include <vector>
@@ -99,6 +100,16 @@ public:
     /** The settings page's options of this edition: one MIDI channel, the program-change row. */
     static nep_gui::Setup::Options make_setup_options();
     static constexpr const char* track_pc_refresh_caption = "Refresh after PC";
+    /** The touch settings page's view modes and its help on long presses. */
+    static juce::StringArray touch_view_modes();
+    static constexpr const char* touch_long_press_text =
+        "Section options - SECTION button or macro headers\nUnmap XY control - MAP button\nUnmap custom "
+        "control - MAP button\nToggle Patch/Global XY - XY button on the Synth screen\nRename patch - STORE "
+        "button or patch in patches screen\nInit bank - INIT ALL button in patches screen\nFetch bank - FETCH "
+        "ALL button in patches screen\nUpload bank - UPLOAD ALL button in patches screen\nAutoreset values - "
+        "hold AUTO whilst holding controls at required values\nRename User Layout - Page button\nStore & Name "
+        "Snapshot - Snapshot button";
+    nep_gui::TabletSetup* get_touch_setup() { return touch_setup.get(); }
 
     //==========================================================================================
     // The one-time notice that the synth has no edit buffer.
@@ -174,6 +185,7 @@ private:
     std::unique_ptr<nep_gui::Presets_UI> presets_ui;
     std::unique_ptr<StatusBar> own_status_bar;
     std::unique_ptr<nep_gui::Setup> setup_page;
+    std::unique_ptr<nep_gui::TabletSetup> touch_setup; // phone and tablet forms only; wraps the page
     std::unique_ptr<nep_gui::Param_Binding> colour_binding, name_binding, category_binding;
 };
 } // namespace nep_tv::Derid

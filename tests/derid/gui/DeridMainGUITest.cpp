@@ -287,3 +287,27 @@ TEST(DeridMainWindow, OpensOnTheSynthPageWhoseControlsTalkToTheSynth)
     EXPECT_EQ((int) detune->getValue(), 77);
     EXPECT_EQ(occurrences(synth.sent_bytes(), nrpn(63, 57, 77)), 0);
 }
+
+TEST(DeridMainWindow, TheTouchFormsWrapTheSettingsPageInTheirOwnPage)
+{
+    const bool previous = nep_app::AppState::m_tablet;
+    for (bool tablet : { false, true })
+    {
+        nep_app::AppState::m_tablet = tablet;
+        {
+            auto app = tonvane_test::start_without_processor(true);
+            nep_tv::Derid::MainGUI window(app.get(), nep_tv::Derid::MainGUI::make_options());
+            auto* touch = window.get_touch_setup();
+            EXPECT_EQ(touch != nullptr, tablet);
+            if (touch != nullptr)
+            {
+                EXPECT_EQ(touch->get_setup(), window.get_setup_page());
+                EXPECT_FALSE(touch->isVisible());
+                EXPECT_EQ(touch->getParentComponent(), &window);
+                EXPECT_EQ(touch->long_press_text.getText(),
+                          juce::String(nep_tv::Derid::MainGUI::touch_long_press_text));
+            }
+        }
+    }
+    nep_app::AppState::m_tablet = previous;
+}
