@@ -119,6 +119,15 @@ bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
     auto* engine = get_midi_processor();
     auto* props = get_main_properties();
     const bool existed = main_window != nullptr;
+    // The stored control-surface device, read before the window is built: the settings page's
+    // catch-up may save the settings while that port is still closed.
+    juce::String controller_device;
+    if (props != nullptr)
+    {
+        controller_device = props->getValue("midi_port_" + juce::String(controller_port));
+        if (controller_device.isEmpty())
+            controller_device = props->getValue("midi_in_" + juce::String(controller_port));
+    }
 
     if (engine != nullptr && engine->get_tuning_presets() == nullptr)
         create_tuning_presets(*engine);
@@ -165,9 +174,7 @@ bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
 
     if (engine != nullptr && props != nullptr && !ext_app)
     {
-        auto name = props->getValue("midi_port_" + juce::String(controller_port));
-        if (name.isEmpty())
-            name = props->getValue("midi_in_" + juce::String(controller_port));
+        const auto& name = controller_device;
         if (name.isNotEmpty() && name != no_port && engine->get_num_ports() > controller_port)
             engine->open_in(controller_port, name, true);
 

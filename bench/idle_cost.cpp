@@ -6,6 +6,7 @@
 //
 // Run under a display (xvfb-run). The program starts in a fresh HOME, as a later start (the
 // one-time notices and the start-up help already seen). Arguments: [seconds to watch].
+#include "ProcStat.h"
 #include "app/UserFolders.h"
 #include "derid/gui/DeridMainGUI.h"
 #include "gui/main/MainGUI_Base.h"
@@ -50,27 +51,9 @@ long long read_switches(const std::string& status_path)
 
 long long read_cpu_ticks(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Fields 14 and 15 (utime, stime) follow the command name's closing parenthesis.
-    auto pos = text.rfind(')');
-    if (pos == std::string::npos)
-        return 0;
-    long long utime = 0, stime = 0;
-    int field = 2;
-    for (size_t i = pos + 1; i < text.size() && field < 15;)
-    {
-        while (i < text.size() && text[i] == ' ')
-            ++i;
-        ++field;
-        const size_t end = text.find(' ', i);
-        if (field == 14)
-            utime = std::stoll(text.substr(i, end - i));
-        if (field == 15)
-            stime = std::stoll(text.substr(i, end - i));
-        i = end;
-    }
-    return utime + stime;
+    // utime and stime.
+    const auto path = "/proc/" + std::to_string(pid) + "/stat";
+    return (long long) (tonvane_bench::stat_field(path, 14) + tonvane_bench::stat_field(path, 15));
 }
 
 Sample sample(pid_t pid)

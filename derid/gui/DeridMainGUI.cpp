@@ -83,7 +83,7 @@ MainGUI::MainGUI(App* app, const Options& options)
     if (nep_app::AppState::touch_form())
     {
         touch_setup = std::make_unique<nep_gui::TabletSetup>(app, setup_page.get(), touch_view_modes(),
-                                                            touch_long_press_text);
+                                                             touch_long_press_text);
         touch_setup->on_layout_chosen = [this](int layout) { set_mobile_layout(layout); };
         addChildComponent(*touch_setup);
     }

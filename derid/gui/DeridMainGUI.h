@@ -103,12 +103,17 @@ public:
     /** The touch settings page's view modes and its help on long presses. */
     static juce::StringArray touch_view_modes();
     static constexpr const char* touch_long_press_text =
-        "Section options - SECTION button or macro headers\nUnmap XY control - MAP button\nUnmap custom "
-        "control - MAP button\nToggle Patch/Global XY - XY button on the Synth screen\nRename patch - STORE "
-        "button or patch in patches screen\nInit bank - INIT ALL button in patches screen\nFetch bank - FETCH "
-        "ALL button in patches screen\nUpload bank - UPLOAD ALL button in patches screen\nAutoreset values - "
-        "hold AUTO whilst holding controls at required values\nRename User Layout - Page button\nStore & Name "
-        "Snapshot - Snapshot button";
+        "Section options - SECTION button or macro headers\n"
+        "Unmap XY control - MAP button\n"
+        "Unmap custom control - MAP button\n"
+        "Toggle Patch/Global XY - XY button on the Synth screen\n"
+        "Rename patch - STORE button or patch in patches screen\n"
+        "Init bank - INIT ALL button in patches screen\n"
+        "Fetch bank - FETCH ALL button in patches screen\n"
+        "Upload bank - UPLOAD ALL button in patches screen\n"
+        "Autoreset values - hold AUTO whilst holding controls at required values\n"
+        "Rename User Layout - Page button\n"
+        "Store & Name Snapshot - Snapshot button";
     nep_gui::TabletSetup* get_touch_setup() { return touch_setup.get(); }
 
     //==========================================================================================

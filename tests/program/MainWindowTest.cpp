@@ -12,7 +12,9 @@
 #include "gui/patches/Presets_UI.h"
 #include "gui/perform/EnvelopeDisplay.h"
 #include "gui/setup/Setup.h"
+#include "gui/widgets/UIControl.h"
 #include "midi/params/Parameter.h"
+#include "midi/params/Parameters.h"
 #include "midi/patches/Presets.h"
 #include "support/ProgramRig.h"
 #include "support/TestHome.h"
@@ -262,6 +264,59 @@ TEST(MainWindow, MacroAndModShowTheirPagesAndSynthBringsTheSynthPageBack)
     program.click(*program.find_text("Synth"));
     EXPECT_TRUE(cutoff->isShowing());
     EXPECT_FALSE(mods->isShowing());
+}
+
+TEST(MainWindow, AModSlotsDepthTurnedToZeroClearsItsDestinationsMark)
+{
+    Program program;
+    auto* cutoff = program.parameter("/filter1/cutoff");
+    auto* labelled = dynamic_cast<nep_gui::LabeledControl*>(program.control_of("/filter1/cutoff"));
+    ASSERT_TRUE(cutoff != nullptr && labelled != nullptr);
+    auto* mark = dynamic_cast<nep_gui::UIControl*>(labelled->get_control());
+    ASSERT_NE(mark, nullptr);
+    auto& params = *cutoff->owner;
+
+    program.right_click(*labelled->get_control());
+    ASSERT_TRUE(program.choose("Map to Mod"));
+    juce::String item;
+    for (auto& t : program.menu_texts())
+        if (item.isEmpty() && t.startsWith("Map to "))
+            item = t;
+    ASSERT_TRUE(program.choose(item));
+    ASSERT_TRUE(params.is_mapped_to_mod(cutoff));
+    // The knob redraws its marks a moment after a change.
+    program.clock().advance(nep_gui::LabeledControl::mapping_refresh_ms);
+    EXPECT_TRUE(program.wait_until([&] { return mark->mapped_to_mod; }));
+
+    // The slot that took the knob, and its depth control on the Mod page.
+    juce::String depth_name;
+    const auto count = params.mod_slot_counts.find(cutoff->mod_dest_map);
+    ASSERT_NE(count, params.mod_slot_counts.end());
+    for (int s = 0; s < count->second && depth_name.isEmpty(); ++s)
+    {
+        auto dest = params.get_instance_param_name(params.get_mod_param_name(cutoff->mod_dest_map, s, "dest"),
+                                                   cutoff->builder_tag);
+        if (auto* d = params.get_param_(dest); d != nullptr && d->get_current_val() == cutoff->mod_dest_index)
+            depth_name = params.get_instance_param_name(
+                params.get_mod_param_name(cutoff->mod_dest_map, s, "depth"), cutoff->builder_tag);
+    }
+    ASSERT_TRUE(depth_name.isNotEmpty());
+    auto* depth = params.get_param_(depth_name);
+    ASSERT_NE(depth->get_current_val(), 0);
+    program.click(*program.find_text("Mod"));
+    auto* depth_control = program.control_of(depth_name);
+    ASSERT_TRUE(depth_control != nullptr && depth_control->isShowing());
+    auto* face = depth_control;
+    if (auto* l = dynamic_cast<nep_gui::LabeledControl*>(depth_control))
+        face = l->get_control();
+
+    // Depth back to 0: the knob on the synth page no longer shows the mapping.
+    program.right_click(*face);
+    ASSERT_TRUE(program.choose("Reset to default: 0"));
+    EXPECT_EQ(depth->get_current_val(), 0);
+    EXPECT_FALSE(params.is_mapped_to_mod(cutoff));
+    program.clock().advance(nep_gui::LabeledControl::mapping_refresh_ms);
+    EXPECT_TRUE(program.wait_until([&] { return !mark->mapped_to_mod; }));
 }
 
 TEST(MainWindow, TheBankListOffersEveryBankAndABankChosenIsShown)

@@ -304,8 +304,14 @@ TEST(DeridMainWindow, TheTouchFormsWrapTheSettingsPageInTheirOwnPage)
                 EXPECT_EQ(touch->get_setup(), window.get_setup_page());
                 EXPECT_FALSE(touch->isVisible());
                 EXPECT_EQ(touch->getParentComponent(), &window);
-                EXPECT_EQ(touch->long_press_text.getText(),
-                          juce::String(nep_tv::Derid::MainGUI::touch_long_press_text));
+                // The edition's own help: no synth colour line, the bank lines after renaming.
+                const auto lines = juce::StringArray::fromLines(touch->long_press_text.getText());
+                EXPECT_EQ(lines.size(), 11);
+                EXPECT_FALSE(lines.contains("Change synth colour - SYNTH button"));
+                const int rename = lines.indexOf("Rename patch - STORE button or patch in patches screen");
+                EXPECT_EQ(lines.indexOf("Init bank - INIT ALL button in patches screen"), rename + 1);
+                EXPECT_EQ(lines.indexOf("Fetch bank - FETCH ALL button in patches screen"), rename + 2);
+                EXPECT_EQ(lines.indexOf("Upload bank - UPLOAD ALL button in patches screen"), rename + 3);
             }
         }
     }
