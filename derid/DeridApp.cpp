@@ -296,6 +296,10 @@ void App::create_gui(bool first_phase)
     if (w == nullptr || w->is_initialised())
         return;
     w->init(true);
+    // The catch-up may save the settings: the window's stored state is read back first, so
+    // that the save does not write the window's defaults over it.
+    if (auto* props = get_main_properties())
+        w->restore_props(*props);
     auto* engine = get_derid_midi();
     if (engine != nullptr && !nep_app::AppState::touch_form())
         if (auto* page = w->get_setup_page())
