@@ -89,6 +89,8 @@ public:
         juce::Colour option_button = juce::Colours::white;
         juce::Colour button = juce::Colours::transparentBlack;
         juce::Colour third = juce::Colours::white;
+        /** What a part takes while the user has picked no colour of its own. */
+        juce::Colour default_part = juce::Colours::white;
     };
     const Colours& get_colours() const { return colours; }
     Colours& edit_colours() { return colours; }

@@ -8,6 +8,7 @@
 #include "midi/params/Parameters.h"
 #include "midi/patches/Presets.h"
 #include "midi/patches/Tuning.h"
+#include "midi/sysex/SysexProcessor.h"
 
 #include <cmath>
 
@@ -47,6 +48,13 @@ void AudioApp_Base::own_main_window(std::unique_ptr<juce::Component> window)
     main_window = std::move(window);
 }
 
+void AudioApp_Base::set_main_gui(nep_app::MainGUI_Interface* gui)
+{
+    main_gui = gui;
+    if (auto* engine = get_midi_processor())
+        engine->set_main_gui(gui);
+}
+
 void AudioApp_Base::destroy_gui()
 {
     if (main_window != nullptr)
@@ -54,7 +62,7 @@ void AudioApp_Base::destroy_gui()
         main_window->setLookAndFeel(nullptr);
         main_window.reset();
     }
-    main_gui = nullptr;
+    set_main_gui(nullptr);
     if (laf != nullptr)
     {
         if (&juce::LookAndFeel::getDefaultLookAndFeel() == laf.get())
@@ -81,11 +89,45 @@ void AudioApp_Base::create_tuning_presets(nep_midi::MIDIProcessor& engine)
     engine.set_tuning_presets(std::move(set));
 }
 
+void AudioApp_Base::show_value_boxes()
+{
+    auto* engine = get_midi_processor();
+    if (engine == nullptr || params == nullptr)
+        return;
+    if (nep_app::AppState::touch_form() && app_state != nullptr)
+        params->show_text_box(app_state->get_setting_bool("show_vals", false),
+                              app_state->get_setting_bool("show_val", false),
+                              app_state->get_setting_bool("show_vals_above", false));
+    else
+        params->show_text_box(engine->is_show_vals(), engine->is_show_val(), engine->is_show_vals_above());
+}
+
+void AudioApp_Base::select_patch_image()
+{
+    auto* engine = get_midi_processor();
+    auto* sysex = engine != nullptr ? engine->get_sysex_processor() : nullptr;
+    if (ext_app || params == nullptr || sysex == nullptr || sysex->get_sysex_info(1, 0) == nullptr)
+        return;
+    // Part 1, instance 0: the pair that selects the patch image the edits are saved into.
+    params->get_engine_state().current_part = 1;
+    params->get_engine_state().current_instance = 0;
+    params->update_doubleclick();
+}
+
 bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
 {
     auto* engine = get_midi_processor();
     auto* props = get_main_properties();
     const bool existed = main_window != nullptr;
+    // The stored control-surface device, read before the window is built: the settings page's
+    // catch-up may save the settings while that port is still closed.
+    juce::String controller_device;
+    if (props != nullptr)
+    {
+        controller_device = props->getValue("midi_port_" + juce::String(controller_port));
+        if (controller_device.isEmpty())
+            controller_device = props->getValue("midi_in_" + juce::String(controller_port));
+    }
 
     if (engine != nullptr && engine->get_tuning_presets() == nullptr)
         create_tuning_presets(*engine);
@@ -115,6 +157,7 @@ bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
             main_gui->set_midi_connected(port->get_status() == nep_midi::MIDIPort::connected);
             port->set_status(port->get_status(), true);
         }
+        show_value_boxes();
     }
 
     if (main_window != nullptr)
@@ -127,12 +170,11 @@ bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
             editor->addAndMakeVisible(*main_window);
     }
     init_completed = true;
+    select_patch_image();
 
     if (engine != nullptr && props != nullptr && !ext_app)
     {
-        auto name = props->getValue("midi_port_" + juce::String(controller_port));
-        if (name.isEmpty())
-            name = props->getValue("midi_in_" + juce::String(controller_port));
+        const auto& name = controller_device;
         if (name.isNotEmpty() && name != no_port && engine->get_num_ports() > controller_port)
             engine->open_in(controller_port, name, true);
 

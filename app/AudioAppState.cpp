@@ -77,14 +77,17 @@ bool AppState::load_settings(juce::PropertiesFile* file)
 {
     const bool loaded = nep_app::AppState::load_settings(file);
     if (loaded)
-    {
-        set_default_setting("show_env", true);
-        set_default_setting("show_env_controls", true);
-        set_default_setting("animate_lfo", false);
-        set_default_setting("show_macro_mod_map", true);
-    }
+        set_display_defaults();
     CustomScales::create_for(this);
     return loaded;
+}
+
+void AppState::set_display_defaults()
+{
+    set_default_setting("show_env", true);
+    set_default_setting("show_env_controls", true);
+    set_default_setting("animate_lfo", false);
+    set_default_setting("show_macro_mod_map", true);
 }
 
 void AppState::create_sections(int count)

@@ -27,6 +27,9 @@ public:
     ~AppState() override;
 
     bool load_settings(juce::PropertiesFile* file) override;
+    /** The four display settings that are on or off until the user says otherwise, written
+        when absent: by `load_settings` for an existing file, by the start-up for a new one. */
+    void set_display_defaults();
     virtual bool is_beta() const { return false; }
 
     // Named section values.
@@ -56,8 +59,8 @@ public:
     const juce::String& get_device_input_suffix() const { return device_input_suffix; }
     const juce::String& get_device_output_suffix() const { return device_output_suffix; }
 
-    /** The edition's patch category and genre names (the browser's lists when the patch
-        database has none of its own). */
+    /** The edition's patch category and genre names (the browser's and the status bar's lists
+        when the patch database has none of its own). */
     const juce::StringArray& get_patch_categories() const { return patch_categories; }
     const juce::StringArray& get_patch_genres() const { return genres; }
     /** The patch source the browser shows ("Internal" at start). Message thread. */

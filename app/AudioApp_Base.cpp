@@ -70,8 +70,8 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
     AS::m_au = type == juce::AudioProcessor::wrapperType_AudioUnit;
     AS::m_standalone = type == juce::AudioProcessor::wrapperType_Standalone;
 
-    if (AS::m_standalone)
-        startTimer(62);
+    // The high-resolution timer (62 ms in the standalone form) clocks an attached sequencer;
+    // with none attached, as here, it is not started: an idle editor wakes for nothing.
 
     if (auto* global = AS::m_p_instance)
     {
@@ -260,7 +260,11 @@ void AudioApp_Base::init(bool full)
         ext_app ? "Tonvane-ext-" + juce::String(ext_app_number) : get_properties_file_name(false),
         properties_suffix));
     keep_aside_if_unreadable(main_properties.getStorageParameters().getDefaultFile(), true);
-    app_state->load_settings(main_properties.getUserSettings());
+    // A first start has no settings file yet: the display defaults go into the new one, so
+    // that the first start looks as every later start does.
+    if (!app_state->load_settings(main_properties.getUserSettings()) && !ext_app)
+        if (auto* state = dynamic_cast<AppState*>(app_state.get()))
+            state->set_display_defaults();
 
     init_app(true);
     complete_synth_setup(false);
@@ -478,9 +482,14 @@ void AudioApp_Base::setup_data_access()
         nep_app::AppState::m_current_skin = m_skins.getReference(0);
 
     if (!ext_app && engine != nullptr)
-        if (auto* props = get_main_properties())
-            if (props->containsKey("midi_sets_dirty") && props->getIntValue("midi_sets_dirty") != -1)
-                engine->restore(*props); // the main window's own properties join here once it exists
+    {
+        auto* props = get_main_properties();
+        if (props != nullptr && props->containsKey("midi_sets_dirty") &&
+            props->getIntValue("midi_sets_dirty") != -1)
+            engine->restore(*props); // the main window's own properties join here once it exists
+        else if (!m_skins.isEmpty())
+            nep_app::AppState::m_current_skin = get_skin(engine->get_settings().skin); // a first start
+    }
 
     data_access_set_up = true;
 }

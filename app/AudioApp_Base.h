@@ -174,7 +174,9 @@ public:
 
     /** The main window; null without one. */
     nep_app::MainGUI_Interface* get_main_gui_interface() { return main_gui; }
-    virtual void set_main_gui(nep_app::MainGUI_Interface* gui) { main_gui = gui; }
+    /** The MIDI engine is given the same window: SysEx-only edits go out as whole patch
+        images only while it has one. */
+    virtual void set_main_gui(nep_app::MainGUI_Interface* gui);
 
     //==============================================================================
     // GUI creation (AudioAppGUI.cpp). Message thread.
@@ -187,6 +189,12 @@ public:
         next `post_create` builds both again. */
     void destroy_gui();
     static constexpr const char* tuning_set_name = "TuningTables";
+    /** The controls show their values as the engine's settings say (the phone and tablet
+        forms: as the application's settings say). */
+    void show_value_boxes();
+    /** The edits of the editor go into the patch image (part 1, instance 0) when the SysEx
+        layer has one; the double-click values follow. */
+    void select_patch_image();
     /** The edition builds its main window in the first phase (`own_main_window`, then its
         `init`) and finishes it in the second. */
     virtual void create_gui(bool first_phase) { juce::ignoreUnused(first_phase); }

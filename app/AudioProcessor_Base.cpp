@@ -1,4 +1,5 @@
 #include "app/AudioProcessor_Base.h"
+#include "app/MainGUI_Interface.h"
 #include "midi/engine/MIDIProcessor.h"
 
 #include "app/AudioAppState.h"
@@ -273,8 +274,60 @@ void AudioProcessorEditor_Base::paint(juce::Graphics& g)
     g.fillAll(juce::Colours::black);
 }
 
+AudioProcessorEditor_Base::Lazy_Tooltips::Lazy_Tooltips(juce::Component& a) : area(a)
+{
+    area.addMouseListener(this, true);
+}
+
+AudioProcessorEditor_Base::Lazy_Tooltips::~Lazy_Tooltips()
+{
+    area.removeMouseListener(this);
+}
+
+void AudioProcessorEditor_Base::Lazy_Tooltips::touched()
+{
+    last_touch = juce::Time::getMillisecondCounter();
+    if (window == nullptr)
+        window = std::make_unique<juce::TooltipWindow>();
+    if (!isTimerRunning())
+        startTimer(check_ms);
+}
+
+void AudioProcessorEditor_Base::Lazy_Tooltips::timerCallback()
+{
+    if (juce::Time::getMillisecondCounter() - last_touch < (juce::uint32) still_ms)
+        return;
+    if (window != nullptr && window->isVisible())
+        return; // a tip on show stays until it goes
+    window.reset();
+    stopTimer();
+}
+
+double AudioProcessorEditor_Base::main_window_zoom() const
+{
+    auto* app = owner.get_app();
+    auto* gui = app != nullptr ? app->get_main_gui_interface() : nullptr;
+    return gui != nullptr ? gui->get_zoom() : 1.0;
+}
+
 void AudioProcessorEditor_Base::resized()
 {
+    // The resize corner (or a host) sized the shell: the window zooms to fill it.
+    if (sizing || main_window == nullptr || !main_window->isVisible() || window_width == 0)
+        return;
+    auto* app = owner.get_app();
+    auto* gui = app != nullptr ? app->get_main_gui_interface() : nullptr;
+    if (gui == nullptr)
+        return;
+    const double zoom = juce::jmax(min_zoom, (double) getWidth() / window_width);
+    gui->set_zoom((float) zoom, false, false, true);
+    // The window keeps its proportions: the height follows the width.
+    const int height = juce::roundToInt(window_height * gui->get_zoom());
+    if (height != getHeight())
+    {
+        const juce::ScopedValueSetter<bool> hold(sizing, true);
+        setSize(juce::roundToInt(window_width * gui->get_zoom()), height);
+    }
 }
 
 void AudioProcessorEditor_Base::set_window_size(int width, int height)
@@ -290,6 +343,8 @@ void AudioProcessorEditor_Base::set_window_size(int width, int height)
 
     if (main_window != nullptr)
         main_window->setSize(width, height);
-    setSize(width, height);
+    const double zoom = main_window_zoom();
+    const juce::ScopedValueSetter<bool> hold(sizing, true);
+    setSize(juce::roundToInt(width * zoom), juce::roundToInt(height * zoom));
 }
 } // namespace nep_audio_app

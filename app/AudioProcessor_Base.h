@@ -109,8 +109,11 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    /** Size limits and sizes from the main window's own (unzoomed) size. */
+    /** Size limits and sizes from the main window's own (unzoomed) size: the shell takes that
+        size times the main window's zoom. */
     void set_window_size(int width, int height);
+    /** The main window's zoom; 1 without one. */
+    double main_window_zoom() const;
 
     const juce::ComponentBoundsConstrainer& get_size_limits() const { return size_limits; }
     bool has_main_window() const { return main_window != nullptr; }
@@ -120,11 +123,39 @@ public:
 
 protected:
     AudioProcessor_Base& owner;
-    juce::TooltipWindow tooltip_window;
+
+    /** The tooltip window, made when the mouse moves over the shell and released after a few
+        still seconds: a tooltip window polls the mouse ten times a second for as long as it
+        exists, which an idle editor should not pay for. */
+    class Lazy_Tooltips : private juce::MouseListener, private juce::Timer
+    {
+    public:
+        static constexpr int still_ms = 5000;
+        static constexpr int check_ms = 1000;
+
+        explicit Lazy_Tooltips(juce::Component& area);
+        ~Lazy_Tooltips() override;
+        bool has_window() const { return window != nullptr; }
+
+    private:
+        void mouseMove(const juce::MouseEvent&) override { touched(); }
+        void mouseEnter(const juce::MouseEvent&) override { touched(); }
+        void mouseDrag(const juce::MouseEvent&) override { touched(); }
+        void mouseDown(const juce::MouseEvent&) override { touched(); }
+        void touched();
+        void timerCallback() override;
+
+        juce::Component& area;
+        std::unique_ptr<juce::TooltipWindow> window;
+        juce::uint32 last_touch = 0;
+    };
+    Lazy_Tooltips tooltips{ *this };
     juce::Component* main_window = nullptr;
     juce::ComponentBoundsConstrainer size_limits;
     int window_width = 0;
     int window_height = 0;
     double min_zoom = 0.4;
+    // Set while the shell sizes itself from the window: that size is no zoom of the user's.
+    bool sizing = false;
 };
 } // namespace nep_audio_app

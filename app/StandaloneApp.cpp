@@ -5,30 +5,67 @@
 #include "midi/files/FileIO.h"
 #include "midi/files/KeptAsideNotice.h"
 
-#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
-std::atomic<bool> termination_requested { false };
+// The signal handler only writes a byte into this pipe (which a handler may do); the quit
+// watch reads it. Read end first.
+int quit_pipe[2] = { -1, -1 };
+constexpr char quit_byte = 'q';
+constexpr char stop_byte = 's';
 
 extern "C" void on_termination_signal(int)
 {
-    termination_requested.store(true);
+    const char byte = quit_byte;
+    [[maybe_unused]] const auto written = ::write(quit_pipe[1], &byte, 1);
 }
 
 constexpr int quit_retry_ms = 100;
-constexpr int signal_poll_ms = 100;
+constexpr int watch_stop_ms = 2000;
+
+/** Turns each termination signal into a quit request on the message thread. Blocked in its
+    read while no signal comes, it wakes nothing. */
+class Quit_Watch : public juce::Thread
+{
+public:
+    Quit_Watch() : juce::Thread("Quit watch") {}
+
+    void run() override
+    {
+        while (!threadShouldExit())
+        {
+            char byte = 0;
+            const auto n = ::read(quit_pipe[0], &byte, 1);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n != 1 || byte != quit_byte)
+                return;
+            // Queued before the message loop runs, the request is taken up as soon as it does.
+            juce::MessageManager::callAsync([] {
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    app->systemRequestedQuit();
+            });
+        }
+    }
+};
 } // namespace
 
 nep_StandaloneFilterApp::nep_StandaloneFilterApp()
 {
     // First of all: a quit asked for while the window and the model are still being built is
-    // taken up by the timer as soon as the message loop runs, so it ends cleanly.
-    std::signal(SIGTERM, on_termination_signal);
-    std::signal(SIGINT, on_termination_signal);
-    startTimer(signal_poll_ms);
+    // taken up as soon as the message loop runs, so it ends cleanly.
+    if (::pipe2(quit_pipe, O_CLOEXEC) == 0)
+    {
+        quit_watch = std::make_unique<Quit_Watch>();
+        quit_watch->startThread();
+        std::signal(SIGTERM, on_termination_signal);
+        std::signal(SIGINT, on_termination_signal);
+    }
 
     juce::PropertiesFile::Options options;
     options.applicationName = getApplicationName();
@@ -82,7 +119,7 @@ void nep_StandaloneFilterApp::initialise(const juce::String&)
 
 void nep_StandaloneFilterApp::shutdown()
 {
-    stopTimer();
+    stop_quit_watch();
     main_window = nullptr;
     app_properties.saveIfNeeded();
 }
@@ -115,10 +152,21 @@ void nep_StandaloneFilterApp::systemRequestedQuit()
     quit();
 }
 
-void nep_StandaloneFilterApp::timerCallback()
+void nep_StandaloneFilterApp::stop_quit_watch()
 {
-    if (termination_requested.exchange(false))
-        systemRequestedQuit();
+    if (quit_watch == nullptr)
+        return;
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    const char byte = stop_byte;
+    [[maybe_unused]] const auto written = ::write(quit_pipe[1], &byte, 1);
+    quit_watch->stopThread(watch_stop_ms);
+    quit_watch.reset();
+    for (auto& fd : quit_pipe)
+    {
+        ::close(fd);
+        fd = -1;
+    }
 }
 
 juce::JUCEApplicationBase* juce_CreateApplication()

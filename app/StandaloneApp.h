@@ -5,7 +5,7 @@
 
 /** The standalone application: one hidden, non-resizable window with the native title bar,
     whose holder builds the processor. A quit request first dismisses open modal windows. */
-class nep_StandaloneFilterApp : public juce::JUCEApplication, private juce::Timer
+class nep_StandaloneFilterApp : public juce::JUCEApplication
 {
 public:
     nep_StandaloneFilterApp();
@@ -25,9 +25,11 @@ public:
     static int dismiss_modal_windows();
 
 private:
-    /** Polls for a termination signal, the system's quit request on this platform. */
-    void timerCallback() override;
+    /** Ends the thread that turns termination signals (the system's quit request on this
+        platform) into quit requests. */
+    void stop_quit_watch();
 
+    std::unique_ptr<juce::Thread> quit_watch;
     juce::ApplicationProperties app_properties;
     std::unique_ptr<juce::StandaloneFilterWindow> main_window;
 };

@@ -3,6 +3,7 @@
 // second reads the settings back. Prints the time from process start to the end of each
 // start-up, the time of each start-up itself, and the resident memory after it (VmRSS of
 // /proc/self/status). No MIDI device is present.
+#include "ProcStat.h"
 #include "app/AudioApp_Base.h"
 #include "derid/DeridAudioProcessor.h"
 
@@ -19,25 +20,7 @@ namespace
 /** Seconds since boot at which this process started (/proc/self/stat, field 22). */
 double process_start_seconds()
 {
-    std::ifstream in("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The command name may hold blanks: count the fields after its closing parenthesis.
-    auto pos = text.rfind(')');
-    if (pos == std::string::npos)
-        return 0.0;
-    int field = 2;
-    unsigned long long start_ticks = 0;
-    for (size_t i = pos + 1; i < text.size() && field < 22;)
-    {
-        while (i < text.size() && text[i] == ' ')
-            ++i;
-        ++field;
-        const size_t end = text.find(' ', i);
-        if (field == 22)
-            start_ticks = std::stoull(text.substr(i, end - i));
-        i = end;
-    }
-    return (double) start_ticks / (double) sysconf(_SC_CLK_TCK);
+    return (double) tonvane_bench::stat_field("/proc/self/stat", 22) / (double) sysconf(_SC_CLK_TCK);
 }
 
 double seconds_since_boot()

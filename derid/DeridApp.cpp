@@ -283,12 +283,27 @@ namespace nep_tv::Derid
 {
 void App::create_gui(bool first_phase)
 {
-    if (!first_phase || get_main_window() != nullptr)
+    if (first_phase)
+    {
+        if (get_main_window() != nullptr)
+            return;
+        own_main_window(std::make_unique<MainGUI>(this, MainGUI::make_options()));
         return;
-    auto window = std::make_unique<MainGUI>(this, MainGUI::make_options());
-    auto* w = window.get();
-    own_main_window(std::move(window));
+    }
+    // The second phase runs after the stored zoom was restored: the settings page's catch-up
+    // may save the settings, the window's zoom among them.
+    auto* w = dynamic_cast<MainGUI*>(get_main_window());
+    if (w == nullptr || w->is_initialised())
+        return;
     w->init(true);
+    // The catch-up may save the settings: the window's stored state is read back first, so
+    // that the save does not write the window's defaults over it.
+    if (auto* props = get_main_properties())
+        w->restore_props(*props);
+    auto* engine = get_derid_midi();
+    if (engine != nullptr && !nep_app::AppState::touch_form())
+        if (auto* page = w->get_setup_page())
+            page->replay_engine_state(*engine);
 }
 } // namespace nep_tv::Derid
 

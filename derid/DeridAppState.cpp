@@ -60,6 +60,7 @@ AppState::AppState(nep_audio_app::AudioProcessor_Base* processor)
     edit_colours().accent = accent;
     edit_colours().button = accent;
     edit_colours().third = juce::Colours::darkorange;
+    edit_colours().default_part = accent;
 
     patch_categories = juce::StringArray(categories, (int) std::size(categories));
 

@@ -154,7 +154,10 @@ void MIDIProcessor::send_edited_patch()
     auto* patch = presets != nullptr ? presets->get_temp_preset(0) : nullptr;
     if (patch == nullptr)
         return;
-    const int instance = parameters != nullptr ? parameters->get_engine_state().current_instance.load() : 0;
+    int instance = parameters != nullptr ? parameters->get_engine_state().current_instance.load() : -1;
+    // Before any part was selected the values are those of the synth's one patch image.
+    if (instance < 0)
+        instance = patch_image::image_index;
     patch->save_gui(instance, false, false);
     if (patch->to_sysex(false, true) >= 0)
         send_preset_sysex(patch->get_sysex_buf(), -1, -1);

@@ -1,4 +1,5 @@
 #include "derid/DeridParameters.h"
+#include "derid/DeridMIDIProcessor.h"
 
 #include "app/AppState.h"
 #include "derid/DeridParameterRow.h"
@@ -344,13 +345,18 @@ int Parameters::set_defaults(bool send, bool mark, juce::NotificationType notifi
     return count;
 }
 
-bool Parameters::load(nep_midi::Preset& preset, int part, int, bool send)
+int Parameters::load(nep_midi::Preset& preset, int part, int, bool send)
 {
     auto* midi = preset.get_midi_processor();
     auto* sysex = midi != nullptr ? midi->get_sysex_processor() : nullptr;
     if (!send || sysex == nullptr || preset.to_sysex(false, false) < 0)
-        return false;
-    sysex->send_sysex_buf(part, 0, preset.get_sysex_buf().get_data(), -1);
-    return true;
+        return 0;
+    // The transfer waits for the synth's acknowledgements: the edition's engine runs it on its
+    // send thread, so that a patch chosen does not hold up the message thread.
+    if (auto* engine = dynamic_cast<MIDIProcessor*>(midi))
+        engine->send_preset_sysex_later(preset.get_sysex_buf(), part, 0);
+    else
+        sysex->send_sysex_buf(part, 0, preset.get_sysex_buf().get_data(), -1);
+    return 1;
 }
 } // namespace nep_tv::Derid

@@ -54,9 +54,9 @@ public:
     int set_defaults(bool send, bool mark, juce::NotificationType notification, int part,
                      const juce::String& prefix) override;
 
-    /** With `send`, uploads the patch's image to the synth's edit slot; without, nothing. False
-        when nothing was sent. */
-    bool load(nep_midi::Preset& preset, int part, int slot, bool send);
+    /** With `send`, uploads the patch's image to the synth's edit slot; without, nothing. 0
+        when nothing was sent, else 1. The values reach the panels through the patch. */
+    int load(nep_midi::Preset& preset, int part, int slot, bool send) override;
 
     /** The synth table, in the order of its sections. The argument is not used. */
     void create_synth_parameters(int part);

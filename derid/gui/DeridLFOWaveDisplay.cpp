@@ -148,11 +148,39 @@ LFOAnimation::Ticker::~Ticker()
     clock_ticker.reset();
 }
 
+void LFOAnimation::set_enabled(bool on)
+{
+    m_enabled = on;
+    juce::SharedResourcePointer<Ticker> ticker;
+    ticker->update_clock();
+}
+
 void LFOAnimation::Ticker::add(Client* client)
 {
     if (client == nullptr)
         return;
     clients.add(client);
+    update_clock();
+}
+
+void LFOAnimation::Ticker::remove(Client* client)
+{
+    clients.remove(client);
+    update_clock();
+}
+
+void LFOAnimation::Ticker::update_clock()
+{
+    const bool needed = m_enabled && !clients.isEmpty();
+    if (!needed)
+    {
+        if (clock_ticker != nullptr)
+        {
+            clock_ticker->stop();
+            clock_ticker.reset();
+        }
+        return;
+    }
     if (is_running())
         return;
     // The clock's ticker may tick on a thread of its own: the tick is carried to the message
@@ -164,16 +192,6 @@ void LFOAnimation::Ticker::add(Client* client)
             nep_midi::post_once(tick_pending, alive, [this] { tick(); });
     });
     clock_ticker->start(period_ms);
-}
-
-void LFOAnimation::Ticker::remove(Client* client)
-{
-    clients.remove(client);
-    if (clients.isEmpty() && clock_ticker != nullptr)
-    {
-        clock_ticker->stop();
-        clock_ticker.reset();
-    }
 }
 
 void LFOAnimation::Ticker::tick()

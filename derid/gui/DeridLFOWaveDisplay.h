@@ -70,6 +70,9 @@ struct LFOAnimation
 {
     /** Animation on, for every display of the program. */
     static bool m_enabled;
+    /** Switches the animation: the ticker runs only while it is on (a display or animator that
+        stays registered catches up with the time passed at its next tick). */
+    static void set_enabled(bool on);
 
     class Client
     {
@@ -79,7 +82,9 @@ struct LFOAnimation
     };
 
     /** The one ticker of the program, shared through `juce::SharedResourcePointer`. Its clock
-        ticker exists and runs exactly while its client list is not empty. */
+        ticker exists and runs exactly while its client list is not empty and the animation is
+        on: with the animation off nothing moves on screen, and an idle editor wakes for
+        nothing. */
     class Ticker
     {
     public:
@@ -90,6 +95,8 @@ struct LFOAnimation
 
         void add(Client* client);
         void remove(Client* client);
+        /** Starts or stops the clock ticker as the list and the animation flag say. */
+        void update_clock();
         bool contains(Client* client) const { return clients.contains(client); }
         bool is_running() const { return clock_ticker != nullptr && clock_ticker->is_running(); }
         /** Calls every client in list order; the list tolerates removals during the call. */

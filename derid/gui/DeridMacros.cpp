@@ -39,6 +39,23 @@ void refresh_mapping_marks(nep_midi::Parameters& params, const nep_midi::Paramet
             control->ci_update_mapping_status();
     }
 }
+
+void refresh_depth_marks(nep_midi::Parameters& params, const nep_midi::Parameter& depth)
+{
+    auto* state = params.get_app_state();
+    if (state == nullptr || !state->get_switch("has_extended_macro_mod_map") ||
+        !state->get_setting_bool("show_macro_mod_map", false))
+        return;
+    const auto* dest = params.get_param_(depth.name_path.replaceFirstOccurrenceOf("depth", "dest"));
+    if (dest == nullptr)
+        return;
+    const int value = value_or_default(dest->val.load(), *dest);
+    for (int i = 0; i < params.get_num_params(); ++i)
+        if (auto* q = params.get_param(i);
+            q != nullptr && q->part == depth.part && q->mod_dest_index == value)
+            if (auto* control = q->get_control_interface())
+                control->ci_update_mapping_status();
+}
 } // namespace macro_rules
 
 namespace

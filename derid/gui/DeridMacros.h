@@ -39,6 +39,9 @@ bool accept_incoming_dest(int value);
 /** The value of a parameter's "current" or "previous" field: the value, else the default, else
     0. */
 int value_or_default(int value, const nep_midi::Parameter& p);
+/** A modulation depth changed: the controls of the slot's destination redraw their mapping
+    mark (only while the marks are shown). */
+void refresh_depth_marks(nep_midi::Parameters& params, const nep_midi::Parameter& depth);
 /** Redraws the mapping marks of the controls whose macro (or mod) destination number is the
     previous or the current value of `dest`, within its part. */
 void refresh_mapping_marks(nep_midi::Parameters& params, const nep_midi::Parameter& dest, bool mod);

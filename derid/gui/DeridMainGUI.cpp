@@ -6,6 +6,9 @@
 #include "derid/DeridMIDIProcessor.h"
 #include "derid/DeridPatchImage.h"
 #include "derid/DeridSysexProcessor.h"
+#include "derid/gui/DeridLFOWaveDisplay.h"
+#include "gui/panels/PanelRules.h"
+#include "gui/setup/TabletSetup.h"
 #include "midi/patches/Presets.h"
 
 namespace nep_tv::Derid
@@ -61,8 +64,13 @@ MainGUI::Options MainGUI::make_options()
     return o;
 }
 
-MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, "Tonvane-Derid")
+MainGUI::MainGUI(App* app, const Options& options)
+    : MainGUI_Base(app, options, app != nullptr ? app->get_app_version() : juce::String())
 {
+    // The part's colour first: the sections take their palette entries as they are built.
+    set_up_part_colour();
+    set_lfo_animation(state() != nullptr && state()->get_setting_bool("animate_lfo", false));
+    help_title = help_title_text;
     presets_ui = std::make_unique<nep_gui::Presets_UI>(app != nullptr ? app->get_presets() : nullptr);
     // Wired here, before the status bar takes it in: binding its store reaches the engine (the
     // dirty marks, the names from the synth) and the storage (the attribute overrides file).
@@ -72,7 +80,16 @@ MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, 
     own_status_bar = std::make_unique<StatusBar>(app, this, presets_ui.get());
     status_bar = own_status_bar.get(); // the base shows patch information through it
     // The settings page: the sub panel shows it; its port lists come from the engine.
-    setup_page = std::make_unique<nep_gui::Setup>(app, nep_gui::Setup::Options{});
+    setup_page = std::make_unique<nep_gui::Setup>(app, make_setup_options());
+    setup_page->track_pc_refresh_toggle.setButtonText(track_pc_refresh_caption);
+    // The phone and tablet forms show the settings page inside their own page.
+    if (nep_app::AppState::touch_form())
+    {
+        touch_setup = std::make_unique<nep_gui::TabletSetup>(app, setup_page.get(), touch_view_modes(),
+                                                             touch_long_press_text);
+        touch_setup->on_layout_chosen = [this](int layout) { set_mobile_layout(layout); };
+        addChildComponent(*touch_setup);
+    }
     setup_page->get_midi_outputs();
     setup_page->get_midi_inputs();
     setName(own_component_name);
@@ -103,13 +120,55 @@ MainGUI::MainGUI(App* app, const Options& options) : MainGUI_Base(app, options, 
     own_status_bar->add_listener(&status_link);
     own_status_bar->version_label.setText(nep_app::AppState::m_vst3 ? get_title() + "(V3)" : get_title(),
                                       juce::dontSendNotification);
-    setup_page->set_version_text(get_title());
+}
+
+void MainGUI::set_up_part_colour()
+{
+    auto* s = state();
+    if (s == nullptr)
+        return;
+    auto& list = s->edit_colours().list;
+    auto colour = s->get_colours().default_part;
+    const auto key = nep_gui::panel_rules::colour_setting_key(0);
+    if (s->has_setting(key))
+        colour = juce::Colour((juce::uint32)(int) s->get_setting(key));
+    // Entry 0 is the part itself (selector button, macros); entry 1 is where the panels that
+    // number parts from 1 find it (part 0 + 1: waves, envelope curves). One part: one colour.
+    while (list.size() < part_colour_entries)
+        list.add(colour);
+    for (int i = 0; i < part_colour_entries; ++i)
+        list.set(i, colour);
+}
+
+void MainGUI::lookAndFeelChanged()
+{
+    // A colour picked for the part lands in entry 0; the panels reading entry 1 follow it.
+    if (auto* s = state())
+    {
+        auto& list = s->edit_colours().list;
+        for (int i = 1; i < juce::jmin(part_colour_entries, list.size()); ++i)
+            list.set(i, list[0]);
+    }
+    MainGUI_Base::lookAndFeelChanged();
+}
+
+void MainGUI::set_lfo_animation(bool on)
+{
+    nep_gui::LFOAnimation::set_enabled(on);
+    MainGUI_Base::set_lfo_animation(on);
+}
+
+juce::StringArray MainGUI::touch_view_modes()
+{
+    return { "Default", "Osc", "Env & LFO", "FX", "Misc" };
 }
 
 MainGUI::~MainGUI()
 {
     stopTimer();
     colour_binding.reset();
+    name_binding.reset();
+    category_binding.reset();
     status_bar = nullptr;
     if (own_status_bar != nullptr)
         own_status_bar->remove_listener(&status_link);
@@ -123,9 +182,19 @@ SynthMain* MainGUI::own_page() const
     return synth_mains.isEmpty() ? nullptr : static_cast<SynthMain*>(synth_mains.getFirst());
 }
 
+nep_gui::Setup::Options MainGUI::make_setup_options()
+{
+    // One MIDI channel selector, the program-change row with its two switches.
+    return {};
+}
+
 nep_gui::Presets_UI::Options MainGUI::make_patch_options(App* app)
 {
     nep_gui::Presets_UI::Options o;
+    // About sixteen of the synth's parameters travel only in the patch image: an edit of one
+    // waits for "Send" (unless the setting "auto_send" sends it at once), and the button shows
+    // that it waits.
+    o.has_send = true;
     o.has_sysex_files = false;
     o.has_load_save = true;
     o.audition_xml_files = true;
@@ -142,12 +211,34 @@ nep_gui::Presets_UI::Options MainGUI::make_patch_options(App* app)
 
 void MainGUI::init(bool with_controls)
 {
-    MainGUI_Base::init(with_controls);
+    // The patch panel first: the help tips and the settings page read its options.
     set_up_patch_panel();
+    MainGUI_Base::init(with_controls);
     create_synth_main(true);
     bind_patch_colour();
+    bind_patch_info();
     // The status bar now counts as shown, so the selector row is placed below it.
     set_child_visibility();
+}
+
+void MainGUI::bind_patch_info()
+{
+    name_binding.reset();
+    category_binding.reset();
+    auto* params = collection();
+    if (params == nullptr || own_status_bar == nullptr)
+        return;
+    // Model to widget only: the bar's own choices reach the window as `category_updated`.
+    if (auto* p = params->get_param_(patch_name_path))
+    {
+        name_binding = std::make_unique<nep_gui::Param_Binding>(*p, own_status_bar->name_label, nullptr);
+        own_status_bar->name_label.setText(p->text_val.get(), juce::dontSendNotification);
+    }
+    if (auto* p = params->get_param_(patch_category_path))
+    {
+        category_binding = std::make_unique<nep_gui::Param_Binding>(*p, own_status_bar->category, nullptr);
+        nep_gui::select_item_by_index(own_status_bar->category, p->get_current_val());
+    }
 }
 
 void MainGUI::set_up_patch_panel()
@@ -213,6 +304,8 @@ juce::Component* MainGUI::layout_child(Layout_Child c)
         return presets_ui.get();
     case Layout_Child::setup:
         return setup_page.get();
+    case Layout_Child::touch_setup:
+        return touch_setup.get();
     default:
         return MainGUI_Base::layout_child(c);
     }
@@ -339,6 +432,45 @@ void MainGUI::send_patch_image(nep_midi::Preset& patch, int category, int slot)
     auto* engine = dynamic_cast<MIDIProcessor*>(get_midi_proc());
     if (engine != nullptr && patch.to_sysex(false, false) >= 0)
         engine->send_preset_sysex_later(patch.get_sysex_buf(), category, slot);
+}
+
+void MainGUI::presets_ui_show_dirty(bool dirty)
+{
+    MainGUI_Base::presets_ui_show_dirty(dirty);
+    if (presets_ui != nullptr && presets_ui->dirty_shown.load() != dirty)
+        presets_ui->postCommandMessage(dirty ? nep_gui::Presets_UI::cmd_show_dirty
+                                             : nep_gui::Presets_UI::cmd_clear_dirty);
+}
+
+void MainGUI::presets_ui_show_needs_send(bool needs)
+{
+    MainGUI_Base::presets_ui_show_needs_send(needs);
+    if (presets_ui != nullptr)
+        presets_ui->show_needs_send(needs);
+}
+
+void MainGUI::presets_ui_set_store_name(const juce::String& name)
+{
+    MainGUI_Base::presets_ui_set_store_name(name);
+    if (presets_ui != nullptr)
+        presets_ui->set_current_name(name);
+}
+
+int MainGUI::presets_ui_current_index() const
+{
+    return presets_ui != nullptr ? presets_ui->current_index.load() : -1;
+}
+
+void MainGUI::presets_ui_update_preset_name(const juce::String& name, int index)
+{
+    if (presets_ui != nullptr)
+        presets_ui->update_preset_name(name, index);
+}
+
+void MainGUI::presets_ui_set_preset_name(const juce::String& name)
+{
+    if (presets_ui != nullptr)
+        presets_ui->sl_set_preset_name(name);
 }
 
 void MainGUI::pb_init_preset(bool all, int bank, const std::vector<int>& slots, std::function<void()> done)

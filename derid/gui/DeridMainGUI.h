@@ -6,6 +6,7 @@
 #include "gui/widgets/ParamBinding.h"
 #include "gui/patches/Presets_UI.h"
 #include "gui/setup/Setup.h"
+#include "gui/setup/TabletSetup.h"
 
 #include <memory>
 #include <vector>
@@ -94,8 +95,26 @@ public:
     nep_gui::Setup* get_setup_page() { return setup_page.get(); }
 
     /** The patch panel's options of this edition: patch load and save, no SysEx files, the
-        edition's zipped banks. */
+        edition's zipped banks, a Send button. */
     static nep_gui::Presets_UI::Options make_patch_options(App* app);
+    /** The settings page's options of this edition: one MIDI channel, the program-change row. */
+    static nep_gui::Setup::Options make_setup_options();
+    static constexpr const char* track_pc_refresh_caption = "Refresh after PC";
+    /** The touch settings page's view modes and its help on long presses. */
+    static juce::StringArray touch_view_modes();
+    static constexpr const char* touch_long_press_text =
+        "Section options - SECTION button or macro headers\n"
+        "Unmap XY control - MAP button\n"
+        "Unmap custom control - MAP button\n"
+        "Toggle Patch/Global XY - XY button on the Synth screen\n"
+        "Rename patch - STORE button or patch in patches screen\n"
+        "Init bank - INIT ALL button in patches screen\n"
+        "Fetch bank - FETCH ALL button in patches screen\n"
+        "Upload bank - UPLOAD ALL button in patches screen\n"
+        "Autoreset values - hold AUTO whilst holding controls at required values\n"
+        "Rename User Layout - Page button\n"
+        "Store & Name Snapshot - Snapshot button";
+    nep_gui::TabletSetup* get_touch_setup() { return touch_setup.get(); }
 
     //==========================================================================================
     // The one-time notice that the synth has no edit buffer.
@@ -106,6 +125,28 @@ public:
     static juce::String edit_buffer_text(bool os2);
 
     void handleCommandMessage(int id) override;
+    void lookAndFeelChanged() override;
+    /** The LFO displays of the synth page follow the window's flag. */
+    void set_lfo_animation(bool on) override;
+
+    //==========================================================================================
+    // The patch manager's side of the window's patch state: its panel.
+
+    void presets_ui_show_dirty(bool dirty) override;
+    void presets_ui_show_needs_send(bool needs) override;
+    void presets_ui_set_store_name(const juce::String& name) override;
+    int presets_ui_current_index() const override;
+    void presets_ui_update_preset_name(const juce::String& name, int index) override;
+    void presets_ui_set_preset_name(const juce::String& name) override;
+
+    static constexpr const char* patch_name_path = "/patch/name";
+    static constexpr const char* patch_category_path = "/patch/category";
+    /** Binds the patch name and category to the status bar's name field and category list. */
+    void bind_patch_info();
+    /** Entries of the part colour list that hold the one part's colour (Part 1 and part 0 + 1). */
+    static constexpr int part_colour_entries = 2;
+    static constexpr const char* help_title_text =
+        "Thank you for using Tonvane-Derid. Enjoy exploring your Vurarazevi.";
 
     /** The macros of the edition's synth page follow the combined or tabbed display too. */
     void update_macro_display(bool tabbed) override;
@@ -125,6 +166,8 @@ public:
 
 private:
     void set_up_patch_panel();
+    /** Part 1's colour into the state's part colour list: the default, or "colour_0". */
+    void set_up_part_colour();
     /** The page this window built (the first of the base's pages). */
     SynthMain* own_page() const;
     void show_edit_buffer_notice();
@@ -134,8 +177,8 @@ private:
     {
         explicit Status_Link(MainGUI& w) : window(w) {}
         void zoom_updated(float z) override { window.zoom_updated(z); }
-        void category_updated(int) override {}
-        void genre_updated(int) override {}
+        void category_updated(int index) override { window.category_updated(index); }
+        void genre_updated(int index) override { window.genre_updated(index); }
         void rating_updated(int index) override { window.rating_updated(index); }
         void show_help(bool show) override { window.show_help(show); }
         MainGUI& window;
@@ -147,6 +190,7 @@ private:
     std::unique_ptr<nep_gui::Presets_UI> presets_ui;
     std::unique_ptr<StatusBar> own_status_bar;
     std::unique_ptr<nep_gui::Setup> setup_page;
-    std::unique_ptr<nep_gui::Param_Binding> colour_binding;
+    std::unique_ptr<nep_gui::TabletSetup> touch_setup; // phone and tablet forms only; wraps the page
+    std::unique_ptr<nep_gui::Param_Binding> colour_binding, name_binding, category_binding;
 };
 } // namespace nep_tv::Derid

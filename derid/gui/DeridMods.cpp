@@ -43,6 +43,13 @@ Mod::Mod(nep_app::AudioApp_Interface* app, SynthMain* page, Mods& owner, int slo
             macro_rules::refresh_mapping_marks(*params, *dest, true);
             return false;
         });
+    // A depth change shows or hides the mapping mark of the slot's destination.
+    auto* depth = get_param("/depth");
+    if (depth != nullptr && params != nullptr && params->mod_depth_check)
+        depth->add_value_updated_callback(&callbacks, [params, depth](int) {
+            macro_rules::refresh_depth_marks(*params, *depth);
+            return false;
+        });
     m_title_combo.set_colour_map_callback([this](const juce::StringArray& items, int, int) {
         juce::Array<juce::Colour> colours;
         for (int i = 0; i < items.size() && i < m_owner.m_mods.size(); ++i)

@@ -6,6 +6,9 @@
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "gui/panels/UIComponent_Section.h"
+#include "gui/panels/UserLayoutPage.h"
+#include "gui/patches/Presets_UI.h"
+#include "gui/setup/Setup.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 #include "midi/params/UserLayout.h"
@@ -69,11 +72,15 @@ MainGUI_Base::MainGUI_Base(nep_app::AudioApp_Interface* app, const Options& o, c
 MainGUI_Base::~MainGUI_Base()
 {
     stopTimer();
+    housekeeping_vblank = juce::VBlankAttachment();
     stop_listening_to_parameters();
+    if (listened_engine != nullptr)
+        listened_engine->remove_listener(&engine_link);
     // The pages' sections leave the window's lists, which must still be there.
     synth_mains.clear();
     vmods.reset();
     vmacros.reset();
+    user_component.reset();
     synth_seq.reset();
     motion.reset();
     no_startup_help_button.removeListener(this);
@@ -134,6 +141,7 @@ void MainGUI_Base::construct()
         addAndMakeVisible(selector_button(Selector_Button::sysex));
 
     startTimer(timer_period_ms);
+    housekeeping_vblank = juce::VBlankAttachment(this, [this] { housekeeping_on_vblank(); });
     apply_closing_settings();
 }
 
@@ -255,9 +263,12 @@ juce::var MainGUI_Base::setting(const juce::String& key, const juce::var& def)
 void MainGUI_Base::init(bool with_controls)
 {
     create_controls = with_controls;
+    initialised = true;
     has_seq = switch_on("has_seq");
     full = !nep_app::AppState::touch_form() && (bool) setting("show_sub_panel", false);
+    build_user_layout_page();
     add_help_texts();
+    listen_to_engine();
     listen_to_parameters();
     if (auto* params = collection())
     {
@@ -268,6 +279,7 @@ void MainGUI_Base::init(bool with_controls)
         };
     }
     build_part_buttons();
+    set_up_settings_page();
     add_virtual_pages();
     for (auto* panel : post_create_panels)
         if (panel != nullptr)
@@ -286,10 +298,17 @@ void MainGUI_Base::add_help_texts()
     add_help_text("Settings can be located by selecting the FULL button and then selecting SETTINGS from the "
                   "sub-menu.",
                   true);
-    add_help_text(
-        "FETCH, UPLOAD & INIT in the patches section open a menu to work on the current patch or all "
-        "patches.",
-        false);
+    auto* panel = get_patch_panel();
+    if (panel != nullptr && panel->num_banks >= 2)
+        add_help_text(
+            "FETCH, UPLOAD & INIT in the patches section open a menu to work on the current patch, all "
+            "patches or a bank.",
+            false);
+    else
+        add_help_text(
+            "FETCH, UPLOAD & INIT in the patches section open a menu to work on the current patch or all "
+            "patches.",
+            false);
     add_help_text(cmd +
                       "-click STORE, FETCH or UPLOAD to work on the current patch straight away, without the "
                       "menu.",
@@ -320,6 +339,11 @@ void MainGUI_Base::add_help_texts()
         add_help_text("Morph between two patches, or randomise from several patches, in RAND MORPH.", false);
     add_help_text("Enable AUTO UPLOAD to upload patch changes to the synth whenever you STORE a patch.",
                   false);
+    if (panel != nullptr && panel->get_options().has_send)
+        add_help_text(
+            "Any controls surrounded in [ ] do not have real-time updates on the synth and will need "
+            "to be sent via the SEND button - or enable AUTO-SEND.",
+            false);
     if (nep_app::AppState::plugin_build())
         add_help_text(
             "Enable LOAD AT STARTUP in settings to restore the current state of your synth the next time "
@@ -339,6 +363,13 @@ void MainGUI_Base::add_help_texts()
     for (auto& text : get_editor_help_text())
         add_help_text(text, false);
     add_help_text("Use the HELP button to toggle this display.", false);
+    if (help_title.isNotEmpty())
+    {
+        HelpEntry e;
+        e.text = help_title;
+        e.y = get_main_panel_h() - status_bar_h - help_line_step;
+        help_entries.add(e);
+    }
 }
 
 void MainGUI_Base::restore(const juce::XmlElement& xml)
@@ -431,6 +462,9 @@ void MainGUI_Base::start_up()
     {
         start_up_help();
         setVisible(true);
+        // The window's shortcuts work at once, before any click in it.
+        if (isShowing())
+            grabKeyboardFocus();
         start_up_fetch();
     }
 
@@ -463,8 +497,11 @@ void MainGUI_Base::start_up_help()
     const bool skip = s->get_setting_bool("skip_help_at_startup", false);
     if (skip && s->get_setting("last_version_run").toString() == version_run)
         return;
-    selector_button(Selector_Button::help).setToggleState(true, juce::dontSendNotification);
-    show_help(true);
+    // Through the status bar's button, so that its next click closes the page.
+    if (auto* help = status_bar != nullptr ? status_bar->get_help_button() : nullptr)
+        help->setToggleState(true, juce::sendNotificationSync);
+    else
+        show_help(true);
     s->set_setting("last_version_run", version_run, true);
 }
 
@@ -522,6 +559,17 @@ void MainGUI_Base::timerCallback()
     show_update_notice();
 }
 
+void MainGUI_Base::housekeeping_on_vblank()
+{
+    if (isTimerRunning())
+        stopTimer();
+    const auto now = juce::Time::getMillisecondCounter();
+    if (now - last_housekeeping < (juce::uint32) timer_period_ms)
+        return;
+    last_housekeeping = now;
+    timerCallback();
+}
+
 void MainGUI_Base::auto_save()
 {
     if (auto* a = get_app())
@@ -572,16 +620,22 @@ void MainGUI_Base::set_zoom(float z, bool notify, bool store_only, bool skip_in_
     if (skip_in_full_screen && full_screen)
         return;
     zoom = z;
+    if (auto* page = get_setup_page_base())
+        page->zoom_slider.setValue(z, juce::dontSendNotification);
     if (!store_only)
         set_scale_factor(z * window_scale, notify);
 }
 
-void MainGUI_Base::set_scale_factor(float s, bool)
+void MainGUI_Base::set_scale_factor(float s, bool resize_editor)
 {
     if (nep_app::AppState::touch_form())
         return;
     setTransform(juce::AffineTransform::scale(s));
     autosave_deadline = nep_app::Clock::get().now_ms() + autosave_delay_ms;
+    // A zoom from a control: the editor (and its window) takes the zoomed size. A zoom from the
+    // editor's own size (its resize corner) leaves it alone.
+    if (resize_editor && !full_screen)
+        update_window_size();
 }
 
 float MainGUI_Base::parse_zoom(const juce::String& text, float fallback)
@@ -646,10 +700,11 @@ void MainGUI_Base::buttonClicked(juce::Button* button)
 {
     if (button == &no_startup_help_button)
     {
+        show_help(false);
+        if (auto* help = status_bar != nullptr ? status_bar->get_help_button() : nullptr)
+            help->setToggleState(false, juce::sendNotificationSync);
         if (auto* s = state())
             s->set_setting("skip_help_at_startup", true, true);
-        selector_button(Selector_Button::help).setToggleState(false, juce::dontSendNotification);
-        show_help(false);
         return;
     }
     window_button_clicked(button);

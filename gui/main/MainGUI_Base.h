@@ -12,31 +12,32 @@
 #include "app/BrowserDB_Interface.h"
 #include "app/MainGUI_Interface.h"
 #include "gui/keyboard/Keyboard.h"
-#include "gui/main/Keyboard_Output.h"
+#include "gui/keyboard/Tuning.h"
 #include "gui/main/AlphaEffect.h"
+#include "gui/main/Keyboard_Output.h"
 #include "gui/main/MainWindowRules.h"
 #include "gui/main/PatchInfoDisplay.h"
 #include "gui/main/SubPanel.h"
 #include "gui/main/SynthMain_Base.h"
 #include "gui/panels/Selector_Base.h"
-#include "gui/widgets/MultiCombo.h"
 #include "gui/panels/UIComponent_Base.h"
-#include "gui/perform/PerformControls.h"
 #include "gui/perform/PerformanceMixer.h"
+#include "gui/patches/Favourites.h"
+#include "gui/patches/HoverArrowKeys.h"
+#include "gui/patches/PresetBrowser.h"
+#include "gui/perform/MorphControls.h"
 #include "gui/perform/MotionLanes.h"
+#include "gui/perform/PerformControls.h"
+#include "gui/perform/RandControls.h"
 #include "gui/perform/VMacros.h"
 #include "gui/perform/VMods.h"
 #include "gui/perform/XYPanel.h"
 #include "gui/setup/MIDI_Monitor.h"
 #include "gui/setup/SysexTesterTask.h"
-#include "gui/keyboard/Tuning.h"
-#include "gui/patches/Favourites.h"
-#include "gui/patches/HoverArrowKeys.h"
-#include "gui/patches/PresetBrowser.h"
-#include "gui/perform/MorphControls.h"
-#include "gui/perform/RandControls.h"
+#include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/MyTextButton.h"
 #include "gui/widgets/UIControl.h"
+#include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 #include "midi/patches/Preset.h"
 
@@ -55,6 +56,8 @@ namespace nep_gui
 class UIComponent_Section;
 class Presets_UI;
 class Audition;
+class CustomLayout;
+class Setup;
 
 class MainGUI_Base : public UIComponent_Base,
                      public nep_app::MainGUI_Interface,
@@ -130,11 +133,17 @@ public:
     /** The second construction step: switches, settings, help tips, then `ui_post_create` of
         every panel of `post_create_panels`, the window first. */
     virtual void init(bool create_controls);
+    bool is_initialised() const { return initialised; }
+    /** The window's own second step: the status bar's lists, and its line in the monitor. */
+    void ui_post_create() override;
+    static constexpr const char* open_gui_line = "Open GUI";
     void post_create() override;
     /** A stored state: its "zoom" (when usable), then `post_create`. */
     virtual void restore(const juce::XmlElement& xml);
     void set_midi_connected(bool connected) override;
     void handleCommandMessage(int id) override;
+    /** The housekeeping, every 50 ms: run by the display's vertical blank while the window is
+        on the screen (it wakes the message thread anyway), by the timer otherwise. */
     void timerCallback() override;
     /** Hands the message loop a call of `post_fetch` on every post-create panel. */
     void do_post_fetch();
@@ -156,7 +165,11 @@ public:
     int get_size_y() const { return size_y; }
     void set_zoom(float z, bool notify, bool store_only, bool skip_in_full_screen) override;
     double get_zoom() const override { return zoom; }
-    void set_scale_factor(float s, bool notify);
+    /** `resize_editor`: the editor shell takes the zoomed size (a zoom from a control). */
+    void set_scale_factor(float s, bool resize_editor);
+    /** The zoom as the properties file keeps it: four decimals. */
+    static double stored_zoom(float z);
+    static constexpr double zoom_digits = 10000.0;
     /** Reads a stored zoom text: finite numbers only, clamped to the zoom slider's range;
         `fallback` otherwise. */
     static float parse_zoom(const juce::String& text, float fallback);
@@ -174,6 +187,8 @@ public:
     const juce::Array<HelpEntry>& get_help_entries() const { return help_entries; }
     /** Tips of the edition appended after the window's own. */
     virtual juce::StringArray get_editor_help_text() const { return {}; }
+    /** The edition's line at the foot of the help page; none when empty. */
+    juce::String help_title;
     /** The synth page that the help page dims; null while there is none. */
     virtual juce::Component* get_synth_page() { return nullptr; }
 
@@ -281,10 +296,11 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     bool long_press_clicked(juce::Component* source) override;
     void long_press_released(juce::Component* source) override;
-    /** The patch manager steps to the next or previous patch (or bank). */
-    virtual void step_patch(bool next, bool bank) { juce::ignoreUnused(next, bank); }
+    /** The patch manager steps to the next or previous patch (or bank), through its own
+        selection path. */
+    void step_patch(bool next, bool bank);
     /** The status bar's rating list, when there is one: selects quietly by index. */
-    virtual void show_rating(int index) { juce::ignoreUnused(index); }
+    void show_rating(int index);
 
     Selector_Base main_selector{ juce::Colours::black };
     Selector_Base second_selector{ juce::Colours::transparentBlack };
@@ -394,6 +410,8 @@ public:
     virtual juce::String get_section_name(int section, bool) const;
 
     void buttonClicked(juce::Button* button) override;
+    /** The part buttons (and "Synth") take the part colours again. */
+    void lookAndFeelChanged() override;
     void paint(juce::Graphics& g) override;
     void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
@@ -506,6 +524,9 @@ public:
     /** Leaves the collection's listeners. */
     void stop_listening_to_parameters();
     virtual void midi_preset_loaded(nep_midi::Preset& patch, int index, bool send);
+    /** The synth is out of date with the editor (a SysEx-only edit with auto-send off), or no
+        longer: the patch manager's Send button shows it. Any thread. */
+    virtual void midi_update_needs_send(bool on);
     virtual void send_motion() { send_current_preset(); }
     virtual void send_synth_seq() { send_current_preset(); }
     virtual void vmacro_name_changed(int index, const juce::String& name);
@@ -587,6 +608,8 @@ protected:
     nep_midi::Presets* presets_in_use();
     nep_audio_app::BrowserDB* browser_db();
     void show_attributes(int category, int genre, int rating);
+    /** The patch attribute parameter `name` takes `value` (dirty) and goes to the synth. */
+    void set_attribute_parameter(const juce::String& name, int value);
     nep_midi::Parameter* destination_parameter(const juce::String& path, int instance);
     void finish_slot_mapping(nep_midi::Parameter& p);
 
@@ -653,6 +676,7 @@ protected:
     bool monitor_refresh_pending = false;
     int monitor_count_seen = 0;
     bool create_controls = false;
+    bool initialised = false;
     bool has_seq = false;
     bool full = false;
     bool help_visible = false;
@@ -669,6 +693,10 @@ protected:
     int size_y = 0;
     bool beta_notice_shown = false;
     juce::Colour background_colour = juce::Colours::black;
+    /** The vertical blank's turn of the housekeeping; the timer stands still meanwhile. */
+    void housekeeping_on_vblank();
+    juce::VBlankAttachment housekeeping_vblank;
+    juce::uint32 last_housekeeping = 0;
 
 public:
     //==========================================================================================
@@ -680,6 +708,8 @@ public:
     /** A new V-Mod page in `vmods`, the previous one deleted. */
     virtual void create_vmods();
     void set_loading_pattern(bool on);
+    /** Every virtual macro shows its name again (a patch brought its own). */
+    void refresh_vmacro_names();
     void set_performance(bool on);
     bool is_performance() const { return performance; }
     bool is_pattern_indicator_on() const { return pattern_indicator_on; }
@@ -733,6 +763,14 @@ public:
 
     /** Every synth page lays its macros out again; `tabbed`: one destination tab at a time. */
     virtual void update_macro_display(bool tabbed);
+    /** The LFO displays animate or stand still (the setting "animate_lfo"); the edition's
+        displays follow the window's flag. */
+    virtual void set_lfo_animation(bool on);
+    bool is_lfo_animated() const { return lfo_animation; }
+    /** The settings page the window shows: the edition's, through the layout. */
+    Setup* get_setup_page_base();
+    /** The user layout page, built by `init`; null before. */
+    CustomLayout* get_user_component() { return user_component.get(); }
     bool are_macros_tabbed() const { return macros_tabbed; }
     /** The user chose a new device for a port on the settings page (0 synth, 2 control
         surface). */
@@ -747,6 +785,12 @@ public:
     void select_current_preset();
 
 protected:
+    /** `init`'s steps for the user layout page and the settings page. */
+    void build_user_layout_page();
+    void set_up_settings_page();
+    std::unique_ptr<CustomLayout> user_component;
+    bool lfo_animation = false;
+
     void post_create_patch_zero();
     void refresh_patch_names();
     void take_host_value(nep_midi::Parameter& p);
@@ -776,6 +820,23 @@ protected:
     };
     Monitor_Link monitor_link{ *this };
 
+    /** The engine's reports reach the window's `midi_` operations. The engine outlives the
+        window, which leaves its listeners in the destructor. */
+    struct Engine_Link : nep_midi::MIDIProcessor::Listener
+    {
+        explicit Engine_Link(MainGUI_Base& w) : window(w) {}
+        void midi_update_needs_send(bool on) override { window.midi_update_needs_send(on); }
+        void midi_preset_loaded(nep_midi::Preset& p, int index, bool send) override
+        {
+            window.midi_preset_loaded(p, index, send);
+        }
+        MainGUI_Base& window;
+    };
+    Engine_Link engine_link{ *this };
+    nep_midi::MIDIProcessor* listened_engine = nullptr;
+    /** Makes the window a listener of the engine (once). */
+    void listen_to_engine();
+
 public:
     //==========================================================================================
     // Tool panels in their least form (MainGUI_BaseTools.cpp): the sub panel's randomise, morph,
@@ -790,6 +851,18 @@ public:
     std::unique_ptr<Favourites> organiser_favourites;
     std::unique_ptr<PresetBrowser> organiser;
     HoverArrowKeys hover_arrow_keys;
+    /** The window's shortcuts also while the keyboard focus rests on its top-level window (as
+        it does before the first click in the window): keys nothing else took reach it. */
+    struct Top_Level_Keys : juce::KeyListener
+    {
+        explicit Top_Level_Keys(MainGUI_Base& w) : window(w) {}
+        ~Top_Level_Keys() override { attach(nullptr); }
+        void attach(juce::Component* top);
+        bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+        MainGUI_Base& window;
+        juce::Component::SafePointer<juce::Component> watched;
+    };
+    Top_Level_Keys top_level_keys{ *this };
     void parentHierarchyChanged() override;
 
 protected:

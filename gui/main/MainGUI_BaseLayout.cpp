@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "app/AudioProcessor_Base.h"
+#include "gui/panels/UserLayoutPage.h"
 
 namespace nep_gui
 {
@@ -34,6 +35,8 @@ juce::Component* MainGUI_Base::layout_child(Layout_Child c)
         return get_synth_page();
     case Layout_Child::no_startup_help_button:
         return &no_startup_help_button;
+    case Layout_Child::user_component:
+        return user_component.get();
     case Layout_Child::vmacros:
         return vmacros.get();
     case Layout_Child::vmods:
@@ -251,8 +254,18 @@ void MainGUI_Base::set_child_visibility()
     {
         page->setVisible(v[Layout_Child::synth_page]);
         if (synth_page_view(m))
+        {
+            // The macro and modulation pages are views of the synth page.
+            if (auto* synth = dynamic_cast<SynthMain_Base*>(page))
+            {
+                if (synth->is_showing_macros() != v.show_macros)
+                    synth->show_macros(v.show_macros);
+                if (synth->is_showing_mods() != v.show_mods)
+                    synth->show_mods(v.show_mods);
+            }
             if (auto* synth = dynamic_cast<UIComponent_Base*>(page))
                 synth->set_visibility();
+        }
     }
     auto show = [this, &v](Layout_Child c) {
         if (auto* child = layout_child(c))
@@ -266,6 +279,8 @@ void MainGUI_Base::set_child_visibility()
     status_bar_visible = bar != nullptr && v[Layout_Child::status_bar];
     resize_selector(selector_area);
     logo.setVisible(status_bar_visible);
+    // Over the status bar's left end, which the bar leaves free for it.
+    logo.toFront(false);
     for (auto c : { Layout_Child::vmacros, Layout_Child::vmods, Layout_Child::seq_sliders, Layout_Child::tuning,
                     Layout_Child::organiser, Layout_Child::motion, Layout_Child::synth_seq })
         show(c);

@@ -104,8 +104,10 @@ void MainGUI_Base::load_user_patch(nep_midi::Preset& patch)
 void MainGUI_Base::pb_store_favourite(int slot, bool plugin, nep_midi::Preset* patch)
 {
     store_favourite(slot, plugin, patch);
-    if (organiser_favourites != nullptr)
-        organiser_favourites->ui_post_create();
+    // Both strips show the slot's new name.
+    for (auto* strip : { organiser_favourites.get(), sub_favourites.get() })
+        if (strip != nullptr)
+            strip->ui_post_create();
 }
 
 void MainGUI_Base::pb_category_updated(int index, int value)
@@ -197,8 +199,10 @@ void MainGUI_Base::mm_scan()
 }
 
 // The engine keeps no switch for comparing received dumps; the monitor's own pause decides.
-void MainGUI_Base::mm_diff_sysex(bool)
+void MainGUI_Base::mm_diff_sysex(bool on)
 {
+    if (auto* engine = get_midi_proc())
+        engine->sysex_diff = on;
 }
 
 void MainGUI_Base::mm_load_sysex(const juce::String& path)
@@ -275,6 +279,25 @@ void MainGUI_Base::stop_listening_to_parameters()
     if (listened_parameters != nullptr)
         listened_parameters->remove_listener(this);
     listened_parameters = nullptr;
+}
+
+void MainGUI_Base::listen_to_engine()
+{
+    auto* engine = get_midi_proc();
+    if (engine == listened_engine)
+        return;
+    if (listened_engine != nullptr)
+        listened_engine->remove_listener(&engine_link);
+    listened_engine = engine;
+    if (engine != nullptr)
+        engine->add_listener(&engine_link);
+}
+
+void MainGUI_Base::midi_update_needs_send(bool on)
+{
+    if (post_to_message_thread([on](MainGUI_Base& w) { w.midi_update_needs_send(on); }))
+        return;
+    presets_ui_show_needs_send(on);
 }
 
 void MainGUI_Base::midi_preset_loaded(nep_midi::Preset& patch, int index, bool send)

@@ -56,8 +56,27 @@ void MainGUI_Base::show_synth(int part, bool set_current, bool force)
 {
     if (!force && part == current_part)
         return;
+    auto* params = collection();
+    const int first = options.first_part;
+    for (int i = 0; i < synth_mains.size(); ++i)
+    {
+        auto* page = synth_mains[i];
+        if (page == nullptr)
+            continue;
+        page->setVisible(i == part);
+        if (i != part)
+            continue;
+        // With several parts the collection matches the shown part's parameter paths.
+        if (params != nullptr && ((first == 0 && synth_mains.size() >= 2) || (first != 0 && part >= first)))
+            params->set_match_prefix(part + 1 - first);
+        if (params != nullptr)
+            params->update_dirty_state(true, nullptr);
+        page->selected();
+    }
     if (set_current)
         current_part = part;
+    if (multi_mode && part >= first)
+        update_part(part - first);
 }
 
 //==============================================================================================

@@ -291,10 +291,18 @@ void MainGUI_Base::category_updated(int index)
             patch->set_category(index, false, true, true);
         return;
     }
+    set_attribute_parameter(set != nullptr ? set->get_category_param_name() : juce::String(), index);
+}
+
+void MainGUI_Base::set_attribute_parameter(const juce::String& name, int value)
+{
     auto* params = collection();
-    if (set != nullptr && params != nullptr)
-        if (auto* p = params->get_param_(set->get_category_param_name()))
-            p->set_val(index, true);
+    auto* p = params != nullptr && name.isNotEmpty() ? params->get_param_(name) : nullptr;
+    if (p == nullptr || !p->set_val(value, true))
+        return;
+    // A choice on the status bar is an edit like any other: it goes to the synth.
+    if (auto* engine = get_midi_proc())
+        engine->output_control(*p, true);
 }
 
 void MainGUI_Base::genre_updated(int index)
@@ -306,10 +314,7 @@ void MainGUI_Base::genre_updated(int index)
             patch->set_genre(index, false, true, true);
         return;
     }
-    auto* params = collection();
-    if (set != nullptr && params != nullptr)
-        if (auto* p = params->get_param_(set->get_genre_param_name()))
-            p->set_val(index, true);
+    set_attribute_parameter(set != nullptr ? set->get_genre_param_name() : juce::String(), index);
 }
 
 void MainGUI_Base::rating_updated(int index)

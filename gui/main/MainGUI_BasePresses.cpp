@@ -236,10 +236,13 @@ bool MainGUI_Base::keyPressed(const juce::KeyPress& key)
     const auto a = key_action(key);
     switch (a.kind)
     {
-    case Key_Action::Kind::rating:
-        rating_updated(a.value);
-        show_rating(4 - a.value); // "*****" first, "None" last
+    case Key_Action::Kind::rating: {
+        // The status bar's selector reports indices: "*****" first, "None" last.
+        const int index = index_from_rating(a.value);
+        rating_updated(index);
+        show_rating(index);
         return true;
+    }
     case Key_Action::Kind::next_patch:
         step_patch(true, a.bank);
         return true;
@@ -250,6 +253,23 @@ bool MainGUI_Base::keyPressed(const juce::KeyPress& key)
         break;
     }
     return false;
+}
+
+void MainGUI_Base::step_patch(bool next, bool bank)
+{
+    auto* panel = get_patch_panel();
+    if (panel == nullptr)
+        return;
+    if (next)
+        panel->inc_preset(bank);
+    else
+        panel->dec_preset(bank);
+}
+
+void MainGUI_Base::show_rating(int index)
+{
+    if (status_bar != nullptr)
+        select_item_by_index(status_bar->get_rating(), index);
 }
 
 bool MainGUI_Base::long_press_clicked(juce::Component* source)

@@ -5,6 +5,8 @@
 #include "app/AudioApp_Base.h"
 #include "midi/files/XmlInput.h"
 
+#include <cmath>
+
 namespace nep_gui
 {
 namespace
@@ -18,10 +20,16 @@ std::unique_ptr<juce::XmlElement> stored_element(const juce::PropertiesFile& fil
 }
 } // namespace
 
+double MainGUI_Base::stored_zoom(float z)
+{
+    // The float's own digits ("0.800000011920929") would be written otherwise.
+    return std::round((double) z * zoom_digits) / zoom_digits;
+}
+
 void MainGUI_Base::store_props(juce::PropertiesFile& file)
 {
     if (!switch_on("tvcontrol"))
-        file.setValue(nep_audio_app::AudioApp_Base::zoom_key(), (double) zoom);
+        file.setValue(nep_audio_app::AudioApp_Base::zoom_key(), stored_zoom(zoom));
     if (switch_on("has_xy") && xy_panel != nullptr)
     {
         juce::XmlElement e(XYPanel::element_name);

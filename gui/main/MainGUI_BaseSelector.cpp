@@ -1,6 +1,7 @@
 // The main selector: which buttons the row holds for the window's state, the "Multi" and
 // "Motion" option buttons, and the "Extra" list of the touch forms.
 #include "gui/main/MainGUI_Base.h"
+#include "gui/panels/PanelRules.h"
 
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
@@ -253,10 +254,15 @@ void MainGUI_Base::end_selector(Selector_Base&)
     }
 }
 
-juce::Colour MainGUI_Base::part_colour(int)
+juce::Colour MainGUI_Base::part_colour(int part)
 {
-    // The application state keeps no part colours yet: every part is white.
-    return juce::Colours::white;
+    auto* s = state();
+    return s != nullptr ? panel_rules::palette_entry(s->get_colours().list, part) : juce::Colours::white;
+}
+
+void MainGUI_Base::lookAndFeelChanged()
+{
+    colour_selector_buttons();
 }
 
 void MainGUI_Base::colour_selector_buttons()

@@ -124,6 +124,25 @@ void MainGUI_Base::release_tool_panels()
 
 void MainGUI_Base::parentHierarchyChanged()
 {
-    hover_arrow_keys.attach(getParentComponent() != nullptr || isOnDesktop() ? getTopLevelComponent() : nullptr);
+    auto* top = getParentComponent() != nullptr || isOnDesktop() ? getTopLevelComponent() : nullptr;
+    hover_arrow_keys.attach(top);
+    top_level_keys.attach(top == this ? nullptr : top);
+    // Off the screen no vertical blank comes: the timer takes the housekeeping back.
+    if (getPeer() == nullptr && !isTimerRunning())
+        startTimer(timer_period_ms);
+}
+
+void MainGUI_Base::Top_Level_Keys::attach(juce::Component* top)
+{
+    if (watched != nullptr)
+        watched->removeKeyListener(this);
+    watched = top;
+    if (top != nullptr)
+        top->addKeyListener(this);
+}
+
+bool MainGUI_Base::Top_Level_Keys::keyPressed(const juce::KeyPress& key, juce::Component*)
+{
+    return window.keyPressed(key);
 }
 } // namespace nep_gui

@@ -184,4 +184,10 @@ void MainGUI_Base::set_performance(bool on)
     if (auto* engine = get_midi_proc())
         engine->set_ui_needs_update(true);
 }
+void MainGUI_Base::refresh_vmacro_names()
+{
+    if (vmacros != nullptr)
+        for (auto* macro : vmacros->macros)
+            macro->update_name();
+}
 } // namespace nep_gui

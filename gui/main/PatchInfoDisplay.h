@@ -19,6 +19,12 @@ public:
     virtual juce::ComboBox& get_category() = 0;
     virtual juce::ComboBox& get_genre() = 0;
     virtual juce::ComboBox& get_rating() = 0;
+    /** The "Help" toggle that shows the help page; null when the display has none. */
+    virtual juce::Button* get_help_button() { return nullptr; }
+    /** Fills the category list (and the rating list); an empty list keeps what it had. A
+        display without lists keeps none. */
+    virtual void set_patch_categories(const juce::StringArray&) {}
+    virtual void set_patch_genres(const juce::StringArray&) {}
 
     /** While set, the patch manager stores the current patch under the shown name. */
     bool use_shown_name = false;

@@ -33,6 +33,7 @@ public:
     juce::ComboBox& get_category() override { return category; }
     juce::ComboBox& get_genre() override { return genre; }
     juce::ComboBox& get_rating() override { return rating; }
+    juce::Button* get_help_button() override { return &help; }
 
     class Listener
     {
@@ -79,8 +80,8 @@ public:
     void add_listener(Listener* l) { listeners.add(l); }
     void remove_listener(Listener* l) { listeners.remove(l); }
 
-    void set_patch_categories(const juce::StringArray& categories);
-    void set_patch_genres(const juce::StringArray& genres);
+    void set_patch_categories(const juce::StringArray& categories) override;
+    void set_patch_genres(const juce::StringArray& genres) override;
 
     void paint(juce::Graphics& g) override;
     void resized() override;

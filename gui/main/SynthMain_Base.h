@@ -102,6 +102,8 @@ public:
     void handleCommandMessage(int) override {}
     void show_macros(bool show) override;
     void show_mods(bool show) override;
+    bool is_showing_macros() const { return macros_shown; }
+    bool is_showing_mods() const { return mods_shown; }
     void show_single_macro(bool show, int macro, int tab) override;
     void show_single_mod(bool show, int dest, int slot) override;
     void set_enabled(bool enabled) override { setEnabled(enabled); }

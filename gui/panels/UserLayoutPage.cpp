@@ -171,6 +171,12 @@ CustomLayout::CustomLayout(nep_app::AudioApp_Interface* app, nep_midi::UserLayou
     const juce::StringArray col_items = numbers(2, max_cols), row_items = numbers(2, max_rows);
     cols_combo.init(1, col_items.size(), col_items, combo_options);
     rows_combo.init(1, row_items.size(), row_items, combo_options);
+    // The two sizes are chosen on grids over this page.
+    for (auto* c : { &cols_combo, &rows_combo })
+    {
+        c->owner = c->grid_host = this;
+        addChildComponent(c->grid_component());
+    }
     cols_combo.item_changed_callback = [this](int k, const juce::String&) {
         cols = k + 2;
         half_button.setEnabled(cols > half_columns);
@@ -538,7 +544,10 @@ void CustomLayout::create_selector(Selector_Base& row, juce::Array<Plain_Button*
                                    juce::Array<Plain_Button*>, bool)
 {
     auto* box = row.m_flex_boxes.add(new juce::FlexBox());
+    // The row reports its buttons' clicks to this page (`selector_pressed`): the page's own
+    // listening would take each click twice.
     auto put = [&](MyTextButton& b) {
+        b.removeListener(this);
         row.addAndMakeVisible(b);
         box->items.add(juce::FlexItem(b).withFlex(1.0f));
     };

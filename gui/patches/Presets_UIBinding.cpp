@@ -247,6 +247,8 @@ void Presets_UI::set_preset_names(bool with_slots)
             set_current_name(name);
         entries.add(with_slots ? slot_label(slot) + ": " + name : name);
     }
+    if (auto* proc = get_midi_proc())
+        proc->send_osc(true);
     const auto form = layout_state().form;
     if (form != Form::desktop)
         viewer.set_preset_names(true, first);

@@ -257,8 +257,17 @@ void Presets_UI::load_preset(int index, bool load_parameters, bool gui_flag, boo
         patch_number_label.setText(juce::String(index + 1), juce::dontSendNotification);
         load_options.part_index = part_index;
         load_options.preset_listener = preset_listener;
+        auto* window = get_main_gui();
+        // The macros' values come with the patch: nothing is sent while it is pushed.
+        auto* vmacros = window != nullptr ? window->vmacros.get() : nullptr;
+        if (vmacros != nullptr)
+            vmacros->send_values = false;
         patch->load_gui(load_options);
+        if (vmacros != nullptr)
+            vmacros->send_values = true;
         patch->load_vmacros();
+        if (window != nullptr)
+            window->refresh_vmacro_names();
         set_current_name(patch->get_name(false, true));
         if (load_parameters && !tuning && params != nullptr)
         {
@@ -267,10 +276,15 @@ void Presets_UI::load_preset(int index, bool load_parameters, bool gui_flag, boo
         }
         if (proc != nullptr && proc->get_settings().dc_mode == dc_mode_refresh && params != nullptr)
             params->update_doubleclick();
+        if (!tuning)
+            if (auto* window = get_main_gui())
+                window->load(*patch);
     }
     if (!tuning && params != nullptr)
     {
         params->update_ui(true);
+        if (proc != nullptr)
+            proc->send_osc_after_load();
         params->update_host(false, -1);
     }
 

@@ -107,6 +107,15 @@ Setup::Setup(nep_app::AudioApp_Interface* a, Options o)
         setup_combo(mode_combo, "Mode", 100, 15);
         addAndMakeVisible(mode_combo);
     }
+    zoom_slider.setName("Zoom");
+    zoom_slider.setTooltip("Zoom");
+    zoom_slider.setRange(MainGUI_Base::min_zoom, MainGUI_Base::max_zoom, zoom_step);
+    zoom_slider.setValue(1.0, juce::dontSendNotification);
+    zoom_slider.setTextBoxStyle(juce::Slider::TextBoxRight, false, 50, 20);
+    zoom_slider.setColour(juce::Slider::textBoxTextColourId, juce::Colours::white);
+    zoom_slider.addListener(this);
+    addAndMakeVisible(zoom_slider);
+
     plugin_mode_combo.init(4, 1, { "1", "2", "3", "4" }, grid);
     addChildComponent(plugin_mode_combo);
 
@@ -214,6 +223,7 @@ Setup::Setup(nep_app::AudioApp_Interface* a, Options o)
 
 Setup::~Setup()
 {
+    zoom_slider.removeListener(this);
     detach_listeners();
     for (auto* c : { &synth_port_combo, &midi_ch_combo, &control_port_combo, &remote_mode_combo,
                      &double_click_combo, &skin_combo, &mode_combo, &plugin_mode_combo })
@@ -309,7 +319,7 @@ void Setup::buttonClicked(juce::Button* b)
     {
         set_setting("animate_lfo", on);
         if (main != nullptr)
-            main->repaint();
+            main->set_lfo_animation(on);
     }
     else if (b == &show_mapped_toggle)
     {
@@ -330,7 +340,11 @@ void Setup::buttonClicked(juce::Button* b)
             main->update_macro_display(!on);
     }
     else if (b == &perform_toggle)
+    {
         set_setting("desktop_touch", on);
+        if (main != nullptr)
+            main->set_desktop_touch(on);
+    }
     else if (b == &auto_upload_toggle)
         set_setting("auto_upload", on);
     else if (b == &auto_send_toggle)
@@ -475,6 +489,15 @@ void Setup::buttonClicked(juce::Button* b)
         check_for_updates();
     else if (b == &user_guide_button)
         launch_user_guide();
+}
+
+void Setup::sliderDragEnded(juce::Slider* slider)
+{
+    if (slider != &zoom_slider)
+        return;
+    if (auto* main = get_main_gui())
+        main->set_zoom((float) zoom_slider.getValue(), true, false, false);
+    save_settings();
 }
 
 void Setup::check_for_updates()

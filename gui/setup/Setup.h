@@ -66,7 +66,8 @@ public:
     void textEditorReturnKeyPressed(juce::TextEditor& e) override;
     void textEditorFocusLost(juce::TextEditor& e) override;
     void sliderValueChanged(juce::Slider*) override {}
-    virtual void sliderDragEnded(juce::Slider*) {}
+    /** The "Zoom" slider's release zooms the main window and saves the settings. */
+    void sliderDragEnded(juce::Slider* slider) override;
 
     void show_osc(bool show);
     bool is_osc_shown() const { return osc_shown; }
@@ -93,6 +94,9 @@ public:
     void midi_port_status_update(nep_midi::MIDIPort* port, nep_midi::MIDIPort::MIDIStatus status) override;
     // nep_midi::MIDIProcessor::Listener
     void midi_processor_state_changed(nep_midi::MIDIProcessor* processor) override;
+    /** Catches up with the engine as it is: its state, then every port's input, output and
+        status reported as if they had just happened (the page listens to every port after). */
+    void replay_engine_state(nep_midi::MIDIProcessor& engine);
 
     // Layout -----------------------------------------------------------------------------
     void setup_flex(bool) override;
@@ -153,6 +157,8 @@ public:
     juce::TextEditor osc_host_editor{ "OSC Target IP" };
     juce::TextEditor osc_out_port_editor{ "OSC Target Port" };
     juce::TextEditor osc_in_port_editor{ "OSC Receive Port" };
+    juce::Slider zoom_slider{ juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
+    static constexpr double zoom_step = 0.05;
     juce::Label version_label{ "Version", "" };
     juce::Label status_label{ "Status", "" };
 

@@ -310,7 +310,7 @@ void Setup::setup_desktop_flex()
         auto& row = new_row();
         row.items.add(flex1(perform_toggle));
         row.items.add(flex1(midi_monitor_toggle));
-        row.items.add(empty_flex1());
+        row.items.add(flex1(zoom_slider));
         switch_column.items.add(juce::FlexItem(row).withFlex(1.0f, 0.0f, 0.5f));
     }
 
@@ -327,7 +327,8 @@ void Setup::resized()
         for (juce::Component* c : std::initializer_list<juce::Component*>{
                  &osc_enable_toggle, &osc_out_port_editor, &osc_in_port_editor, &osc_button, &midi_in_toggle,
                  &midi_thru_toggle, &midi_sets_dirty_toggle, &show_vals_toggle, &show_vals_above_toggle,
-                 &track_pc_toggle, &rescan_button, &show_all_midi_toggle, &load_all_button, &save_all_button })
+                 &track_pc_toggle, &rescan_button, &show_all_midi_toggle, &load_all_button, &save_all_button,
+                 &zoom_slider })
             c->setVisible(false);
 
     const int captions = getHeight() < low_page_h ? low_caption_h : caption_h;

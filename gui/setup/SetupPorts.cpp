@@ -396,4 +396,40 @@ void Setup::show_stored_switches(bool main_auto_upload, bool main_auto_send)
     host_midi_toggle.setVisible(true);
     setup_flex(true);
 }
+
+void Setup::replay_engine_state(nep_midi::MIDIProcessor& e)
+{
+    if (listened_engine != &e)
+    {
+        detach_listeners();
+        listened_engine = &e;
+        e.add_listener(this);
+    }
+    midi_processor_state_changed(&e);
+    nep_midi::MIDIPort::Listener& as_port_listener = *this;
+    for (int i = 0; i < e.get_num_ports(); ++i)
+    {
+        auto* p = e.get_port(i);
+        if (p == nullptr)
+            continue;
+        if (!listened_ports.contains(p))
+        {
+            p->add_listener(this);
+            listened_ports.add(p);
+        }
+        const auto* d = p->get_current_device();
+        const auto shown = d != nullptr ? d->name : juce::String();
+        auto report = [&](bool input) {
+            const bool open = d != nullptr && (input ? d->in_open : d->out_open);
+            const auto& wanted = input ? p->get_wanted_input() : p->get_wanted_output();
+            if (open)
+                as_port_listener.midi_port_opened(p, input ? d->in_name : d->out_name, shown, input);
+            else if (wanted.isNotEmpty())
+                as_port_listener.midi_port_open_failed(p, wanted, shown, input);
+        };
+        report(true);
+        report(false);
+        as_port_listener.midi_port_status_update(p, p->get_status());
+    }
+}
 } // namespace nep_gui

@@ -1,4 +1,5 @@
 #include "midi/engine/MIDIProcessor.h"
+#include "midi/params/OSCOutput.h"
 #include "midi/params/Parameters.h"
 #include "midi/patches/Presets.h"
 #include "midi/sysex/SysexProcessor.h"
@@ -321,8 +322,25 @@ void MIDIProcessor::complete_synth_setup(bool force)
 void MIDIProcessor::set_startup_complete()
 {
     startup_complete = true;
-    // The OSC mirror of the patch and the parameters is sent here once the engine has an OSC
-    // output.
+    send_osc_after_load();
+}
+
+void MIDIProcessor::send_osc(bool on)
+{
+    auto* osc = get_osc_output();
+    auto* set = parameters != nullptr ? parameters->get_patches_in_use() : nullptr;
+    if (on && osc != nullptr && osc->values_on && set != nullptr)
+        osc->send_patch_names(*set);
+}
+
+void MIDIProcessor::send_osc_after_load()
+{
+    auto* osc = get_osc_output();
+    if (osc == nullptr || !osc->values_on)
+        return;
+    send_osc(true);
+    if (parameters != nullptr)
+        parameters->send_osc_update(true, true, false, false);
 }
 
 // Input -----------------------------------------------------------------------------------------

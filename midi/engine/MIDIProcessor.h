@@ -126,7 +126,15 @@ public:
     void set_ui_needs_update(bool needs) override { ui_needs_update = needs; }
     void send_all_notes_off(bool skip) override;
     nep_app::Parameters_Interface* get_parameters_interface() override { return parameters_interface; }
+    /** Marks start-up complete; with OSC on, the patch names and every value go out once. */
     void set_startup_complete() override;
+    /** The MIDI monitor's "Diff Sysex" switch (kept for the monitor's SysEx records; any
+        thread reads it). */
+    std::atomic<bool> sysex_diff{ false };
+    /** The patch names of the set in use go out over OSC (with `on`; OSC enabled). */
+    void send_osc(bool on);
+    /** After a patch was loaded: its set's names and the values go out over OSC (OSC enabled). */
+    void send_osc_after_load();
     void set_active(bool on) override { active = on; }
     bool is_show_val() const override { return settings.show_val; }
     bool is_show_vals() const override { return settings.show_vals; }

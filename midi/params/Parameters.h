@@ -433,6 +433,7 @@ public:
 
     /** Where randomise finds the patch set in use and the patch database (not owned; null for
         none). */
+    Patch_Set_Access* get_patches_in_use() const { return patches_in_use; }
     void set_patch_sources(Patch_Set_Access* in_use, Patch_Database_Access* database)
     {
         patches_in_use = in_use;
@@ -528,8 +529,8 @@ public:
     // Patch model: a patch taken into and captured from the collection (part `instance` of the
     // patch's category). `load` answers how many values changed; with `send` the values go to
     // the synth, as the whole image when `load_sends_image` is set. `store` answers how many
-    // patch values changed.
-    int load(Preset& patch, int part, int instance, bool send);
+    // patch values changed. An edition whose synth takes whole patches overrides `load`.
+    virtual int load(Preset& patch, int part, int instance, bool send);
     int store(Preset& patch, int part, int instance, bool dirty_only, bool refresh_dirty_state);
 
 protected:

@@ -615,6 +615,8 @@ TEST(DeridSysexProcessorStore, LoadingAPatchWithSendPlaysItsImage)
 
     EXPECT_FALSE(s.table.params.load(*patch, 1, 0, false));
     EXPECT_TRUE(s.table.params.load(*patch, 1, 0, true));
+    // On the engine's send thread.
+    EXPECT_TRUE(tonvane_test::run_messages_until([&s] { return !s.rig.engine().is_sending(); }));
     auto got = s.rig.synth->image(639); // the edit slot without firmware 2 in the engine's state
     got[2] = expected[2];
     got[3] = expected[3];

@@ -617,4 +617,29 @@ juce::Image Program::snapshot(juce::Component& c)
     drain_messages(5);
     return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f);
 }
+
+//==============================================================================================
+// Selection grids.
+
+bool Program::pick(nep_gui::MultiCombo& selector, int index)
+{
+    if (index < 0 || index >= selector.getNumItems())
+        return false;
+    const auto text = selector.getItemText(index);
+    // A caption above the box takes the top of the selector: the box is below it.
+    auto at = selector.getLocalBounds().getCentre();
+    if (selector.has_label() && !selector.is_label_left())
+        at.y = (selector.get_label_h() + selector.getHeight()) / 2;
+    click(selector, {}, at);
+    // A selector without a grid host opens the plain list of its items.
+    auto& grid = selector.grid_component();
+    if (!wait_until([this, &grid] { return grid.isShowing() || menu_window() != nullptr; }, 2000))
+        return false;
+    if (!grid.isShowing())
+        return choose(text);
+    if (index >= grid.get_cell_count() || grid.get_cell(index) == nullptr)
+        return false;
+    click(*grid.get_cell(index));
+    return true;
+}
 } // namespace tonvane_test

@@ -16,6 +16,7 @@
 #include "derid/DeridMIDIProcessor.h"
 #include "derid/gui/DeridMainGUI.h"
 #include "support/EditionFixture.h"
+#include "gui/widgets/MultiCombo.h"
 #include "support/FakeMIDIDevices.h"
 #include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"
@@ -211,6 +212,11 @@ public:
     /** Clicks the combo, then the cell of its opened grid whose text starts with `text` (with
         `mods` held); false when the grid did not open or shows no such cell. */
     bool choose_in_grid(nep_gui::MultiCombo& combo, const juce::String& text, juce::ModifierKeys mods = {});
+    /** Chooses item `index` of a selector as the user does: a click on the selector, then a
+        click on the item's cell of the grid that opens (or on the item of the plain list a
+        selector without a grid host opens). False when nothing opened or there is no such
+        item. */
+    bool pick(nep_gui::MultiCombo& selector, int index);
 
     /** Paints a component as it shows on the screen (children included). */
     juce::Image snapshot(juce::Component& c);

@@ -25,8 +25,8 @@ float value_at(int wave, double t, const std::vector<float>& random = {})
 /** Animation on for the test's lifetime. */
 struct Animation_On
 {
-    Animation_On() { LFOAnimation::m_enabled = true; }
-    ~Animation_On() { LFOAnimation::m_enabled = false; }
+    Animation_On() { LFOAnimation::set_enabled(true); }
+    ~Animation_On() { LFOAnimation::set_enabled(false); }
 };
 } // namespace
 
@@ -162,7 +162,7 @@ TEST(LFOTicker, RunsOnTheClockOnlyWhileADisplayNeedsIt)
     EXPECT_EQ(clock.running_tickers(), 0);
 }
 
-TEST(LFOTicker, AnimationOffShowsNoStepWhileThePhaseRuns)
+TEST(LFOTicker, AnimationOffShowsNoStepAndWakesNothingWhileThePhaseRuns)
 {
     tonvane_test::ManualClock clock;
     nep_gui::MultiSlider editor(nullptr);
@@ -170,10 +170,18 @@ TEST(LFOTicker, AnimationOffShowsNoStepWhileThePhaseRuns)
     animator.rate = 1.0;
     animator.active = true;
     animator.update_timer();
+    EXPECT_TRUE(animator.is_registered());
+    EXPECT_EQ(clock.running_tickers(), 0); // nothing to show: the ticker stands still
     clock.tick(33 * 10);
-    EXPECT_NEAR(animator.phase, 0.33, 1e-9);
     EXPECT_EQ(animator.current_step, -1);
     EXPECT_EQ(editor.panel.highlighted_bar, -1);
+
+    // Switched on, the phase carries on from where the time has run to.
+    Animation_On on;
+    EXPECT_EQ(clock.running_tickers(), 1);
+    clock.tick(33);
+    EXPECT_NEAR(animator.phase, 0.363, 1e-9);
+    EXPECT_EQ(animator.current_step, 5);
 }
 
 TEST(LFOWaveDisplayPaint, TheCurveIsDrawnAndTheStepWaveDrawsNothing)

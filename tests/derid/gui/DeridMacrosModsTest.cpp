@@ -4,6 +4,7 @@
 #include "derid/gui/DeridMacros.h"
 #include "derid/gui/DeridMods.h"
 #include "gui/panels/LabeledControl.h"
+#include "gui/widgets/QuietControlInterface.h"
 #include "midi/params/Parameter.h"
 #include "support/DeridPanelRig.h"
 #include "support/MessageLoop.h"
@@ -299,4 +300,51 @@ TEST(DeridMods, SingleView)
         EXPECT_TRUE(each->m_label_top_left);
         EXPECT_EQ(each->m_header_buttons.size(), 0);
     }
+}
+
+namespace
+{
+/** A destination control that counts the requests to redraw its mapping mark. */
+struct Mark_Counter : juce::Component, nep_gui::Quiet_Control_Interface
+{
+    void ci_set_value(int, bool) override {}
+    void ci_repaint() override {}
+    void ci_update_mapping_status() override { ++updates; }
+    int updates = 0;
+};
+} // namespace
+
+TEST(DeridMods, ADepthChangeRedrawsTheDestinationsMarkWhileTheMarksShow)
+{
+    Mod_Rig r;
+    auto& params = r.rig.table.params;
+    nep_midi::Parameter* target = nullptr;
+    for (int i = 0; i < params.get_num_params() && target == nullptr; ++i)
+        if (auto* p = params.get_param(i); p != nullptr && p->mod_dest_index > 0)
+            target = p;
+    ASSERT_NE(target, nullptr);
+    Mark_Counter mark;
+    auto* previous = target->control;
+    target->control = &mark;
+    auto& state = r.rig.table.state;
+    state.set_switch("has_extended_macro_mod_map", true);
+
+    auto& dest = r.rig.param("/mod1/dest");
+    auto& depth = r.rig.param("/mod1/depth");
+    dest.set_val(target->mod_dest_index, false);
+    const struct
+    {
+        bool marks_shown;
+        bool redrawn;
+    } cases[] = { { true, true }, { false, false } };
+    int value = 10;
+    for (auto& c : cases)
+    {
+        state.set_setting("show_macro_mod_map", c.marks_shown, false);
+        mark.updates = 0;
+        depth.set_val(value += 10, false);
+        tonvane_test::drain_messages();
+        EXPECT_EQ(mark.updates > 0, c.redrawn) << c.marks_shown;
+    }
+    target->control = previous;
 }

@@ -287,3 +287,33 @@ TEST(DeridMainWindow, OpensOnTheSynthPageWhoseControlsTalkToTheSynth)
     EXPECT_EQ((int) detune->getValue(), 77);
     EXPECT_EQ(occurrences(synth.sent_bytes(), nrpn(63, 57, 77)), 0);
 }
+
+TEST(DeridMainWindow, TheTouchFormsWrapTheSettingsPageInTheirOwnPage)
+{
+    const bool previous = nep_app::AppState::m_tablet;
+    for (bool tablet : { false, true })
+    {
+        nep_app::AppState::m_tablet = tablet;
+        {
+            auto app = tonvane_test::start_without_processor(true);
+            nep_tv::Derid::MainGUI window(app.get(), nep_tv::Derid::MainGUI::make_options());
+            auto* touch = window.get_touch_setup();
+            EXPECT_EQ(touch != nullptr, tablet);
+            if (touch != nullptr)
+            {
+                EXPECT_EQ(touch->get_setup(), window.get_setup_page());
+                EXPECT_FALSE(touch->isVisible());
+                EXPECT_EQ(touch->getParentComponent(), &window);
+                // The edition's own help: no synth colour line, the bank lines after renaming.
+                const auto lines = juce::StringArray::fromLines(touch->long_press_text.getText());
+                EXPECT_EQ(lines.size(), 11);
+                EXPECT_FALSE(lines.contains("Change synth colour - SYNTH button"));
+                const int rename = lines.indexOf("Rename patch - STORE button or patch in patches screen");
+                EXPECT_EQ(lines.indexOf("Init bank - INIT ALL button in patches screen"), rename + 1);
+                EXPECT_EQ(lines.indexOf("Fetch bank - FETCH ALL button in patches screen"), rename + 2);
+                EXPECT_EQ(lines.indexOf("Upload bank - UPLOAD ALL button in patches screen"), rename + 3);
+            }
+        }
+    }
+    nep_app::AppState::m_tablet = previous;
+}

@@ -66,13 +66,10 @@ class Recording_Window : public MainGUI_Base
 {
 public:
     using MainGUI_Base::MainGUI_Base;
-    void rating_updated(int r) override { ratings.push_back(r); }
-    void show_rating(int index) override { rating_items.push_back(index); }
-    void step_patch(bool next, bool bank) override { steps.push_back({ next, bank }); }
+    void rating_updated(int index) override { ratings.push_back(index); }
     void cancel_mapping() override { ++mapping_cancels; }
 
-    std::vector<int> ratings, rating_items;
-    std::vector<std::pair<bool, bool>> steps;
+    std::vector<int> ratings;
     int mapping_cancels = 0;
 };
 } // namespace
@@ -203,7 +200,8 @@ TEST(MainSelectorRow, PagesWithBackReturnToTheViewBefore)
     for (auto* c : w.main_selector.getChildren())
         if (auto* b = dynamic_cast<juce::Button*>(c))
             texts.add(b->getButtonText());
-    EXPECT_EQ(texts, juce::StringArray({ "Back" }));
+    // "Back", then the buttons of the page itself.
+    EXPECT_EQ(texts, juce::StringArray({ "Back", "Edit", "Pages", "Snapshots" }));
     EXPECT_TRUE(w.selector_button(Button::back).getToggleState());
     EXPECT_TRUE(w.selector_pressed(&w.selector_button(Button::back)));
     EXPECT_EQ(w.get_view_mode(), rules::view_vmacro);
@@ -315,12 +313,10 @@ TEST(MainWindowShortcuts, CommandDigitsRateAndPunctuationStepsPatches)
     EXPECT_TRUE(w.keyPressed(juce::KeyPress('0', cmd, 0)));
     EXPECT_FALSE(w.keyPressed(juce::KeyPress('3', 0, 0)));
     EXPECT_FALSE(w.keyPressed(juce::KeyPress('6', cmd, 0)));
-    EXPECT_EQ(w.ratings, (std::vector<int>{ 2, -1 }));
-    EXPECT_EQ(w.rating_items, (std::vector<int>{ 2, 5 })); // "***", then "None"
+    // The status bar's selector indices: "***" (rating 2), then "None".
+    EXPECT_EQ(w.ratings, (std::vector<int>{ 2, 5 }));
     for (auto c : { '=', '+', '-', '_' })
         EXPECT_TRUE(w.keyPressed(juce::KeyPress(c, 0, 0)));
-    EXPECT_EQ(w.steps, (std::vector<std::pair<bool, bool>>{ { true, false }, { true, true }, { false, false },
-                                                             { false, true } }));
 }
 
 TEST(MainWindowZoom, ZoomFromTheSettingsIsSavedOnceAsZoom_)

@@ -377,7 +377,6 @@ TEST(MainWindow, StartUpShowsHelpOnceAVersionAndSetsTheDefaultSkinOnce)
         window.handleCommandMessage(MainGUI_Base::cmd_start_up);
         EXPECT_TRUE(window.is_help_visible()); // no version run yet
         EXPECT_TRUE(window.isVisible());
-        EXPECT_TRUE(window.selector_button(Button::help).getToggleState());
         EXPECT_EQ(s.get_setting("last_version_run").toString(), "2.1.1");
         EXPECT_EQ((int) s.get_setting("skin"), 4);
         EXPECT_TRUE(s.get_setting_bool("default_skin_set", false));

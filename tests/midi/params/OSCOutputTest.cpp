@@ -143,10 +143,14 @@ TEST(OSCOutput, ValuesAndPatchNamesReachAReceiverOnTheLoopbackAddress)
     set.patches[1].name = "Bassline1234";
     osc.send_patch_names(set);
     EXPECT_EQ(rx.messages.size(), 3u) << "nothing before the start-up completed";
+    // The start-up's completion sends every value once more.
     rig.engine.set_startup_complete();
-    osc.send_patch_names(set);
     ASSERT_TRUE(rx.wait_for(5));
-    const auto& first = rx.messages[3];
+    EXPECT_EQ(rx.messages[3].getAddressPattern().toString(), "/tv/osc1/level");
+    EXPECT_EQ(rx.messages[4].getAddressPattern().toString(), "/tv/filter/cutoff");
+    osc.send_patch_names(set);
+    ASSERT_TRUE(rx.wait_for(7));
+    const auto& first = rx.messages[5];
     EXPECT_EQ(first.getAddressPattern().toString(), "/ferrule/preset");
     ASSERT_EQ(first.size(), 5);
     EXPECT_EQ(first[0].getInt32(), 0);
@@ -154,7 +158,7 @@ TEST(OSCOutput, ValuesAndPatchNamesReachAReceiverOnTheLoopbackAddress)
     EXPECT_EQ(first[2].getString(), "Warm Pad");
     EXPECT_EQ(first[3].getString(), "Warm");
     EXPECT_EQ(first[4].getString(), "Pad");
-    const auto& second = rx.messages[4];
+    const auto& second = rx.messages[6];
     EXPECT_EQ(second[0].getInt32(), 1);
     EXPECT_EQ(second[3].getString(), "Bassline");
     EXPECT_EQ(second[4].getString(), "1234");

@@ -1,0 +1,133 @@
+// The status bar as the user meets it: its lists, a category chosen, ratings from the keys, and
+// what a slot chosen in the patch panel brings along.
+#include "gui/main/StatusBar.h"
+#include "derid/DeridPatchImage.h"
+#include "gui/main/PatchInfoDisplay.h"
+#include "gui/patches/Presets_UI.h"
+#include "gui/perform/VMacros.h"
+#include "midi/db/BrowserDB.h"
+#include "midi/params/Parameter.h"
+#include "midi/patches/Presets.h"
+#include "support/ProgramRig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using tonvane_test::Program;
+
+nep_gui::StatusBar& status_bar(Program& program)
+{
+    return *program.window().get_status_bar();
+}
+
+juce::StringArray items_of(juce::ComboBox& box)
+{
+    juce::StringArray items;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        items.add(box.getItemText(i));
+    return items;
+}
+
+nep_midi::Preset& current_patch(Program& program)
+{
+    return *program.app().get_presets_in_use()->get(false);
+}
+} // namespace
+
+TEST(StatusBar, TheBoxesListTheEditionsCategoriesGenresAndRatings)
+{
+    Program program;
+    auto& bar = status_bar(program);
+    for (auto* box : { &bar.category, &bar.genre, &bar.rating })
+        EXPECT_TRUE(box->isShowing()) << box->getName();
+
+    const auto categories = items_of(bar.category);
+    EXPECT_EQ(categories.size(), 19);
+    EXPECT_EQ(categories[0], "Ambient");
+    EXPECT_EQ(categories[18], "Vocal");
+    auto* db = program.app().get_browser_db(false);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(items_of(bar.genre), db->get_genres());
+    EXPECT_FALSE(db->get_genres().isEmpty());
+    EXPECT_EQ(items_of(bar.rating), juce::StringArray({ "*****", "****", "***", "**", "*", "None" }));
+}
+
+TEST(StatusBar, ACategoryChosenSetsThePatchCategoryAndTravelsToTheSynth)
+{
+    Program::Options options;
+    options.settings = { { "auto_send", true } };
+    Program program(options);
+    auto& bar = status_bar(program);
+    auto* category = program.parameter("/patch/category");
+    ASSERT_NE(category, nullptr);
+    const int before = program.synth().stats().uploads;
+
+    ASSERT_TRUE(program.pick(bar.category, 3));
+    EXPECT_EQ(category->get_current_val(), 3);
+    EXPECT_EQ(bar.category.getText(), "BassLead");
+    EXPECT_TRUE(program.wait_until([&] { return program.synth().stats().uploads > before; }));
+    program.settle();
+    // The synth's copy carries the category.
+    const auto image = program.synth().image(program.engine().get_sysex().get_edit_slot());
+    ASSERT_GT((int) image.size(), category->sysex_offset);
+    EXPECT_EQ(image[(size_t) category->sysex_offset], 3);
+
+    // A value from the model (a patch loaded, the synth) shows in the box.
+    category->set_val(5, false);
+    program.wait_until([&] { return bar.category.getSelectedItemIndex() == 5; }, 1000);
+    EXPECT_EQ(bar.category.getSelectedItemIndex(), 5);
+}
+
+TEST(StatusBar, CtrlDigitsRateThePatchAndShowTheRating)
+{
+    Program program;
+    auto& rating = status_bar(program).rating;
+    const auto cmd = juce::ModifierKeys::commandModifier;
+    const struct
+    {
+        char key;
+        int stored;
+        const char* shown;
+    } cases[] = {
+        { '1', 0, "*" },    { '2', 1, "**" },    { '3', 2, "***" },
+        { '4', 3, "****" }, { '5', 4, "*****" }, { '0', -1, "None" },
+    };
+    for (auto& c : cases)
+    {
+        program.key(juce::KeyPress(c.key, cmd, 0));
+        EXPECT_EQ(current_patch(program).get_rating(), c.stored) << c.key;
+        EXPECT_EQ(rating.getText(), c.shown) << c.key;
+    }
+    // A digit without the command key rates nothing.
+    program.key(juce::KeyPress('4', {}, 0));
+    EXPECT_EQ(current_patch(program).get_rating(), -1);
+}
+
+TEST(StatusBar, ASlotChosenInThePatchPanelRefreshesTheAttributesAndTheVirtualMacroNames)
+{
+    Program program;
+    auto* store = program.app().get_presets();
+    auto& panel = *program.window().get_presets_ui();
+    const int slot = panel.current_index.load() + 5;
+    auto* patch = store->get(slot, false, true, true);
+    ASSERT_NE(patch, nullptr);
+    patch->set_rating(3, false, false);
+    patch->set_genre(2, false, false, false);
+    // Macro 1 of the patch moves a parameter and carries its own name.
+    patch->set_val("/vm1/desta/dest", 1, false);
+    patch->get_vmacro_names().set(0, "Sweep");
+
+    ASSERT_TRUE(program.pick(panel.preset_selector, slot % 128));
+    program.settle();
+    EXPECT_EQ(panel.current_index.load(), slot);
+    auto& bar = status_bar(program);
+    EXPECT_EQ(bar.rating.getText(), "****");
+    EXPECT_EQ(bar.genre.getSelectedItemIndex(), 2);
+    EXPECT_EQ(bar.name_label.getText(), patch->get_name(false, true));
+
+    auto* vmacros = program.window().vmacros.get();
+    ASSERT_NE(vmacros, nullptr);
+    EXPECT_EQ(vmacros->macros[0]->m_name_label.getText(), "Sweep");
+    EXPECT_EQ(program.engine().vmacros.get(0)->name, "Sweep");
+}
