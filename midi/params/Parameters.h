@@ -439,8 +439,6 @@ public:
         patches_in_use = in_use;
         patch_database = database;
     }
-    /** The patch set in use as randomise and morph read it; null for none. */
-    Patch_Set_Access* get_patches_in_use() const { return patches_in_use; }
 
     struct MorphVals
     {
