@@ -3,6 +3,7 @@
 
 #include "app/AudioAppState.h"
 #include "app/AudioApp_Base.h"
+#include "app/MainGUI_Interface.h"
 #include "midi/params/Parameters.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
@@ -103,6 +104,27 @@ juce::AudioProcessorEditor* AudioProcessor_Base::createEditor()
     {
         shell->setSize(1024, 768);
         triggerAsyncUpdate();
+    }
+    else if (nep_app::AppState::plugin_build())
+    {
+        // In a host the editor comes and goes; the main window is built once and moved into
+        // each new shell, which takes its size times its zoom.
+        const bool built = app != nullptr && app->post_create(shell, false);
+        if (auto* gui = built ? app->get_main_gui_interface() : nullptr)
+        {
+            shell->set_main_window(app->get_main_window());
+            shell->setConstrainer(const_cast<juce::ComponentBoundsConstrainer*>(&shell->get_size_limits()));
+            gui->set_view(true);
+            gui->update_window_size();
+            const auto size = gui->get_window_size();
+            shell->set_window_size(size[0], size[1]);
+        }
+        else
+        {
+            shell->setSize(1, 1);
+            if (auto* top = shell->getTopLevelComponent(); top != nullptr && top != shell)
+                top->setVisible(false);
+        }
     }
     else
     {
@@ -206,15 +228,20 @@ void AudioProcessor_Base::handleAsyncUpdate()
         return;
     }
 
+    // Without an editor nothing is built. A host's editor builds the main window itself
+    // (createEditor): in a host the processor's update may run on a message thread of the
+    // plug-in's own (on Linux until the host attaches an editor), while the host is still
+    // setting the instance up, and the start-up's host writes must not reach it from there.
     if (editor == nullptr)
         return;
-
-    // The main window is built once the model is ready; until then (or without a model) the
-    // standalone window shows the empty shell.
-    if (!editor->has_main_window() && app != nullptr)
+    if (app != nullptr && !editor->has_main_window())
         app->post_create(editor, true);
+    // Until then (or without a model) the standalone window shows the empty shell.
     if (nep_app::AppState::m_standalone && !editor->has_main_window())
         editor->setSize(placeholder_width, placeholder_height);
+    if (editor->has_main_window())
+        if (auto* gui = app->get_main_gui_interface())
+            gui->set_view(true);
 
     if (auto* top = editor->getTopLevelComponent())
     {
@@ -265,7 +292,7 @@ void AudioProcessorEditor_Base::set_main_window(juce::Component* window)
     if (window_width == 0 && window_height == 0)
         set_window_size(window->getWidth(), window->getHeight());
     else
-        setSize(window_width, window_height);
+        set_window_size(window_width, window_height);
 }
 
 void AudioProcessorEditor_Base::paint(juce::Graphics& g)
@@ -275,6 +302,21 @@ void AudioProcessorEditor_Base::paint(juce::Graphics& g)
 
 void AudioProcessorEditor_Base::resized()
 {
+    // A host (or the user's corner) resizing the shell zooms the main window to fill it.
+    auto* gui = main_gui();
+    if (main_window == nullptr || gui == nullptr || !main_window->isVisible() || window_width == 0)
+        return;
+    // The size the current zoom gives needs no new zoom (and one from whole pixels would creep).
+    if (getWidth() == juce::roundToInt(window_width * gui->get_zoom()))
+        return;
+    const double zoom = juce::jmax(min_zoom, (double) getWidth() / window_width);
+    gui->set_zoom((float) zoom, false, false, true);
+}
+
+nep_app::MainGUI_Interface* AudioProcessorEditor_Base::main_gui() const
+{
+    auto* app = owner.get_app();
+    return app != nullptr ? app->get_main_gui_interface() : nullptr;
 }
 
 void AudioProcessorEditor_Base::set_window_size(int width, int height)
@@ -290,6 +332,8 @@ void AudioProcessorEditor_Base::set_window_size(int width, int height)
 
     if (main_window != nullptr)
         main_window->setSize(width, height);
-    setSize(width, height);
+    auto* gui = main_gui();
+    const double zoom = gui != nullptr ? gui->get_zoom() : 1.0;
+    setSize(juce::roundToInt(width * zoom), juce::roundToInt(height * zoom));
 }
 } // namespace nep_audio_app
