@@ -10,11 +10,11 @@
 #include "support/PluginHost.h"
 #include "support/ProgramRig.h"
 #include "support/SynthEmulator.h"
+#include "support/TestHome.h"
 #include "support/WindowManagerAtoms.h"
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -23,15 +23,6 @@ using bench_clock = std::chrono::steady_clock;
 double ms_since(bench_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(bench_clock::now() - start).count();
-}
-
-bool drawn(const juce::Image& image)
-{
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt(x, y) != image.getPixelAt(0, 0))
-                return true;
-    return false;
 }
 
 /** Opens the editor and runs the message loop until its top rows show what the plug-in drew;
@@ -45,7 +36,8 @@ double open_editor(tonvane_test::PluginHost& host)
     while (ms_since(start) < 20000.0)
     {
         const auto bounds = host.editor_screen_bounds();
-        if (bounds.getWidth() > 100 && drawn(tonvane_test::screen::capture(bounds.withHeight(30))))
+        if (bounds.getWidth() > 100 &&
+            !tonvane_test::screen::uniform(tonvane_test::screen::capture(bounds.withHeight(30))))
             return ms_since(start);
         mm->runDispatchLoopUntil(1);
     }
@@ -55,13 +47,7 @@ double open_editor(tonvane_test::PluginHost& host)
 
 int main()
 {
-    char home_template[] = "/tmp/tonvane_plugin_open_XXXXXX";
-    if (mkdtemp(home_template) == nullptr)
-        return 1;
-    setenv("HOME", home_template, 1);
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DOCUMENTS_DIR");
-
+    tonvane_test::TestHome home;
     int status = 0;
     tonvane_test::intern_window_manager_atoms();
     {
@@ -71,10 +57,12 @@ int main()
         tonvane_test::FakeMIDIDevices devices;
         auto& synth = devices.add_device("VURARAZEVI DR");
         tonvane_test::SynthEmulator emulator(tonvane_test::SynthEmulator::Timebase::real_time);
-        emulator.set_output(
-            [&](const tonvane_test::SynthEmulator::Bytes& m) { synth.inject(juce::MidiMessage(m.data(), (int) m.size())); });
-        synth.set_responder(
-            [&](const juce::MidiMessage& m) { emulator.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize()); });
+        emulator.set_output([&](const tonvane_test::SynthEmulator::Bytes& m) {
+            synth.inject(juce::MidiMessage(m.data(), (int) m.size()));
+        });
+        synth.set_responder([&](const juce::MidiMessage& m) {
+            emulator.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
+        });
 
         const auto bundle = tonvane_test::PluginHost::built_bundle();
         tonvane_test::MIDIBridge bridge(devices);
@@ -120,6 +108,5 @@ int main()
         }
         synth.set_responder({});
     }
-    juce::File(home_template).deleteRecursively();
     return status;
 }

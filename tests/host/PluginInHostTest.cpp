@@ -132,15 +132,6 @@ int differing_pixels(const juce::Image& a, const juce::Image& b)
     return n;
 }
 
-bool uniform(const juce::Image& image)
-{
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt(x, y) != image.getPixelAt(0, 0))
-                return false;
-    return true;
-}
-
 class Plugin_In_Host : public testing::Test, protected Fresh_Home
 {
 protected:
@@ -194,7 +185,7 @@ protected:
         ASSERT_TRUE(run_messages_until(
             [&] {
                 const auto b = host.editor_screen_bounds();
-                return b.getWidth() > 100 && !uniform(screen::capture(b.withHeight(40)));
+                return b.getWidth() > 100 && !screen::uniform(screen::capture(b.withHeight(40)));
             },
             20000));
     }
@@ -435,7 +426,8 @@ TEST_F(Plugin_In_Host, AStateGivenToANewInstanceRestoresTheEditedPatchAndTheWind
     EXPECT_EQ(host.editor()->getBounds().withZeroOrigin(), zoomed);
     // The content fills the larger window (the shell around it paints black).
     const auto corner = zoomed.withTop(zoomed.getBottom() - 30).withLeft(zoomed.getWidth() * 2 / 3);
-    EXPECT_FALSE(uniform(wait_for_pixels(corner, [](const juce::Image& i) { return !uniform(i); })));
+    EXPECT_FALSE(
+        screen::uniform(wait_for_pixels(corner, [](const juce::Image& i) { return !screen::uniform(i); })));
 }
 
 TEST_F(Plugin_In_Host, AControllerReachesTheLiveEditorAndAReopenedOneShowsWhatCameWhileClosed)

@@ -222,6 +222,15 @@ juce::Image capture(juce::Rectangle<int> area)
     return image;
 }
 
+bool uniform(const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y) != image.getPixelAt(0, 0))
+                return false;
+    return true;
+}
+
 void move_to(juce::Point<int> at)
 {
     if (auto* d = display())

@@ -95,8 +95,10 @@ private:
     editor draws is read from the screen, and input reaches it as the system's own. */
 namespace screen
 {
-/** The pixels of an area of the screen (empty when it cannot be read). */
+/** The pixels of an area of the screen (the part that lies on it; empty when none does). */
 juce::Image capture(juce::Rectangle<int> area);
+/** Whether every pixel has the colour of the first (nothing drawn there). */
+bool uniform(const juce::Image& image);
 /** Moves the pointer, presses and releases the left button, through the XTest extension. */
 void move_to(juce::Point<int> at);
 void press();

@@ -84,14 +84,8 @@ void Program::write_start_settings(const Options& options)
         settings.insert(settings.begin(), { "skip_help_at_startup", true });
         settings.insert(settings.begin(), { "last_version_run", nep_gui::MainGUI_Base::version_run });
     }
-    if (settings.empty())
-        return;
-    juce::PropertiesFile::Options f;
-    f.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile file(nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties"), f);
-    for (auto& [key, value] : settings)
-        file.setValue(key, value);
-    file.save();
+    if (!settings.empty())
+        write_settings(settings);
 }
 
 FakeMIDIDevices::Device& Program::device(const juce::String& name)
