@@ -255,10 +255,11 @@ TEST(TextButtonCommands, PurpleThenWhiteAndOtherIdsLeaveTheColours)
     EXPECT_EQ(colours(), std::make_pair(0xFFFFFFFFu, 0xFFFFFFFFu));
 }
 
-TEST(HostGestureMarks, PressesMarkTheParametersHostRoutingInPluginBuildsOnly)
+TEST(HostGestureMarks, PressesMarkTheParametersHostGestureFlags)
 {
-    // (a gesture is active, it has ended): the engine hands a control's values to the host while
-    // the first is set, and once more when both are.
+    // (a gesture is active, it has ended): the engine writes a control's values to the host
+    // inside a change gesture while the first is set; the write after the second ends it. A
+    // choice sets both at once, and only in plug-in builds.
     struct Row
     {
         const char* what;
@@ -269,7 +270,7 @@ TEST(HostGestureMarks, PressesMarkTheParametersHostRoutingInPluginBuildsOnly)
         { "slider pressed", true, true, false },       { "slider released", true, false, true },
         { "slider double-clicked", true, true, true }, { "combo pressed", true, true, true },
         { "button pressed", true, true, true },        { "radio pressed", true, true, true },
-        { "slider pressed", false, false, false },
+        { "button pressed", false, false, false },
     };
     const bool was_vst3 = nep_app::AppState::m_vst3;
     for (auto& row : rows)
@@ -300,8 +301,8 @@ TEST(HostGestureMarks, PressesMarkTheParametersHostRoutingInPluginBuildsOnly)
             target.mouseDown(mouse_at(target, { 30, 30 }, left));
         if (what.endsWith("released"))
             target.mouseUp(mouse_at(target, { 30, 30 }));
-        EXPECT_EQ(p.host_route, row.active);
-        EXPECT_EQ(p.host_route_once, row.ended);
+        EXPECT_EQ(p.host_writing, row.active);
+        EXPECT_EQ(p.host_written, row.ended);
     }
     nep_app::AppState::m_vst3 = was_vst3;
 }
