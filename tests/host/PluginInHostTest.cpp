@@ -409,7 +409,13 @@ TEST_F(Plugin_In_Host, AStateGivenToANewInstanceRestoresTheEditedPatchAndTheWind
     ASSERT_TRUE(run_until([&] { return host.editor()->getBounds().withZeroOrigin() == zoomed; }));
     // The window's settings are saved a moment after the last change.
     const auto settings = nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties");
-    ASSERT_TRUE(run_messages_until([&] { return settings.loadFileAsString().contains("zoom_vst3"); }));
+    // (An earlier save may have written the zoom before the resize.)
+    auto saved_zoom = [&] {
+        juce::PropertiesFile::Options o;
+        o.storageFormat = juce::PropertiesFile::storeAsXML;
+        return juce::PropertiesFile(settings, o).getDoubleValue("zoom_vst3", 0.0);
+    };
+    ASSERT_TRUE(run_messages_until([&] { return std::abs(saved_zoom() - zoom) < 0.01; }));
 
     const auto state = host.get_state();
     host.unload();
