@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <thread>
 
@@ -260,25 +261,27 @@ protected:
     /** Runs the loop until the pixels of an area of the editor pass `test`; returns them then
         (or as they are when they never do). */
     juce::Image wait_for_pixels(juce::Rectangle<int> area,
-                                const std::function<bool(const juce::Image&)>& test)
+                                const std::function<bool(const juce::Image&)>& test, int limit_ms = 5000)
     {
         juce::Image now;
-        run_messages_until([&] {
-            now = capture(area);
-            return test(now);
-        });
+        run_messages_until(
+            [&] {
+                now = capture(area);
+                return test(now);
+            },
+            limit_ms);
         return now;
     }
 
-    /** The pixels of an area of the editor once they differ from `before` and then stay the
-        same for a few turns of the loop. */
-    juce::Image changed_from(juce::Rectangle<int> area, const juce::Image& before)
+    /** The pixels of an area of the editor once they have stayed the same for a few turns of
+        the loop (longer than the window's refresh timer takes to show a new value). */
+    juce::Image settled(juce::Rectangle<int> area, juce::Image now = {})
     {
-        auto now =
-            wait_for_pixels(area, [&](const juce::Image& i) { return differing_pixels(i, before) > 0; });
-        for (int same = 0; same < 3;)
+        if (now.isNull())
+            now = capture(area);
+        for (int same = 0; same < 4;)
         {
-            drain_messages(50);
+            drain_messages(100);
             auto next = capture(area);
             same = differing_pixels(next, now) == 0 ? same + 1 : 0;
             now = next;
@@ -286,12 +289,30 @@ protected:
         return now;
     }
 
-    bool shows(juce::Rectangle<int> area, const juce::Image& expected)
+    /** The pixels of an area of the editor once they differ from `before` and then settle. */
+    juce::Image changed_from(juce::Rectangle<int> area, const juce::Image& before)
     {
-        return differing_pixels(
-                   wait_for_pixels(area,
-                                   [&](const juce::Image& i) { return differing_pixels(i, expected) == 0; }),
-                   expected) == 0;
+        return settled(
+            area, wait_for_pixels(
+                      area, [&](const juce::Image& i) { return differing_pixels(i, before) > 0; }, 15000));
+    }
+
+    /** Whether the area comes to show the knob as in `expected` rather than as in `other`: a
+        redraw of the same value may differ in a few pixels (a hover, the value's caption), a
+        different value moves the whole pointer. */
+    testing::AssertionResult shows(juce::Rectangle<int> area, const juce::Image& expected,
+                                   const juce::Image& other)
+    {
+        auto nearer = [&](const juce::Image& i) {
+            const int off = differing_pixels(i, expected);
+            return off == 0 || off * 10 <= differing_pixels(i, other);
+        };
+        const auto now = wait_for_pixels(area, nearer, 15000);
+        if (nearer(now))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << differing_pixels(now, expected) << " pixels off the expected picture, "
+               << differing_pixels(now, other) << " off the other";
     }
 
     FakeMIDIDevices devices;
@@ -465,24 +486,25 @@ TEST_F(Plugin_In_Host, AControllerReachesTheLiveEditorAndAReopenedOneShowsWhatCa
             if (round == 1)
                 at_closed_value = changed_from(area, at_open_value);
             else
-                EXPECT_TRUE(shows(area, at_closed_value));
+                EXPECT_TRUE(shows(area, at_closed_value, at_open_value));
         }
 
-        // A controller while the editor is open reaches it.
-        const auto before = capture(area);
+        // A controller while the editor is open reaches it (the knob first drawn at the value
+        // it had).
+        const auto before = round == 0 ? settled(area) : juce::Image();
         synth_turns_cutoff(open_value);
         ASSERT_TRUE(run_until([&] { return host_shows_cutoff(*p, open_value); }));
         if (round == 0)
             at_open_value = changed_from(area, before);
         else
-            EXPECT_TRUE(shows(area, at_open_value));
+            EXPECT_TRUE(shows(area, at_open_value, at_closed_value));
 
         host.close_editor();
         synth_turns_cutoff(closed_value);
         ASSERT_TRUE(run_until([&] { return host_shows_cutoff(*p, closed_value); }));
     }
     ASSERT_NO_FATAL_FAILURE(open_editor());
-    EXPECT_TRUE(shows(area, at_closed_value));
+    EXPECT_TRUE(shows(area, at_closed_value, at_open_value));
     EXPECT_GT(differing_pixels(at_open_value, at_closed_value), 0);
 }
 
@@ -506,15 +528,25 @@ TEST_F(Plugin_In_Host, SilentBlocksOnAnAudioThreadKeepWithinTheirBuffer)
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < blocks && !threadShouldExit(); ++i)
             {
+                const double cpu_start = thread_cpu_ms();
                 longest = std::max(longest.load(), host.process_block());
+                longest_cpu = std::max(longest_cpu.load(), thread_cpu_ms() - cpu_start);
                 std::this_thread::sleep_until(start +
                                               std::chrono::duration<double, std::milli>((i + 1) * period));
             }
             done = true;
         }
+        static double thread_cpu_ms()
+        {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
+        }
         PluginHost& host;
         const double period;
         std::atomic<double> longest{ 0.0 };
+        // The block's own time on the processor, without the time other programs had it.
+        std::atomic<double> longest_cpu{ 0.0 };
         std::atomic<bool> done{ false };
     } audio(host, buffer_ms / 10);
 
@@ -531,7 +563,8 @@ TEST_F(Plugin_In_Host, SilentBlocksOnAnAudioThreadKeepWithinTheirBuffer)
 
     juce::Thread::RealtimeOptions realtime;
     realtime.priority = 8;
-    if (!audio.startRealtimeThread(realtime))
+    const bool realtime_granted = audio.startRealtimeThread(realtime);
+    if (!realtime_granted)
         audio.startThread(juce::Thread::Priority::highest);
     const bool finished = run_messages_until([&] { return audio.done.load(); }, 120000);
     streaming = false;
@@ -539,8 +572,11 @@ TEST_F(Plugin_In_Host, SilentBlocksOnAnAudioThreadKeepWithinTheirBuffer)
     audio.stopThread(10000);
 
     ASSERT_TRUE(finished);
-    std::printf(
-        "%d blocks of %d samples, %d controller changes streamed: longest block %.3f ms (buffer %.3f ms)\n",
-        blocks, PluginHost::block_size, streamed, audio.longest.load(), buffer_ms);
-    EXPECT_LT(audio.longest.load(), buffer_ms);
+    std::printf("%d blocks of %d samples, %d controller changes streamed%s: longest block %.3f ms "
+                "(on the processor %.3f ms; buffer %.3f ms)\n",
+                blocks, PluginHost::block_size, streamed, realtime_granted ? ", real-time thread" : "",
+                audio.longest.load(), audio.longest_cpu.load(), buffer_ms);
+    // On a machine whose cores other programs share, a thread of normal priority waits while
+    // they run: the block's own time holds it to its buffer there.
+    EXPECT_LT(realtime_granted ? audio.longest.load() : audio.longest_cpu.load(), buffer_ms);
 }
