@@ -4,6 +4,7 @@
 
 #include "app/AudioAppState.h"
 #include "app/AudioApp_Base.h"
+#include "app/MainGUI_Interface.h"
 #include "midi/params/Parameters.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
@@ -104,6 +105,27 @@ juce::AudioProcessorEditor* AudioProcessor_Base::createEditor()
     {
         shell->setSize(1024, 768);
         triggerAsyncUpdate();
+    }
+    else if (nep_app::AppState::plugin_build())
+    {
+        // In a host the editor comes and goes; the main window is built once and moved into
+        // each new shell, which takes its size times its zoom.
+        const bool built = app != nullptr && app->post_create(shell, false);
+        if (auto* gui = built ? app->get_main_gui_interface() : nullptr)
+        {
+            shell->set_main_window(app->get_main_window());
+            shell->setConstrainer(const_cast<juce::ComponentBoundsConstrainer*>(&shell->get_size_limits()));
+            gui->set_view(true);
+            gui->update_window_size();
+            const auto size = gui->get_window_size();
+            shell->set_window_size(size[0], size[1]);
+        }
+        else
+        {
+            shell->setSize(1, 1);
+            if (auto* top = shell->getTopLevelComponent(); top != nullptr && top != shell)
+                top->setVisible(false);
+        }
     }
     else
     {
@@ -207,15 +229,20 @@ void AudioProcessor_Base::handleAsyncUpdate()
         return;
     }
 
+    // Without an editor nothing is built. A host's editor builds the main window itself
+    // (createEditor): in a host the processor's update may run on a message thread of the
+    // plug-in's own (on Linux until the host attaches an editor), while the host is still
+    // setting the instance up, and the start-up's host writes must not reach it from there.
     if (editor == nullptr)
         return;
-
-    // The main window is built once the model is ready; until then (or without a model) the
-    // standalone window shows the empty shell.
-    if (!editor->has_main_window() && app != nullptr)
+    if (app != nullptr && !editor->has_main_window())
         app->post_create(editor, true);
+    // Until then (or without a model) the standalone window shows the empty shell.
     if (nep_app::AppState::m_standalone && !editor->has_main_window())
         editor->setSize(placeholder_width, placeholder_height);
+    if (editor->has_main_window())
+        if (auto* gui = app->get_main_gui_interface())
+            gui->set_view(true);
 
     if (auto* top = editor->getTopLevelComponent())
     {
@@ -266,7 +293,7 @@ void AudioProcessorEditor_Base::set_main_window(juce::Component* window)
     if (window_width == 0 && window_height == 0)
         set_window_size(window->getWidth(), window->getHeight());
     else
-        setSize(window_width, window_height);
+        set_window_size(window_width, window_height);
 }
 
 void AudioProcessorEditor_Base::paint(juce::Graphics& g)
@@ -305,22 +332,22 @@ void AudioProcessorEditor_Base::Lazy_Tooltips::timerCallback()
 
 double AudioProcessorEditor_Base::main_window_zoom() const
 {
-    auto* app = owner.get_app();
-    auto* gui = app != nullptr ? app->get_main_gui_interface() : nullptr;
+    auto* gui = main_gui();
     return gui != nullptr ? gui->get_zoom() : 1.0;
 }
 
 void AudioProcessorEditor_Base::resized()
 {
     // The resize corner (or a host) sized the shell: the window zooms to fill it.
-    if (sizing || main_window == nullptr || !main_window->isVisible() || window_width == 0)
+    auto* gui = main_gui();
+    if (sizing || main_window == nullptr || gui == nullptr || !main_window->isVisible() || window_width == 0)
         return;
-    auto* app = owner.get_app();
-    auto* gui = app != nullptr ? app->get_main_gui_interface() : nullptr;
-    if (gui == nullptr)
-        return;
-    const double zoom = juce::jmax(min_zoom, (double) getWidth() / window_width);
-    gui->set_zoom((float) zoom, false, false, true);
+    // The size the current zoom gives needs no new zoom (and one from whole pixels would creep).
+    if (getWidth() != juce::roundToInt(window_width * gui->get_zoom()))
+    {
+        const double zoom = juce::jmax(min_zoom, (double) getWidth() / window_width);
+        gui->set_zoom((float) zoom, false, false, true);
+    }
     // The window keeps its proportions: the height follows the width.
     const int height = juce::roundToInt(window_height * gui->get_zoom());
     if (height != getHeight())
@@ -328,6 +355,12 @@ void AudioProcessorEditor_Base::resized()
         const juce::ScopedValueSetter<bool> hold(sizing, true);
         setSize(juce::roundToInt(window_width * gui->get_zoom()), height);
     }
+}
+
+nep_app::MainGUI_Interface* AudioProcessorEditor_Base::main_gui() const
+{
+    auto* app = owner.get_app();
+    return app != nullptr ? app->get_main_gui_interface() : nullptr;
 }
 
 void AudioProcessorEditor_Base::set_window_size(int width, int height)

@@ -13,6 +13,11 @@ namespace nep_midi
 class MIDIProcessor;
 }
 
+namespace nep_app
+{
+class MainGUI_Interface;
+}
+
 namespace nep_audio_app
 {
 class AudioApp_Base;
@@ -122,6 +127,8 @@ public:
     juce::Component* get_main_window() const { return main_window; }
 
 protected:
+    nep_app::MainGUI_Interface* main_gui() const;
+
     AudioProcessor_Base& owner;
 
     /** The tooltip window, made when the mouse moves over the shell and released after a few

@@ -17,6 +17,10 @@ public:
 
     /** The window's width and height first. */
     virtual std::vector<int> get_window_size() const = 0;
+    /** Sizes the window for the view it shows. */
+    virtual void update_window_size() {}
+    /** Shows the window's current view again (layout and visibility). */
+    virtual void set_view(bool) {}
     /** The work after construction and `init`; the first layout. */
     virtual void post_create() {}
     virtual void set_midi_connected(bool) {}

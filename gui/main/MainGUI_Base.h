@@ -152,7 +152,7 @@ public:
     // Size and zoom.
 
     std::vector<int> get_window_size() const override;
-    void update_window_size();
+    void update_window_size() override;
     void set_window_size(int w, int h);
     /** The edition's main view (the synth page) size. */
     virtual int get_main_panel_w() const { return get_editor_main_panel_w(); }
@@ -258,7 +258,7 @@ public:
     virtual void show_setup(bool on);
     void show_sub_panel(bool on);
     void show_full_screen(bool on);
-    virtual void set_view(bool);
+    void set_view(bool) override;
     virtual void phone_mode_changed();
     virtual bool show_presets_on_status_bar() const;
     bool is_full() const { return full; }

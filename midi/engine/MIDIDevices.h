@@ -8,7 +8,8 @@ namespace nep_midi
 {
 /** The only way the program touches MIDI devices: list the system's inputs and outputs, open
     an input with a callback, open an output, send, close (closing is destroying the handle).
-    The program uses JUCE's MIDI classes behind it; tests install an in-process set of devices.
+    The program uses JUCE's MIDI classes behind it; tests install an in-process set of devices,
+    and a host that loaded the plug-in can hand it a set of its own (MIDIDeviceBridge.h).
 
     Threads: listing and opening run on the message thread. An input's callback runs on the
     back end's input thread. An output's `send` may be called from any thread, but not from two

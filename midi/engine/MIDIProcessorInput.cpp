@@ -452,8 +452,10 @@ void MIDIProcessor::drain_host_updates()
                 return;
             update = host_updates.removeAndReturn(0);
         }
-        if (update.param != nullptr)
-            update_host(*update.param, update.value);
+        // The host takes the synth's value (its echo recognised as such) and hands it back to
+        // the parameter.
+        if (update.param != nullptr && parameters != nullptr)
+            parameters->update_host_from_synth(*update.param, update.value, update.flag, true);
     }
 }
 

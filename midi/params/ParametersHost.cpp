@@ -330,6 +330,10 @@ void Parameters::audioProcessorParameterChanged(juce::AudioProcessor*, int host_
     const bool update_dirty = p->dc_flag ? false : (echo ? engine.midi_sets_dirty.load() : true);
     if (!p->set_val((double) normalised, update_dirty))
         return;
+    // The control shows the new value on the window's next refresh. A synth's value comes back
+    // here later than its controller marked the parameter, and a refresh in between has
+    // cleared that mark.
+    p->awaiting_update = true;
 
     auto finish = [this] {
         if (midi_processor != nullptr)

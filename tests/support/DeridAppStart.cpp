@@ -33,6 +33,14 @@ nep_tv::Derid::App& app_of(nep_tv::Derid::AudioProcessor& processor)
 
 void write_settings(std::initializer_list<std::pair<const char*, juce::var>> values)
 {
+    std::vector<std::pair<juce::String, juce::var>> all;
+    for (auto& [key, value] : values)
+        all.emplace_back(key, value);
+    write_settings(all);
+}
+
+void write_settings(const std::vector<std::pair<juce::String, juce::var>>& values)
+{
     juce::PropertiesFile::Options o;
     o.storageFormat = juce::PropertiesFile::storeAsXML;
     juce::PropertiesFile file(nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties"), o);

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace nep_midi
 {
@@ -27,6 +28,7 @@ nep_tv::Derid::App& app_of(nep_tv::Derid::AudioProcessor& processor);
 
 /** Writes settings into the ".properties" file that the next start reads. */
 void write_settings(std::initializer_list<std::pair<const char*, juce::var>> values);
+void write_settings(const std::vector<std::pair<juce::String, juce::var>>& values);
 
 /** The messages of the log file, without their time stamps. */
 juce::StringArray log_messages();

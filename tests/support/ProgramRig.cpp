@@ -64,6 +64,12 @@ Program::Program(Options o) : options(std::move(o))
     });
     if (!options.real_dialogs)
         scripted = std::make_unique<ScriptedDialogs>();
+    write_start_settings(options);
+    start();
+}
+
+void Program::write_start_settings(const Options& options)
+{
     // A later start: the user has seen the one-time notices and turned the start-up help off.
     auto settings = options.settings;
     if (options.follow_synth)
@@ -79,15 +85,7 @@ Program::Program(Options o) : options(std::move(o))
         settings.insert(settings.begin(), { "last_version_run", nep_gui::MainGUI_Base::version_run });
     }
     if (!settings.empty())
-    {
-        juce::PropertiesFile::Options f;
-        f.storageFormat = juce::PropertiesFile::storeAsXML;
-        juce::PropertiesFile file(nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties"), f);
-        for (auto& [key, value] : settings)
-            file.setValue(key, value);
-        file.save();
-    }
-    start();
+        write_settings(settings);
 }
 
 FakeMIDIDevices::Device& Program::device(const juce::String& name)

@@ -78,6 +78,11 @@ public:
     Program();
     ~Program();
 
+    /** Writes what a start with these options reads first (the later start's marks unless it is
+        a first start, and `settings`) into the ".properties" file. A plug-in that a host test
+        loads reads the same file. */
+    static void write_start_settings(const Options& options);
+
     /** Quits as the user quits (window, then processor) and starts again on the same files. */
     void restart();
     /** The same, running `while_stopped` between quitting and starting (to damage a file). */

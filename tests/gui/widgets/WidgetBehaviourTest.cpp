@@ -1,9 +1,12 @@
 // The smaller widget behaviours: a combo's custom and grouped menu results, toggle texts, XY
 // pads following their source controls, draggable buttons, the selection grid as a drop target
-// and its bulk setter, click-through labels and the text-colour commands of text buttons.
+// and its bulk setter, click-through labels, the text-colour commands of text buttons and the
+// host-gesture marks of presses in plug-in builds.
+#include "app/AppState.h"
 #include "gui/perform/XYPad.h"
 #include "gui/widgets/DraggableButton.h"
 #include "gui/widgets/MultiCombo.h"
+#include "gui/widgets/MyCombo.h"
 #include "gui/widgets/MySlider.h"
 #include "gui/widgets/MyTextButton.h"
 #include "gui/widgets/Radio.h"
@@ -31,10 +34,10 @@ struct Pad : nep_gui::XYPad
     int heard = 0;
 };
 
-juce::MouseEvent mouse_at(juce::Component& c, juce::Point<float> at)
+juce::MouseEvent mouse_at(juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = {})
 {
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0, 0, 0, 0, &c, &c,
-                            juce::Time(), at, juce::Time(), 1, false);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0, 0, 0, 0, &c,
+                            &c, juce::Time(), at, juce::Time(), 1, false);
 }
 } // namespace
 
@@ -250,4 +253,56 @@ TEST(TextButtonCommands, PurpleThenWhiteAndOtherIdsLeaveTheColours)
     b.postCommandMessage(2);
     tonvane_test::drain_messages();
     EXPECT_EQ(colours(), std::make_pair(0xFFFFFFFFu, 0xFFFFFFFFu));
+}
+
+TEST(HostGestureMarks, PressesMarkTheParametersHostGestureFlags)
+{
+    // (a gesture is active, it has ended): the engine writes a control's values to the host
+    // inside a change gesture while the first is set; the write after the second ends it. A
+    // choice sets both at once, and only in plug-in builds.
+    struct Row
+    {
+        const char* what;
+        bool plugin;
+        bool active, ended;
+    };
+    const Row rows[] = {
+        { "slider pressed", true, true, false },       { "slider released", true, false, true },
+        { "slider double-clicked", true, true, true }, { "combo pressed", true, true, true },
+        { "button pressed", true, true, true },        { "radio pressed", true, true, true },
+        { "button pressed", false, false, false },
+    };
+    const bool was_vst3 = nep_app::AppState::m_vst3;
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE(juce::String(row.what) + (row.plugin ? " in a plug-in" : " standalone"));
+        nep_app::AppState::m_vst3 = row.plugin;
+        nep_midi::Parameter p("/filter1/cutoff");
+        nep_gui::MySlider slider("s");
+        nep_gui::MyCombo combo("c");
+        combo.setEnabled(false); // no pop-up list
+        nep_gui::MyTextButton button("b", nullptr);
+        nep_gui::Radio radio("r");
+        for (nep_gui::UIControl* c :
+             std::initializer_list<nep_gui::UIControl*>{ &slider, &combo, &button, &radio })
+            c->set_param(&p);
+        for (juce::Component* c : std::initializer_list<juce::Component*>{ &slider, &combo, &button, &radio })
+            c->setBounds(0, 0, 60, 60);
+
+        const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+        const juce::String what = row.what;
+        juce::Component& target = what.startsWith("combo")    ? (juce::Component&) combo
+                                  : what.startsWith("button") ? (juce::Component&) button
+                                  : what.startsWith("radio")  ? (juce::Component&) radio
+                                                              : (juce::Component&) slider;
+        if (what.endsWith("double-clicked"))
+            target.mouseDoubleClick(mouse_at(target, { 30, 30 }, left));
+        else
+            target.mouseDown(mouse_at(target, { 30, 30 }, left));
+        if (what.endsWith("released"))
+            target.mouseUp(mouse_at(target, { 30, 30 }));
+        EXPECT_EQ(p.host_writing, row.active);
+        EXPECT_EQ(p.host_written, row.ended);
+    }
+    nep_app::AppState::m_vst3 = was_vst3;
 }

@@ -1,0 +1,112 @@
+// Opens the plug-in the build made in the test host (tests/support/PluginHost.h), as a music
+// program does, with HOME in a fresh temporary folder and the synth emulator behind its MIDI
+// port. Needs an X server (DISPLAY). Prints the time to make and prepare an instance (the scan
+// before it not counted) and the time from asking for its editor until the editor's first paint
+// shows on the screen, against the goal: together under 500 ms. Opening the editor builds the
+// main window, so the second figure holds the build and first paint that bench/editor_open
+// measures inside the program. A reopened editor's time is printed as well.
+#include "support/FakeMIDIDevices.h"
+#include "support/MIDIBridge.h"
+#include "support/PluginHost.h"
+#include "support/ProgramRig.h"
+#include "support/SynthEmulator.h"
+#include "support/TestHome.h"
+#include "support/WindowManagerAtoms.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace
+{
+using bench_clock = std::chrono::steady_clock;
+
+double ms_since(bench_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(bench_clock::now() - start).count();
+}
+
+/** Opens the editor and runs the message loop until its top rows show what the plug-in drew;
+    returns the milliseconds it took, or a negative number when it did not. */
+double open_editor(tonvane_test::PluginHost& host)
+{
+    const auto start = bench_clock::now();
+    if (!host.open_editor())
+        return -1.0;
+    auto* mm = juce::MessageManager::getInstance();
+    while (ms_since(start) < 20000.0)
+    {
+        const auto bounds = host.editor_screen_bounds();
+        if (bounds.getWidth() > 100 &&
+            !tonvane_test::screen::uniform(tonvane_test::screen::capture(bounds.withHeight(30))))
+            return ms_since(start);
+        mm->runDispatchLoopUntil(1);
+    }
+    return -1.0;
+}
+} // namespace
+
+int main()
+{
+    tonvane_test::TestHome home;
+    int status = 0;
+    tonvane_test::intern_window_manager_atoms();
+    {
+        juce::ScopedJuceInitialiser_GUI juce_init;
+        // A user who has started the program before; the synth on its port.
+        tonvane_test::Program::write_start_settings({});
+        tonvane_test::FakeMIDIDevices devices;
+        auto& synth = devices.add_device("VURARAZEVI DR");
+        tonvane_test::SynthEmulator emulator(tonvane_test::SynthEmulator::Timebase::real_time);
+        emulator.set_output([&](const tonvane_test::SynthEmulator::Bytes& m) {
+            synth.inject(juce::MidiMessage(m.data(), (int) m.size()));
+        });
+        synth.set_responder([&](const juce::MidiMessage& m) {
+            emulator.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
+        });
+
+        const auto bundle = tonvane_test::PluginHost::built_bundle();
+        tonvane_test::MIDIBridge bridge(devices);
+        tonvane_test::PluginHost host;
+        const bool connected = bridge.connect(tonvane_test::PluginHost::module_of(bundle));
+        auto found = host.scan(bundle);
+        if (!connected || found.size() != 1)
+        {
+            std::printf("plugin_open: no plug-in found in %s\n", bundle.getFullPathName().toRawUTF8());
+            status = 1;
+        }
+        else
+        {
+            const auto start = bench_clock::now();
+            const bool loaded = host.load(*found[0]);
+            const double instantiate_ms = ms_since(start);
+            const double editor_ms = loaded ? open_editor(host) : -1.0;
+            double reopen_ms = -1.0;
+            if (editor_ms >= 0.0)
+            {
+                // The start-up's fetch from the synth, then the editor closed and opened again.
+                juce::MessageManager::getInstance()->runDispatchLoopUntil(1000);
+                host.close_editor();
+                reopen_ms = open_editor(host);
+            }
+            if (!loaded || editor_ms < 0.0)
+            {
+                std::printf("plugin_open: the plug-in %s\n",
+                            loaded ? "showed no editor" : ("was not made: " + host.last_error).toRawUTF8());
+                status = 1;
+            }
+            else
+            {
+                const auto size = host.editor_screen_bounds();
+                std::printf("editor %dx%d\n", size.getWidth(), size.getHeight());
+                std::printf("instantiate and prepare %.1f ms, editor built and first painted %.1f ms, "
+                            "together %.1f ms (goal: under 500 ms)\n",
+                            instantiate_ms, editor_ms, instantiate_ms + editor_ms);
+                std::printf("editor closed and opened again: %.1f ms\n", reopen_ms);
+                std::printf("plugin_open: instantiate %.1f ms, editor %.1f ms\n", instantiate_ms, editor_ms);
+            }
+            host.unload();
+        }
+        synth.set_responder({});
+    }
+    return status;
+}

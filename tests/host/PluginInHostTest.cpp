@@ -1,0 +1,582 @@
+// The plug-in the build made, in a host of our own: found by a scan of its bundle, made,
+// automated, its state saved and handed to a new instance, its editor opened and closed, run on
+// an audio thread. The synth emulator stands behind a fake MIDI device that the plug-in's own
+// engine opens through its device seam (support/MIDIBridge.h).
+//
+// The plug-in is a separate binary with its own copy of the program: the test sees it only as a
+// host and a user do, through the VST3 interfaces, the MIDI that reaches the synth and the
+// pixels of its editor on the screen, and reaches it with the X server's mouse.
+#include "app/UserFolders.h"
+#include "midi/params/Parameter.h"
+#include "support/DeridTable.h"
+#include "support/FakeMIDIDevices.h"
+#include "support/MIDIBridge.h"
+#include "support/MessageLoop.h"
+#include "support/PluginHost.h"
+#include "support/ProgramRig.h"
+#include "support/SynthEmulator.h"
+#include "support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <thread>
+
+namespace
+{
+using namespace tonvane_test;
+using Event = PluginHost::Event;
+
+constexpr const char* synth_port = "VURARAZEVI DR";
+// A knob of the synth page: values 0..1024, sent as NRPN 64/40 with 14 bits (value x 8).
+constexpr const char* cutoff = "/filter1/cutoff";
+constexpr int cutoff_max = 1024;
+constexpr size_t cutoff_image_offset = 306;
+
+/** The four controllers of the cutoff's NRPN on channel 1 for a value. */
+std::vector<std::vector<juce::uint8>> cutoff_nrpn(int value)
+{
+    const int midi = value * 8;
+    return { { 0xB0, 0x63, 64 },
+             { 0xB0, 0x62, 40 },
+             { 0xB0, 0x06, (juce::uint8)(midi >> 7) },
+             { 0xB0, 0x26, (juce::uint8)(midi & 0x7f) } };
+}
+
+bool contains_run(const std::vector<std::vector<juce::uint8>>& sent,
+                  const std::vector<std::vector<juce::uint8>>& run)
+{
+    return std::search(sent.begin(), sent.end(), run.begin(), run.end()) != sent.end();
+}
+
+/** The names the host should list, in order: the parameters with a fixed host index, then the
+    placeholders "Reserved1", ... up to index 32, then every other exposed parameter in the
+    table's order, except list controls without value texts. */
+std::vector<juce::String> expected_host_names()
+{
+    Derid_Table table;
+    std::map<int, juce::String> fixed;
+    std::vector<juce::String> rest;
+    for (int i = 0; i < table.params.get_num_params(); ++i)
+    {
+        const auto* p = table.params.get_param(i);
+        if (p == nullptr || !p->host_exposed)
+            continue;
+        using namespace nep_midi::Control_Type;
+        const bool list = p->control_type == combo || p->control_type == knob_with_combo ||
+                          p->control_type == horizontal_slider_with_combo || p->control_type == radio;
+        if (p->host_index >= 0)
+            fixed[p->host_index] = p->display_name;
+        else if (!list || !p->value_texts.isEmpty())
+            rest.push_back(p->display_name);
+    }
+    std::vector<juce::String> names;
+    for (auto& [index, name] : fixed)
+        names.push_back(index == (int) names.size() ? name : "(gap)");
+    for (int k = 1; names.size() < 32; ++k)
+        names.push_back("Reserved" + juce::String(k));
+    names.insert(names.end(), rest.begin(), rest.end());
+    return names;
+}
+
+juce::String display_name_of(const juce::String& path)
+{
+    Derid_Table table;
+    auto* p = table.get(path);
+    return p != nullptr ? p->display_name : juce::String();
+}
+
+/** A user who has started the program before, with the synth's controllers let in. */
+Program::Options user_settings(std::vector<std::pair<juce::String, juce::var>> more = {})
+{
+    Program::Options options;
+    options.settings = { { "midi_in", true }, { "midi_sets_dirty", false } };
+    options.settings.insert(options.settings.end(), more.begin(), more.end());
+    return options;
+}
+
+/** Where the editor puts a parameter's control: the same program, built in this process as a
+    host's editor builds it and on the same settings (with a synth emulator of its own), lays
+    its window out the same way. */
+juce::Rectangle<int> control_area(const juce::String& path, const Program::Options& options)
+{
+    auto o = options;
+    o.plugin = true;
+    Program reference(o);
+    auto* control = reference.control_of(path);
+    auto* editor = reference.processor().getActiveEditor();
+    if (control == nullptr || editor == nullptr || !control->isShowing())
+        return {};
+    return editor->getLocalArea(control, control->getLocalBounds());
+}
+
+/** Pixels that differ by more than the anti-aliasing of a knob's pointer drawn at the same
+    value twice (a unit or two in a channel). */
+int differing_pixels(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return std::numeric_limits<int>::max();
+    auto apart = [](juce::uint8 x, juce::uint8 y) { return std::abs((int) x - (int) y) > 8; };
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            if (apart(p.getRed(), q.getRed()) || apart(p.getGreen(), q.getGreen()) ||
+                apart(p.getBlue(), q.getBlue()))
+                ++n;
+        }
+    return n;
+}
+
+class Plugin_In_Host : public testing::Test, protected Fresh_Home
+{
+protected:
+    Plugin_In_Host()
+    {
+        emulator.set_output([this](const SynthEmulator::Bytes& m) {
+            synth.inject(juce::MidiMessage(m.data(), (int) m.size()));
+        });
+        synth.set_responder([this](const juce::MidiMessage& m) {
+            emulator.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
+        });
+    }
+
+    ~Plugin_In_Host() override
+    {
+        host.unload();
+        synth.set_responder({});
+    }
+
+    /** Scans the bundle the build made and keeps its one plug-in's description. */
+    void scan()
+    {
+        // A scan makes an instance too: the synth's port is handed over first.
+        ASSERT_TRUE(bridge.connect(PluginHost::module_of(PluginHost::built_bundle())));
+        found = host.scan(PluginHost::built_bundle());
+        ASSERT_EQ(found.size(), 1);
+    }
+
+    /** Makes and prepares an instance (scanning first when no scan was made). */
+    void load()
+    {
+        if (found.isEmpty())
+            ASSERT_NO_FATAL_FAILURE(scan());
+        ASSERT_TRUE(host.load(*found[0])) << host.last_error;
+    }
+
+    /** Opens the editor and waits until the plug-in has drawn into it; the first time also
+        until its start-up has fetched the synth's patch. */
+    void open_editor()
+    {
+        const int fetches = emulator.stats().fetches;
+        ASSERT_TRUE(host.open_editor());
+        if (!started)
+        {
+            // The start-up fetches the synth's patch; its values are in once the synth's last
+            // answer has been taken.
+            ASSERT_TRUE(run_messages_until([&] { return emulator.stats().fetches > fetches; }, 30000));
+            wait_for_quiet_link();
+        }
+        started = true;
+        ASSERT_TRUE(run_messages_until(
+            [&] {
+                const auto b = host.editor_screen_bounds();
+                return b.getWidth() > 100 && !screen::uniform(screen::capture(b.withHeight(40)));
+            },
+            20000));
+    }
+
+    /** Runs the loop until the plug-in and the synth have stopped talking: whatever one sent
+        the other has taken, and taking it made no one send more. */
+    void wait_for_quiet_link()
+    {
+        for (int pass = 0; pass < 100; ++pass)
+        {
+            const auto before = emulator.stats();
+            run_messages_until(
+                [&] { return emulator.pending_to_host() == 0 && emulator.pending_from_host() == 0; });
+            devices.flush();
+            drain_messages();
+            const auto after = emulator.stats();
+            if (after.messages_from_host == before.messages_from_host &&
+                after.bytes_to_host == before.bytes_to_host)
+                return;
+        }
+    }
+
+    juce::AudioProcessorParameter* host_parameter(const juce::String& path)
+    {
+        const auto name = display_name_of(path);
+        for (auto* p : host.instance()->getParameters())
+            if (p->getName(1024) == name)
+                return p;
+        return nullptr;
+    }
+
+    /** Runs blocks and the message loop until `done` holds: the plug-in's changes reach the host
+        with the blocks the host runs. */
+    bool run_until(const std::function<bool()>& done, int limit_ms = 10000)
+    {
+        return run_messages_until(
+            [&] {
+                host.process_block();
+                return done();
+            },
+            limit_ms);
+    }
+
+    /** The synth's own cutoff knob turns: its current patch takes the value (an unsigned
+        little-endian word at image offset 306), and it sends the knob's NRPN. */
+    void synth_turns_cutoff(int value)
+    {
+        const int slot = emulator.current_slot();
+        auto image = emulator.image(slot);
+        image[cutoff_image_offset] = (juce::uint8)(value & 0xff);
+        image[cutoff_image_offset + 1] = (juce::uint8)(value >> 8);
+        emulator.set_image(slot, image);
+        send_cutoff_nrpn(value);
+    }
+
+    void send_cutoff_nrpn(int value)
+    {
+        for (auto& message : cutoff_nrpn(value))
+            emulator.send_stray(message);
+    }
+
+    bool host_shows_cutoff(juce::AudioProcessorParameter& p, int value)
+    {
+        return std::lround(p.getValue() * cutoff_max) == value;
+    }
+
+    juce::Image capture(juce::Rectangle<int> area)
+    {
+        return screen::capture(area + host.editor_screen_bounds().getPosition());
+    }
+
+    /** Runs the loop until the pixels of an area of the editor pass `test`; returns them then
+        (or as they are when they never do). */
+    juce::Image wait_for_pixels(juce::Rectangle<int> area,
+                                const std::function<bool(const juce::Image&)>& test, int limit_ms = 5000)
+    {
+        juce::Image now;
+        run_messages_until(
+            [&] {
+                now = capture(area);
+                return test(now);
+            },
+            limit_ms);
+        return now;
+    }
+
+    /** The pixels of an area of the editor once they have stayed the same for a few turns of
+        the loop (longer than the window's refresh timer takes to show a new value). */
+    juce::Image settled(juce::Rectangle<int> area, juce::Image now = {})
+    {
+        if (now.isNull())
+            now = capture(area);
+        for (int same = 0; same < 4;)
+        {
+            drain_messages(100);
+            auto next = capture(area);
+            same = differing_pixels(next, now) == 0 ? same + 1 : 0;
+            now = next;
+        }
+        return now;
+    }
+
+    /** The pixels of an area of the editor once they differ from `before` and then settle. */
+    juce::Image changed_from(juce::Rectangle<int> area, const juce::Image& before)
+    {
+        return settled(
+            area, wait_for_pixels(
+                      area, [&](const juce::Image& i) { return differing_pixels(i, before) > 0; }, 15000));
+    }
+
+    /** Whether the area comes to show the knob as in `expected` rather than as in `other`: a
+        redraw of the same value may differ in a few pixels (a hover, the value's caption), a
+        different value moves the whole pointer. */
+    testing::AssertionResult shows(juce::Rectangle<int> area, const juce::Image& expected,
+                                   const juce::Image& other)
+    {
+        auto nearer = [&](const juce::Image& i) {
+            const int off = differing_pixels(i, expected);
+            return off == 0 || off * 10 <= differing_pixels(i, other);
+        };
+        const auto now = wait_for_pixels(area, nearer, 15000);
+        if (nearer(now))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << differing_pixels(now, expected) << " pixels off the expected picture, "
+               << differing_pixels(now, other) << " off the other";
+    }
+
+    FakeMIDIDevices devices;
+    FakeMIDIDevices::Device& synth = devices.add_device(synth_port);
+    SynthEmulator emulator{ SynthEmulator::Timebase::real_time };
+    MIDIBridge bridge{ devices };
+    PluginHost host;
+    juce::OwnedArray<juce::PluginDescription> found;
+    bool started = false;
+};
+} // namespace
+
+TEST_F(Plugin_In_Host, TheScanFindsOnePluginWithTheEditionsHostParameters)
+{
+    Program::write_start_settings(user_settings());
+    ASSERT_NO_FATAL_FAILURE(scan());
+    EXPECT_EQ(found[0]->name, "Tonvane-Derid");
+    EXPECT_EQ(found[0]->pluginFormatName, "VST3");
+    EXPECT_TRUE(found[0]->isInstrument);
+
+    ASSERT_NO_FATAL_FAILURE(load());
+    // Besides the edition's parameters the host lists the VST3 wrapper's own: its bypass and
+    // the hidden ones that carry MIDI controllers.
+    std::vector<juce::String> names;
+    for (auto* p : host.instance()->getParameters())
+        if (p->isAutomatable() && p != host.instance()->getBypassParameter())
+            names.push_back(p->getName(1024));
+    const auto expected = expected_host_names();
+    EXPECT_GT(expected.size(), 1000u);
+    EXPECT_EQ(names.size(), expected.size());
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(Plugin_In_Host, HostAutomationReachesTheSynthAsTheParametersNRPN)
+{
+    Program::write_start_settings(user_settings());
+    ASSERT_NO_FATAL_FAILURE(load());
+    auto* p = host_parameter(cutoff);
+    ASSERT_NE(p, nullptr);
+
+    synth.clear_sent();
+    p->setValueNotifyingHost(0.25f);
+    EXPECT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(256)); }));
+}
+
+TEST_F(Plugin_In_Host, AKnobTurnedInTheEditorReachesTheHostAsOneGesture)
+{
+    const auto area = control_area(cutoff, user_settings());
+    ASSERT_FALSE(area.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    auto* p = host_parameter(cutoff);
+    ASSERT_NE(p, nullptr);
+    const int index = p->getParameterIndex();
+    const float before = p->getValue();
+    host.clear_events();
+    synth.clear_sent();
+
+    // A drag down the knob, as the user's mouse makes it.
+    const auto centre = area.getCentre() + host.editor_screen_bounds().getPosition();
+    screen::move_to(centre);
+    drain_messages(50);
+    screen::press();
+    for (int step = 1; step <= 8; ++step)
+    {
+        drain_messages(30);
+        screen::move_to(centre + juce::Point<int>(0, 5 * step));
+    }
+    drain_messages(30);
+    screen::release();
+    screen::move_to({ 0, 0 });
+
+    auto of_knob = [&] {
+        std::vector<Event> mine;
+        for (auto& e : host.events())
+            if (e.index == index)
+                mine.push_back(e);
+        return mine;
+    };
+    // The gesture ends once the knob has been still for a while.
+    ASSERT_TRUE(run_until([&] {
+        auto e = of_knob();
+        return !e.empty() && e.back().kind == Event::Kind::end;
+    }));
+    // One begin, the values, one end.
+    const auto events = of_knob();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front().kind, Event::Kind::begin);
+    EXPECT_TRUE(std::all_of(events.begin() + 1, events.end() - 1,
+                            [](const Event& e) { return e.kind == Event::Kind::change; }));
+    EXPECT_LT(p->getValue(), before);
+
+    // The value reaches the synth through the host's change.
+    const int value = (int) std::lround(p->getValue() * cutoff_max);
+    EXPECT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(value)); }));
+}
+
+TEST_F(Plugin_In_Host, AStateGivenToANewInstanceRestoresTheEditedPatchAndTheWindow)
+{
+    // The user's choice that a host's state loads the patch it holds.
+    Program::write_start_settings(user_settings({ { "plugin_load_at_startup", true } }));
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+
+    // An edit of the patch, and the host's window made larger, which zooms the editor.
+    auto* p = host_parameter(cutoff);
+    ASSERT_NE(p, nullptr);
+    p->setValueNotifyingHost(0.25f);
+    ASSERT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(256)); }));
+    const auto base = host.editor()->getBounds().withZeroOrigin();
+    const double zoom = 1.1; // the larger window still fits on the screen
+    const juce::Rectangle<int> zoomed(juce::roundToInt(base.getWidth() * zoom),
+                                      juce::roundToInt(base.getHeight() * zoom));
+    host.resize_editor(zoomed.getWidth(), zoomed.getHeight());
+    ASSERT_TRUE(run_until([&] { return host.editor()->getBounds().withZeroOrigin() == zoomed; }));
+    // The window's settings are saved a moment after the last change.
+    const auto settings = nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties");
+    // (An earlier save may have written the zoom before the resize.)
+    auto saved_zoom = [&] {
+        juce::PropertiesFile::Options o;
+        o.storageFormat = juce::PropertiesFile::storeAsXML;
+        return juce::PropertiesFile(settings, o).getDoubleValue("zoom_vst3", 0.0);
+    };
+    ASSERT_TRUE(run_messages_until([&] { return std::abs(saved_zoom() - zoom) < 0.01; }));
+
+    const auto state = host.get_state();
+    host.unload();
+    const int uploads = emulator.stats().uploads;
+
+    ASSERT_NO_FATAL_FAILURE(load());
+    host.set_state(state);
+    p = host_parameter(cutoff);
+    ASSERT_NE(p, nullptr);
+    // The patch goes to the synth and its values to the host.
+    EXPECT_TRUE(run_until([&] { return emulator.stats().uploads > uploads && host_shows_cutoff(*p, 256); }));
+
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    EXPECT_EQ(host.editor()->getBounds().withZeroOrigin(), zoomed);
+    // The content fills the larger window (the shell around it paints black).
+    const auto corner = zoomed.withTop(zoomed.getBottom() - 30).withLeft(zoomed.getWidth() * 2 / 3);
+    EXPECT_FALSE(
+        screen::uniform(wait_for_pixels(corner, [](const juce::Image& i) { return !screen::uniform(i); })));
+}
+
+TEST_F(Plugin_In_Host, AControllerReachesTheLiveEditorAndAReopenedOneShowsWhatCameWhileClosed)
+{
+    const auto area = control_area(cutoff, user_settings());
+    ASSERT_FALSE(area.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(load());
+    auto* p = host_parameter(cutoff);
+    ASSERT_NE(p, nullptr);
+    const int open_value = 100, closed_value = 900;
+
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    // The engine's first asynchronous update after the start-up fetches the synth's whole state
+    // once; the first controller from the synth brings it about. It passes first.
+    const int fetches = emulator.stats().fetches;
+    synth_turns_cutoff(closed_value);
+    ASSERT_TRUE(run_until([&] { return emulator.stats().fetches > fetches; }));
+    wait_for_quiet_link();
+
+    // The knob's pixels at each of the two values, once seen.
+    juce::Image at_open_value, at_closed_value;
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE("opened " + juce::String(round + 1) + " times");
+        if (round > 0)
+        {
+            ASSERT_NO_FATAL_FAILURE(open_editor());
+            // What arrived while no editor was open shows.
+            if (round == 1)
+                at_closed_value = changed_from(area, at_open_value);
+            else
+                EXPECT_TRUE(shows(area, at_closed_value, at_open_value));
+        }
+
+        // A controller while the editor is open reaches it (the knob first drawn at the value
+        // it had).
+        const auto before = round == 0 ? settled(area) : juce::Image();
+        synth_turns_cutoff(open_value);
+        ASSERT_TRUE(run_until([&] { return host_shows_cutoff(*p, open_value); }));
+        if (round == 0)
+            at_open_value = changed_from(area, before);
+        else
+            EXPECT_TRUE(shows(area, at_open_value, at_closed_value));
+
+        host.close_editor();
+        synth_turns_cutoff(closed_value);
+        ASSERT_TRUE(run_until([&] { return host_shows_cutoff(*p, closed_value); }));
+    }
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    EXPECT_TRUE(shows(area, at_closed_value, at_open_value));
+    EXPECT_GT(differing_pixels(at_open_value, at_closed_value), 0);
+}
+
+TEST_F(Plugin_In_Host, SilentBlocksOnAnAudioThreadKeepWithinTheirBuffer)
+{
+    Program::write_start_settings(user_settings());
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+
+    constexpr int blocks = 10000;
+    const double buffer_ms = 1000.0 * PluginHost::block_size / PluginHost::sample_rate;
+
+    // An audio device's thread, ten times faster than real time.
+    class Audio_Thread : public juce::Thread
+    {
+    public:
+        Audio_Thread(PluginHost& h, double period_ms) : juce::Thread("audio"), host(h), period(period_ms) {}
+        void run() override
+        {
+            // Paced by sleeping: a thread of real-time priority must not spin.
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < blocks && !threadShouldExit(); ++i)
+            {
+                const double cpu_start = thread_cpu_ms();
+                longest = std::max(longest.load(), host.process_block());
+                longest_cpu = std::max(longest_cpu.load(), thread_cpu_ms() - cpu_start);
+                std::this_thread::sleep_until(start +
+                                              std::chrono::duration<double, std::milli>((i + 1) * period));
+            }
+            done = true;
+        }
+        static double thread_cpu_ms()
+        {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
+        }
+        PluginHost& host;
+        const double period;
+        std::atomic<double> longest{ 0.0 };
+        // The block's own time on the processor, without the time other programs had it.
+        std::atomic<double> longest_cpu{ 0.0 };
+        std::atomic<bool> done{ false };
+    } audio(host, buffer_ms / 10);
+
+    // The synth streams controller changes meanwhile, about a thousand a second.
+    std::atomic<bool> streaming{ true };
+    int streamed = 0;
+    std::thread stream([&] {
+        while (streaming)
+        {
+            send_cutoff_nrpn(streamed++ % (cutoff_max + 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+    });
+
+    juce::Thread::RealtimeOptions realtime;
+    realtime.priority = 8;
+    const bool realtime_granted = audio.startRealtimeThread(realtime);
+    if (!realtime_granted)
+        audio.startThread(juce::Thread::Priority::highest);
+    const bool finished = run_messages_until([&] { return audio.done.load(); }, 120000);
+    streaming = false;
+    stream.join();
+    audio.stopThread(10000);
+
+    ASSERT_TRUE(finished);
+    std::printf("%d blocks of %d samples, %d controller changes streamed%s: longest block %.3f ms "
+                "(on the processor %.3f ms; buffer %.3f ms)\n",
+                blocks, PluginHost::block_size, streamed, realtime_granted ? ", real-time thread" : "",
+                audio.longest.load(), audio.longest_cpu.load(), buffer_ms);
+    // On a machine whose cores other programs share, a thread of normal priority waits while
+    // they run: the block's own time holds it to its buffer there.
+    EXPECT_LT(realtime_granted ? audio.longest.load() : audio.longest_cpu.load(), buffer_ms);
+}
