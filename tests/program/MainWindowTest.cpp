@@ -168,7 +168,7 @@ TEST(MainWindow, AFavouritePickedInTheSubPanelReachesTheSynthAndShowsItsName)
     auto* strip = dynamic_cast<nep_gui::Favourites*>(sub.favourites);
     ASSERT_NE(strip, nullptr);
     ASSERT_TRUE(program.wait_until([&] { return strip->isShowing(); }));
-    auto* first = strip->slot_buttons[0];
+    auto* first = &strip->slot(0, false)->name_button;
     EXPECT_EQ(first->getButtonText(), "Fave Three");
 
     const int before = uploads(program);

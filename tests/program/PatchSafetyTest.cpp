@@ -140,7 +140,7 @@ void pick_favourite(Program& p)
     auto& sub = p.window().sub_panel;
     if (!p.window().sub_favourites->isShowing())
         p.click(sub.favourites_button);
-    p.click(*p.window().sub_favourites->slot_buttons[0]);
+    p.click(p.window().sub_favourites->slot(0, false)->name_button);
 }
 
 bool favourite_loaded(Program& p, int)

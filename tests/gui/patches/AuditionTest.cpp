@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr const char* set_name = "DeridPatches";
-const std::string root = "Tonvane-DeridPatches";
+constexpr const char* type = "DeridPatches-Patch";
+const std::string root = "Tonvane-DeridPatches-Patch";
 
 struct File_Case
 {
@@ -24,7 +24,7 @@ std::vector<File_Case> folder_of_patch_files()
 {
     std::vector<File_Case> files = {
         { "good.xml", "<" + root + "><Patch name=\"Pad\"/></" + root + ">", true },
-        { "lower case root.xml", "<tonvane-deridpatches/>", true },
+        { "lower case root.xml", "<tonvane-deridpatches-patch/>", true },
         { "other set.xml", "<Tonvane-Other><Patch/></Tonvane-Other>", false },
         { "truncated.xml", std::string("<a b=\"\xff", 7), false },
         { "latin-1.xml", "<" + root + " name=\"Caf\xe9\"/>", false },
@@ -49,11 +49,11 @@ TEST(Audition, ListsThePatchFilesOfItsSetAndNoDamagedOnes)
         listed += f.listed ? 1 : 0;
     }
 
-    nep_gui::Audition audition;
-    audition.setSize(600, 400);
-    audition.open(nullptr, nullptr, 0, 0, set_name, folder);
+    nep_gui::Audition audition(nullptr, 128, 1);
+    audition.setSize(960, 380);
+    audition.open(nullptr, nullptr, 0, 0, type, folder);
     for (auto& f : files)
-        EXPECT_EQ(audition.accepts(folder.getChildFile(f.name)), f.listed) << f.name;
+        EXPECT_EQ(audition.get_filter().is_suitable(folder.getChildFile(f.name)), f.listed) << f.name;
 
     // The browser's thread lists the folder through the same filter.
     auto* tree = dynamic_cast<juce::FileTreeComponent*>(audition.get_browser()->getDisplayComponent());
