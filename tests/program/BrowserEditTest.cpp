@@ -636,6 +636,7 @@ TEST(BrowserEdit, InitSelectedResetsTheChosenSlotsAndAUserPatchIsStoredAsAFavour
     EXPECT_EQ(name_in(p, 7), "Init P8");
     EXPECT_EQ(name_on_disk(p, 8), "Init Patch");
     EXPECT_EQ(left.grid.get_cell(6)->getText(), "Init Patch");
+    p.dialogs().clear(); // the Ok above stays unused when no edit was pending
 
     // A cell of the user bank goes to the favourite the menu names, and the favourites file.
     auto& right = o.m_right;
