@@ -280,6 +280,8 @@ TEST(PresetViewer, AnAuditionCellDroppedOnTheViewerExchangesTheSlotsOfItsBankAnd
     ASSERT_NE(p.window().get_patch_panel(), nullptr);
     auto& panel = *p.window().get_patch_panel();
     const int per_bank = panel.presets_per_bank;
+    // Back on the desktop the patch bar, with its Audition button, shows again.
+    panel.tablet_button.setToggleState(false, juce::sendNotificationSync);
     auto* opened = open_audition(p);
     ASSERT_NE(opened, nullptr);
     auto& a = *opened;
