@@ -15,6 +15,7 @@
 #include <algorithm>
 
 using tonvane_test::Program;
+using tonvane_test::values_sent;
 
 namespace
 {
@@ -44,31 +45,6 @@ juce::String item_starting(Program& program, const juce::String& start)
         if (t.startsWith(start))
             return t;
     return {};
-}
-
-/** The values sent to the synth for a parameter, in order (NRPN data or CC values). */
-std::vector<int> values_sent(Program& p, const nep_midi::Parameter& param)
-{
-    std::vector<int> out;
-    int msb = -1, lsb = -1, data = -1;
-    for (const auto& m : p.device().sent_bytes())
-    {
-        if (m.size() != 3 || (m[0] & 0xF0) != 0xB0)
-            continue;
-        const int controller = m[1], value = m[2];
-        if (param.nrpn == -1 && controller == param.cc)
-            out.push_back(value);
-        else if (controller == 99)
-            msb = value;
-        else if (controller == 98)
-            lsb = value;
-        else if (controller == 6)
-            data = value;
-        else if (controller == 38 && data != -1 && msb == param.nrpn &&
-                 (param.nrpn_ext == -1 || lsb == param.nrpn_ext))
-            out.push_back(data * 128 + value);
-    }
-    return out;
 }
 
 /** Maps custom control `i` to the filter's cutoff through the control's "Assign" menu, which

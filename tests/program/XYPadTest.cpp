@@ -18,6 +18,7 @@
 #include <set>
 
 using tonvane_test::Program;
+using tonvane_test::values_sent;
 
 namespace
 {
@@ -44,32 +45,6 @@ void open_xy(Program& p)
 {
     p.click(p.window().sub_panel.xy_button);
     ASSERT_TRUE(p.wait_until([&] { return pad(p, 0).isShowing(); }));
-}
-
-/** The values sent to the synth for a parameter, in order: NRPN data (the parameter's NRPN
-    number is the select's MSB, its extension the LSB) or CC values. */
-std::vector<int> values_sent(Program& p, const nep_midi::Parameter& param)
-{
-    std::vector<int> out;
-    int msb = -1, lsb = -1, data = -1;
-    for (const auto& m : p.device().sent_bytes())
-    {
-        if (m.size() != 3 || (m[0] & 0xF0) != 0xB0)
-            continue;
-        const int controller = m[1], value = m[2];
-        if (param.nrpn == -1 && controller == param.cc)
-            out.push_back(value);
-        else if (controller == 99)
-            msb = value;
-        else if (controller == 98)
-            lsb = value;
-        else if (controller == 6)
-            data = value;
-        else if (controller == 38 && data != -1 && msb == param.nrpn &&
-                 (param.nrpn_ext == -1 || lsb == param.nrpn_ext))
-            out.push_back(data * 128 + value);
-    }
-    return out;
 }
 
 /** The bottom-left and top-right corners of a pad's square, and a point beyond the top right. */

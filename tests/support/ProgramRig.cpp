@@ -640,4 +640,28 @@ bool Program::pick(nep_gui::MultiCombo& selector, int index)
     click(*grid.get_cell(index));
     return true;
 }
+
+std::vector<int> values_sent(Program& p, const nep_midi::Parameter& param)
+{
+    std::vector<int> out;
+    int msb = -1, lsb = -1, data = -1;
+    for (const auto& m : p.device().sent_bytes())
+    {
+        if (m.size() != 3 || (m[0] & 0xF0) != 0xB0)
+            continue;
+        const int controller = m[1], value = m[2];
+        if (param.nrpn == -1 && controller == param.cc)
+            out.push_back(value);
+        else if (controller == 99)
+            msb = value;
+        else if (controller == 98)
+            lsb = value;
+        else if (controller == 6)
+            data = value;
+        else if (controller == 38 && data != -1 && msb == param.nrpn &&
+                 (param.nrpn_ext == -1 || lsb == param.nrpn_ext))
+            out.push_back(data * 128 + value);
+    }
+    return out;
+}
 } // namespace tonvane_test

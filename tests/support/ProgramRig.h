@@ -249,4 +249,8 @@ private:
     std::unique_ptr<juce::Component> holder;
     juce::int64 event_time = 0;
 };
+
+/** The values sent to the synth for `param`, in order: NRPN data (the parameter's NRPN number is
+    the select's MSB, its extension the LSB) or CC values. */
+std::vector<int> values_sent(Program& p, const nep_midi::Parameter& param);
 } // namespace tonvane_test
