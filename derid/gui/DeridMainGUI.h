@@ -88,6 +88,15 @@ public:
     juce::Component* layout_child(Layout_Child c) override;
     void main_gui_resized(const juce::Rectangle<int>& area) override;
     void set_view_mode(MainViewMode mode) override;
+    /** The page over the window's XY and Perform panels, without a mixer or macro and mod sets;
+        its V-Macro set follows the "has_vmacro" switch. */
+    nep_gui::PerformanceView* create_performance_view(nep_gui::XYPanel* xy, nep_gui::PerformControls* perform,
+                                                      nep_gui::PerformanceMixer*, const juce::StringArray&,
+                                                      const juce::StringArray&, bool has_vmacro, int, bool,
+                                                      int) override
+    {
+        return new nep_gui::PerformanceView(xy, perform, nullptr, {}, {}, has_vmacro, 0, false, 0);
+    }
 
     nep_gui::Presets_UI* get_presets_ui() { return presets_ui.get(); }
     nep_gui::Presets_UI* get_patch_panel() override { return presets_ui.get(); }

@@ -87,6 +87,8 @@ MainGUI_Base::~MainGUI_Base()
     logo.removeListener(this);
     midi_monitor.remove_listener(&monitor_link);
     release_tool_panels();
+    // The page borrows the XY and Perform panels: it goes first.
+    performance_view.reset();
     // The XY panel's parts leave the window's panel list while the list is still there.
     sub_panel.xy_panel = nullptr;
     xy_panel.reset();
@@ -285,6 +287,7 @@ void MainGUI_Base::init(bool with_controls)
         if (panel != nullptr)
             panel->ui_post_create();
     fill_xy_names();
+    build_performance_view();
     link_user_bank();
     create_selector(main_selector, {}, {}, {}, true);
     set_current_selector_state();

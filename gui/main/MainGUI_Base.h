@@ -26,6 +26,7 @@
 #include "gui/patches/HoverArrowKeys.h"
 #include "gui/patches/PresetBrowser.h"
 #include "gui/perform/MorphControls.h"
+#include "gui/perform/PerformanceView.h"
 #include "gui/perform/MotionLanes.h"
 #include "gui/perform/PerformControls.h"
 #include "gui/perform/RandControls.h"
@@ -434,6 +435,8 @@ public:
         index, a bound control, the XY-mappable flag and a value type a pad can drive, in the
         collection's order. Every unit lists "[None]" and the names. */
     void fill_xy_names();
+    /** Builds the edition's performance page, lends it the XY and Perform panels and labels its sets. */
+    void build_performance_view();
     /** A patch came into the editor: its XY slots become the per-patch set, applied to the
         pads when that set is in use, and no unit counts as changed. */
     void take_patch_xy(const nep_midi::Preset& patch);
@@ -593,6 +596,15 @@ public:
     std::unique_ptr<PerformControls> perform_controls;
     /** Built by the edition's window; shown by no page in this edition. */
     std::unique_ptr<PerformanceMixer> performance_mixer;
+    /** The performance page (main view 1); built through `create_performance_view` in `init`. */
+    std::unique_ptr<PerformanceView> performance_view;
+    /** The edition's performance page over the window's XY and Perform panels; none by default. */
+    virtual PerformanceView* create_performance_view(XYPanel*, PerformControls*, PerformanceMixer*,
+                                                     const juce::StringArray&, const juce::StringArray&, bool,
+                                                     int, bool, int)
+    {
+        return nullptr;
+    }
     juce::OwnedArray<SynthMain_Base> synth_mains;
     nep_midi::Parameters* listened_parameters = nullptr; // the collection the window hears
     bool presets_ui_dirty = false;

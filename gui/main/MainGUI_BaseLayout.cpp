@@ -49,6 +49,8 @@ juce::Component* MainGUI_Base::layout_child(Layout_Child c)
         return tuning.get();
     case Layout_Child::organiser:
         return organiser.get();
+    case Layout_Child::performance_view:
+        return performance_view.get();
     default:
         return nullptr;
     }

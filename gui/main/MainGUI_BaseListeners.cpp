@@ -340,6 +340,8 @@ void MainGUI_Base::vmacro_name_changed(int index, const juce::String& name)
     else
         macro->custom_name = false;
     macro->generate_macro_name();
+    if (performance_view != nullptr)
+        performance_view->set_vmacro_names();
 }
 
 void MainGUI_Base::add_value_listeners()

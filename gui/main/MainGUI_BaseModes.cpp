@@ -27,7 +27,9 @@ void MainGUI_Base::set_view_mode(MainViewMode mode)
         else
             update_window_size();
     }
-    if (auto* perform = layout_child(Layout_Child::performance_view))
+    if (performance_view != nullptr)
+        performance_view->set_page(view_mode == view_perform);
+    else if (auto* perform = layout_child(Layout_Child::performance_view))
     {
         perform->setVisible(view_mode == view_perform);
         if (view_mode == view_perform)

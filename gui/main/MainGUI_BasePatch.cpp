@@ -65,6 +65,17 @@ void MainGUI_Base::build_patch_state_panels()
     sub_panel.perform_controls = perform_controls.get();
 }
 
+void MainGUI_Base::build_performance_view()
+{
+    performance_view.reset(create_performance_view(xy_panel.get(), perform_controls.get(), nullptr, {}, {},
+                                                   switch_on("has_vmacro"), 0, false, 0));
+    if (performance_view == nullptr)
+        return;
+    addChildComponent(*performance_view);
+    performance_view->init(this, get_midi_proc());
+    performance_view->set_vmacro_names();
+}
+
 void MainGUI_Base::fill_xy_names()
 {
     auto* params = collection();

@@ -4,6 +4,7 @@
 #include "app/AudioApp_Base.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/perform/MorphControls.h"
+#include "gui/perform/PerformanceView.h"
 #include "midi/params/Parameters.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
@@ -196,13 +197,15 @@ void SubPanel::resized()
                 { 0, (float) content_right_margin, 0, (float) settings_left_margin }));
         }
         break;
+    case mode_xy:
+    case mode_perf:
     case mode_xy_perf:
-        if (has_xy)
+        if (has_xy || has_perf)
         {
             const bool rhm = get_app_state() != nullptr && get_app_state()->get_switch("has_control_rhm");
             const float max_w = rhm ? (float) xy_width_with_rhm
                                     : (touch ? juce::FlexItem::notAssigned : (float) desktop_xy_width);
-            if (xy_panel != nullptr)
+            if (xy_panel != nullptr && mode != mode_perf)
             {
                 adopt(xy_panel);
                 // The strip shows the pads with their map controls and no "Copy".
@@ -212,7 +215,7 @@ void SubPanel::resized()
                 item.maxWidth = max_w;
                 content.items.add(item);
             }
-            if (perform_controls != nullptr)
+            if (perform_controls != nullptr && mode != mode_xy)
             {
                 adopt(perform_controls);
                 content.items.add(
@@ -269,14 +272,29 @@ void SubPanel::resized()
     set_child_visibility();
 }
 
+void SubPanel::show_tool_mode(int tool_mode)
+{
+    if (tool_mode < mode_xy || tool_mode > mode_xy_perf)
+        return;
+    xy_button.setToggleState(true, juce::dontSendNotification);
+    set_mode(tool_mode);
+}
+
 void SubPanel::set_child_visibility()
 {
-    const bool xy_away = mode == mode_xy_perf && xy_panel != nullptr && xy_panel->getParentComponent() != this;
+    // The performance page decides what the strip shows of the panels it shares with it.
+    perf_view_rules::Visibility_Input in;
+    in.sub_mode = mode;
+    in.view_mode = owner != nullptr ? (int) owner->get_view_mode() : 0;
+    const auto v = perf_view_rules::visibility(in);
+    const bool away = (v.xy && xy_panel != nullptr && xy_panel->getParentComponent() != this) ||
+                      (v.perform && perform_controls != nullptr && perform_controls->getParentComponent() != this);
+    const bool on_page = owner != nullptr && owner->performance_view != nullptr && owner->performance_view->is_page();
     if (auto* page = settings_page(); page != nullptr && page->getParentComponent() == this)
         page->setVisible(mode == mode_settings);
-    for (auto* c : { xy_panel, perform_controls })
+    for (auto [c, shown] : { std::pair{ xy_panel, v.xy }, std::pair{ perform_controls, v.perform } })
         if (c != nullptr && c->getParentComponent() == this)
-            c->setVisible(mode == mode_xy_perf);
+            c->setVisible(shown);
     for (auto* c : { rand_controls, morph_controls, static_cast<juce::Component*>(&randomise_label),
                      static_cast<juce::Component*>(&morph_label) })
         if (c != nullptr)
@@ -285,8 +303,8 @@ void SubPanel::set_child_visibility()
         favourites->setVisible(mode == mode_favourites);
     if (browser != nullptr)
         browser->setVisible(mode == mode_browser);
-    // The performance page had taken the XY panel: take it back.
-    if (xy_away)
+    // The performance page had taken the panels: take them back.
+    if (away && !on_page)
         resized();
 }
 

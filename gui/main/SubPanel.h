@@ -35,6 +35,8 @@ public:
     {
         mode_hide = 0,
         mode_settings = 1,
+        mode_xy = 2,
+        mode_perf = 3,
         mode_xy_perf = 4,
         mode_rand_morph = 7,
         mode_favourites = 10,
@@ -70,6 +72,9 @@ public:
     void clear_favourite(int index, bool plugin);
 
     int get_mode() const { return mode; }
+    /** Shows the XY panel, the Perform panel or both (modes 2 to 4); "XY / Performance" shows
+        both. Other modes are left to the row's buttons. */
+    void show_tool_mode(int tool_mode);
     /** The buttons in the row for the current switches, in order. */
     juce::Array<MyTextButton*> row_buttons();
 

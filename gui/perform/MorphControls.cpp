@@ -217,6 +217,9 @@ void MorphControls::fill_presets(const juce::StringArray& names)
 
 void MorphControls::comboBoxChanged(juce::ComboBox* c)
 {
+    // In callback mode the selectors choose what the callback morphs between (banks, not patches).
+    if (callback_mode)
+        return;
     if (c == &preset_1 || c == &preset_2)
         preset_chosen(*static_cast<MultiCombo*>(c));
 }
