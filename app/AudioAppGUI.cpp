@@ -119,14 +119,17 @@ bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
     auto* engine = get_midi_processor();
     auto* props = get_main_properties();
     const bool existed = main_window != nullptr;
-    // The stored control-surface device, read before the window is built: the settings page's
-    // catch-up may save the settings while that port is still closed.
+    // The stored control-surface device and its learned map, read before the window is built: the
+    // settings page's catch-up may save the settings while that port is still closed and its map
+    // still unbound.
     juce::String controller_device;
+    juce::String controller_map;
     if (props != nullptr)
     {
         controller_device = props->getValue("midi_port_" + juce::String(controller_port));
         if (controller_device.isEmpty())
             controller_device = props->getValue("midi_in_" + juce::String(controller_port));
+        controller_map = props->getValue("midi_map_" + juce::String(controller_port));
     }
 
     if (engine != nullptr && engine->get_tuning_presets() == nullptr)
@@ -197,8 +200,7 @@ bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
                     engine->open_out(index, device, false);
             }
         }
-        engine->restore_controller_midi_map(juce::StringArray::fromTokens(
-            props->getValue("midi_map_" + juce::String(controller_port)), ",", ""));
+        engine->restore_controller_midi_map(juce::StringArray::fromTokens(controller_map, ",", ""));
     }
 
     if (main_window != nullptr)

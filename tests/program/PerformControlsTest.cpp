@@ -179,6 +179,10 @@ TEST(PerformControls, LearnedControllerMovesTheTargetUntilUnmappedAndOutlivesARe
     program.restart();
     cutoff = program.parameter(cutoff_path);
     EXPECT_EQ(perform(program).get_mapped(0), cutoff);
+    // The cutoff may stand at its top after the restart: the controller first takes it below.
+    program.device("SURFACE").inject({ 0xB0, 22, 64 });
+    program.flush_midi();
+    EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() < cutoff->max; }));
     program.device("SURFACE").inject({ 0xB0, 22, 127 });
     program.flush_midi();
     EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->max; }));
