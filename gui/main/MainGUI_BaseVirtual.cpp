@@ -189,5 +189,8 @@ void MainGUI_Base::refresh_vmacro_names()
     if (vmacros != nullptr)
         for (auto* macro : vmacros->macros)
             macro->update_name();
+    // The performance page's V-Macro set carries the same names.
+    if (performance_view != nullptr)
+        performance_view->set_vmacro_names();
 }
 } // namespace nep_gui
