@@ -10,6 +10,8 @@
 #include "gui/perform/MorphControls.h"
 #include "gui/perform/RandControls.h"
 #include "support/ProgramRig.h"
+#include "support/TestHome.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <algorithm>
 #include <chrono>
@@ -49,6 +51,9 @@ void print(const char* what, const Figures& f, double goal)
 
 int main(int argc, char** argv)
 {
+    // As the program tests start: a fresh HOME and the window manager's atoms interned first.
+    tonvane_test::TestHome home;
+    tonvane_test::intern_window_manager_atoms();
     juce::ScopedJuceInitialiser_GUI gui;
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     Figures rand, undo, morph;
