@@ -50,11 +50,6 @@ PreviewFileBrowserComponent::~PreviewFileBrowserComponent()
     removeListener(&link);
 }
 
-bool PreviewFileBrowserComponent::isFileSuitable(const juce::File& file) const
-{
-    return filter.is_suitable(file);
-}
-
 void PreviewFileBrowserComponent::audition_highlighted()
 {
     owner.audition_file(getHighlightedFile());

@@ -34,8 +34,8 @@ public:
     PreviewFileBrowserComponent(Audition& owner, const juce::File& root, FileBrowserFilterState& filter);
     ~PreviewFileBrowserComponent() override;
 
-    /** Whether the list offers `file`; the directory list's scanning thread calls it. */
-    bool isFileSuitable(const juce::File& file) const;
+    // Which files the list offers is the filter's answer, handed to the base as its file filter:
+    // the scanning thread never calls into this class, which may be in destruction.
     /** The highlighted file changed: audition it. */
     void audition_highlighted();
 

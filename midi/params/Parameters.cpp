@@ -245,7 +245,8 @@ bool Parameters::counts_dirty(const Parameter& p) const
 
 std::atomic<int>* Parameters::Dirty_Counts::find(int part, int instance, bool create) noexcept
 {
-    const juce::int64 key = ((juce::int64) part << 32) | (juce::uint32) instance;
+    // Shifted as unsigned: part may be -1 (no part yet), and a negative value must not be shifted.
+    const auto key = (juce::int64) (((juce::uint64) (juce::uint32) part << 32) | (juce::uint32) instance);
     for (auto& slot : slots)
     {
         auto k = slot.key.load(std::memory_order_acquire);

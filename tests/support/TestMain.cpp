@@ -12,10 +12,11 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // Sanitizer builds: the X connection below stays open on purpose, and the X libraries keep
-// their caches until exit; neither is a leak of ours.
+// their caches until exit; a delayed call still pending when a test ends is freed only when it
+// fires. None of these is a leak of ours.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libX11.so\nleak:libxcb.so\n";
+    return "leak:libX11.so\nleak:libxcb.so\nleak:juce::Timer::callAfterDelay\n";
 }
 #endif
 

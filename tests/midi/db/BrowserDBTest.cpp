@@ -440,10 +440,14 @@ TEST(BrowserDB, EditionHookTakesOnlyItsOwnFilesAndDeclinedOnesFallThrough)
     write_bytes(a.getChildFile("one.syx"), record(image_bass));
     juce::StringArray offered;
     std::vector<nep_app::Preset_Interface*> given;
+    std::vector<nep_app::Presets_Interface*> owners;
     rig.db->set_scan_fn(
         [&](const juce::File& file, nep_app::Preset_Interface* patch, int index) -> std::pair<bool, int> {
             offered.add(file.getFileName());
             given.push_back(patch);
+            // The scan's patches are gone when it ends: their owner is noted while they live.
+            if (auto* p = dynamic_cast<nep_midi::Preset*>(patch))
+                owners.push_back(p->get_owner());
             if (file.getFileName() != "lib.DERID")
                 return { false, 0 };
             // Entries take the category and genre of the patch they are stored from.
@@ -469,8 +473,9 @@ TEST(BrowserDB, EditionHookTakesOnlyItsOwnFilesAndDeclinedOnesFallThrough)
     EXPECT_EQ(offered, juce::StringArray({ "broken.derid", "lib.DERID" }));
     ASSERT_FALSE(made.empty());
     EXPECT_EQ(given, std::vector<nep_app::Preset_Interface*>(2, made.front()));
-    for (auto* p : made)
-        EXPECT_EQ(p->get_owner(), rig.set.get());
+    ASSERT_EQ(owners.size(), given.size());
+    for (auto* owner : owners)
+        EXPECT_EQ(owner, static_cast<nep_app::Presets_Interface*>(rig.set.get()));
     EXPECT_EQ(rig.db->get_counts(), juce::Array<int>({ 2 }));
     const auto* lib = rig.db->get_entry("lib", "aa");
     ASSERT_NE(lib, nullptr);
