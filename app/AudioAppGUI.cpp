@@ -108,7 +108,7 @@ void AudioApp_Base::select_patch_image()
     auto* sysex = engine != nullptr ? engine->get_sysex_processor() : nullptr;
     if (ext_app || params == nullptr || sysex == nullptr || sysex->get_sysex_info(1, 0) == nullptr)
         return;
-    // Part 1, instance 0: the pair that selects the patch image the edits are saved into.
+    // Synth part 1, instance 0: the pair that selects the patch image the edits are saved into.
     params->get_engine_state().current_part = 1;
     params->get_engine_state().current_instance = 0;
     params->update_doubleclick();

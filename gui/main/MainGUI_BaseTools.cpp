@@ -1,5 +1,4 @@
-// The tool panels the constructor builds in their least form; the issues that grow them fill
-// them in.
+// The tool panels the window builds: the sub panel's tools, the browsers and the audition.
 #include "gui/main/MainGUI_Base.h"
 #include "gui/patches/Presets_UI.h"
 

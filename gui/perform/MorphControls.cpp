@@ -201,18 +201,8 @@ void MorphControls::sliderValueChanged(juce::Slider* s)
 void MorphControls::fill_presets(const juce::StringArray& names)
 {
     selector_item_count = names.size();
-    juce::Component* host = findParentComponentOfClass<MainGUI_Base>();
-    if (host == nullptr)
-        host = get_main_gui();
-    for (auto* selector : { &preset_1, &preset_2 })
-    {
-        host_selector_grid(*selector, this, host);
-        SelectionComponent::Options o;
-        const int n = selector == &preset_1 ? names.size() : selector_item_count;
-        selector->init(morph_rules::preset_columns, morph_rules::preset_rows(n), names, o);
-    }
-    preset_1.setSelectedItemIndex(0, juce::dontSendNotification);
-    preset_2.setSelectedItemIndex(names.size() > 1 ? 1 : 0, juce::dontSendNotification);
+    fill_preset_selectors(*this, preset_1, preset_2, names, morph_rules::preset_columns,
+                          morph_rules::preset_rows(names.size()));
 }
 
 void MorphControls::comboBoxChanged(juce::ComboBox* c)

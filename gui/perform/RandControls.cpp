@@ -46,6 +46,22 @@ void host_selector_grid(MultiCombo& selector, juce::Component* owner, juce::Comp
     host->addChildComponent(grid);
 }
 
+void fill_preset_selectors(UIComponent_Base& panel, MultiCombo& first, MultiCombo& second,
+                           const juce::StringArray& names, int columns, int rows)
+{
+    juce::Component* host = panel.findParentComponentOfClass<MainGUI_Base>();
+    if (host == nullptr)
+        host = panel.get_main_gui();
+    for (auto* selector : { &first, &second })
+    {
+        host_selector_grid(*selector, &panel, host);
+        SelectionComponent::Options o;
+        selector->init(columns, rows, names, o);
+    }
+    first.setSelectedItemIndex(0, juce::dontSendNotification);
+    second.setSelectedItemIndex(names.size() > 1 ? 1 : 0, juce::dontSendNotification);
+}
+
 void load_chosen_patch(UIComponent_Base& panel, MultiCombo& selector)
 {
     const int index = selector.getSelectedItemIndex();
@@ -286,17 +302,7 @@ void RandControls::init()
 
 void RandControls::fill_presets(const juce::StringArray& names, int rows)
 {
-    juce::Component* host = findParentComponentOfClass<MainGUI_Base>();
-    if (host == nullptr)
-        host = get_main_gui();
-    for (auto* selector : { &preset_1, &preset_2 })
-    {
-        host_selector_grid(*selector, this, host);
-        SelectionComponent::Options o;
-        selector->init(8, rows, names, o);
-    }
-    preset_1.setSelectedItemIndex(0, juce::dontSendNotification);
-    preset_2.setSelectedItemIndex(names.size() > 1 ? 1 : 0, juce::dontSendNotification);
+    fill_preset_selectors(*this, preset_1, preset_2, names, 8, rows);
     const int n = juce::jmax(1, names.size());
     preset_count.setRange(1, n, 1);
     preset_count.setValue(n, juce::dontSendNotification);

@@ -40,6 +40,11 @@ void switch_exclusion(nep_midi::Parameters* params, MainGUI_Base* window, nep_ap
     window), reporting to `owner`. */
 void host_selector_grid(MultiCombo& selector, juce::Component* owner, juce::Component* host);
 
+/** Fills a panel's two preset selectors with `names` in `columns` × `rows` grids hosted by the
+    main window, the first and second patch chosen. Shared by the two panels. */
+void fill_preset_selectors(UIComponent_Base& panel, MultiCombo& first, MultiCombo& second,
+                           const juce::StringArray& names, int columns, int rows);
+
 /** A preset selector's choice: the chosen patch of the set in use, loaded from its file when
     needed, rebuilds its SysEx image from its values. No choice (-1) does nothing. */
 void load_chosen_patch(UIComponent_Base& panel, MultiCombo& selector);

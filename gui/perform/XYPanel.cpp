@@ -83,12 +83,15 @@ void XYPanel::init(MainGUI_Base* main_gui, nep_midi::MIDIProcessor* midi_proc)
         // Bound under the names the collection gives the table's rows.
         for (bool y_axis : { false, true })
             if (params != nullptr)
+            {
+                const auto path = performance_path(unit->pad_index, y_axis);
                 for (auto& p : params->get_params())
-                    if (p->path == performance_path(unit->pad_index, y_axis))
+                    if (p->path == path)
                     {
                         pad.add_control_component(pad.axis(y_axis).automation.get(), p->get_name(), -1, -1);
                         break;
                     }
+            }
         for (auto* b : { &unit->map_x, &unit->map_y })
         {
             b->setEnabled(true);

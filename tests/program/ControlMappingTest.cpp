@@ -15,6 +15,7 @@
 #include <map>
 
 using tonvane_test::Program;
+using tonvane_test::item_starting;
 
 namespace
 {
@@ -50,15 +51,6 @@ juce::Component& face_of(juce::Component& control)
 bool has(const std::vector<juce::String>& texts, const juce::String& text)
 {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
-/** The first item of the open menu that starts with `start`, or empty. */
-juce::String item_starting(Program& program, const juce::String& start)
-{
-    for (auto& t : program.menu_texts())
-        if (t.startsWith(start))
-            return t;
-    return {};
 }
 
 bool sent_nrpn_select(Program& program, const nep_midi::Parameter& p)

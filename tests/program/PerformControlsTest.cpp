@@ -15,6 +15,7 @@
 #include <algorithm>
 
 using tonvane_test::Program;
+using tonvane_test::item_starting;
 using tonvane_test::values_sent;
 
 namespace
@@ -37,14 +38,6 @@ juce::Slider& knob_of(Program& p, const char* path)
 {
     auto* labelled = dynamic_cast<nep_gui::LabeledControl*>(p.control_of(path));
     return dynamic_cast<juce::Slider&>(*labelled->get_control());
-}
-
-juce::String item_starting(Program& program, const juce::String& start)
-{
-    for (auto& t : program.menu_texts())
-        if (t.startsWith(start))
-            return t;
-    return {};
 }
 
 /** Maps custom control `i` to the filter's cutoff through the control's "Assign" menu, which

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using tonvane_test::Program;
+using tonvane_test::item_starting;
 
 namespace
 {
@@ -305,15 +306,6 @@ TEST(RandomiseMorph, TheBarBlendsEveryMorphableDialBetweenTheTwoPatches)
 
 namespace
 {
-/** The first item of the open menu that starts with `start`, or empty. */
-juce::String item_starting(Program& program, const juce::String& start)
-{
-    for (auto& t : program.menu_texts())
-        if (t.startsWith(start))
-            return t;
-    return {};
-}
-
 Program::Options with_surface_on_learn_port()
 {
     Program::Options options;

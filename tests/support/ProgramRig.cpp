@@ -664,4 +664,12 @@ std::vector<int> values_sent(Program& p, const nep_midi::Parameter& param)
     }
     return out;
 }
+
+juce::String item_starting(Program& program, const juce::String& start)
+{
+    for (auto& t : program.menu_texts())
+        if (t.startsWith(start))
+            return t;
+    return {};
+}
 } // namespace tonvane_test

@@ -253,4 +253,7 @@ private:
 /** The values sent to the synth for `param`, in order: NRPN data (the parameter's NRPN number is
     the select's MSB, its extension the LSB) or CC values. */
 std::vector<int> values_sent(Program& p, const nep_midi::Parameter& param);
+
+/** The first item of the newest open menu whose text starts with `start`; empty when none. */
+juce::String item_starting(Program& program, const juce::String& start);
 } // namespace tonvane_test

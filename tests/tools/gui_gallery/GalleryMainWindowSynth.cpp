@@ -38,15 +38,6 @@ juce::Component* face_of(Program& program, const juce::String& parameter)
     return control;
 }
 
-/** The first item of the open menu that starts with `start`. */
-juce::String item_starting(Program& program, const juce::String& start)
-{
-    for (auto& t : program.menu_texts())
-        if (t.startsWith(start))
-            return t;
-    return {};
-}
-
 void save_menu(tonvane_gallery::Gallery& gallery, Program& program, const juce::String& name)
 {
     if (auto* menu = program.menu_window())
@@ -116,7 +107,7 @@ void render_mapped_and_compared(tonvane_gallery::Gallery& gallery)
     {
         program.right_click(*knob);
         if (program.choose(menu))
-            program.choose(item_starting(program, "Map to "));
+            program.choose(tonvane_test::item_starting(program, "Map to "));
         program.close_menus();
     }
     // An edit marks the section; a click on the title's mark switches A/B on.
