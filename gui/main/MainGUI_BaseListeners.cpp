@@ -104,10 +104,6 @@ void MainGUI_Base::load_user_patch(nep_midi::Preset& patch)
 void MainGUI_Base::pb_store_favourite(int slot, bool plugin, nep_midi::Preset* patch)
 {
     store_favourite(slot, plugin, patch);
-    // Both strips show the slot's new name.
-    for (auto* strip : { organiser_favourites.get(), sub_favourites.get() })
-        if (strip != nullptr)
-            strip->ui_post_create();
 }
 
 void MainGUI_Base::pb_category_updated(int index, int value)

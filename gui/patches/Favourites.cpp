@@ -123,6 +123,7 @@ void Favourites::pressed(const Favourite& s, juce::Button* b)
         listeners.call([index, plugin](Listener& l) { l.favourite_selected(index, plugin); });
     else
         return;
+    // A strip without the window as listener (tests) still shows its own change.
     populate(plugin);
 }
 

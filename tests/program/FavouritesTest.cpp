@@ -63,3 +63,15 @@ TEST(Favourites, PlusStoresTheEditorsPatchXClearsItAndANamePressSendsIt)
     auto& again = open_favourites(p);
     EXPECT_EQ(again.slot(2, false)->name_button.getButtonText(), editor_name);
 }
+
+TEST(Favourites, AStoreOrClearInOneStripShowsInTheOther)
+{
+    Program p;
+    auto& sub = open_favourites(p);
+    auto& organiser = *p.window().organiser_favourites;
+    const auto name = p.window().get_patch_panel()->get_current_name();
+    p.click(sub.slot(2, false)->store_button);
+    EXPECT_TRUE(p.wait_until([&] { return organiser.slot(2, false)->name_button.getButtonText() == name; }));
+    p.click(sub.slot(2, false)->clear_button);
+    EXPECT_TRUE(p.wait_until([&] { return organiser.slot(2, false)->name_button.getButtonText() != name; }));
+}
