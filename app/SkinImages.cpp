@@ -3,6 +3,7 @@
 #include "app/UserFolders.h"
 
 #include <iostream>
+#include <map>
 
 namespace nep_app
 {
@@ -17,6 +18,29 @@ juce::File& bundled_root_override()
 void report(const juce::String& line)
 {
     std::cerr << line << std::endl; // endl flushes
+}
+
+/** The pictures loaded, by full path. JUCE's image cache would share them as well, but keeps a
+    timer running for as long as it holds a picture (the skin holds its pictures for good). */
+std::map<juce::String, juce::Image>& loaded_pictures()
+{
+    static std::map<juce::String, juce::Image> pictures;
+    return pictures;
+}
+
+/** A file's picture: shared while someone holds the one loaded before, else read again. */
+juce::Image picture_of(const juce::File& file)
+{
+    auto& pictures = loaded_pictures();
+    for (auto it = pictures.begin(); it != pictures.end();)
+        it = it->second.getReferenceCount() <= 1 ? pictures.erase(it) : std::next(it);
+    const auto path = file.getFullPathName();
+    if (const auto found = pictures.find(path); found != pictures.end())
+        return found->second;
+    auto image = juce::ImageFileFormat::loadFrom(file);
+    if (image.isValid())
+        pictures[path] = image;
+    return image;
 }
 } // namespace
 
@@ -58,8 +82,7 @@ juce::Image Skin_Images::load_asset(const juce::String& name) const
     }
 
     report("Loading asset: " + file.getFullPathName());
-    // The cache is keyed by the file's 64-bit hash code: a file loaded before is served from it.
-    auto image = juce::ImageCache::getFromFile(file);
+    auto image = picture_of(file);
     if (!image.isValid())
         report("*** Cannot load asset: " + name + ", " + folder + ", " + file.getFullPathName());
     return image;

@@ -3,7 +3,7 @@
 // The picture set of the bitmap skin: which PNG files it uses, where it finds them and the
 // copies it derives from them. The pictures are not compiled in; the build draws them
 // (tools/make_skin_assets.cpp) and puts them in an "assets" folder beside the program.
-// Message thread only (loading goes through JUCE's image cache).
+// Message thread only (a file loaded again while its picture is held shares that picture).
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>

@@ -4,6 +4,7 @@
 #include "gui/keyboard/Keyboard.h"
 
 #include "app/AppState.h"
+#include "gui/main/IdleTimers.h"
 #include "gui/widgets/LookAndFeelKeys.h"
 
 namespace nep_gui
@@ -15,6 +16,7 @@ using namespace keyboard_rules;
 // The piano view.
 constexpr int piano_scroll_button_width = 20;
 constexpr int piano_lowest_key = 36;
+constexpr int piano_polls_per_second = 20; // as JUCE's piano starts itself
 
 // Text boxes of the arpeggiator's sliders.
 constexpr int value_box_width = 30;
@@ -121,6 +123,17 @@ Keyboard::Keyboard(Listener* l, Mode m, nep_app::AudioApp_Interface* app)
         select_button.press_callback = [this](bool down) { select_mode = down; };
     }
     refresh_capabilities(true);
+    visibilityChanged();
+}
+
+void Keyboard::visibilityChanged()
+{
+    // Notes that change meanwhile mark the piano; its first poll after showing redraws them.
+    auto& poll = idle_timers::private_timer<juce::MidiKeyboardComponent>(piano);
+    if (!isVisible())
+        poll.stopTimer();
+    else if (!poll.isTimerRunning())
+        poll.startTimerHz(piano_polls_per_second);
 }
 
 Keyboard::~Keyboard()

@@ -317,6 +317,8 @@ public:
 
     // Callbacks.
     void resized() override;
+    /** JUCE's piano polls its key state 20 times a second: only while this panel is shown. */
+    void visibilityChanged() override;
     void handleCommandMessage(int id) override;
     void sliderValueChanged(juce::Slider* slider) override;
     void handleNoteOn(juce::MidiKeyboardState*, int midi_channel, int note, float velocity) override;

@@ -5,6 +5,7 @@
 #include "app/AudioProcessor_Base.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
+#include "gui/main/IdleTimers.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/panels/UserLayoutPage.h"
 #include "gui/patches/Presets_UI.h"
@@ -566,6 +567,7 @@ void MainGUI_Base::housekeeping_on_vblank()
 {
     if (isTimerRunning())
         stopTimer();
+    idle_timers::stop_pointer_poll();
     const auto now = juce::Time::getMillisecondCounter();
     if (now - last_housekeeping < (juce::uint32) timer_period_ms)
         return;

@@ -707,7 +707,8 @@ protected:
     int size_y = 0;
     bool beta_notice_shown = false;
     juce::Colour background_colour = juce::Colours::black;
-    /** The vertical blank's turn of the housekeeping; the timer stands still meanwhile. */
+    /** The vertical blank's turn of the housekeeping; the timer stands still meanwhile. Each
+        blank also stops the desktop's pointer poll when nothing needs it. */
     void housekeeping_on_vblank();
     juce::VBlankAttachment housekeeping_vblank;
     juce::uint32 last_housekeeping = 0;

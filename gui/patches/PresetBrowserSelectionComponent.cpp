@@ -201,6 +201,11 @@ void PresetBrowserSelectionComponent::set_child_visibility()
              &new_button, &delete_button, &save_button, &bank_name, &user_bank_combo })
         c->setVisible(user);
     const bool files = view_mode == Files;
+    if (files && file_view == nullptr)
+    {
+        prepare_file_view();
+        resized();
+    }
     if (file_view != nullptr)
         file_view->setVisible(files);
     transfer_button.setVisible(files);

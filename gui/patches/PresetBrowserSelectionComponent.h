@@ -251,8 +251,8 @@ public:
     MultiCombo user_bank_combo{ "Bank" };
     MyTextButton transfer_button{ ">>", nullptr };
     SelectionComponent grid;
-    /** The patch file view: the left pane's only (made by its `ui_post_create`); each view runs
-        a scanning thread of its own. */
+    /** The patch file view: the left pane's only, made when the Files view is first shown;
+        each view runs a scanning thread of its own. */
     std::unique_ptr<FileBrowserComponent> file_view;
 
 private:

@@ -141,8 +141,9 @@ void PresetBrowserSelectionComponent::ask_delete_bank()
 
 void PresetBrowserSelectionComponent::prepare_file_view()
 {
-    // Only the left pane offers the Files view.
-    if (right_pane)
+    // Only the left pane offers the Files view. The view is built when first shown: it
+    // scans its folders on a thread of its own and polls the process's focus.
+    if (right_pane || (file_view == nullptr && view_mode != Files))
         return;
     if (file_view == nullptr)
     {

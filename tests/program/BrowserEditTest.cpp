@@ -510,7 +510,9 @@ TEST(BrowserEdit, TheFilesViewAuditionsPatchFilesAndTransfersOneIntoASlot)
 
     auto& o = open_organiser(p);
     auto& left = o.m_left;
+    EXPECT_EQ(left.file_view, nullptr); // no scanning thread before the view is asked for
     choose_mode(p, left, "Files");
+    ASSERT_NE(left.file_view, nullptr);
     EXPECT_TRUE(left.file_view->isShowing());
     EXPECT_FALSE(left.grid.isVisible());
     EXPECT_TRUE(left.transfer_button.isShowing());

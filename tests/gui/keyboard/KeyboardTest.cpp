@@ -3,6 +3,7 @@
 #include "gui/keyboard/Keyboard.h"
 
 #include "app/AppState.h"
+#include "gui/main/IdleTimers.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/main/MainWindowRules.h"
 #include "support/DeridAppStart.h"
@@ -73,6 +74,17 @@ TEST(KeyboardPanel, StoredChoicesOutsideTheirTablesReadAsTheNearestEntry)
     EXPECT_EQ(k.get_octave_count(), 4);
     EXPECT_EQ(k.octave_selector.get_selected_index(), 3);
     EXPECT_EQ(r.state().get_setting_int("keyboard_oct_0", -1), 3);
+}
+
+TEST(KeyboardPanel, ThePianoPollsItsKeysOnlyWhileThePanelIsShown)
+{
+    Panel_Rig r;
+    auto& poll = nep_gui::idle_timers::private_timer<juce::MidiKeyboardComponent>(r.panel->piano);
+    EXPECT_FALSE(poll.isTimerRunning()); // built hidden, as the window builds it
+    r.panel->setVisible(true);
+    EXPECT_TRUE(poll.isTimerRunning());
+    r.panel->setVisible(false);
+    EXPECT_FALSE(poll.isTimerRunning());
 }
 
 TEST(KeyboardPanel, OctaveGridFollowsTheLayout)

@@ -264,6 +264,28 @@ TEST_F(Skin_Images_Test, a_file_loaded_twice_is_served_from_the_image_cache)
     EXPECT_EQ(first.getPixelData(), second.getPixelData());
 }
 
+TEST_F(Skin_Images_Test, a_file_whose_picture_was_let_go_is_read_again)
+{
+    const auto file = shared_folder().getChildFile("fader.png");
+    auto write = [&](juce::Colour colour) {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream(solid(4, 4, colour), out);
+    };
+    Captured_Errors errors;
+    Skin_Images set;
+    set.folder = "Moonlight/";
+    ASSERT_TRUE(write(juce::Colours::red));
+    auto held = set.load_asset("fader.png");
+    ASSERT_TRUE(write(juce::Colours::blue));
+    // Still held: the first picture is shared, not the changed file.
+    EXPECT_EQ(set.load_asset("fader.png").getPixelAt(1, 1), juce::Colours::red);
+    held = {};
+    EXPECT_EQ(set.load_asset("fader.png").getPixelAt(1, 1), juce::Colours::blue);
+}
+
 TEST_F(Skin_Images_Test, dimmed_copies_scale_alpha_and_leave_the_original_alone)
 {
     struct Case
