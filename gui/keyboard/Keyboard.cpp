@@ -4,7 +4,7 @@
 #include "gui/keyboard/Keyboard.h"
 
 #include "app/AppState.h"
-#include "gui/main/IdleTimers.h"
+#include "gui/widgets/IdleTimers.h"
 #include "gui/widgets/LookAndFeelKeys.h"
 
 namespace nep_gui

@@ -5,7 +5,7 @@
 #include "app/AudioProcessor_Base.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
-#include "gui/main/IdleTimers.h"
+#include "gui/widgets/IdleTimers.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/panels/UserLayoutPage.h"
 #include "gui/patches/Presets_UI.h"

@@ -54,6 +54,8 @@ public:
     juce::Font getComboBoxFont(juce::ComboBox&) override;
     void positionComboBoxText(juce::ComboBox&, juce::Label&) override;
     void drawLabel(juce::Graphics&, juce::Label&) override;
+    /** A caret that stops blinking while its box has no keyboard focus. */
+    juce::CaretComponent* createCaretComponent(juce::Component* key_focus_owner) override;
 
     // File lists: the size and date take the row's text colour, so they read on any background.
     void drawFileBrowserRow(juce::Graphics&, int width, int height, const juce::File& file,

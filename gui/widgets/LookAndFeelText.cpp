@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "app/AudioApp_Interface.h"
+#include "gui/widgets/IdleTimers.h"
 #include "gui/widgets/LookAndFeelKeys.h"
 #include "gui/widgets/LookAndFeelRules.h"
 
@@ -67,6 +68,11 @@ juce::Component* titled_section(const juce::Label& label)
     return parent;
 }
 } // namespace
+
+juce::CaretComponent* TonvaneLookAndFeel::createCaretComponent(juce::Component* key_focus_owner)
+{
+    return new idle_timers::Caret(key_focus_owner);
+}
 
 void TonvaneLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
 {

@@ -366,7 +366,13 @@ void MyTextButton::mouseUp(const juce::MouseEvent& e)
             return;
         }
     }
+    juce::Component::SafePointer<MyTextButton> alive(this);
     juce::TextButton::mouseUp(e);
+    // A click too quick to have been painted flashes the button, and only its next paint ends
+    // the flash's 10 Hz timer. A click that hid the button's page never paints it again; the
+    // base's visibility step ends the flash as a hide of the button itself would.
+    if (alive != nullptr && !isShowing())
+        juce::TextButton::visibilityChanged();
 }
 
 void MyTextButton::mouseDrag(const juce::MouseEvent& e)

@@ -3,9 +3,9 @@
 #include "gui/keyboard/Keyboard.h"
 
 #include "app/AppState.h"
-#include "gui/main/IdleTimers.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/main/MainWindowRules.h"
+#include "gui/widgets/IdleTimers.h"
 #include "support/DeridAppStart.h"
 #include "support/DrumpadFixture.h"
 #include "support/MessageLoop.h"

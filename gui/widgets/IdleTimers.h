@@ -19,4 +19,17 @@ template <typename T> juce::Timer& private_timer(T& object)
     the poll unless a mouse button is held or a menu or dialog is up; the next mouse event over
     a window starts it again. Returns whether it stopped it. */
 bool stop_pointer_poll();
+
+/** A text box's caret. JUCE's blinks on a timer from the first time it is placed, also while
+    its box has no keyboard focus (it then only stays hidden). This one stops there; the box
+    places its caret again when it gains the focus, which starts the blinking. */
+class Caret : public juce::CaretComponent
+{
+public:
+    explicit Caret(juce::Component* key_focus_owner);
+
+private:
+    void timerCallback() override;
+    juce::Component* owner; // the text box, or null: always shown
+};
 } // namespace nep_gui::idle_timers
