@@ -30,12 +30,15 @@ if ! wait_for_program_window "$pid"; then
     exit 1
 fi
 # While the holder builds its window, a short-lived native window of the same name can show
-# before it is made again: take the window that is still there and has a size to report.
+# before it is made again: take the window that is still there and has a size to report. The
+# window takes its size first and is placed after it (on a loaded machine the two can be seen
+# apart), so wait for both.
 geometry=""
 for _ in $(seq 1 100); do
     window=$(program_windows "$pid" | tail -n 1)
     if [ -n "$window" ] && geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null) &&
-        echo "$geometry" | grep -q 'Geometry: 1700x880'; then
+        echo "$geometry" | grep -q 'Geometry: 1700x880' &&
+        echo "$geometry" | grep -Eq 'Position: [0-9]{1,2},[0-9]{1,2} '; then
         break
     fi
     sleep 0.1
