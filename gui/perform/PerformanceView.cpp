@@ -499,6 +499,17 @@ void PerformanceView::show_ranges(bool s)
     {
         perform->ranges_shown = s;
         perform->perform_layout(-1);
+        // Only a shown, mapped control gets its range slider, set from its stored percentages.
+        for (int i = 0; i < perform->range_sliders.size(); ++i)
+        {
+            auto& range = *perform->range_sliders[i];
+            auto* control = perform->get_custom_control(i);
+            range.setVisible(s && control != nullptr && control->isVisible() &&
+                             perform->get_mapped(i) != nullptr);
+            range.setSliderStyle(juce::Slider::TwoValueVertical);
+            range.setMinAndMaxValues(perform->get_min_pct(i), perform->get_max_pct(i),
+                                     juce::sendNotificationAsync);
+        }
     }
     if (xy_panel != nullptr)
         for (auto* unit : xy_panel->pads)
