@@ -185,6 +185,7 @@ void PerformControls::set_control_caption(int i, const juce::String& text, juce:
         labelled->m_label.setColour(juce::Label::textColourId, colour);
         labelled->m_slider.text = text;
         labelled->setEnabled(enabled);
+        show_bar_caption(i);
     }
     else if (auto* slider = slider_of(i))
         slider->text = text;

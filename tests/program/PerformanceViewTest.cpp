@@ -213,6 +213,37 @@ TEST(PerformanceView, RangeOffSavesTheNarrowedRangeOfACustomControl)
     EXPECT_EQ(after->getIntAttribute("max_0", -1), narrowed);
 }
 
+TEST(PerformanceView, TheBarsNameARenamedVirtualMacroAndAMappedTarget)
+{
+    Program p(touch_selector());
+    auto& w = p.window();
+    // A stored patch whose first virtual macro moves a parameter and carries its own name,
+    // chosen in the patch panel.
+    auto& panel = *w.get_presets_ui();
+    const int slot = panel.current_index.load() + 3;
+    auto* patch = p.app().get_presets()->get(slot, false, true, true);
+    ASSERT_NE(patch, nullptr);
+    patch->set_val("/vm1/desta/dest", 1, false);
+    patch->get_vmacro_names().set(0, "Sweep");
+    ASSERT_TRUE(p.pick(panel.preset_selector, slot % 128));
+    p.settle();
+    ASSERT_EQ(p.engine().vmacros.get(0)->name, "Sweep");
+
+    open_page(p);
+    auto* vmacro = page(p).get_set(nep_gui::perf_view_rules::set_vmacro)->slider_of(0);
+    ASSERT_NE(vmacro->get_label(), nullptr);
+    EXPECT_EQ(vmacro->get_label()->getText(), "Sweep");
+    // The page's compact bars show a mapped target's name inside the bar.
+    auto& perform_panel = *w.perform_controls;
+    p.right_click(*perform_panel.slider_of(0));
+    ASSERT_TRUE(p.choose_path("Assign/Filter/Filter 1/Cutoff"));
+    auto* caption = perform_panel.slider_of(0)->get_label();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->isShowing());
+    EXPECT_EQ(caption->getText(), p.parameter("/filter1/cutoff")->display_name);
+    EXPECT_EQ(perform_panel.slider_of(1)->get_label(), nullptr) << "an unmapped bar has no caption";
+}
+
 TEST(PerformanceView, TheMorphBarMorphsBetweenPerformBanksOneAndTwo)
 {
     Program p(touch_selector());
