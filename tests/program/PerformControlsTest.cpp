@@ -2,7 +2,7 @@
 // controls; a control's "Assign" menu, a knob's "Map to custom" menu and (in an edition without
 // right-click menus) the Map buttons map them; moving a custom control reaches the synth and
 // turning the knob moves the custom control; a controller learned on the control port moves
-// the target, also after the window was built again, and stays learned over a restart.
+// the target, also after the editor was closed and opened again, and stays learned over a restart.
 #include "gui/perform/PerformControls.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/panels/LabeledControl.h"

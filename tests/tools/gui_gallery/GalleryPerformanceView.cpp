@@ -87,16 +87,19 @@ void render_performance_view(tonvane_gallery::Gallery& gallery)
     move_things(p);
     save("performance_sub_panel_xy_perf");
 
-    // The Perf mode, from the selector's "Perf" (the touch-style selector).
+    // The Perf mode, from the selector's "Perf" where the form shows it, else from the extra
+    // selector's "Perf" item.
     auto& perf = w.selector_button(nep_gui::MainGUI_Base::Selector_Button::perf);
     if (perf.isShowing())
-    {
         p.click(perf);
-        if (p.wait_until([&] { return w.perform_controls->isShowing() && !w.xy_panel->isShowing(); }, 2000))
-            save("performance_sub_panel_perf");
-        else
-            std::cerr << "performance_view: \"Perf\" did not show the Perform panel alone; no picture\n";
-    }
+    else if (w.extra_combo.isShowing())
+        for (int i = 0; i < w.extra_combo.getNumItems(); ++i)
+            if (w.extra_combo.getItemText(i) == "Perf")
+                p.pick(w.extra_combo, i);
+    if (p.wait_until([&] { return w.perform_controls->isShowing() && !w.xy_panel->isShowing(); }, 2000))
+        save("performance_sub_panel_perf");
+    else
+        std::cerr << "performance_view: no \"Perf\" reached the sub panel's Perf mode; no picture\n";
 
     // The page, from the selector's "Perform".
     auto& perform_button = w.selector_button(nep_gui::MainGUI_Base::Selector_Button::perform);
