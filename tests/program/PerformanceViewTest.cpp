@@ -241,7 +241,10 @@ TEST(PerformanceView, TheBarsNameARenamedVirtualMacroAndAMappedTarget)
     ASSERT_NE(caption, nullptr);
     EXPECT_TRUE(caption->isShowing());
     EXPECT_EQ(caption->getText(), p.parameter("/filter1/cutoff")->display_name);
-    EXPECT_EQ(perform_panel.slider_of(1)->get_label(), nullptr) << "an unmapped bar has no caption";
+    for (int i = 0; i < perform_panel.get_num_custom(); ++i)
+        if (perform_panel.get_mapped(i) == nullptr)
+            EXPECT_EQ(perform_panel.slider_of(i)->get_label(), nullptr)
+                << "an unmapped bar has no caption: " << i;
 }
 
 TEST(PerformanceView, TheMorphBarMorphsBetweenPerformBanksOneAndTwo)
