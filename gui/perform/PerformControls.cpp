@@ -275,7 +275,7 @@ void PerformControls::build_control(int i)
             }
         slider->can_map = false;
     }
-    slider->setRange(bipolar ? bipolar_min : unipolar_min, bipolar ? bipolar_max : unipolar_max, 1.0);
+    set_own_range(*slider);
     slider->setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     slider->setColour(juce::Slider::thumbColourId, juce::Colours::darkgrey);
     slider->centred_bar = bipolar;
@@ -392,6 +392,11 @@ void PerformControls::show_bar_caption(int i)
     const bool shown = compact_style && slider.text.isNotEmpty();
     if (shown || slider.get_label() != nullptr)
         slider.set_has_label(shown, -1, slider.text);
+}
+
+void PerformControls::set_own_range(MySlider& slider)
+{
+    slider.setRange(bipolar ? bipolar_min : unipolar_min, bipolar ? bipolar_max : unipolar_max, 1.0);
 }
 
 void PerformControls::set_control(int i, int v, juce::NotificationType n)

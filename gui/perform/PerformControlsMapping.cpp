@@ -208,6 +208,8 @@ void PerformControls::clear_control(int i)
     targets[(size_t) i] = nullptr;
     if (slider != nullptr)
     {
+        // The target's (narrowed) range goes with it: bank values of a free control keep theirs.
+        set_own_range(*slider);
         slider->setValue(0.0, juce::dontSendNotification);
         slider->setColour(juce::Slider::thumbColourId, juce::Colours::darkgrey);
     }

@@ -284,6 +284,13 @@ void PerformanceView::set_page(bool on)
             if (set != nullptr)
                 set->select_zoom(false);
     }
+    // Range editing ends with the page as its button ends it (the ranges are saved): the strip
+    // has no room for range sliders over its controls, and its pads must take drags again.
+    if (range_button.getToggleState())
+    {
+        range_button.setToggleState(false, juce::dontSendNotification);
+        show_ranges(false);
+    }
 }
 
 void PerformanceView::resized()

@@ -106,6 +106,8 @@ TEST(PerformControls, ClearingRestoresTheCustomNameAndLeavesTheTarget)
     EXPECT_EQ(program.parameter("/custom/3")->remote_target, nullptr);
     EXPECT_EQ(cutoff->get_current_val(), before);
     EXPECT_FALSE(perform(program).get_custom_control(2)->isEnabled());
+    // The control takes its own range again, not the cutoff's.
+    EXPECT_EQ(perform(program).slider_of(2)->getRange(), juce::Range<double>(0.0, 127.0));
 }
 
 TEST(PerformControls, MapButtonThenAClickMapsAndShiftOnMapClears)

@@ -183,7 +183,7 @@ TEST(PerformanceView, SnapRestoresTheXYPointsAndTheSlidersAndAutoEndsIt)
     EXPECT_TRUE(button(p, "Auto").getToggleState());
 }
 
-TEST(PerformanceView, RangeOffSavesTheNarrowedRangeOfACustomControl)
+TEST(PerformanceView, RangeOffOrLeavingThePageSavesTheNarrowedRangeOfACustomControl)
 {
     Program p(touch_selector());
     auto& w = p.window();
@@ -211,6 +211,22 @@ TEST(PerformanceView, RangeOffSavesTheNarrowedRangeOfACustomControl)
     ASSERT_NE(after, nullptr) << "Range off saved the settings";
     EXPECT_EQ(after->getIntAttribute("id_0", -1), p.parameter("/filter1/cutoff")->index);
     EXPECT_EQ(after->getIntAttribute("max_0", -1), narrowed);
+
+    // Leaving the page ends range editing too, saved: the strip shows no range sliders over its
+    // controls and its pads take drags again.
+    p.click(button(p, "Range"));
+    ASSERT_TRUE(p.wait_until([&] { return range.isShowing(); }));
+    p.drag(range, { x, (int) range.getPositionOfValue(0.0) }, { x, (int) range.getPositionOfValue(20.0) });
+    const int raised = perform_panel.get_min_pct(0);
+    ASSERT_GT(raised, 0);
+    p.click(button(p, "Back"));
+    auto left = stored_controls();
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->getIntAttribute("min_0", -1), raised);
+    p.click(w.sub_panel.xy_button);
+    ASSERT_TRUE(p.wait_until([&] { return perform_panel.isShowing(); }));
+    EXPECT_FALSE(range.isVisible());
+    EXPECT_FALSE(w.xy_panel->pads[0]->range_mode);
 }
 
 TEST(PerformanceView, TheBarsNameARenamedVirtualMacroAndAMappedTarget)
@@ -253,7 +269,13 @@ TEST(PerformanceView, TheMorphBarMorphsBetweenPerformBanksOneAndTwo)
     auto& w = p.window();
     open_page(p);
     auto& perform = *w.perform_controls;
-    // The banks' contents as a user would have stored them.
+    // A free first control (earlier starts on the same settings may have mapped it), and the
+    // banks' contents as a user would have stored them.
+    if (perform.get_mapped(0) != nullptr)
+    {
+        p.right_click(*perform.slider_of(0));
+        ASSERT_TRUE(p.choose("Clear"));
+    }
     perform.set_bank_value(0, 0, 0);
     perform.set_bank_value(1, 0, 100);
     const int patch_loads = (int) p.synth().stats().frames_from_host;
