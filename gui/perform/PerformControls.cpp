@@ -59,6 +59,7 @@ namespace
 constexpr int unipolar_min = 0, unipolar_max = 127;
 constexpr int bipolar_min = -64, bipolar_max = 63;
 constexpr int label_height_phone = 14, label_height = 20;
+constexpr float caption_min_scale = 0.5f;
 constexpr int bank_column_width = 70, bank_column_margin = 5, bank_selector_height = 24;
 constexpr int range_offset_x = 25, range_width = 20;
 constexpr int map_view_w = 70, map_view_h = 46, touch_left_margin = 80;
@@ -232,6 +233,8 @@ void PerformControls::build_control(int i)
         auto* labelled = new LabelSlider(control_name, bipolar);
         labelled->set_has_label(true, LabeledControl::Pos::top, -1,
                                 nep_app::AppState::m_phone ? label_height_phone : label_height, -1, -1, {});
+        // Sixteen captions share the strip: a long name squeezes rather than being cut.
+        labelled->m_label.setMinimumHorizontalScale(caption_min_scale);
         slider = &labelled->m_slider;
         slider->setSliderStyle(juce::Slider::LinearVertical);
         custom_controls.add(labelled);
@@ -272,7 +275,7 @@ void PerformControls::build_control(int i)
             }
         slider->can_map = false;
     }
-    slider->setRange(bipolar ? bipolar_min : unipolar_min, bipolar ? bipolar_max : unipolar_max, 1.0);
+    set_own_range(*slider);
     slider->setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     slider->setColour(juce::Slider::thumbColourId, juce::Colours::darkgrey);
     slider->centred_bar = bipolar;
@@ -339,6 +342,7 @@ void PerformControls::set_labels(const juce::StringArray& labels)
         {
             labelled->m_label.setText(text, juce::dontSendNotification);
             labelled->m_slider.text = text;
+            show_bar_caption(i);
         }
         else if (auto* slider = slider_of(i))
         {
@@ -373,6 +377,26 @@ void PerformControls::set_slider_style(bool compact)
             labelled->m_slider.label_shown = compact;
             labelled->set_label_visible(!compact);
         }
+    compact_style = compact;
+    for (int i = 0; i < custom_controls.size(); ++i)
+        show_bar_caption(i);
+}
+
+void PerformControls::show_bar_caption(int i)
+{
+    // The compact bar hides the control's own label: the caption goes inside the bar.
+    auto* labelled = dynamic_cast<LabelSlider*>(custom_controls[i]);
+    if (labelled == nullptr)
+        return;
+    auto& slider = labelled->m_slider;
+    const bool shown = compact_style && slider.text.isNotEmpty();
+    if (shown || slider.get_label() != nullptr)
+        slider.set_has_label(shown, -1, slider.text);
+}
+
+void PerformControls::set_own_range(MySlider& slider)
+{
+    slider.setRange(bipolar ? bipolar_min : unipolar_min, bipolar ? bipolar_max : unipolar_max, 1.0);
 }
 
 void PerformControls::set_control(int i, int v, juce::NotificationType n)

@@ -206,6 +206,10 @@ private:
     nep_midi::Parameter* custom_param(int i);
     void build_control(int i);
     void set_control_caption(int i, const juce::String& text, juce::Colour colour, bool enabled);
+    /** Control i's caption inside its bar while the compact style is on. */
+    void show_bar_caption(int i);
+    /** The control's range while it is unmapped: -64..63 for a bipolar panel, else 0..127. */
+    void set_own_range(MySlider& slider);
     void set_control(int i, int v, juce::NotificationType n);
     void auto_save();
     void send_osc(int i, const juce::String& what, const juce::var& a, const juce::var& b = {},
@@ -233,6 +237,7 @@ private:
     bool store_to = false;
     bool zoom_select = false;
     bool exclude_shown = false;
+    bool compact_style = false;
     std::array<int, num_custom> min_pct{};
     std::array<int, num_custom> max_pct{};
     std::array<bool, num_custom> excluded{};

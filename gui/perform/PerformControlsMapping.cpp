@@ -185,6 +185,7 @@ void PerformControls::set_control_caption(int i, const juce::String& text, juce:
         labelled->m_label.setColour(juce::Label::textColourId, colour);
         labelled->m_slider.text = text;
         labelled->setEnabled(enabled);
+        show_bar_caption(i);
     }
     else if (auto* slider = slider_of(i))
         slider->text = text;
@@ -207,6 +208,8 @@ void PerformControls::clear_control(int i)
     targets[(size_t) i] = nullptr;
     if (slider != nullptr)
     {
+        // The target's (narrowed) range goes with it: bank values of a free control keep theirs.
+        set_own_range(*slider);
         slider->setValue(0.0, juce::dontSendNotification);
         slider->setColour(juce::Slider::thumbColourId, juce::Colours::darkgrey);
     }

@@ -284,6 +284,13 @@ void PerformanceView::set_page(bool on)
             if (set != nullptr)
                 set->select_zoom(false);
     }
+    // Range editing ends with the page as its button ends it (the ranges are saved): the strip
+    // has no room for range sliders over its controls, and its pads must take drags again.
+    if (range_button.getToggleState())
+    {
+        range_button.setToggleState(false, juce::dontSendNotification);
+        show_ranges(false);
+    }
 }
 
 void PerformanceView::resized()
@@ -499,6 +506,17 @@ void PerformanceView::show_ranges(bool s)
     {
         perform->ranges_shown = s;
         perform->perform_layout(-1);
+        // Only a shown, mapped control gets its range slider, set from its stored percentages.
+        for (int i = 0; i < perform->range_sliders.size(); ++i)
+        {
+            auto& range = *perform->range_sliders[i];
+            auto* control = perform->get_custom_control(i);
+            range.setVisible(s && control != nullptr && control->isVisible() &&
+                             perform->get_mapped(i) != nullptr);
+            range.setSliderStyle(juce::Slider::TwoValueVertical);
+            range.setMinAndMaxValues(perform->get_min_pct(i), perform->get_max_pct(i),
+                                     juce::sendNotificationAsync);
+        }
     }
     if (xy_panel != nullptr)
         for (auto* unit : xy_panel->pads)

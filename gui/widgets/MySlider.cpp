@@ -207,7 +207,8 @@ void MySlider::set_has_label(bool has, int text_size, const juce::String& label_
         addAndMakeVisible(*label);
         label->setJustificationType(juce::Justification::centredTop);
         label->setColour(juce::Label::textColourId, juce::Colours::white);
-        label->setText(getName(), juce::dontSendNotification);
+        // The caption given, else the slider's name.
+        label->setText(label_text.isNotEmpty() ? label_text : getName(), juce::dontSendNotification);
         label->setFont(juce::Font(juce::jlimit(0.1f, 10000.0f, (float) base_text_size), juce::Font::plain));
         if (getSliderStyle() == juce::Slider::LinearBarVertical)
         {

@@ -14,16 +14,16 @@ constexpr int plain_keys_per_msb = 128;
 
 void MIDIPort::set_ch_callback(int key, juce::Component* control)
 {
-    if (control != nullptr)
-    {
-        reverse_map[control] = key;
-    }
-    else if (auto* bound = channel_callbacks.get(key))
+    // The control that held the key no longer reports it, even when it has gone with its window
+    // and another component now stands at its address.
+    if (auto* bound = channel_callbacks.get(key); bound != nullptr && bound != control)
     {
         auto it = reverse_map.find(bound);
         if (it != reverse_map.end() && it->second == key)
             reverse_map.erase(it);
     }
+    if (control != nullptr)
+        reverse_map[control] = key;
     channel_callbacks.set(key, control);
 }
 

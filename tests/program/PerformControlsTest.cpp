@@ -2,7 +2,7 @@
 // controls; a control's "Assign" menu, a knob's "Map to custom" menu and (in an edition without
 // right-click menus) the Map buttons map them; moving a custom control reaches the synth and
 // turning the knob moves the custom control; a controller learned on the control port moves
-// the target, also after the window was built again, and stays learned over a restart.
+// the target, also after the editor was closed and opened again, and stays learned over a restart.
 #include "gui/perform/PerformControls.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/panels/LabeledControl.h"
@@ -14,8 +14,8 @@
 
 #include <algorithm>
 
-using tonvane_test::Program;
 using tonvane_test::item_starting;
+using tonvane_test::Program;
 using tonvane_test::values_sent;
 
 namespace
@@ -106,6 +106,8 @@ TEST(PerformControls, ClearingRestoresTheCustomNameAndLeavesTheTarget)
     EXPECT_EQ(program.parameter("/custom/3")->remote_target, nullptr);
     EXPECT_EQ(cutoff->get_current_val(), before);
     EXPECT_FALSE(perform(program).get_custom_control(2)->isEnabled());
+    // The control takes its own range again, not the cutoff's.
+    EXPECT_EQ(perform(program).slider_of(2)->getRange(), juce::Range<double>(0.0, 127.0));
 }
 
 TEST(PerformControls, MapButtonThenAClickMapsAndShiftOnMapClears)
@@ -138,6 +140,22 @@ Program::Options with_surface()
     options.settings = { { "midi_port_2", "SURFACE" }, { "midi_in", 1 }, { "midi_sets_dirty", 0 } };
     return options;
 }
+
+/** Learns controller `cc` from the surface for custom control `i` through its "MIDI Learn" item. */
+void learn(Program& p, int i, int cc)
+{
+    p.right_click(*perform(p).slider_of(i));
+    ASSERT_TRUE(p.choose("MIDI Learn"));
+    p.device("SURFACE").inject({ 0xB0, (juce::uint8) cc, 5 });
+    p.flush_midi();
+    ASSERT_TRUE(p.wait_until([&] { return perform(p).learned_id(i) != -1; }));
+}
+
+void send_cc(Program& p, int cc, int value)
+{
+    p.device("SURFACE").inject({ 0xB0, (juce::uint8) cc, (juce::uint8) value });
+    p.flush_midi();
+}
 } // namespace
 
 TEST(PerformControls, LearnedControllerMovesTheTargetUntilUnmappedAndOutlivesARestart)
@@ -146,26 +164,18 @@ TEST(PerformControls, LearnedControllerMovesTheTargetUntilUnmappedAndOutlivesARe
     open_perform(program);
     auto* cutoff = program.parameter(cutoff_path);
     assign_cutoff(program, 0);
-
-    program.right_click(*perform(program).slider_of(0));
-    ASSERT_TRUE(program.choose("MIDI Learn"));
-    program.device("SURFACE").inject({ 0xB0, 22, 5 }); // learnt
-    program.flush_midi();
-    ASSERT_TRUE(program.wait_until([&] { return perform(program).learned_id(0) != -1; }));
+    learn(program, 0, 22);
     // A second controller is not learnt again.
-    program.device("SURFACE").inject({ 0xB0, 23, 5 });
-    program.flush_midi();
+    send_cc(program, 23, 5);
 
     program.device().clear_sent();
-    program.device("SURFACE").inject({ 0xB0, 22, 0 });
-    program.flush_midi();
+    send_cc(program, 22, 0);
     EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->min; }));
     EXPECT_TRUE(program.wait_until([&] { return !values_sent(program, *cutoff).empty(); }));
     EXPECT_TRUE(
         program.wait_until([&] { return (int) perform(program).slider_of(0)->getValue() == cutoff->min; }));
     const int untouched = program.parameter("/custom/2")->get_current_val();
-    program.device("SURFACE").inject({ 0xB0, 23, 100 });
-    program.flush_midi();
+    send_cc(program, 23, 100);
     EXPECT_EQ(program.parameter("/custom/2")->get_current_val(), untouched);
 
     // The settings hold the controller and the mapping: after a restart it still moves the knob.
@@ -173,11 +183,9 @@ TEST(PerformControls, LearnedControllerMovesTheTargetUntilUnmappedAndOutlivesARe
     cutoff = program.parameter(cutoff_path);
     EXPECT_EQ(perform(program).get_mapped(0), cutoff);
     // The cutoff may stand at its top after the restart: the controller first takes it below.
-    program.device("SURFACE").inject({ 0xB0, 22, 64 });
-    program.flush_midi();
+    send_cc(program, 22, 64);
     EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() < cutoff->max; }));
-    program.device("SURFACE").inject({ 0xB0, 22, 127 });
-    program.flush_midi();
+    send_cc(program, 22, 127);
     EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->max; }));
 
     // "Unmap" forgets it.
@@ -186,27 +194,40 @@ TEST(PerformControls, LearnedControllerMovesTheTargetUntilUnmappedAndOutlivesARe
     const auto unmap = item_starting(program, "Unmap ");
     ASSERT_TRUE(unmap.contains("22")) << "no \"Unmap <controller>\" item";
     ASSERT_TRUE(program.choose(unmap));
-    program.device("SURFACE").inject({ 0xB0, 22, 0 });
-    program.flush_midi();
+    send_cc(program, 22, 0);
     EXPECT_EQ(cutoff->get_current_val(), cutoff->max);
 }
 
-TEST(PerformControls, AfterTheWindowIsBuiltAgainTheLearnedControllerStillReachesTheTarget)
+TEST(PerformControls, AfterTheEditorIsClosedAndOpenedTheLearnedControllerStillReachesTheTarget)
 {
     Program program(with_surface());
     open_perform(program);
     auto* cutoff = program.parameter(cutoff_path);
+    auto* custom = program.parameter("/custom/2");
     assign_cutoff(program, 1);
-    program.right_click(*perform(program).slider_of(1));
-    ASSERT_TRUE(program.choose("MIDI Learn"));
-    program.device("SURFACE").inject({ 0xB0, 24, 5 });
-    program.flush_midi();
-    ASSERT_TRUE(program.wait_until([&] { return perform(program).learned_id(1) != -1; }));
+    learn(program, 1, 24);
+    juce::Component::SafePointer<juce::Component> old_window(&program.window());
+    juce::Component::SafePointer<juce::Component> old_control(perform(program).get_custom_control(1));
 
+    // The user closes the editor and opens it again: a new window over the same engine.
     program.reopen_editor();
+    ASSERT_EQ(old_window, nullptr);
+    ASSERT_EQ(old_control, nullptr);
+
+    // The controller goes to the custom parameter, which still drives its target and the synth;
+    // the new window's control shows it, and its menu names the learned controller. (The
+    // cutoff stands at its top: the controller takes it to the bottom.)
+    ASSERT_NE(cutoff->get_current_val(), cutoff->min);
     program.device().clear_sent();
-    program.device("SURFACE").inject({ 0xB0, 24, 127 });
-    program.flush_midi();
-    // The custom parameter still drives its target; nothing reaches the destroyed control.
-    EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->max; }));
+    send_cc(program, 24, 0);
+    EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->min; }));
+    EXPECT_EQ(custom->remote_target, cutoff);
+    EXPECT_TRUE(program.wait_until([&] { return !values_sent(program, *cutoff).empty(); }));
+    open_perform(program);
+    EXPECT_EQ(perform(program).get_mapped(1), cutoff);
+    EXPECT_TRUE(
+        program.wait_until([&] { return (int) perform(program).slider_of(1)->getValue() == cutoff->min; }));
+    program.right_click(*perform(program).slider_of(1));
+    EXPECT_TRUE(item_starting(program, "Unmap ").contains("24"));
+    program.close_menus();
 }

@@ -1,8 +1,10 @@
 // The performance page as a user meets it: with the touch-style selector ("desktop_touch" in the
 // settings) the selector's "Perform" opens the page, which borrows the window's XY pads and
 // Perform panel and adds its own buttons to the selector; "Back" gives the panels back to the
-// sub panel. "Snap" and "Auto" exclude each other, and the morph bar morphs Perform banks.
+// sub panel. "Snap" and "Auto" exclude each other, "Range" off saves the settings, and the morph
+// bar morphs Perform banks.
 #include "gui/perform/PerformanceView.h"
+#include "app/UserFolders.h"
 #include "gui/main/MainGUI_Base.h"
 #include "support/ProgramRig.h"
 
@@ -44,6 +46,30 @@ juce::Button& button(Program& p, const char* text)
     auto* b = dynamic_cast<juce::Button*>(p.find_text(text));
     EXPECT_NE(b, nullptr) << text;
     return *b;
+}
+
+/** Drags a slider from near its bottom to near its top. */
+void push_up(Program& p, juce::Slider& slider)
+{
+    const auto c = slider.getLocalBounds().getCentre();
+    p.drag(slider, { c.x, slider.getHeight() - 4 }, { c.x, 4 });
+}
+
+/** The "Controls" child of the Perform element in the settings file; null when none is there. */
+std::unique_ptr<juce::XmlElement> stored_controls()
+{
+    const auto file = nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties");
+    juce::PropertiesFile::Options o;
+    o.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile stored(file, o);
+    auto perform = juce::parseXML(stored.getValue(nep_gui::PerformControls::element_name));
+    if (perform == nullptr)
+        return nullptr;
+    for (auto* element : { perform.get(), perform->getChildByName(nep_gui::PerformControls::perform_tag) })
+        if (element != nullptr)
+            if (auto* controls = element->getChildByName(nep_gui::PerformControls::controls_tag))
+                return std::make_unique<juce::XmlElement>(*controls);
+    return nullptr;
 }
 } // namespace
 
@@ -92,29 +118,55 @@ TEST(PerformanceView, PerformShowsThePageWithBorrowedPanelsAndItsButtonsAndBackG
     EXPECT_EQ(w.perform_controls->getParentComponent(), &w.sub_panel);
 }
 
-TEST(PerformanceView, SnapRestoresTheSlidersAndAutoEndsIt)
+TEST(PerformanceView, SnapRestoresTheXYPointsAndTheSlidersAndAutoEndsIt)
 {
     Program p(touch_selector());
     auto& w = p.window();
     open_page(p);
-    // The first V-Macro position's slider (unmapped custom controls do not move).
-    auto& perform = *page(p).get_set(nep_gui::perf_view_rules::set_vmacro);
-    auto* slider = perform.slider_of(0);
+    // A pad with both axes mapped, a custom control mapped, and the first V-Macro position's
+    // slider (unmapped custom controls do not move), each through the menus a user opens.
+    auto& pad = w.xy_panel->pads[0]->pad;
+    p.right_click(pad);
+    ASSERT_TRUE(p.choose_path("Assign X/Osc/Osc 1/Semi"));
+    p.right_click(pad);
+    ASSERT_TRUE(p.choose_path("Assign Y/Filter/Filter 1/Cutoff"));
+    ASSERT_TRUE(pad.is_active());
+    auto& perform_panel = *w.perform_controls;
+    p.right_click(*perform_panel.slider_of(0));
+    ASSERT_TRUE(p.choose_path("Assign/Filter/Filter 1/Res"));
+    auto* custom = perform_panel.slider_of(0);
+    ASSERT_TRUE(custom->isShowing());
+    auto* slider = page(p).get_set(nep_gui::perf_view_rules::set_vmacro)->slider_of(0);
     ASSERT_NE(slider, nullptr);
     ASSERT_TRUE(slider->isShowing());
-    const double before = slider->getValue();
+
+    const int third = pad.side / 3;
+    p.drag(pad, pad.getLocalBounds().getCentre(), { third, 2 * third });
+    auto* semi = pad.source_param(false);
+    auto* cutoff = pad.source_param(true);
+    ASSERT_NE(semi, nullptr);
+    ASSERT_EQ(cutoff, p.parameter("/filter1/cutoff"));
+    const auto point = std::pair{ pad.axis(false).position, pad.axis(true).position };
+    const auto targets = std::pair{ semi->get_current_val(), cutoff->get_current_val() };
+    const double before = slider->getValue(), custom_before = custom->getValue();
 
     auto move = [&] {
-        const auto c = slider->getLocalBounds().getCentre();
-        p.drag(*slider, { c.x, slider->getHeight() - 4 }, { c.x, 4 });
+        p.drag(pad, { third, 2 * third }, { 2 * third, third });
+        push_up(p, *slider);
+        push_up(p, *custom);
     };
     p.click(button(p, "Snap"));
     EXPECT_TRUE(page(p).is_snapshot_on());
     move();
+    ASSERT_NE(pad.axis(false).position, point.first);
     ASSERT_NE(slider->getValue(), before);
+    ASSERT_NE(custom->getValue(), custom_before);
     p.click(button(p, "Snap"));
     EXPECT_FALSE(page(p).is_snapshot_on());
-    EXPECT_EQ(slider->getValue(), before) << "Snap off puts the slider back";
+    EXPECT_EQ(std::pair(pad.axis(false).position, pad.axis(true).position), point) << "the XY point";
+    EXPECT_EQ(std::pair(semi->get_current_val(), cutoff->get_current_val()), targets) << "its parameters";
+    EXPECT_EQ(slider->getValue(), before) << "Snap off puts the V-Macro slider back";
+    EXPECT_EQ(custom->getValue(), custom_before) << "and the custom control";
 
     // "Auto" while "Snap" is on ends snapshot mode with its restore.
     p.click(button(p, "Snap"));
@@ -124,10 +176,91 @@ TEST(PerformanceView, SnapRestoresTheSlidersAndAutoEndsIt)
     EXPECT_FALSE(button(p, "Snap").getToggleState());
     EXPECT_TRUE(button(p, "Auto").getToggleState());
     EXPECT_EQ(slider->getValue(), before);
+    EXPECT_EQ(pad.axis(false).position, point.first);
 
     // Shift on "Auto" only takes the reset values: the mode stays on.
     p.click(button(p, "Auto"), juce::ModifierKeys::shiftModifier);
     EXPECT_TRUE(button(p, "Auto").getToggleState());
+}
+
+TEST(PerformanceView, RangeOffOrLeavingThePageSavesTheNarrowedRangeOfACustomControl)
+{
+    Program p(touch_selector());
+    auto& w = p.window();
+    open_page(p);
+    auto& perform_panel = *w.perform_controls;
+    p.right_click(*perform_panel.slider_of(0));
+    ASSERT_TRUE(p.choose_path("Assign/Filter/Filter 1/Cutoff")); // "Assign" saves nothing itself
+
+    p.click(button(p, "Range"));
+    auto& range = *perform_panel.range_sliders[0];
+    ASSERT_TRUE(p.wait_until([&] { return range.isShowing(); }));
+    for (int i = 0; i < perform_panel.get_num_custom(); ++i)
+        EXPECT_EQ(perform_panel.range_sliders[i]->isVisible(), perform_panel.get_mapped(i) != nullptr)
+            << "only a mapped control has a range slider: " << i;
+    const int x = range.getWidth() / 2;
+    p.drag(range, { x, (int) range.getPositionOfValue(100.0) }, { x, (int) range.getPositionOfValue(50.0) });
+    const int narrowed = perform_panel.get_max_pct(0);
+    ASSERT_LT(narrowed, 100);
+    auto before = stored_controls();
+    EXPECT_TRUE(before == nullptr || before->getIntAttribute("max_0", 100) == 100) << "not saved yet";
+
+    p.click(button(p, "Range"));
+    EXPECT_FALSE(range.isVisible());
+    auto after = stored_controls();
+    ASSERT_NE(after, nullptr) << "Range off saved the settings";
+    EXPECT_EQ(after->getIntAttribute("id_0", -1), p.parameter("/filter1/cutoff")->index);
+    EXPECT_EQ(after->getIntAttribute("max_0", -1), narrowed);
+
+    // Leaving the page ends range editing too, saved: the strip shows no range sliders over its
+    // controls and its pads take drags again.
+    p.click(button(p, "Range"));
+    ASSERT_TRUE(p.wait_until([&] { return range.isShowing(); }));
+    p.drag(range, { x, (int) range.getPositionOfValue(0.0) }, { x, (int) range.getPositionOfValue(20.0) });
+    const int raised = perform_panel.get_min_pct(0);
+    ASSERT_GT(raised, 0);
+    p.click(button(p, "Back"));
+    auto left = stored_controls();
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->getIntAttribute("min_0", -1), raised);
+    p.click(w.sub_panel.xy_button);
+    ASSERT_TRUE(p.wait_until([&] { return perform_panel.isShowing(); }));
+    EXPECT_FALSE(range.isVisible());
+    EXPECT_FALSE(w.xy_panel->pads[0]->range_mode);
+}
+
+TEST(PerformanceView, TheBarsNameARenamedVirtualMacroAndAMappedTarget)
+{
+    Program p(touch_selector());
+    auto& w = p.window();
+    // A stored patch whose first virtual macro moves a parameter and carries its own name,
+    // chosen in the patch panel.
+    auto& panel = *w.get_presets_ui();
+    const int slot = panel.current_index.load() + 3;
+    auto* patch = p.app().get_presets()->get(slot, false, true, true);
+    ASSERT_NE(patch, nullptr);
+    patch->set_val("/vm1/desta/dest", 1, false);
+    patch->get_vmacro_names().set(0, "Sweep");
+    ASSERT_TRUE(p.pick(panel.preset_selector, slot % 128));
+    p.settle();
+    ASSERT_EQ(p.engine().vmacros.get(0)->name, "Sweep");
+
+    open_page(p);
+    auto* vmacro = page(p).get_set(nep_gui::perf_view_rules::set_vmacro)->slider_of(0);
+    ASSERT_NE(vmacro->get_label(), nullptr);
+    EXPECT_EQ(vmacro->get_label()->getText(), "Sweep");
+    // The page's compact bars show a mapped target's name inside the bar.
+    auto& perform_panel = *w.perform_controls;
+    p.right_click(*perform_panel.slider_of(0));
+    ASSERT_TRUE(p.choose_path("Assign/Filter/Filter 1/Cutoff"));
+    auto* caption = perform_panel.slider_of(0)->get_label();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->isShowing());
+    EXPECT_EQ(caption->getText(), p.parameter("/filter1/cutoff")->display_name);
+    for (int i = 0; i < perform_panel.get_num_custom(); ++i)
+        if (perform_panel.get_mapped(i) == nullptr)
+            EXPECT_EQ(perform_panel.slider_of(i)->get_label(), nullptr)
+                << "an unmapped bar has no caption: " << i;
 }
 
 TEST(PerformanceView, TheMorphBarMorphsBetweenPerformBanksOneAndTwo)
@@ -136,7 +269,13 @@ TEST(PerformanceView, TheMorphBarMorphsBetweenPerformBanksOneAndTwo)
     auto& w = p.window();
     open_page(p);
     auto& perform = *w.perform_controls;
-    // The banks' contents as a user would have stored them.
+    // A free first control (earlier starts on the same settings may have mapped it), and the
+    // banks' contents as a user would have stored them.
+    if (perform.get_mapped(0) != nullptr)
+    {
+        p.right_click(*perform.slider_of(0));
+        ASSERT_TRUE(p.choose("Clear"));
+    }
     perform.set_bank_value(0, 0, 0);
     perform.set_bank_value(1, 0, 100);
     const int patch_loads = (int) p.synth().stats().frames_from_host;

@@ -135,6 +135,13 @@ TEST(ControllerBindings, ReverseMapFollowsTheChannelControlTable)
     EXPECT_EQ(port.get_bound_id(&control), S + 10);
     port.set_ch_callback(S + 10, nullptr);
     EXPECT_EQ(port.get_bound_id(&control), -1);
+
+    // A key bound to another control (a window built again) is no longer reported by the first.
+    juce::Component rebuilt;
+    port.set_ch_callback(24, &control);
+    port.set_ch_callback(24, &rebuilt);
+    EXPECT_EQ(port.get_bound_id(&control), -1);
+    EXPECT_EQ(port.get_bound_id(&rebuilt), 24);
 }
 
 TEST(ControllerBindings, WritingNothingAllocatesNothing)

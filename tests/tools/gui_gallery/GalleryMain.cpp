@@ -1,4 +1,5 @@
 // Usage: gui_gallery <output folder>. Writes one PNG per view, page, panel and skin case.
+// TONVANE_GALLERY_CASE in the environment limits the run to the cases whose name contains it.
 #include "Gallery.h"
 
 #include "support/MessageLoop.h"
@@ -102,8 +103,10 @@ int main(int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce_init;
         tonvane_gallery::Gallery gallery(folder);
+        const auto only = juce::SystemStats::getEnvironmentVariable("TONVANE_GALLERY_CASE", {});
         for (auto& [name, render] : tonvane_gallery::cases())
-            render(gallery);
+            if (only.isEmpty() || name.contains(only))
+                render(gallery);
         std::cout << "gui_gallery: " << gallery.written() << " pictures in "
                   << folder.getFullPathName() << "\n";
         failures = gallery.failed();
