@@ -51,6 +51,9 @@ void MainGUI_Base::set_sub_mode(SubMode mode, bool force)
         sub_panel.browser_showing(change.browsers_showing);
     if (change.relayout)
         perform_layout(-1);
+    // The XY pads, the Perform panel or both show in the sub panel.
+    if (sub_mode == sub_xy || sub_mode == sub_perf || sub_mode == sub_xy_perf)
+        sub_panel.show_tool_mode(sub_mode);
     create_sub_panel(force);
 }
 

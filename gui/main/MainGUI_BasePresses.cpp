@@ -115,6 +115,7 @@ bool MainGUI_Base::selector_pressed(juce::Button* button)
     const std::pair<Selector_Button, SubMode> sub_buttons[] = {
         { Selector_Button::xy, sub_xy },
         { Selector_Button::perf, sub_perf },
+        { Selector_Button::xy_perf, sub_xy_perf },
         { Selector_Button::rand, sub_rand },
         { Selector_Button::morph, sub_morph },
     };
@@ -167,7 +168,9 @@ void MainGUI_Base::toggle_xy_global()
     auto* s = state();
     const auto plain = s != nullptr && s->get_colours().button.getAlpha() != 0 ? s->get_colours().button
                                                                                : juce::Colours::white;
-    xy.set_colour(xy_global ? part_colour(0) : plain);
+    // White while the global mappings are in use: the edition's first part colour may equal the
+    // plain button colour.
+    xy.set_colour(xy_global ? juce::Colours::white : plain);
     if (xy_panel != nullptr)
         xy_panel->use_global(xy_global, true);
 }

@@ -313,6 +313,9 @@ void UIComponent_Base::control_moved(int index, int value, bool)
     auto* p = param_at(index);
     if (p == nullptr || get_midi_proc() == nullptr)
         return;
+    // A performance control drives the parameter and sends it itself.
+    if (p->driven)
+        return;
 
     // The port's channel for the parameter's slot; the panel's own channel (1 to 16, -1 the
     // port's default) for slot -2. A channel that was never set goes to the port's default.

@@ -433,12 +433,25 @@ void PerformControls::sliderValueChanged(juce::Slider* slider)
         juce::ComboBox* combo = dynamic_cast<juce::ComboBox*>(target);
         if (auto* labelled = dynamic_cast<LabelMultiCombo*>(target))
             combo = &labelled->m_combo;
+        // While the choice follows, neither its own panel nor this panel's following of it acts:
+        // the custom parameter alone passes the value on to the target.
+        if (p != nullptr)
+            p->driven = true;
         if (combo != nullptr)
             combo->setSelectedItemIndex(v, juce::sendNotificationSync);
+        if (p != nullptr)
+            p->driven = false;
         if (p != nullptr && osc_on())
             send_osc(i, "val",
                      (float) p->get_normalised_val(nep_midi::unset_value, nep_midi::unset_value,
                                                    nep_midi::unset_value));
+        // The custom parameter carries the item the choice shows, which an inverted control
+        // has turned round.
+        if (combo != nullptr && v != (int) moved->getValue())
+        {
+            widget_changed(slider, Widget_Kind::slider, (double) v, 0, false);
+            return;
+        }
     }
     UIComponent_Base::sliderValueChanged(slider);
 }
@@ -463,6 +476,10 @@ void PerformControls::target_moved(juce::Component* c)
     }
     if (i < 0)
         return;
+    // A custom control driving the target right now: its own move coming back.
+    auto* target = get_mapped(i);
+    if (target != nullptr && target->driven)
+        return;
 
     int v = 0, m = 0;
     if (auto* s = dynamic_cast<juce::Slider*>(c))
@@ -473,13 +490,20 @@ void PerformControls::target_moved(juce::Component* c)
         v = b->getToggleState() ? 1 : 0, m = 1;
     else
         return;
-    if (is_inverted(i))
-        v = m - v;
+    const int position = is_inverted(i) ? m - v : v;
     auto* c_param = custom_param(i);
     if (c_param == nullptr)
         return;
-    c_param->set_val(v, false);
-    set_control(i, v, juce::sendNotificationSync);
+    // The custom parameter passes the value back to the target, which has it already. A choice's
+    // custom parameter carries the item (see `sliderValueChanged`).
+    const bool choice = dynamic_cast<juce::ComboBox*>(c) != nullptr;
+    if (target != nullptr)
+        target->driven = true;
+    c_param->set_val(choice ? v : position, false);
+    // An unchanged custom value passes nothing on: the mark must not outlive this move.
+    if (target != nullptr)
+        target->driven = false;
+    set_control(i, position, juce::sendNotificationSync);
 }
 
 void PerformControls::comboBoxChanged(juce::ComboBox* c)

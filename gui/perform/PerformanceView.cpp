@@ -97,6 +97,19 @@ PerformanceView::PerformanceView(XYPanel* xy, PerformControls* perform_panel, Pe
         sets[(size_t) s] = std::make_unique<PerformControls>(names[s]);
     if (mixer != nullptr)
         mixer->page = this;
+
+    juce::StringArray patches;
+    for (int i = 1; i <= xy_patch_count; ++i)
+        patches.add(juce::String(i));
+    SelectionComponent::Options grid_options;
+    grid_options.columns = xy_patch_columns;
+    grid_options.rows = xy_patch_count / xy_patch_columns;
+    grid_options.font_size = xy_patch_font_size;
+    xy_patch_button.grid.init(patches, grid_options);
+    xy_patch_button.grid.set_selected_item_index(0, false);
+    xy_patch_button.setButtonText(patches[0]);
+    xy_patch_button.setColour(juce::TextButton::buttonColourId, juce::Colours::darkblue);
+    xy_patch_button.client = this;
 }
 
 PerformanceView::~PerformanceView()
@@ -146,8 +159,11 @@ void PerformanceView::init(MainGUI_Base* main, nep_midi::MIDIProcessor* midi)
     morph_panel.preset_1.setSelectedItemIndex(0, juce::dontSendNotification);
     morph_panel.preset_2.setSelectedItemIndex(1, juce::dontSendNotification);
     morph_panel.setBounds(0, 0, 55, 535);
+    apply_touch_form();
+    // "Select" reports whether it is held through its option value.
     if (state != nullptr)
-        state->set_option_button_val("selector_select", 0);
+        state->add_option_button(select_option, 0);
+    select_button.momentary_option = select_option;
     if (mixer != nullptr)
         if (auto* h = host())
             h->addAndMakeVisible(*mixer);
@@ -428,6 +444,20 @@ void PerformanceView::set_reset_vals()
             set->set_reset_vals();
 }
 
+void PerformanceView::apply_touch_form()
+{
+    const bool touch = nep_app::AppState::touch_form();
+    auto_button.long_press_listener = touch ? &long_press_link : nullptr;
+    // On the touch forms "Select" acts only while it is held: it reports its press and its
+    // release and does not toggle.
+    select_button.getProperties().set("trigger_up_and_down", touch ? 1 : 0);
+    select_button.setClickingTogglesState(!touch);
+    xy_patch_button.popup_parent = touch ? host() : nullptr;
+    if (touch)
+        if (auto* h = host(); h != nullptr && xy_patch_button.grid.getParentComponent() != h)
+            h->addChildComponent(xy_patch_button.grid);
+}
+
 bool PerformanceView::long_press_clicked(juce::Component* c)
 {
     if (c == &auto_button)
@@ -483,10 +513,11 @@ void PerformanceView::create_selector(Selector_Base& sel, juce::Array<Plain_Butt
                                    },
                                    false, {});
 
-    std::map<juce::String, MyTextButton*> by_name;
+    std::map<juce::String, juce::Component*> by_name;
     for (auto* b : { &mixer_button, &all_button, &sliders_button, &morph_button, &range_button, &banks_button,
                      &select_button, &xy_global_button, &snap_button, &auto_button })
         by_name[b->getName()] = b;
+    by_name[xy_patch_button.getName()] = &xy_patch_button;
     button_box = juce::FlexBox();
     button_box.flexDirection = juce::FlexBox::Direction::row;
     for (auto& name : button_row(mixer != nullptr, set_names.size(), touch))
@@ -497,6 +528,10 @@ void PerformanceView::create_selector(Selector_Base& sel, juce::Array<Plain_Butt
     // `handle_press`: in a radio group neither could be switched off by its own click.
     for (auto* b : { &all_button, &sliders_button })
         b->setClickingTogglesState(false);
+    // The selector takes only its own kinds of button: the pad-patch selector joins by hand.
+    if (touch)
+        sel.addAndMakeVisible(xy_patch_button);
+    apply_touch_form();
     set_child_visibility();
 }
 
@@ -587,10 +622,12 @@ bool PerformanceView::handle_press(juce::Button* button)
         return show_morph(s), false;
     if (button == &select_button)
     {
-        select_mode = s;
+        // On the touch forms the button is on while it is held.
+        const bool held = juce::ModifierKeys::currentModifiers.isLeftButtonDown();
+        select_mode = nep_app::AppState::touch_form() ? held : s;
         for (auto* set : all_sets())
             if (set != nullptr)
-                set->select_zoom(s);
+                set->select_zoom(select_mode);
         return false;
     }
     if (button == &mixer_button)

@@ -10,6 +10,7 @@
 #include "gui/perform/PerformanceMixer.h"
 #include "gui/perform/XYPanel.h"
 #include "gui/widgets/MyTextButton.h"
+#include "gui/widgets/TouchSelectButton.h"
 
 #include <array>
 
@@ -73,7 +74,10 @@ int set_of_name(const juce::String& name);
 
 class MainGUI_Base;
 
-class PerformanceView : public UIComponent_Base, public Morph_Callback, public Selector_Base::Listener
+class PerformanceView : public UIComponent_Base,
+                        public Morph_Callback,
+                        public SelectionComponent::Listener,
+                        public Selector_Base::Listener
 {
 public:
     static constexpr const char* component_name = "PerformanceView";
@@ -82,6 +86,10 @@ public:
     static constexpr int morph_bank_columns = 8;
     static constexpr int morph_bank_rows = 2;
     static constexpr int margin = 2;
+    static constexpr int xy_patch_count = 64;
+    static constexpr int xy_patch_columns = 8;
+    static constexpr int xy_patch_font_size = 20;
+    static constexpr const char* select_option = "selector_select";
 
     PerformanceView(XYPanel* xy, PerformControls* perform, PerformanceMixer* mixer,
                     const juce::StringArray& macro_paths, const juce::StringArray& mod_paths, bool has_vmacro,
@@ -112,6 +120,11 @@ public:
                          juce::Array<Plain_Button*>, bool) override;
     void set_vmacro_names();
 
+    // The touch forms' "XY Patch" choices do nothing.
+    void selection_clicked(juce::Component*, int, const juce::String&, int) override {}
+    void selection_released(juce::Component*, int, const juce::String&) override {}
+    juce::Array<juce::Colour> get_selection_colour_map(juce::Component*) override { return {}; }
+
     /** The window's view mode made this the main view (or not); see `MainGUI_Base::set_view_mode`. */
     void set_page(bool on);
     bool is_page() const { return page_flag; }
@@ -136,12 +149,17 @@ public:
     MyTextButton snap_button{ "Snap", nullptr };
     MyTextButton auto_button{ "Auto", nullptr };
     MyTextButton sliders_button{ "Sliders", nullptr };
+    /** The touch forms' pad-patch selector: a grid of "1" to "64". */
+    TouchSelectButton xy_patch_button{ "XY Patch" };
 
 private:
     juce::Component* host();
     void choose_content(int index);
     void apply_pads_per_row();
     void show_ranges(bool on);
+    /** What the phone and tablet forms add: "Auto"'s long press, "Select" acting while held and
+        the "XY Patch" selector; undone on the desktop. */
+    void apply_touch_form();
     std::array<PerformControls*, 5> all_sets();
 
     XYPanel* xy_panel;
@@ -162,5 +180,16 @@ private:
     int vmacro_colour, vmod_colour;
     MainGUI_Base* main_window = nullptr;
     juce::FlexBox button_box;
+
+    /** "Auto" reports long presses on the touch forms. */
+    struct Long_Press_Link : Touch_Base::Listener
+    {
+        explicit Long_Press_Link(PerformanceView& p) : page(p) {}
+        void long_press_clicked(juce::Component* c) override { page.long_press_clicked(c); }
+        void long_press_released(juce::Component*) override {}
+        void option_button_clicked(juce::Component*, const juce::String&) override {}
+        PerformanceView& page;
+    };
+    Long_Press_Link long_press_link{ *this };
 };
 } // namespace nep_gui

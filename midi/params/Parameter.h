@@ -400,6 +400,10 @@ public:
 
     Parameter* remote_target = nullptr;
     Parameter* remote_source = nullptr;
+    /** Set while a performance control drives this parameter through its widget: the widget's
+        panel then sends nothing of its own. Cleared when the driven value reaches the parameter's
+        output. Message thread. */
+    bool driven = false;
     bool host_route = false;
     bool host_route_once = false;
     bool keep_flag = false;

@@ -142,7 +142,10 @@ int Parameters::iterate_parameters(const juce::String&, const Visitor& visitor, 
 void Parameters::output_control(Parameter& p, int value)
 {
     if (midi_processor == nullptr)
+    {
+        p.driven = false;
         return;
+    }
     // A channel slot without a channel sends on the port's default channel.
     int channel = -1;
     if (auto* port = midi_processor->get_port(p.port))
@@ -157,6 +160,8 @@ void Parameters::output_control(Parameter& p, int value)
     const bool numbered = p.cc != -1 || p.nrpn != -1 || p.ctrl_alt != -1;
     midi_processor->output_control(p.port, channel, p.index, numbered ? p.get_midi_val(value, false, false) : value,
                                    false, false, true, false);
+    // A value a performance control drove has arrived.
+    p.driven = false;
 }
 
 int Parameters::get_curr_cc_val(const Parameter& p) const

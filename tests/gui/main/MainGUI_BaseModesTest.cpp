@@ -188,6 +188,40 @@ TEST(MainSelectorRow, SubModePressesEndMappingAndSwitchHideOff)
     EXPECT_EQ(w.mapping_cancels, 1); // "Hide" leaves mapping alone
 }
 
+TEST(MainSelectorRow, XYPerfShowsBothPanelsAndShiftOnXYOrALongPressTogglesTheGlobalPads)
+{
+    Derid_Rig r;
+    auto& w = *r.window;
+    auto& sub = w.sub_panel;
+    EXPECT_TRUE(w.selector_pressed(&w.selector_button(Button::xy_perf)));
+    EXPECT_EQ(w.get_sub_mode(), rules::sub_xy_perf);
+    EXPECT_EQ(sub.get_mode(), nep_gui::SubPanel::mode_xy_perf);
+    for (auto* panel : { sub.xy_panel, sub.perform_controls })
+    {
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->getParentComponent(), &sub);
+        EXPECT_TRUE(panel->isVisible());
+    }
+
+    // Shift on "XY" (desktop) switches to the pads' global mappings and draws the button white.
+    auto& xy = w.selector_button(Button::xy);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
+    EXPECT_TRUE(w.selector_pressed(&xy));
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_EQ(sub.get_mode(), nep_gui::SubPanel::mode_xy);
+    EXPECT_FALSE(sub.perform_controls->isVisible());
+    EXPECT_TRUE(w.xy_panel->is_global());
+    EXPECT_EQ(xy.saved_colour, juce::Colours::white);
+    // A plain press keeps the choice; a long press on "XY Perf" (or "XY") toggles it back.
+    EXPECT_TRUE(w.selector_pressed(&xy));
+    EXPECT_TRUE(w.xy_panel->is_global());
+    EXPECT_TRUE(w.long_press_clicked(&w.selector_button(Button::xy_perf)));
+    EXPECT_FALSE(w.xy_panel->is_global());
+    EXPECT_NE(xy.saved_colour, juce::Colours::white);
+    EXPECT_TRUE(w.long_press_clicked(&xy));
+    EXPECT_TRUE(w.xy_panel->is_global());
+}
+
 TEST(MainSelectorRow, PagesWithBackReturnToTheViewBefore)
 {
     Derid_Rig r;

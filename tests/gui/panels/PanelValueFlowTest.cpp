@@ -115,6 +115,33 @@ TEST(PanelValueFlow, OneEditSendsOneMessageAndEchoesAreSwallowedOnce)
     EXPECT_EQ(r.panel.num_registered(), 1);
 }
 
+TEST(PanelValueFlow, AParameterAPerformanceControlDrivesIsLeftToIt)
+{
+    Panel_Rig r;
+    auto& detune = r.param("/voice/detune");
+    MySlider slider("Detune");
+    r.panel.addAndMakeVisible(slider);
+    ASSERT_TRUE(r.panel.add_control_component(&slider, detune.index, 0, 0));
+
+    // While driven, the widget's move is not the panel's to send or to set.
+    detune.driven = true;
+    slider.setValue(40.0, juce::sendNotificationSync);
+    EXPECT_TRUE(r.synth->sent_bytes().empty());
+    EXPECT_NE(detune.get_current_val(), 40);
+    EXPECT_TRUE(r.panel.changes.empty());
+
+    // The driven value's arrival through a custom parameter ends the mark.
+    auto& custom = r.param("/custom/1");
+    custom.remote_target = &detune;
+    custom.set_val(40, false);
+    custom.remote_target = nullptr;
+    EXPECT_FALSE(detune.driven);
+    EXPECT_EQ(detune.get_current_val(), 40);
+    r.synth->clear_sent();
+    slider.setValue(41.0, juce::sendNotificationSync);
+    EXPECT_EQ(r.synth->sent_bytes(), nrpn(63, 57, 41));
+}
+
 TEST(PanelValueFlow, TogglesPassOnlyOnChangeAndCombosAtMinusOneSendNothing)
 {
     Panel_Rig r;
