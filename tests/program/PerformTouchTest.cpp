@@ -91,10 +91,12 @@ TEST(PerformTouch, SelectActsWhileHeldAutoTakesResetValuesOnALongPressAndXYPatch
     EXPECT_FALSE(select.getToggleState());
 
     // A long press on "Auto" takes the sliders' positions as reset values; the mode stays off.
-    auto* slider = w.perform_controls->slider_of(0);
+    auto* slider = page.get_set(nep_gui::perf_view_rules::set_vmacro)->slider_of(0);
     ASSERT_NE(slider, nullptr);
+    p.settle();
+    ASSERT_TRUE(slider->isShowing());
     const auto c = slider->getLocalBounds().getCentre();
-    p.drag(*slider, { c.x, slider->getHeight() - 2 }, c);
+    p.drag(*slider, { c.x, slider->getHeight() - 2 }, { c.x, 2 }, {}, 8);
     const int moved = (int) slider->getValue();
     ASSERT_GT(moved, 0);
     auto& auto_button = button(p, "Auto");
