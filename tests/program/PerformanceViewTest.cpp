@@ -283,6 +283,7 @@ TEST(PerformanceView, TheMorphBarMorphsBetweenPerformBanksOneAndTwo)
     p.click(button(p, "Morph"));
     auto& bar = page(p).get_morph_panel().bar;
     ASSERT_TRUE(p.wait_until([&] { return bar.isShowing(); }));
+    p.settle(); // the page lays the bar out after showing it
     const auto c = bar.getLocalBounds().getCentre();
     p.drag(bar, { c.x, bar.getHeight() - 2 }, { c.x, 2 }, {}, 30);
     EXPECT_EQ((int) perform.slider_of(0)->getValue(), 100) << "the bar at its top reaches bank 2";
