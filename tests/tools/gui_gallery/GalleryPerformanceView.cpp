@@ -88,14 +88,19 @@ void render_performance_view(tonvane_gallery::Gallery& gallery)
     save("performance_sub_panel_xy_perf");
 
     // The Perf mode, from the selector's "Perf" where the form shows it, else from the extra
-    // selector's "Perf" item.
+    // list's "Perf" item (the desktop places neither: the list reports the choice as it would).
     auto& perf = w.selector_button(nep_gui::MainGUI_Base::Selector_Button::perf);
     if (perf.isShowing())
         p.click(perf);
-    else if (w.extra_combo.isShowing())
+    else
         for (int i = 0; i < w.extra_combo.getNumItems(); ++i)
             if (w.extra_combo.getItemText(i) == "Perf")
-                p.pick(w.extra_combo, i);
+            {
+                if (w.extra_combo.isShowing())
+                    p.pick(w.extra_combo, i);
+                else
+                    w.extra_combo.setSelectedItemIndex(i, juce::sendNotificationSync);
+            }
     if (p.wait_until([&] { return w.perform_controls->isShowing() && !w.xy_panel->isShowing(); }, 2000))
         save("performance_sub_panel_perf");
     else
