@@ -306,8 +306,12 @@ int Parameter::get_midi_val(int v, bool sysex_list, bool sysex, bool) const
     default:
         if (value_type == Value_Type::signed_12bit && !sysex)
             result = v < 0 ? (juce::int64) v + 4096 : v;
-        else if (midi_min != -1 && midi_max != -1 && use_vals)
+        else if (midi_min != -1 && midi_max != -1)
         {
+            // The MIDI range is the parameter's MIDI form both ways: the input conversion reads
+            // it whatever `use_vals` says, so the output must write it too, or a value sent and
+            // read back (an echo, the engine's store after a send) lands elsewhere. `use_vals`
+            // decides only whether the value list applies.
             int lo = midi_min, hi = midi_max;
             if (sysex && sysex_min != -1)
                 lo = sysex_min;

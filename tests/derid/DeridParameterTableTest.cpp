@@ -499,6 +499,52 @@ TEST(DeridParameterTable, ScaledRows)
     }
 }
 
+TEST(DeridParameterTable, VoiceModRowsReadBackTheNumbersTheySend)
+{
+    // -128..128 onto MIDI 0..2048 (eight steps a value) and onto the image's 0..256.
+    Derid_Table t;
+    struct
+    {
+        int value, midi, image;
+    } cases[] = {
+        { -128, 0, 0 }, { -64, 512, 64 }, { -1, 1016, 127 }, { 0, 1024, 128 }, { 1, 1032, 129 }, { 128, 2048, 256 },
+    };
+    for (int i = 1; i <= 8; ++i)
+    {
+        auto* p = t.get("/voice/mod" + juce::String(i));
+        ASSERT_NE(p, nullptr) << i;
+        for (auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(i) + ": " + juce::String(c.value));
+            EXPECT_EQ(p->get_midi_val(c.value, false, false), c.midi);
+            EXPECT_EQ(p->get_val_from_midi(c.midi, false), c.value);
+            EXPECT_EQ(p->get_midi_val(c.value, true, true), c.image);
+            EXPECT_EQ(p->get_val_from_midi(c.image, true), c.value);
+        }
+    }
+}
+
+TEST(DeridParameterTable, RowsWithAWideEnoughMidiRangeReadBackEveryValueTheySend)
+{
+    // A row without a value list whose MIDI form has a number for every value: a value sent and
+    // read back (the synth's echo, the engine's store after a send) is the value again.
+    Derid_Table t;
+    int checked = 0;
+    for (auto& p : t.params.get_params())
+    {
+        if (p == nullptr || (p->cc == -1 && p->nrpn == -1) || !p->vals.isEmpty() || p->midi_min == -1 ||
+            p->midi_max == -1 || p->midi_max - p->midi_min < p->max - p->min)
+            continue;
+        ++checked;
+        for (int v = p->min; v <= p->max; ++v)
+        {
+            const int midi = p->get_midi_val(v, false, false);
+            ASSERT_EQ(p->get_val_from_midi(midi, false), v) << p->name << " sends " << v << " as " << midi;
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
 TEST(DeridParameterTable, OscillatorExamples)
 {
     Derid_Table t(false, false);

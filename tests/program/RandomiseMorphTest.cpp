@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using tonvane_test::Program;
 using tonvane_test::item_starting;
 
@@ -292,16 +294,63 @@ TEST(RandomiseMorph, TheBarBlendsEveryMorphableDialBetweenTheTwoPatches)
         click_bar_at(program, morph.bar, amount);
         ASSERT_EQ((int) morph.bar.getValue(), amount);
         for (auto* p : candidates)
-            // The voice's modulation rows (a MIDI range wider than their image range) are left
-            // out here: their blend lands elsewhere.
-            if (!p->name.startsWith("/voice/mod"))
-                EXPECT_EQ(p->get_current_val(), p->min + (int) ((p->max - p->min) * amount / 127)) << p->name;
+            EXPECT_EQ(p->get_current_val(), p->min + (int) ((p->max - p->min) * amount / 127)) << p->name;
         for (auto* p : changed_between(program, before, values_of(program)))
             EXPECT_TRUE(std::find(candidates.begin(), candidates.end(), p) != candidates.end()) << p->name;
     }
     // The bar moves the sound, not the morph parameter.
     ASSERT_NE(morph.get_morph_param(), nullptr);
     EXPECT_EQ(morph.get_morph_param()->get_current_val(), 0);
+}
+
+TEST(RandomiseMorph, TheVoiceModulationRowsBlendAndTravelInEightStepsAValue)
+{
+    // The eight rows run -128..128 and go to the synth as 0..2048: eight MIDI steps a value.
+    Program program;
+    open_rand_morph(program);
+    auto& morph = *program.window().morph_controls;
+    auto& set = *program.app().get_presets_in_use();
+    auto* a = set.get(0, false, true, false);
+    auto* b = set.get(1, false, true, false);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    std::vector<nep_midi::Parameter*> rows;
+    for (int i = 1; i <= 8; ++i)
+    {
+        auto* p = program.parameter("/voice/mod" + juce::String(i));
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(morph_candidate(*p)) << p->name;
+        rows.push_back(p);
+        a->set_val(p->name, -128, true);
+        b->set_val(p->name, 128, true);
+    }
+    program.clock().advance(1000);
+    program.device().clear_sent();
+
+    // At 32: -128 + trunc(256 x 32 / 127) = -128 + 64 = -64, sent as (-64 + 128) x 8 = 512.
+    click_bar_at(program, morph.bar, 32);
+    for (auto* p : rows)
+    {
+        EXPECT_EQ(p->get_current_val(), -64) << p->name;
+        const auto sent = tonvane_test::values_sent(program, *p);
+        ASSERT_FALSE(sent.empty()) << p->name;
+        EXPECT_EQ(sent.back(), 512) << p->name;
+    }
+    // The first row's NRPN on the synth's channel 1: select 113/1, data 512 = 4 x 128 + 0.
+    const std::vector<std::vector<juce::uint8>> nrpn{
+        { 0xB0, 0x63, 0x71 }, { 0xB0, 0x62, 0x01 }, { 0xB0, 0x06, 0x04 }, { 0xB0, 0x26, 0x00 }
+    };
+    const auto bytes = program.device().sent_bytes();
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), nrpn.begin(), nrpn.end()), bytes.end());
+
+    // At 96: -128 + trunc(256 x 96 / 127) = -128 + 193 = 65, sent as 193 x 8 = 1544.
+    click_bar_at(program, morph.bar, 96);
+    for (auto* p : rows)
+    {
+        EXPECT_EQ(p->get_current_val(), 65) << p->name;
+        EXPECT_EQ(tonvane_test::values_sent(program, *p).back(), 1544) << p->name;
+    }
+
 }
 
 namespace

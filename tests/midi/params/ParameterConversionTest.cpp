@@ -196,7 +196,7 @@ const std::vector<Case>& cases()
         { "below the MIDI range gives 0", midi_range(0, 127, 10, 20), from_midi, 5, false, false, 0 },
         { "above the MIDI range gives 0", midi_range(0, 127, 10, 20), from_midi, 25, false, false, 0 },
         { "0 below the range gives min", midi_range(5, 127, 10, 20), from_midi, 5, false, false, 5 },
-        { "without use_vals the MIDI range is not used on output", plus(midi_range(0, 3, 0, 127), clear_use_vals), to_midi, 3, false, false, 3 },
+        { "without use_vals the MIDI range is still used on output", plus(midi_range(0, 3, 0, 127), clear_use_vals), to_midi, 2, false, false, 85 },
 
         // The image range replaces the MIDI range in image conversions.
         { "image 0..255 onto 0..3: 128 is 1.506, so 2", image_ranged, from_midi, 128, true, false, 2 },
