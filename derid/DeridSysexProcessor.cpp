@@ -123,6 +123,11 @@ Sysex_Processor::IncomingSysexResult Sysex_Processor::handle_frame(int port, con
 Sysex_Processor::IncomingSysexResult Sysex_Processor::dispatch(int port, const Bytes& command, bool routing)
 {
     IncomingSysexResult result;
+    if (pending.load() > 0)
+    {
+        fetch_answered = true;
+        fetch_activity_ms = nep_app::Clock::get().now_ms();
+    }
     const auto handled = [&result](bool image) {
         result.handled = true;
         result.image_received = image;
@@ -169,10 +174,13 @@ Sysex_Processor::IncomingSysexResult Sysex_Processor::dispatch(int port, const B
     case frame::code::start_transfer:
         if (uploading.load())
             signal_reply(command[0]);
-        else
+        else if (!fetch_requested)
         {
+            // One request per start: the answer to a start request that a new one replaced
+            // must not ask for the stream twice.
             const auto [bank, patch] = frame::slot_bytes(transfer_slot);
             rx.clear();
+            fetch_requested = true;
             send_msg(frame::fetch_patch(transfer_slot), frame::text::fetch_patch(bank, patch), true);
         }
         return handled(false);
@@ -250,6 +258,7 @@ void Sysex_Processor::complete_patch()
         }
     }
     rx.clear();
+    fetch_requested = false;
     if (!is_bulk && pending.load() > 0)
         --pending;
     if (image && caller_event != nullptr)
@@ -294,23 +303,49 @@ bool Sysex_Processor::init_synth()
 bool Sysex_Processor::fetch_sysex_buf(int image_type, int, bool is_bulk, int slot, juce::WaitableEvent* event,
                                       std::function<void(const juce::uint8*, int, int)>)
 {
+    std::lock_guard<std::mutex> guard(lock);
+    if (image_type == patch_image::image_type && joins_live_fetch(is_bulk, slot, event))
+    {
+        // The fetch under way asks for the same patch: its answer serves this caller too.
+        // Starting again would take its answers still on their way (start answer, packets, end
+        // answer) for the new request's and lose the patch.
+        if (event != nullptr)
+            caller_event = event;
+        return true;
+    }
     bulk = is_bulk;
     uploading = false;
-    std::lock_guard<std::mutex> guard(lock);
     if (image_type == patch_image::image_type)
     {
-        // A plain fetch asked while another is under way takes its place (its stream is
-        // dropped below): one answer ends both, so it is not counted twice.
+        // A plain fetch that replaces a silent one (its stream is dropped below) is not counted
+        // twice: one answer ends it.
         if (is_bulk || pending.load() == 0)
             ++pending;
         if (slot != -1)
             transfer_slot = slot;
         rx.clear();
         reply_event.reset();
+        fetch_answered = false;
+        fetch_requested = false;
+        fetch_activity_ms = nep_app::Clock::get().now_ms();
         send_msg(frame::start_transfer_request(), frame::text::start_fetch, true);
     }
     caller_event = event;
     return true;
+}
+
+bool Sysex_Processor::joins_live_fetch(bool is_bulk, int slot, const juce::WaitableEvent* event) const
+{
+    if (is_bulk || bulk.load() || uploading.load() || pending.load() == 0)
+        return false;
+    if (slot != -1 && slot != transfer_slot)
+        return false;
+    // One waiter at a time: a second one starts its own fetch.
+    if (event != nullptr && caller_event != nullptr)
+        return false;
+    // Until the synth answers, the request may have gone nowhere (no synth yet, a lost message):
+    // a new one replaces it. So does one for a synth silent for a whole step since its last answer.
+    return fetch_answered && nep_app::Clock::get().now_ms() - fetch_activity_ms < step_time_out_ms;
 }
 
 bool Sysex_Processor::fetch_and_wait(int slot, bool is_bulk, int time_out_ms)
@@ -332,6 +367,7 @@ void Sysex_Processor::end_fetch(juce::WaitableEvent* event, bool arrived)
         {
             // Abandoned: a late answer must not complete it, nor satisfy the next request.
             pending = 0;
+            fetch_requested = false;
             rx.clear();
         }
     }

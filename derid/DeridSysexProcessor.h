@@ -176,6 +176,9 @@ protected:
 private:
     IncomingSysexResult dispatch(int port, const Bytes& command, bool routing);
     void complete_patch();
+    /** Whether a fetch request can wait for the plain fetch under way instead of starting
+        one; under `lock`. */
+    bool joins_live_fetch(bool is_bulk, int slot, const juce::WaitableEvent* event) const;
     /** The answer the waiting sender is after; other answers do not signal `reply_event`. */
     void expect_reply(uint8_t code);
     void signal_reply(uint8_t code);
@@ -197,6 +200,11 @@ private:
     // Sends and uploads take turns: a queued patch send and a bulk upload share the reply wait.
     std::mutex transfer_turn;
     int transfer_slot = 0;
+    // The pending fetch, under `lock`: whether the synth has answered it, the clock time of its
+    // last step, and whether its stream was asked for.
+    bool fetch_answered = false;
+    juce::int64 fetch_activity_ms = 0;
+    bool fetch_requested = false;
     frame::StreamReceiver rx;
     std::atomic<bool> upload_ok{ false };
     std::atomic<int> awaited{ -1 }; // command code of the awaited answer, -1 none

@@ -20,6 +20,7 @@ using tonvane_test::hex_bytes;
 using tonvane_test::SynthEmulator;
 using Bytes = SynthEmulator::Bytes;
 using Fault = SynthEmulator::Fault;
+using Fault_Rule = SynthEmulator::FaultRule;
 
 Bytes pattern_image(int step, int offset)
 {
@@ -623,12 +624,64 @@ TEST(DeridSysexProcessorStore, LoadingAPatchWithSendPlaysItsImage)
     EXPECT_EQ(got, expected);
 }
 
-TEST_F(DeridSysexProcessorTest, AFetchAskedWhileOneIsUnderWayTakesItsPlace)
+TEST_F(DeridSysexProcessorTest, TwoFetchesAtOnceBringOnePatchAndEnd)
 {
-    // Two plain fetches at once (the start-up asks twice): one patch arrives, and nothing is left
-    // waiting that would keep the processor screening frames as a transfer.
+    // Two plain fetches at once (the start-up asks twice): one patch, no step out of turn, and
+    // nothing left waiting that would keep the processor screening frames as a transfer. The
+    // synth holds one answer until the second is asked. Once the synth has answered, the second
+    // waits for the first; before that the first may have gone nowhere, so it is asked again,
+    // and the second start answer asks for no second stream.
+    struct
+    {
+        const char* what;
+        Fault_Rule held;
+        uint8_t answered_before; // the command from the program that shows the synth answered
+        int starts;
+    } cases[] = {
+        { "before the start answer", { Fault::delay, 0x19, -1, 50, 1 }, 0x18, 2 },
+        { "in the middle of the packets", { Fault::delay, 0x16, 3, 50, 1 }, 0x17, 1 },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(tonvane_test::run_messages_until([&] { return rig.sysex().pending.load() == 0; }));
+        const size_t before = rig.synth->commands_from_host().size();
+        const size_t taken_before = taken().size();
+        rig.synth->add_fault(c.held);
+        rig.sysex().fetch_sysex_buf(1, 0, false, -1, nullptr);
+        ASSERT_TRUE(tonvane_test::run_messages_until([&] {
+            const auto commands = rig.synth->commands_from_host();
+            return commands.size() > before && commands.back()[0] == c.answered_before;
+        }));
+        rig.sysex().fetch_sysex_buf(1, 0, false, -1, nullptr);
+        rig.clock->advance(50);
+        ASSERT_TRUE(tonvane_test::run_messages_until([&] { return taken().size() > taken_before; }));
+        EXPECT_TRUE(tonvane_test::run_messages_until([&] { return rig.sysex().pending.load() == 0; }, 2000));
+        EXPECT_EQ(taken().size(), taken_before + 1);
+        EXPECT_TRUE(rig.synth->violations().empty());
+        int starts = 0, requests = 0;
+        const auto commands = rig.synth->commands_from_host();
+        for (size_t i = before; i < commands.size(); ++i)
+        {
+            starts += commands[i][0] == 0x18 ? 1 : 0;
+            requests += commands[i][0] == 0x04 ? 1 : 0;
+        }
+        EXPECT_EQ(starts, c.starts);
+        EXPECT_EQ(requests, 1);
+    }
+}
+
+TEST_F(DeridSysexProcessorTest, AFetchWhoseSynthFellSilentIsReplacedByTheNextOne)
+{
+    // The synth loses the first start request's answer; a step later a new fetch asks again and
+    // gets the patch.
+    rig.synth->add_fault({ Fault::drop, 0x19, -1, 0, 1 });
+    rig.synth->set_image(0, pattern_image(3, 1));
     rig.sysex().fetch_sysex_buf(1, 0, false, -1, nullptr);
+    ASSERT_TRUE(rig.synth->wait_for_messages(1));
+    rig.clock->advance(rig.sysex().step_time_out_ms);
     rig.sysex().fetch_sysex_buf(1, 0, false, -1, nullptr);
     ASSERT_TRUE(tonvane_test::run_messages_until([&] { return !taken().empty(); }));
+    EXPECT_EQ(taken()[0].image, in_slot(pattern_image(3, 1), 0));
     EXPECT_TRUE(tonvane_test::run_messages_until([&] { return rig.sysex().pending.load() == 0; }, 2000));
 }

@@ -1,5 +1,8 @@
 // The program starts as the standalone starts it and takes a user's mouse and keys.
+#include "derid/DeridSysexProcessor.h"
 #include "midi/params/Parameter.h"
+#include "midi/patches/Preset.h"
+#include "midi/patches/Presets.h"
 #include "support/ProgramRig.h"
 
 #include <gtest/gtest.h>
@@ -41,4 +44,35 @@ TEST(ProgramStart, StartsAgainOnItsOwnFiles)
     tonvane_test::Program program;
     program.restart();
     EXPECT_TRUE(program.window().isShowing());
+}
+
+TEST(ProgramStart, TheTwoStartUpFetchesMeetingStillBringTheSynthsPatchAndEnd)
+{
+    // The identity reply and the window's start-up each ask for the synth's patch. The synth
+    // holds one of its answers a moment, so the second request comes while the first is under
+    // way: before its start answer, in the middle of its packets, before its end answer.
+    using Synth = tonvane_test::SynthEmulator;
+    struct
+    {
+        const char* what;
+        Synth::FaultRule held;
+    } cases[] = {
+        { "start answer held", { Synth::Fault::delay, 0x19, -1, 50, 1 } },
+        { "packet held", { Synth::Fault::delay, 0x16, 3, 50, 1 } },
+        { "end answer held", { Synth::Fault::delay, 0x1B, -1, 50, 1 } },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        tonvane_test::Program::Options options;
+        options.synth_faults = { c.held };
+        tonvane_test::Program program(options);
+        program.settle();
+
+        EXPECT_EQ(program.engine().get_sysex().pending.load(), 0) << "no answer is still awaited";
+        EXPECT_TRUE(program.synth().violations().empty());
+        auto* store = program.engine().get_patch_store();
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->get_temp_preset(0)->get_name().trim(), "Slot 0") << "the synth's patch is in the editor";
+    }
 }
