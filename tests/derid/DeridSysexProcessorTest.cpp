@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 namespace
 {
 using tonvane_test::derid_frame;
@@ -86,6 +88,32 @@ protected:
             if (!m.empty() && m[0] != 0xF0)
                 out.push_back(m);
         return out;
+    }
+
+    /** Runs a blocking transfer on a thread of its own and steps the clock past a step's
+        time-out only while nothing moves: the transfer waits on the clock, no message is on its
+        way either side and every one was delivered. So a transfer that can still be answered is
+        never cut short, however slow the machine, and one that cannot ends at its time-out. */
+    bool run_on_the_clock(std::function<bool()> transfer)
+    {
+        rig.clock->set_auto_advance(false);
+        auto result = std::async(std::launch::async, std::move(transfer));
+        while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            if (nothing_moves())
+                rig.clock->advance(juce::jmax(rig.sysex().step_time_out_ms, rig.sysex().burn_time_out_ms));
+        return result.get();
+    }
+
+    bool nothing_moves()
+    {
+        const auto idle = [this] {
+            return rig.clock->waiting_threads() > 0 && !rig.synth->moving();
+        };
+        if (!idle())
+            return false;
+        const int delivered = rig.devices.delivered_count();
+        rig.devices.flush();
+        return rig.devices.delivered_count() == delivered && idle();
     }
 
     DeridSynthRig rig;
@@ -222,18 +250,18 @@ TEST_P(FetchFaultTest, FailedFetchChangesNothingAndTheNextOneWorks)
 {
     const auto f = GetParam();
     const Bytes before = temporary_image();
-    rig.sysex().step_time_out_ms = 300;
     rig.synth->add_fault({ f.fault, f.code, f.packet, 0, 2 });
+    auto& sysex = rig.sysex();
 
-    EXPECT_FALSE(rig.sysex().fetch_and_wait(300, true)) << f.name;
-    EXPECT_FALSE(rig.sysex().fetch_and_wait(301, false)) << f.name;
+    EXPECT_FALSE(run_on_the_clock([&sysex] { return sysex.fetch_and_wait(300, true); })) << f.name;
+    EXPECT_FALSE(run_on_the_clock([&sysex] { return sysex.fetch_and_wait(301, false); })) << f.name;
     EXPECT_TRUE(taken().empty());
     EXPECT_EQ(temporary_image(), before);
     EXPECT_EQ(rig.sysex().pending.load(), 0);
 
     // A fresh transfer after the failed one completes with the right patch.
     rig.synth->clear_faults();
-    ASSERT_TRUE(rig.sysex().fetch_and_wait(302, true));
+    ASSERT_TRUE(run_on_the_clock([&sysex] { return sysex.fetch_and_wait(302, true); }));
     ASSERT_EQ(taken().size(), 1u);
     EXPECT_EQ(taken()[0].slot, 302);
     EXPECT_EQ(taken()[0].image, rig.synth->image(302));
@@ -267,13 +295,13 @@ class UploadFaultTest : public DeridSysexProcessorTest, public ::testing::WithPa
 TEST_P(UploadFaultTest, FailedUploadIsReportedWithItsText)
 {
     const auto f = GetParam();
-    rig.sysex().step_time_out_ms = 300;
-    rig.sysex().burn_time_out_ms = 300;
     rig.synth->add_fault({ f.fault, f.code, -1, 0, f.times });
 
     juce::WaitableEvent done;
     const Bytes image = pattern_image(2, 9);
-    EXPECT_FALSE(rig.sysex().upload_sysex_buf(1, 0, false, 5, -1, image, false, &done, true, true));
+    auto& sysex = rig.sysex();
+    EXPECT_FALSE(run_on_the_clock(
+        [&sysex, &image, &done] { return sysex.upload_sysex_buf(1, 0, false, 5, -1, image, false, &done, true, true); }));
     EXPECT_TRUE(done.wait(0)) << "the caller's event is signalled in every case";
     EXPECT_FALSE(rig.sysex().last_upload_ok());
     EXPECT_TRUE(rig.monitor_has(f.text)) << rig.monitor_texts().joinIntoString(" | ").toStdString();
@@ -284,7 +312,8 @@ TEST_P(UploadFaultTest, FailedUploadIsReportedWithItsText)
 
     // The next upload is not confused by a late answer to the failed one.
     rig.synth->clear_faults();
-    EXPECT_TRUE(rig.engine().upload_synth(6, image.data(), false, false));
+    auto& engine = rig.engine();
+    EXPECT_TRUE(run_on_the_clock([&engine, &image] { return engine.upload_synth(6, image.data(), false, false); }));
     EXPECT_EQ(rig.synth->image(6), in_slot(image, 6));
 }
 

@@ -62,8 +62,6 @@ Program::Program(Options o) : options(std::move(o))
         manual_clock.note_activity();
         emulator.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
     });
-    if (options.synth_link)
-        emulator.set_link(*options.synth_link);
     for (const auto& rule : options.synth_faults)
         emulator.add_fault(rule);
     if (!options.real_dialogs)

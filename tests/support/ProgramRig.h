@@ -72,8 +72,6 @@ public:
         /** Edition switches set before the window is built, as an edition whose capabilities
             differ sets them (its application state's compiled-in values). */
         std::vector<std::pair<juce::String, bool>> switches;
-        /** The cable to the synth (the emulator's link in each direction); none: instant. */
-        std::optional<SynthEmulator::Link> synth_link;
         /** Faults the synth's answers carry from the start (a held-up answer, a lost one). */
         std::vector<SynthEmulator::FaultRule> synth_faults;
     };

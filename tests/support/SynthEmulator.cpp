@@ -234,6 +234,12 @@ size_t SynthEmulator::pending_to_host() const
     return to_host.size();
 }
 
+bool SynthEmulator::moving() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return !from_host.empty() || !to_host.empty() || delivering > 0;
+}
+
 //==============================================================================
 // The emulator's thread: takes each message from the host when it has crossed the line, and
 // delivers each answer when it has crossed back.
@@ -255,6 +261,7 @@ void SynthEmulator::run()
             Timed item = std::move(to_host.front());
             to_host.pop_front();
             counters.bytes_to_host += (juce::int64) item.bytes.size();
+            ++delivering;
             lock.unlock();
             {
                 std::lock_guard<std::mutex> out(output_mutex);
@@ -262,6 +269,7 @@ void SynthEmulator::run()
                     output(item.bytes);
             }
             lock.lock();
+            --delivering;
             continue;
         }
 

@@ -152,6 +152,8 @@ public:
     /** Messages from the host not yet arrived, and to the host not yet delivered. */
     size_t pending_from_host() const;
     size_t pending_to_host() const;
+    /** Whether a message is on its way either side, one in the output callback included. */
+    bool moving() const;
 
 private:
     struct Timed
@@ -203,6 +205,7 @@ private:
     juce::int64 line_to_host_free_us = 0;
     std::deque<Timed> from_host;
     std::deque<Timed> to_host;
+    int delivering = 0; // a message taken from `to_host` whose output callback has not returned
 
     // Parser of the host's byte stream.
     Bytes partial;
