@@ -162,11 +162,12 @@ bool XYPanel::map_control(int pad, bool y_axis, int position, bool keep_clean)
 
     auto& unit = *pads[pad];
     (y_axis ? unit.mapped_y : unit.mapped_x) = position;
-    if (p->get_name().isNotEmpty())
-        (y_axis ? unit.label_y : unit.label_x).setText(p->get_name(), juce::dontSendNotification);
+    // The user reads the parameter's display name ("Filter1 Cutoff"), not its path.
+    const auto shown = p->display_name.isNotEmpty() ? p->display_name : p->get_name();
+    if (shown.isNotEmpty())
+        (y_axis ? unit.label_y : unit.label_x).setText(shown, juce::dontSendNotification);
     unit.pad.axis(y_axis).param = p;
-    unit.pad.set_control(y_axis, source, p->get_name(), p->min, p->max, p->get_current_val(), axis_colour(*p),
-                         keep_clean);
+    unit.pad.set_control(y_axis, source, shown, p->min, p->max, p->get_current_val(), axis_colour(*p), keep_clean);
     slots_in_use()[(size_t) xy_rules::slot_of(pad, y_axis)].id = position;
     return true;
 }

@@ -100,8 +100,9 @@ TEST(XYPadProgram, PadMenusMapTheAxesAndADragMovesTheKnobsOnceForEachValue)
     EXPECT_NE(axes[1], "Map to XY 1-Y: <Empty>");
     ASSERT_TRUE(p.choose(axes[0]));
     ASSERT_TRUE(first.is_active());
-    EXPECT_EQ(first.axis(false).name, semi);
-    EXPECT_EQ(first.axis(true).name, cutoff);
+    // The pad names its axes as the user knows the knobs, not by their paths.
+    EXPECT_EQ(first.axis(false).name, "Osc1 Semi");
+    EXPECT_EQ(first.axis(true).name, "Filter1 Cutoff");
     EXPECT_TRUE(p.window().presets_ui_dirty) << "a mapping of the patch's set is an edit";
 
     // From the bottom left to beyond the top right: each knob runs from its start to its end,
@@ -234,8 +235,8 @@ TEST(XYPadProgram, ALoadedPatchShowsItsMappingUneditedAndClearXMarksItEdited)
     ASSERT_TRUE(p.choose("Load Patch"));
     auto& second = pad(p, 1);
     ASSERT_TRUE(p.wait_until([&] { return second.is_active(); }));
-    EXPECT_EQ(second.axis(false).name, semi);
-    EXPECT_EQ(second.axis(true).name, cutoff);
+    EXPECT_EQ(second.axis(false).name, "Osc1 Semi");
+    EXPECT_EQ(second.axis(true).name, "Filter1 Cutoff");
     EXPECT_TRUE(second.axis(true).inverted);
     EXPECT_EQ(second.axis(true).range_min, 20);
     EXPECT_EQ(second.axis(true).range_max, 80);
@@ -305,9 +306,9 @@ TEST(XYPadProgram, MovesAndMappingsGoOutAsOscMessages)
     const auto y_map = mappings()[0];
     EXPECT_EQ(y_map[0].getInt32(), 2);
     EXPECT_EQ(y_map[1].getString(), "y");
-    EXPECT_EQ(y_map[3].getString(), cutoff);
+    EXPECT_EQ(y_map[3].getString(), "Filter1 Cutoff"); // the axis name the pad shows
     EXPECT_EQ(mappings()[1][1].getString(), "x");
-    EXPECT_EQ(mappings()[1][3].getString(), semi);
+    EXPECT_EQ(mappings()[1][3].getString(), "Osc1 Semi");
 
     // A drag to the top edge at the far right: X goes to 1 and Y to 1.
     const size_t before = rx.taken().size();

@@ -105,7 +105,7 @@ TEST(XYPanel, MappingByNameIntoTheSetNotInUseLeavesThePads)
     auto& panel = w.panel();
     panel.map_control(false, 0, false, semi);
     ASSERT_EQ(w.pad(0).axis(false).param, w.param(semi));
-    ASSERT_EQ(w.unit(0).label_x.getText(), semi);
+    ASSERT_EQ(w.unit(0).label_x.getText(), "Osc1 Semi") << "the label shows the display name";
 
     panel.map_control(true, 0, false, cutoff);
     EXPECT_FALSE(panel.is_global());
@@ -113,7 +113,7 @@ TEST(XYPanel, MappingByNameIntoTheSetNotInUseLeavesThePads)
     EXPECT_EQ(panel.patch_slots[0].id, w.position(semi));
     EXPECT_EQ(w.pad(0).axis(false).param, w.param(semi));
     EXPECT_EQ(w.unit(0).mapped_x, w.position(semi));
-    EXPECT_EQ(w.unit(0).label_x.getText(), semi);
+    EXPECT_EQ(w.unit(0).label_x.getText(), "Osc1 Semi");
     EXPECT_EQ(panel.get_mapped(true)[0], w.param(cutoff));
     EXPECT_EQ(panel.get_mapped(false)[0], w.param(semi));
 
