@@ -13,6 +13,7 @@
 #include "support/DeridAppStart.h"
 #include "support/MainWindowRig.h"
 #include "support/MessageLoop.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,7 @@ TEST(MainWindowPatch, PropertiesAreWrittenAndReadBack)
     r.window->set_zoom(1.25f, false, true, false);
 
     const auto path =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("props-test.xml");
+        tonvane_test::TestHome::current()->folder().getChildFile("props-test.xml");
     path.deleteFile();
     juce::PropertiesFile::Options o;
     juce::PropertiesFile file(path, o);

@@ -1,6 +1,7 @@
 // Category, genre and rating of patches and the set's override file.
 #include "midi/patches/PresetAttributes.h"
 #include "support/PresetFixtures.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace
 juce::File fresh_folder()
 {
     auto folder =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("attrs", "");
+        tonvane_test::TestHome::current()->folder().getNonexistentChildFile("attrs", "");
     folder.createDirectory();
     return folder;
 }

@@ -3,6 +3,7 @@
 #include "midi/files/XmlInput.h"
 #include "support/HostileXml.h"
 #include "support/PresetFixtures.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ struct Slot_Folder
 {
     Slot_Folder()
     {
-        root = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("slots", "");
+        root = tonvane_test::TestHome::current()->folder().getNonexistentChildFile("slots", "");
         folder = root.getChildFile("patches");
         folder.createDirectory();
     }
