@@ -50,9 +50,20 @@ void AudioApp_Base::own_main_window(std::unique_ptr<juce::Component> window)
 
 void AudioApp_Base::set_main_gui(nep_app::MainGUI_Interface* gui)
 {
+    if (gui != main_gui)
+        main_props_restored = false;
     main_gui = gui;
     if (auto* engine = get_midi_processor())
         engine->set_main_gui(gui);
+}
+
+void AudioApp_Base::restore_main_props()
+{
+    auto* props = get_main_properties();
+    if (main_props_restored || main_gui == nullptr || props == nullptr)
+        return;
+    main_gui->restore_props(*props);
+    main_props_restored = true;
 }
 
 void AudioApp_Base::destroy_gui()
@@ -150,8 +161,7 @@ bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
         create_gui(false);
         if (main_window != nullptr && laf != nullptr)
             main_window->setLookAndFeel(laf.get());
-        if (main_gui != nullptr && props != nullptr)
-            main_gui->restore_props(*props);
+        restore_main_props();
         if (!ext_app && main_gui != nullptr)
             main_gui->post_create();
         if (engine != nullptr && engine->get_num_ports() > 0 && main_gui != nullptr)

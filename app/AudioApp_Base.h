@@ -198,6 +198,10 @@ public:
     /** The edition builds its main window in the first phase (`own_main_window`, then its
         `init`) and finishes it in the second. */
     virtual void create_gui(bool first_phase) { juce::ignoreUnused(first_phase); }
+    /** Reads the main window's stored state from the properties file, once for each window: an
+        edition whose second phase may save the settings reads it there, before the save, and
+        `post_create` reads it otherwise. */
+    void restore_main_props();
     /** The main window component (owned, lives until the application object goes). */
     void own_main_window(std::unique_ptr<juce::Component> window);
     juce::Component* get_main_window() const { return main_window.get(); }
@@ -346,6 +350,7 @@ protected:
     std::unique_ptr<BrowserDB> browser_db;
     std::unique_ptr<BrowserDB> multi_browser_db;
     nep_app::MainGUI_Interface* main_gui = nullptr;
+    bool main_props_restored = false; // for the window in `main_gui`
     std::unique_ptr<juce::Component> main_window;
     std::unique_ptr<juce::LookAndFeel> laf; // released after JUCE's default is reset
     std::unique_ptr<juce::XmlElement> plugin_state;

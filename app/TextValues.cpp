@@ -4,34 +4,6 @@
 
 namespace nep_app
 {
-std::optional<int> parse_leading_int(const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (juce::CharacterFunctions::isWhitespace(*p))
-        ++p;
-
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-    {
-        negative = *p == '-';
-        ++p;
-    }
-
-    if (!juce::CharacterFunctions::isDigit(*p))
-        return std::nullopt;
-
-    juce::int64 value = 0;
-    const juce::int64 limit = negative ? -(juce::int64) std::numeric_limits<int>::min()
-                                       : (juce::int64) std::numeric_limits<int>::max();
-    for (; juce::CharacterFunctions::isDigit(*p); ++p)
-    {
-        value = value * 10 + (*p - '0');
-        if (value > limit)
-            return std::nullopt;
-    }
-    return (int) (negative ? -value : value);
-}
-
 std::optional<juce::int64> parse_leading_int64(const juce::String& text)
 {
     auto p = text.getCharPointer();
@@ -62,6 +34,14 @@ std::optional<juce::int64> parse_leading_int64(const juce::String& text)
     if (negative)
         return value == limit ? std::numeric_limits<juce::int64>::min() : -(juce::int64) value;
     return (juce::int64) value;
+}
+
+std::optional<int> parse_leading_int(const juce::String& text)
+{
+    const auto value = parse_leading_int64(text);
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return (int) *value;
 }
 
 int read_int(const juce::String& text, int fallback)

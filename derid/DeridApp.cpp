@@ -298,8 +298,7 @@ void App::create_gui(bool first_phase)
     w->init(true);
     // The catch-up may save the settings: the window's stored state is read back first, so
     // that the save does not write the window's defaults over it.
-    if (auto* props = get_main_properties())
-        w->restore_props(*props);
+    restore_main_props();
     auto* engine = get_derid_midi();
     if (engine != nullptr && !nep_app::AppState::touch_form())
         if (auto* page = w->get_setup_page())

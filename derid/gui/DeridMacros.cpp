@@ -453,32 +453,29 @@ void Macro::resized()
     select_tab(m_current_tab);
 }
 
+synth_page::Header_Metrics Macro::slot_metrics() const
+{
+    return synth_page::slot_header_metrics(m_single, nep_app::AppState::m_tablet, m_label_top_left);
+}
+
 int Macro::get_section_label_font_size() const
 {
-    if (m_single)
-        return 30;
-    return nep_app::AppState::m_tablet ? 25 : 20;
+    return slot_metrics().label_font_size;
 }
 
 int Macro::get_section_label_height_adjust() const
 {
-    return m_single ? 0 : 1;
+    return slot_metrics().label_height_adjust;
 }
 
 int Macro::get_button_font_size() const
 {
-    if (m_single)
-        return 11;
-    return nep_app::AppState::m_tablet ? 20 : (int) ((float) get_section_label_font_size() * 0.8f);
+    return slot_metrics().button_font_size;
 }
 
 int Macro::get_button_width() const
 {
-    if (m_single)
-        return 32;
-    if (nep_app::AppState::m_tablet)
-        return m_label_top_left ? 18 : 46;
-    return (int) ((float) get_button_font_size() * 2.5f);
+    return slot_metrics().button_width;
 }
 
 //==============================================================================================

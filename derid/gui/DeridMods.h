@@ -52,6 +52,8 @@ public:
     int get_section_label_height_adjust() const override;
     int get_button_font_size() const override;
     int get_button_width() const override;
+    /** The header sizes of this slot, single or in the strip. */
+    synth_page::Header_Metrics slot_metrics() const;
 
     Mods& m_owner;
     bool m_single = false;

@@ -220,6 +220,27 @@ Header_Metrics header_metrics(bool touch)
     return m;
 }
 
+Header_Metrics slot_header_metrics(bool single, bool tablet, bool label_top_left)
+{
+    Header_Metrics m;
+    if (single)
+    {
+        m.label_font_size = 30;
+        m.label_height_adjust = 0;
+        m.button_font_size = 11;
+        m.button_width = 32;
+        return m;
+    }
+    m.label_font_size = tablet ? 25 : 20;
+    m.label_height_adjust = 1;
+    m.button_font_size = tablet ? 20 : (int) ((float) m.label_font_size * 0.8f);
+    if (tablet)
+        m.button_width = label_top_left ? 18 : 46;
+    else
+        m.button_width = (int) ((float) m.button_font_size * 2.5f);
+    return m;
+}
+
 juce::StringArray instance_header_buttons(bool expanded, int instances)
 {
     if (expanded)

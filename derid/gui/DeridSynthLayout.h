@@ -131,6 +131,9 @@ struct Header_Metrics
 };
 /** The same on every Vurarazevi section; `touch` is the tablet or phone form. */
 Header_Metrics header_metrics(bool touch);
+/** A macro or mod slot's: the single view's, or a strip cell's (larger on the tablet form, with
+    a narrow button beside a caption at the top left). */
+Header_Metrics slot_header_metrics(bool single, bool tablet, bool label_top_left);
 
 /** The header buttons of an instance panel: "X" alone while its type is expanded, else
     "Auto", "1" .. count and "Ex". */

@@ -497,6 +497,20 @@ public:
     /** The loads of the two above, after the change guard. */
     void load_storage_entry(const nep_app::BrowserDB_Interface::Entry& entry, bool load);
     void load_user_patch(nep_midi::Preset& patch);
+    /** How a patch the window chose is loaded: the part it goes to, whether the window hears
+        the load as the patch's listener, and where its image is sent (category -1: the edit
+        slot). */
+    struct Patch_Load
+    {
+        int part_index = 0;
+        bool window_listens = true;
+        bool send = true;
+        int sysex_category = -1;
+        int sysex_slot = -1;
+    };
+    /** The one load sequence of a patch from the synth, a favourite or a user bank: its values
+        into the editor (the patch values reset to them), then its image to the synth. */
+    void load_patch(nep_midi::Preset& patch, const Patch_Load& how);
     virtual void pb_store_favourite(int slot, bool plugin, nep_midi::Preset* patch);
     virtual void pb_category_updated(int index, int value);
     virtual void pb_genre_updated(int index, int value);

@@ -91,12 +91,13 @@ void MainGUI_Base::pb_user_selection(nep_midi::Preset& patch)
 
 void MainGUI_Base::load_user_patch(nep_midi::Preset& patch)
 {
-    nep_midi::Preset::LoadGUIOptions o;
-    o.part_index = 0;
-    o.reset_preset_val = true;
-    patch.load_gui(o, false);
     auto* set = dynamic_cast<nep_midi::Presets*>(patch.get_owner());
-    send_patch_image(patch, set != nullptr ? set->get_sysex_cat() : -1, 0);
+    Patch_Load how;
+    // The window shows the change itself, below, with the patch's own name.
+    how.window_listens = false;
+    how.sysex_category = set != nullptr ? set->get_sysex_cat() : -1;
+    how.sysex_slot = 0;
+    load_patch(patch, how);
     show_preset_changed(-1, 0, patch.get_name(false, true), false, true);
     load(patch);
 }
@@ -302,13 +303,21 @@ void MainGUI_Base::midi_preset_loaded(nep_midi::Preset& patch, int index, bool s
     if (post_to_message_thread(
             [&patch, index, send](MainGUI_Base& w) { w.midi_preset_loaded(patch, index, send); }))
         return;
+    Patch_Load how;
+    how.part_index = index;
+    how.send = send;
+    load_patch(patch, how);
+}
+
+void MainGUI_Base::load_patch(nep_midi::Preset& patch, const Patch_Load& how)
+{
     nep_midi::Preset::LoadGUIOptions o;
-    o.part_index = index;
-    o.preset_listener = this;
+    o.part_index = how.part_index;
+    o.preset_listener = how.window_listens ? this : nullptr;
     o.reset_preset_val = true;
     patch.load_gui(o, false);
-    if (send)
-        send_patch_image(patch, -1, -1);
+    if (how.send)
+        send_patch_image(patch, how.sysex_category, how.sysex_slot);
 }
 
 void MainGUI_Base::send_current_preset()

@@ -412,12 +412,7 @@ void MainGUI_Base::load_favourite(int slot, bool plugin)
     auto* patch = set != nullptr ? set->get(slot, false, true, true) : nullptr;
     if (patch == nullptr)
         return;
-    nep_midi::Preset::LoadGUIOptions o;
-    o.part_index = 0;
-    o.preset_listener = this;
-    o.reset_preset_val = true;
-    patch->load_gui(o, false);
-    send_patch_image(*patch, -1, -1);
+    load_patch(*patch, {});
     if (auto* params = collection())
         params->update_host(false, -1);
     presets_ui_set_preset_name(patch->get_name(false, true));

@@ -54,8 +54,8 @@ public:
         sets the filter up for it and roots the view at `folder` (empty: refreshes where it is). */
     void prepare(nep_midi::Presets* set, Listener* listener, Hooks hooks, const juce::String& folder);
 
-    bool isFileSuitable(const juce::File& file) const override { return is_suitable(file); }
-    bool isDirectorySuitable(const juce::File&) const override { return true; }
+    // Which files the view offers is the filter state's answer, handed to the base as its file
+    // filter: the scanning thread never calls into this class, which may be in destruction.
     void selectionChanged() override;
 
     /** Asks whether slot `slot` should take the auditioned patch and, on "Ok", copies it there. */

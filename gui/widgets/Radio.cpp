@@ -232,13 +232,7 @@ void Radio::paint(juce::Graphics&)
 
 void Radio::paintOverChildren(juce::Graphics& g)
 {
-    if (!in_assignment_mode())
-        return;
-    const bool dim = (mapping_mode == nep_app::Mapping_Interface::mapping_randomise ||
-                      mapping_mode == nep_app::Mapping_Interface::mapping_morph) &&
-                     !mapping_target_selected;
-    g.setColour(dim ? frame_colour_unselected : frame_colour_selected);
-    g.fillRoundedRectangle(getLocalBounds().toFloat(), 5.0f);
+    paint_assignment_frame(g, getLocalBounds().toFloat());
 }
 
 bool Radio::control_changed(int index, int v)

@@ -111,6 +111,17 @@ const juce::Colour UIControl::frame_colour_unselected{ 0xb0404040u };
 
 UIControl::UIControl() = default;
 
+void UIControl::paint_assignment_frame(juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    if (!in_assignment_mode())
+        return;
+    const bool dim = (mapping_mode == nep_app::Mapping_Interface::mapping_randomise ||
+                      mapping_mode == nep_app::Mapping_Interface::mapping_morph) &&
+                     !mapping_target_selected;
+    g.setColour(dim ? frame_colour_unselected : frame_colour_selected);
+    g.fillRoundedRectangle(area, 5.0f);
+}
+
 UIControl::~UIControl()
 {
     binding.reset();

@@ -228,6 +228,9 @@ public:
 protected:
     /** Inverts the selected flag, reports it to the mapping target and repaints. */
     void toggle_mapping_selection(int modifiers = 0);
+    /** In assignment mode, the frame over `area` (the whole control): dimmed for randomise and
+        morph while the control is not selected. Nothing outside assignment mode. */
+    void paint_assignment_frame(juce::Graphics& g, juce::Rectangle<float> area) const;
 
 private:
     std::unique_ptr<Param_Binding> binding;

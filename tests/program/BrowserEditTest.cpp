@@ -11,10 +11,14 @@
 #include "midi/patches/Presets.h"
 #include "support/MessageLoop.h"
 #include "support/PatchLibrary.h"
+#include "support/ProgramPatches.h"
 
 #include <gtest/gtest.h>
 
+using tonvane_test::frames_from_host;
+using tonvane_test::name_in;
 using tonvane_test::Program;
+using tonvane_test::synth_set;
 using Kind = tonvane_test::ScriptedDialogs::Kind;
 using Pane = nep_gui::PresetBrowserSelectionComponent;
 
@@ -28,16 +32,6 @@ nep_gui::PresetBrowser& open_organiser(Program& p)
     p.click(window.browser->m_organise);
     EXPECT_TRUE(p.wait_until([&] { return window.organiser->isShowing(); }));
     return *window.organiser;
-}
-
-nep_midi::Presets& synth_set(Program& p)
-{
-    return *p.app().get_presets();
-}
-
-juce::String name_in(Program& p, int slot)
-{
-    return synth_set(p).get(slot, false, true, true)->get_name(false, true);
 }
 
 /** The name the slot's file on disk holds. */
@@ -103,11 +97,6 @@ void type_bank_name(Program& p, Pane& pane, const juce::String& text)
     p.type(text);
     p.key(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_EQ(pane.bank_name.getText(), text);
-}
-
-int frames_from_host(Program& p)
-{
-    return (int) p.synth().stats().frames_from_host;
 }
 } // namespace
 

@@ -2,20 +2,24 @@
 // (banks, presses, patch files auditioned and transferred, drops, Escape and "Close"), the
 // paged name viewer of the expanded patch view on the tablet form (presses, pages, storing,
 // "Switch"), the arrow keys over a combo, and the synth page dimmed under the help.
-#include "app/AppState.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/patches/Audition.h"
 #include "gui/patches/HoverArrowKeys.h"
 #include "gui/patches/Presets_UI.h"
 #include "gui/widgets/MyCombo.h"
 #include "midi/patches/Presets.h"
+#include "support/FormFactor.h"
 #include "support/MessageLoop.h"
 #include "support/PatchLibrary.h"
+#include "support/ProgramPatches.h"
 
 #include <gtest/gtest.h>
 
+using tonvane_test::frames_from_host;
+using tonvane_test::name_in;
 using tonvane_test::Patch_Library;
 using tonvane_test::Program;
+using tonvane_test::synth_set;
 
 namespace
 {
@@ -26,29 +30,6 @@ Program::Options no_discard_question()
     o.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
     return o;
 }
-
-nep_midi::Presets& synth_set(Program& p)
-{
-    return *p.app().get_presets();
-}
-
-juce::String name_in(Program& p, int slot)
-{
-    return synth_set(p).get(slot, false, true, true)->get_name(false, true);
-}
-
-int frames_from_host(Program& p)
-{
-    return (int) p.synth().stats().frames_from_host;
-}
-
-/** The tablet form for one test (the desktop never shows it). */
-struct Tablet_Form
-{
-    Tablet_Form() : saved(nep_app::AppState::m_tablet) { nep_app::AppState::m_tablet = true; }
-    ~Tablet_Form() { nep_app::AppState::m_tablet = saved; }
-    bool saved;
-};
 
 /** The program started with patch files in the folder the audition opens in. */
 std::unique_ptr<Program> with_patch_files(juce::File& folder)
@@ -218,7 +199,7 @@ TEST(PresetViewer, PressesSelectSlotsOnEachPageStoreWhenArmedAndSwitchLeavesTheV
     // The tablet form's window is not built by the standalone start: the form is switched
     // on once the desktop window stands, and the patch panel's "Tablet" expands it.
     Program p(no_discard_question());
-    auto tablet = std::make_unique<Tablet_Form>();
+    auto tablet = std::make_unique<tonvane_test::Form_Factor>(false, true);
     ASSERT_NE(p.window().get_patch_panel(), nullptr);
     auto& panel = *p.window().get_patch_panel();
     auto& v = open_viewer(p);
@@ -274,7 +255,7 @@ TEST(PresetViewer, AnAuditionCellDroppedOnTheViewerExchangesTheSlotsOfItsBankAnd
     // so the form is switched on for that and off again before the drop.
     Program p(no_discard_question());
     {
-        Tablet_Form tablet;
+        tonvane_test::Form_Factor tablet(false, true);
         open_viewer(p);
     }
     ASSERT_NE(p.window().get_patch_panel(), nullptr);

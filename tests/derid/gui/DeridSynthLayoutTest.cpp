@@ -226,6 +226,29 @@ TEST(DeridSectionHeader, MetricsPerForm)
     EXPECT_EQ(touch.button_width, 40);
 }
 
+TEST(DeridSectionHeader, MacroAndModSlotMetricsPerViewAndForm)
+{
+    struct Case
+    {
+        bool single, tablet, top_left;
+        int label_font, adjust, button_font, button_width;
+    };
+    const Case cases[] = {
+        { true, false, false, 30, 0, 11, 32 },  { true, true, true, 30, 0, 11, 32 },
+        { false, false, false, 20, 1, 16, 40 }, { false, false, true, 20, 1, 16, 40 },
+        { false, true, false, 25, 1, 20, 46 },  { false, true, true, 25, 1, 20, 18 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto m = slot_header_metrics(c.single, c.tablet, c.top_left);
+        const auto where = ::testing::Message() << c.single << c.tablet << c.top_left;
+        EXPECT_EQ(m.label_font_size, c.label_font) << where;
+        EXPECT_EQ(m.label_height_adjust, c.adjust) << where;
+        EXPECT_EQ(m.button_font_size, c.button_font) << where;
+        EXPECT_EQ(m.button_width, c.button_width) << where;
+    }
+}
+
 TEST(DeridSectionHeader, InstanceButtons)
 {
     EXPECT_EQ(instance_header_buttons(false, 2), (juce::StringArray{ "Auto", "1", "2", "Ex" }));

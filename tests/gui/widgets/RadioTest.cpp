@@ -1,9 +1,11 @@
-// The radio group's layout, its one-change-per-press rule and assignment mode; the XY source
-// setting each kind of control; where the touch select button opens its grid.
+// The radio group's layout, its one-change-per-press rule and assignment mode (with the toggle
+// button's assignment frame); the XY source setting each kind of control; where the touch
+// select button opens its grid.
 #include "gui/widgets/Radio.h"
 #include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/MySlider.h"
 #include "gui/widgets/MyTextButton.h"
+#include "gui/widgets/MyToggleButton.h"
 #include "gui/widgets/TouchSelectButton.h"
 #include "midi/params/Parameter.h"
 #include "support/MouseEvents.h"
@@ -128,6 +130,37 @@ TEST(RadioPress, AssignmentModeDisablesTheButtonsAndShowsTheProxy)
     r.set_mapping_target(nullptr, nep_app::Mapping_Interface::mapping_randomise, false);
     EXPECT_TRUE(r.buttons[1]->isEnabled());
     EXPECT_FALSE(r.mapping_proxy.isVisible());
+}
+
+TEST(RadioPress, RadiosAndTogglesFrameThemselvesInAssignmentModeDimmedWhenNotChosen)
+{
+    Target t;
+    Radio radio("r");
+    radio.set_buttons({ "A", "B" });
+    nep_gui::MyToggleButton toggle("t");
+    const std::pair<juce::Component*, nep_gui::UIControl*> widgets[] = { { &radio, &radio },
+                                                                         { &toggle, &toggle } };
+    using Mode = nep_app::Mapping_Interface::MappingMode;
+    for (auto [component, control] : widgets)
+    {
+        component->setBounds(0, 0, 120, 30);
+        auto probe = [&, c = component, u = control](Mode mode, bool selected) {
+            u->set_mapping_target(&t, mode, selected);
+            return c->createComponentSnapshot(c->getLocalBounds()).getPixelAt(100, 15);
+        };
+        const auto chosen = probe(nep_app::Mapping_Interface::mapping_randomise, true);
+        const auto not_chosen = probe(nep_app::Mapping_Interface::mapping_randomise, false);
+        EXPECT_NE(chosen, not_chosen) << component->getName();
+        EXPECT_EQ(probe(nep_app::Mapping_Interface::mapping_morph, false), not_chosen)
+            << component->getName();
+        EXPECT_EQ(probe(nep_app::Mapping_Interface::mapping_morph, true), chosen) << component->getName();
+        // Assigning knows no choice: the frame is never dimmed.
+        EXPECT_EQ(probe(nep_app::Mapping_Interface::mapping_assign, false), chosen) << component->getName();
+        control->set_mapping_target(nullptr, nep_app::Mapping_Interface::mapping_assign, false);
+    }
+    // Over the toggle's empty right end the frame is all there is.
+    const auto plain = toggle.createComponentSnapshot(toggle.getLocalBounds()).getPixelAt(100, 15);
+    EXPECT_EQ(plain.getAlpha(), 0);
 }
 
 TEST(XYSource, SetsEachKindOfControlWithNotification)
