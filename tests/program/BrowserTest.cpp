@@ -6,6 +6,7 @@
 #include "midi/db/BrowserDB.h"
 #include "support/MessageLoop.h"
 #include "support/PatchLibrary.h"
+#include "support/ProgramPatches.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using tonvane_test::frames_from_host;
 using tonvane_test::Program;
 
 namespace
@@ -143,10 +145,10 @@ TEST(Browser, StorageListsTheDatabaseWithCountsAndFiltersByGenreAndRating)
     EXPECT_EQ(b.m_rating.getText(), "***** (2)");
 
     const int before = sysex_messages_sent(p);
-    const auto frames = p.synth().stats().frames_from_host;
+    const int frames = frames_from_host(p);
     p.click(*pane.grid.get_cell(0));
     EXPECT_TRUE(p.wait_until([&] { return sysex_messages_sent(p) > before; }));
-    EXPECT_TRUE(p.wait_until([&] { return p.synth().stats().frames_from_host > frames; }));
+    EXPECT_TRUE(p.wait_until([&] { return frames_from_host(p) > frames; }));
     EXPECT_EQ(p.synth().stats().bad_frames_from_host, 0);
     EXPECT_EQ(pane.loaded_entry_name, Library::key(0));
     EXPECT_EQ(p.app().get_presets()->get_temp_preset(0)->get_name(false, true), "Lib Bass");

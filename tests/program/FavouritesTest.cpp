@@ -3,10 +3,12 @@
 #include "gui/patches/Favourites.h"
 #include "app/AudioApp_Base.h"
 #include "midi/patches/Presets.h"
+#include "support/ProgramPatches.h"
 #include "support/ProgramRig.h"
 
 #include <gtest/gtest.h>
 
+using tonvane_test::frames_from_host;
 using tonvane_test::Program;
 
 namespace
@@ -45,9 +47,9 @@ TEST(Favourites, PlusStoresTheEditorsPatchXClearsItAndANamePressSendsIt)
     const auto stored = favourites_file(p).loadFileAsString();
     EXPECT_TRUE(stored.contains("name=\"" + editor_name + "\"")) << stored.substring(0, 400);
 
-    const auto frames = p.synth().stats().frames_from_host;
+    const int frames = frames_from_host(p);
     p.click(slot.name_button);
-    EXPECT_TRUE(p.wait_until([&] { return p.synth().stats().frames_from_host > frames; }));
+    EXPECT_TRUE(p.wait_until([&] { return frames_from_host(p) > frames; }));
     EXPECT_EQ(p.synth().stats().bad_frames_from_host, 0);
 
     p.click(slot.clear_button);

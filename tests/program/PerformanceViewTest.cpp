@@ -6,10 +6,12 @@
 #include "gui/perform/PerformanceView.h"
 #include "app/UserFolders.h"
 #include "gui/main/MainGUI_Base.h"
+#include "support/ProgramPatches.h"
 #include "support/ProgramRig.h"
 
 #include <gtest/gtest.h>
 
+using tonvane_test::frames_from_host;
 using tonvane_test::Program;
 
 namespace
@@ -278,7 +280,7 @@ TEST(PerformanceView, TheMorphBarMorphsBetweenPerformBanksOneAndTwo)
     }
     perform.set_bank_value(0, 0, 0);
     perform.set_bank_value(1, 0, 100);
-    const int patch_loads = (int) p.synth().stats().frames_from_host;
+    const int patch_loads = frames_from_host(p);
 
     p.click(button(p, "Morph"));
     auto& bar = page(p).get_morph_panel().bar;
@@ -287,5 +289,5 @@ TEST(PerformanceView, TheMorphBarMorphsBetweenPerformBanksOneAndTwo)
     const auto c = bar.getLocalBounds().getCentre();
     p.drag(bar, { c.x, bar.getHeight() - 2 }, { c.x, 2 }, {}, 30);
     EXPECT_EQ((int) perform.slider_of(0)->getValue(), 100) << "the bar at its top reaches bank 2";
-    EXPECT_EQ((int) p.synth().stats().frames_from_host, patch_loads) << "no patch was sent";
+    EXPECT_EQ(frames_from_host(p), patch_loads) << "no patch was sent";
 }
