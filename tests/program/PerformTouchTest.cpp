@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+using tonvane_test::button_with_text;
 using tonvane_test::Program;
 
 namespace
@@ -27,13 +28,6 @@ bool choose_extra(Program& p, const juce::String& text)
             return true;
         }
     return false;
-}
-
-juce::Button& button(Program& p, const char* text)
-{
-    auto* b = dynamic_cast<juce::Button*>(p.find_text(text));
-    EXPECT_NE(b, nullptr) << text;
-    return *b;
 }
 } // namespace
 
@@ -81,7 +75,7 @@ TEST(PerformTouch, SelectActsWhileHeldAutoTakesResetValuesOnALongPressAndXYPatch
     ASSERT_TRUE(p.wait_until([&] { return page.isShowing(); }));
 
     // "Select": on while held, off when let go; its option value says whether it is held.
-    auto& select = button(p, "Select");
+    auto& select = button_with_text(p, "Select");
     p.mouse_down(select);
     EXPECT_TRUE(page.is_select_mode());
     EXPECT_EQ(p.state().get_option_button_val(nep_gui::PerformanceView::select_option), 1);
@@ -99,7 +93,7 @@ TEST(PerformTouch, SelectActsWhileHeldAutoTakesResetValuesOnALongPressAndXYPatch
     p.drag(*slider, { c.x, slider->getHeight() - 2 }, { c.x, 2 }, {}, 8);
     const int moved = (int) slider->getValue();
     ASSERT_GT(moved, 0);
-    auto& auto_button = button(p, "Auto");
+    auto& auto_button = button_with_text(p, "Auto");
     p.long_press(auto_button, 600);
     EXPECT_EQ(slider->reset_value, moved);
     EXPECT_FALSE(auto_button.getToggleState());

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using tonvane_test::frames_from_host;
+using tonvane_test::button_with_text;
 using tonvane_test::Program;
 
 namespace
@@ -41,13 +42,6 @@ bool inside_page(Program& p, juce::Component& c)
 {
     return c.isShowing() && c.getParentComponent() == &p.window() &&
            page(p).getBounds().contains(c.getBounds());
-}
-
-juce::Button& button(Program& p, const char* text)
-{
-    auto* b = dynamic_cast<juce::Button*>(p.find_text(text));
-    EXPECT_NE(b, nullptr) << text;
-    return *b;
 }
 
 /** Drags a slider from near its bottom to near its top. */
@@ -94,23 +88,23 @@ TEST(PerformanceView, PerformShowsThePageWithBorrowedPanelsAndItsButtonsAndBackG
         EXPECT_EQ(p.find_text(text), nullptr) << text;
 
     // "All" cycles the content: "Slider" hides the pads, "XY" shows only them.
-    p.click(button(p, "All"));
+    p.click(button_with_text(p, "All"));
     ASSERT_TRUE(p.wait_until([&] { return !w.xy_panel->isShowing(); }));
     EXPECT_TRUE(inside_page(p, *w.perform_controls));
-    p.click(button(p, "Slider"));
+    p.click(button_with_text(p, "Slider"));
     ASSERT_TRUE(p.wait_until([&] { return w.xy_panel->isShowing(); }));
     EXPECT_FALSE(w.perform_controls->isShowing());
     EXPECT_FALSE(vmacro.isShowing());
 
     // "Morph" puts the bar at the page's left.
-    p.click(button(p, "Morph"));
+    p.click(button_with_text(p, "Morph"));
     ASSERT_TRUE(p.wait_until([&] { return page(p).get_morph_panel().isShowing(); }));
     EXPECT_LE(page(p).get_morph_panel().getRight(), w.xy_panel->getX());
 
     // "Select" is switched off on leaving the page; the panels go back to the sub panel.
-    p.click(button(p, "Select"));
+    p.click(button_with_text(p, "Select"));
     EXPECT_TRUE(page(p).is_select_mode());
-    p.click(button(p, "Back"));
+    p.click(button_with_text(p, "Back"));
     ASSERT_TRUE(p.wait_until([&] { return !page(p).isShowing(); }));
     EXPECT_FALSE(page(p).is_select_mode());
     EXPECT_FALSE(page(p).get_morph_panel().isShowing());
@@ -157,13 +151,13 @@ TEST(PerformanceView, SnapRestoresTheXYPointsAndTheSlidersAndAutoEndsIt)
         push_up(p, *slider);
         push_up(p, *custom);
     };
-    p.click(button(p, "Snap"));
+    p.click(button_with_text(p, "Snap"));
     EXPECT_TRUE(page(p).is_snapshot_on());
     move();
     ASSERT_NE(pad.axis(false).position, point.first);
     ASSERT_NE(slider->getValue(), before);
     ASSERT_NE(custom->getValue(), custom_before);
-    p.click(button(p, "Snap"));
+    p.click(button_with_text(p, "Snap"));
     EXPECT_FALSE(page(p).is_snapshot_on());
     EXPECT_EQ(std::pair(pad.axis(false).position, pad.axis(true).position), point) << "the XY point";
     EXPECT_EQ(std::pair(semi->get_current_val(), cutoff->get_current_val()), targets) << "its parameters";
@@ -171,18 +165,18 @@ TEST(PerformanceView, SnapRestoresTheXYPointsAndTheSlidersAndAutoEndsIt)
     EXPECT_EQ(custom->getValue(), custom_before) << "and the custom control";
 
     // "Auto" while "Snap" is on ends snapshot mode with its restore.
-    p.click(button(p, "Snap"));
+    p.click(button_with_text(p, "Snap"));
     move();
-    p.click(button(p, "Auto"));
+    p.click(button_with_text(p, "Auto"));
     EXPECT_FALSE(page(p).is_snapshot_on());
-    EXPECT_FALSE(button(p, "Snap").getToggleState());
-    EXPECT_TRUE(button(p, "Auto").getToggleState());
+    EXPECT_FALSE(button_with_text(p, "Snap").getToggleState());
+    EXPECT_TRUE(button_with_text(p, "Auto").getToggleState());
     EXPECT_EQ(slider->getValue(), before);
     EXPECT_EQ(pad.axis(false).position, point.first);
 
     // Shift on "Auto" only takes the reset values: the mode stays on.
-    p.click(button(p, "Auto"), juce::ModifierKeys::shiftModifier);
-    EXPECT_TRUE(button(p, "Auto").getToggleState());
+    p.click(button_with_text(p, "Auto"), juce::ModifierKeys::shiftModifier);
+    EXPECT_TRUE(button_with_text(p, "Auto").getToggleState());
 }
 
 TEST(PerformanceView, RangeOffOrLeavingThePageSavesTheNarrowedRangeOfACustomControl)
@@ -194,7 +188,7 @@ TEST(PerformanceView, RangeOffOrLeavingThePageSavesTheNarrowedRangeOfACustomCont
     p.right_click(*perform_panel.slider_of(0));
     ASSERT_TRUE(p.choose_path("Assign/Filter/Filter 1/Cutoff")); // "Assign" saves nothing itself
 
-    p.click(button(p, "Range"));
+    p.click(button_with_text(p, "Range"));
     auto& range = *perform_panel.range_sliders[0];
     ASSERT_TRUE(p.wait_until([&] { return range.isShowing(); }));
     for (int i = 0; i < perform_panel.get_num_custom(); ++i)
@@ -207,7 +201,7 @@ TEST(PerformanceView, RangeOffOrLeavingThePageSavesTheNarrowedRangeOfACustomCont
     auto before = stored_controls();
     EXPECT_TRUE(before == nullptr || before->getIntAttribute("max_0", 100) == 100) << "not saved yet";
 
-    p.click(button(p, "Range"));
+    p.click(button_with_text(p, "Range"));
     EXPECT_FALSE(range.isVisible());
     auto after = stored_controls();
     ASSERT_NE(after, nullptr) << "Range off saved the settings";
@@ -216,12 +210,12 @@ TEST(PerformanceView, RangeOffOrLeavingThePageSavesTheNarrowedRangeOfACustomCont
 
     // Leaving the page ends range editing too, saved: the strip shows no range sliders over its
     // controls and its pads take drags again.
-    p.click(button(p, "Range"));
+    p.click(button_with_text(p, "Range"));
     ASSERT_TRUE(p.wait_until([&] { return range.isShowing(); }));
     p.drag(range, { x, (int) range.getPositionOfValue(0.0) }, { x, (int) range.getPositionOfValue(20.0) });
     const int raised = perform_panel.get_min_pct(0);
     ASSERT_GT(raised, 0);
-    p.click(button(p, "Back"));
+    p.click(button_with_text(p, "Back"));
     auto left = stored_controls();
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->getIntAttribute("min_0", -1), raised);
@@ -282,7 +276,7 @@ TEST(PerformanceView, TheMorphBarMorphsBetweenPerformBanksOneAndTwo)
     perform.set_bank_value(1, 0, 100);
     const int patch_loads = frames_from_host(p);
 
-    p.click(button(p, "Morph"));
+    p.click(button_with_text(p, "Morph"));
     auto& bar = page(p).get_morph_panel().bar;
     ASSERT_TRUE(p.wait_until([&] { return bar.isShowing(); }));
     p.settle(); // the page lays the bar out after showing it

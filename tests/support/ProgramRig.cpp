@@ -11,6 +11,8 @@
 #include "support/MessageLoop.h"
 #include "support/ProcessorAs.h"
 
+#include <gtest/gtest.h>
+
 namespace tonvane_test
 {
 namespace
@@ -673,5 +675,12 @@ juce::String item_starting(Program& program, const juce::String& start)
         if (t.startsWith(start))
             return t;
     return {};
+}
+
+juce::Button& button_with_text(Program& p, const char* text)
+{
+    auto* b = dynamic_cast<juce::Button*>(p.find_text(text));
+    EXPECT_NE(b, nullptr) << text;
+    return *b;
 }
 } // namespace tonvane_test

@@ -258,4 +258,7 @@ std::vector<int> values_sent(Program& p, const nep_midi::Parameter& param);
 
 /** The first item of the newest open menu whose text starts with `start`; empty when none. */
 juce::String item_starting(Program& program, const juce::String& start);
+
+/** The button of the window showing `text`; a failed expectation when there is none. */
+juce::Button& button_with_text(Program& p, const char* text);
 } // namespace tonvane_test
