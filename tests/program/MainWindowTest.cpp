@@ -16,6 +16,7 @@
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
 #include "midi/patches/Presets.h"
+#include "support/ProgramPatches.h"
 #include "support/ProgramRig.h"
 #include "support/TestHome.h"
 
@@ -26,6 +27,7 @@
 namespace
 {
 using tonvane_test::Program;
+using tonvane_test::uploads;
 
 Program::Options with_settings(std::vector<std::pair<juce::String, juce::var>> settings)
 {
@@ -51,12 +53,6 @@ nep_gui::Presets_UI& patch_panel(Program& program)
 nep_gui::StatusBar& status_bar(Program& program)
 {
     return *program.window().get_status_bar();
-}
-
-/** Patch images the emulator took into a slot: each one an upload. */
-int uploads(Program& program)
-{
-    return program.synth().stats().uploads;
 }
 
 /** The first showing component of type T inside `parent`. */

@@ -8,6 +8,7 @@
 #include "midi/db/BrowserDB.h"
 #include "midi/params/Parameter.h"
 #include "midi/patches/Presets.h"
+#include "support/ProgramPatches.h"
 #include "support/ProgramRig.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 namespace
 {
 using tonvane_test::Program;
+using tonvane_test::uploads;
 
 nep_gui::StatusBar& status_bar(Program& program)
 {
@@ -61,12 +63,12 @@ TEST(StatusBar, ACategoryChosenSetsThePatchCategoryAndTravelsToTheSynth)
     auto& bar = status_bar(program);
     auto* category = program.parameter("/patch/category");
     ASSERT_NE(category, nullptr);
-    const int before = program.synth().stats().uploads;
+    const int before = uploads(program);
 
     ASSERT_TRUE(program.pick(bar.category, 3));
     EXPECT_EQ(category->get_current_val(), 3);
     EXPECT_EQ(bar.category.getText(), "BassLead");
-    EXPECT_TRUE(program.wait_until([&] { return program.synth().stats().uploads > before; }));
+    EXPECT_TRUE(program.wait_until([&] { return uploads(program) > before; }));
     program.settle();
     // The synth's copy carries the category.
     const auto image = program.synth().image(program.engine().get_sysex().get_edit_slot());

@@ -23,4 +23,10 @@ inline int frames_from_host(Program& p)
 {
     return (int) p.synth().stats().frames_from_host;
 }
+
+/** Patch images the synth emulator took into a slot: each one an upload. */
+inline int uploads(Program& p)
+{
+    return (int) p.synth().stats().uploads;
+}
 } // namespace tonvane_test
