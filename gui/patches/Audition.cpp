@@ -34,7 +34,7 @@ PreviewFileBrowserComponent::PreviewFileBrowserComponent(Audition& o, const juce
           juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
               juce::FileBrowserComponent::useTreeView | juce::FileBrowserComponent::filenameBoxIsReadOnly,
           root, &f, nullptr),
-      owner(o), filter(f)
+      owner(o)
 {
     setColour(currentPathBoxBackgroundColourId, juce::Colours::black);
     setColour(currentPathBoxTextColourId, juce::Colours::white);
