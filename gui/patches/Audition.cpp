@@ -136,7 +136,6 @@ void Audition::open(nep_midi::Presets* s, Presets_UI* p, int slot, int first, co
     {
         browser = std::make_unique<PreviewFileBrowserComponent>(*this, root, filter);
         addAndMakeVisible(*browser);
-        resized();
     }
     else
         browser->refresh();
