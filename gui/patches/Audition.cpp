@@ -34,7 +34,7 @@ PreviewFileBrowserComponent::PreviewFileBrowserComponent(Audition& o, const juce
           juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
               juce::FileBrowserComponent::useTreeView | juce::FileBrowserComponent::filenameBoxIsReadOnly,
           root, &f, nullptr),
-      owner(o), filter(f)
+      owner(o)
 {
     setColour(currentPathBoxBackgroundColourId, juce::Colours::black);
     setColour(currentPathBoxTextColourId, juce::Colours::white);
@@ -136,7 +136,6 @@ void Audition::open(nep_midi::Presets* s, Presets_UI* p, int slot, int first, co
     {
         browser = std::make_unique<PreviewFileBrowserComponent>(*this, root, filter);
         addAndMakeVisible(*browser);
-        resized();
     }
     else
         browser->refresh();

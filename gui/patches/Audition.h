@@ -51,7 +51,6 @@ private:
     };
 
     Audition& owner;
-    FileBrowserFilterState& filter;
     Link link{ *this };
 };
 

@@ -182,7 +182,7 @@ void PresetViewer::handleAsyncUpdate()
     if (slot < 0)
         return;
     if (owner.store_armed)
-        owner.store_to(slot, false);
+        owner.store_to(slot);
     show_selected_preset(slot);
     owner.set_selected_preset(slot, true, false);
     if (switch_button.getToggleState())

@@ -310,7 +310,7 @@ public:
         they were. */
     bool store_preset(const juce::String& name, int slot, bool to_user_bank);
     /** Stores the current patch into `slot` under its name and ends the store-armed state. */
-    void store_to(int slot, bool = false);
+    void store_to(int slot);
     /** The rename prompt; `on_ok` gets the entered text. */
     void get_preset_name(const juce::String& title, int max_chars, std::function<void(const juce::String&)> on_ok);
     void store_popup_menu();

@@ -131,7 +131,7 @@ void Presets_UI::open_store_prompt(int slot, bool to_user_bank, std::function<vo
 //==============================================================================================
 // The store itself.
 
-void Presets_UI::store_to(int slot, bool)
+void Presets_UI::store_to(int slot)
 {
     store_armed = false;
     store_to_button.setToggleState(false, juce::dontSendNotification);
