@@ -95,8 +95,6 @@ PerformanceView::PerformanceView(XYPanel* xy, PerformControls* perform_panel, Pe
     const char* names[] = { "Macro", "Mod", "V-Macro", "V-Mod" };
     for (int s = 0; s < num_sets; ++s)
         sets[(size_t) s] = std::make_unique<PerformControls>(names[s]);
-    if (mixer != nullptr)
-        mixer->page = this;
 
     juce::StringArray patches;
     for (int i = 1; i <= xy_patch_count; ++i)
@@ -115,8 +113,6 @@ PerformanceView::PerformanceView(XYPanel* xy, PerformControls* perform_panel, Pe
 PerformanceView::~PerformanceView()
 {
     morph_panel.morph_callback = nullptr;
-    if (mixer != nullptr)
-        mixer->page = nullptr;
 }
 
 juce::Component* PerformanceView::host()
@@ -326,7 +322,6 @@ std::vector<int> PerformanceView::perform_flex_layout(int)
         return { 0, 0, 0, 1 };
     const auto v = current_visibility();
     auto area = getBoundsInParent();
-    area.removeFromTop(std::min(top_inset, area.getHeight()));
 
     PerformControls* shown_set = nullptr;
     if (!macro_paths.isEmpty())
