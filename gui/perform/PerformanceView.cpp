@@ -147,13 +147,8 @@ void PerformanceView::init(MainGUI_Base* main, nep_midi::MIDIProcessor* midi)
     juce::StringArray banks;
     for (int i = 1; i <= PerformControls::num_banks; ++i)
         banks.add(juce::String(i));
-    for (auto* selector : { &morph_panel.preset_1, &morph_panel.preset_2 })
-    {
-        host_selector_grid(*selector, &morph_panel, host());
-        selector->init(morph_bank_columns, morph_bank_rows, banks, SelectionComponent::Options{});
-    }
-    morph_panel.preset_1.setSelectedItemIndex(0, juce::dontSendNotification);
-    morph_panel.preset_2.setSelectedItemIndex(1, juce::dontSendNotification);
+    fill_preset_selectors(morph_panel, morph_panel.preset_1, morph_panel.preset_2, banks, morph_bank_columns,
+                          morph_bank_rows, host());
     morph_panel.setBounds(0, 0, 55, 535);
     apply_touch_form();
     // "Select" reports whether it is held through its option value.
