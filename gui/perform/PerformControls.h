@@ -149,12 +149,9 @@ public:
     MySlider* slider_of(int i) const;
     /** The custom control whose slider or component is `c`; -1 when none. */
     int index_of_control(const juce::Component* c) const;
-    const juce::String& get_instance_name() const { return instance_name; }
     int get_min_pct(int i) const { return min_pct[(size_t) i]; }
     int get_max_pct(int i) const { return max_pct[(size_t) i]; }
     bool is_excluded(int i) const { return excluded[(size_t) i]; }
-    bool is_zoom_selected(int i) const { return zoom_selection[(size_t) i]; }
-    bool is_zoom_selecting() const { return zoom_select; }
 
     // Component and panel overrides.
     void lookAndFeelChanged() override;

@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/widgets/Radio.h"
+#include "gui/widgets/WidgetColours.h"
 #include "gui/widgets/XYSource.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/OSCOutput.h"
@@ -14,13 +15,8 @@ namespace nep_gui
 {
 namespace
 {
-constexpr float learned_factor = 0.5f, unlearned_factor = 0.2f;
-
-juce::Colour scaled(juce::Colour c, float f)
-{
-    return juce::Colour((juce::uint8)(c.getRed() * f), (juce::uint8)(c.getGreen() * f),
-                        (juce::uint8)(c.getBlue() * f), c.getAlpha());
-}
+// A learn button's colour: the button colour at 1/2 once learned, at 1/5 before.
+constexpr int learned_divisor = 2, unlearned_divisor = 5;
 } // namespace
 
 // OSC ----------------------------------------------------------------------------------------------
@@ -449,7 +445,7 @@ void PerformControls::refresh_midi_mapped_status()
         auto* b = learn_buttons[j];
         const int id = learned_id(j);
         b->setColour(juce::TextButton::buttonColourId,
-                     scaled(base, id != -1 ? learned_factor : unlearned_factor));
+                     scale_rgb(base, 1, id != -1 ? learned_divisor : unlearned_divisor));
         b->setColour(juce::TextButton::textColourOffId,
                      id != -1 ? juce::Colours::black : juce::Colours::white);
         b->setTooltip(id != -1 && engine != nullptr ? engine->get_callback_id_str(id) : juce::String());

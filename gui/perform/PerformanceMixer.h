@@ -11,7 +11,6 @@
 
 namespace nep_gui
 {
-class PerformanceView;
 class PerformanceMixer;
 
 /** The description of a mixer, copied into it. */
@@ -20,9 +19,6 @@ struct PerformanceMixer_Options
     bool labelled = true; // Pan, Reverb and Delay show their labels (desktop and tablet)
     int custom_count = 0; // custom knobs per channel
     int level_min = 0, level_max = 127;
-    int pan_min = -64, pan_max = 63;      // given, not applied
-    int reverb_min = 0, reverb_max = 127; // given, not applied
-    int delay_min = 0, delay_max = 127;   // given, not applied
     juce::StringArray channel_names;
 };
 
@@ -67,10 +63,7 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    const PerformanceMixer_Options& get_options() const { return options; }
-
     PerformanceMixer_Options options;
     juce::OwnedArray<PerformanceMixer_Channel> channels;
-    PerformanceView* page = nullptr; // set by the page it is given to; none in this edition
 };
 } // namespace nep_gui

@@ -95,8 +95,6 @@ PerformanceView::PerformanceView(XYPanel* xy, PerformControls* perform_panel, Pe
     const char* names[] = { "Macro", "Mod", "V-Macro", "V-Mod" };
     for (int s = 0; s < num_sets; ++s)
         sets[(size_t) s] = std::make_unique<PerformControls>(names[s]);
-    if (mixer != nullptr)
-        mixer->page = this;
 
     juce::StringArray patches;
     for (int i = 1; i <= xy_patch_count; ++i)
@@ -115,8 +113,6 @@ PerformanceView::PerformanceView(XYPanel* xy, PerformControls* perform_panel, Pe
 PerformanceView::~PerformanceView()
 {
     morph_panel.morph_callback = nullptr;
-    if (mixer != nullptr)
-        mixer->page = nullptr;
 }
 
 juce::Component* PerformanceView::host()
@@ -151,13 +147,8 @@ void PerformanceView::init(MainGUI_Base* main, nep_midi::MIDIProcessor* midi)
     juce::StringArray banks;
     for (int i = 1; i <= PerformControls::num_banks; ++i)
         banks.add(juce::String(i));
-    for (auto* selector : { &morph_panel.preset_1, &morph_panel.preset_2 })
-    {
-        host_selector_grid(*selector, &morph_panel, host());
-        selector->init(morph_bank_columns, morph_bank_rows, banks, SelectionComponent::Options{});
-    }
-    morph_panel.preset_1.setSelectedItemIndex(0, juce::dontSendNotification);
-    morph_panel.preset_2.setSelectedItemIndex(1, juce::dontSendNotification);
+    fill_preset_selectors(morph_panel, morph_panel.preset_1, morph_panel.preset_2, banks, morph_bank_columns,
+                          morph_bank_rows, host());
     morph_panel.setBounds(0, 0, 55, 535);
     apply_touch_form();
     // "Select" reports whether it is held through its option value.
@@ -326,7 +317,6 @@ std::vector<int> PerformanceView::perform_flex_layout(int)
         return { 0, 0, 0, 1 };
     const auto v = current_visibility();
     auto area = getBoundsInParent();
-    area.removeFromTop(std::min(top_inset, area.getHeight()));
 
     PerformControls* shown_set = nullptr;
     if (!macro_paths.isEmpty())

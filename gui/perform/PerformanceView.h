@@ -81,7 +81,6 @@ class PerformanceView : public UIComponent_Base,
 {
 public:
     static constexpr const char* component_name = "PerformanceView";
-    static constexpr int perf_controls_height = 200;
     static constexpr int morph_max_w = 50;
     static constexpr int morph_bank_columns = 8;
     static constexpr int morph_bank_rows = 2;
@@ -103,7 +102,6 @@ public:
     std::vector<int> perform_layout(int) override;
     bool long_press_clicked(juce::Component* c) override;
 
-    virtual int get_perf_controls_height() { return perf_controls_height; }
     virtual std::vector<int> perform_flex_layout(int);
     virtual void show_morph(bool on);
     virtual void config(bool) { resized(); }
@@ -131,12 +129,8 @@ public:
     perf_view_rules::Visibility current_visibility() const;
 
     PerformControls* get_set(int s) { return sets[(size_t) s].get(); }
-    int get_content() const { return content; }
-    int get_selected_set() const { return selected_set; }
     bool is_select_mode() const { return select_mode; }
-    bool is_morph_shown() const { return morph_shown; }
     bool is_snapshot_on() const { return snapshot_on; }
-    juce::StringArray get_set_names() const { return set_names; }
     MorphControls& get_morph_panel() { return morph_panel; }
 
     MyTextButton all_button{ "All", nullptr };
@@ -175,7 +169,6 @@ private:
     bool morph_shown = false;
     bool select_mode = false;
     bool snapshot_on = false;
-    int top_inset = 0;
     bool has_vmacro, has_vmod;
     int vmacro_colour, vmod_colour;
     MainGUI_Base* main_window = nullptr;

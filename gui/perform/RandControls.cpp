@@ -47,9 +47,10 @@ void host_selector_grid(MultiCombo& selector, juce::Component* owner, juce::Comp
 }
 
 void fill_preset_selectors(UIComponent_Base& panel, MultiCombo& first, MultiCombo& second,
-                           const juce::StringArray& names, int columns, int rows)
+                           const juce::StringArray& names, int columns, int rows, juce::Component* host)
 {
-    juce::Component* host = panel.findParentComponentOfClass<MainGUI_Base>();
+    if (host == nullptr)
+        host = panel.findParentComponentOfClass<MainGUI_Base>();
     if (host == nullptr)
         host = panel.get_main_gui();
     for (auto* selector : { &first, &second })

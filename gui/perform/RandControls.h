@@ -40,10 +40,11 @@ void switch_exclusion(nep_midi::Parameters* params, MainGUI_Base* window, nep_ap
     window), reporting to `owner`. */
 void host_selector_grid(MultiCombo& selector, juce::Component* owner, juce::Component* host);
 
-/** Fills a panel's two preset selectors with `names` in `columns` × `rows` grids hosted by the
-    main window, the first and second patch chosen. Shared by the two panels. */
+/** Fills a panel's two preset selectors with `names` in `columns` × `rows` grids hosted by
+    `host` (null: the main window), the first and second item chosen. */
 void fill_preset_selectors(UIComponent_Base& panel, MultiCombo& first, MultiCombo& second,
-                           const juce::StringArray& names, int columns, int rows);
+                           const juce::StringArray& names, int columns, int rows,
+                           juce::Component* host = nullptr);
 
 /** A preset selector's choice: the chosen patch of the set in use, loaded from its file when
     needed, rebuilds its SysEx image from its values. No choice (-1) does nothing. */
