@@ -16,12 +16,6 @@ namespace
 constexpr const char* auto_save_file = "auto_save.xml";
 constexpr const char* write_error_title = "Cannot open for writing";
 
-/** The folder, created when missing; false when it cannot be. */
-bool make_folder(const juce::File& folder)
-{
-    return folder.isDirectory() || (folder.createDirectory().wasOk() && folder.isDirectory());
-}
-
 /** The file of slot `i` of `set` in `folder`. */
 juce::File slot_file(const juce::File& folder, const nep_midi::Presets& set, int i)
 {
@@ -39,6 +33,14 @@ void AudioApp_Base::write_failed(const juce::File& file)
     // Once the user was told at start that nothing can be saved, failures are only logged.
     if (!storage_read_only && !save_reports_held)
         nep_midi::FileIO::show_alert(write_error_title, file.getFullPathName());
+}
+
+bool AudioApp_Base::make_folder(const juce::File& folder)
+{
+    if (folder.isDirectory() || (folder.createDirectory().wasOk() && folder.isDirectory()))
+        return true;
+    write_failed(folder);
+    return false;
 }
 
 bool AudioApp_Base::save_slot(int slot, bool whole, juce::String& failed)
@@ -78,7 +80,7 @@ void AudioApp_Base::write_initial_slot_files(nep_midi::Presets& set)
     // A writer of an earlier set of init patches ends first: its placeholders are all alike.
     initial_slot_files.reset();
     if (!make_folder(folder))
-        return write_failed(folder);
+        return;
     const auto prefix = set.get_patch_name() + "_";
     nep_midi::FileIO::remove_stale_temporary_files(folder, prefix + "*.xml");
 
@@ -128,7 +130,7 @@ void AudioApp_Base::create_missing_slot_files(nep_midi::Presets& set)
         initial_slot_files->get_folder() == folder)
         return;
     if (!make_folder(folder))
-        return write_failed(folder);
+        return;
     const auto prefix = set.get_patch_name() + "_";
     nep_midi::FileIO::remove_stale_temporary_files(folder, prefix + "*.xml");
 
@@ -164,8 +166,6 @@ void AudioApp_Base::save_presets(nep_midi::Presets* set, int, int)
     const auto folder = juce::File(storage_root).getChildFile(set->folder_word);
     if (make_folder(folder))
         write_slot_files(*set, folder, 0, set->size() - 1);
-    else
-        write_failed(folder);
 }
 
 bool AudioApp_Base::do_auto_save_new(int slot, bool settings_only, bool whole_file_allowed,
@@ -193,10 +193,7 @@ bool AudioApp_Base::do_auto_save_new(int slot, bool settings_only, bool whole_fi
     // A new folder gets every slot, so that it is never left partial.
     const bool all = slot == -1 || !folder.isDirectory();
     if (!make_folder(folder))
-    {
-        write_failed(folder);
         return true;
-    }
     if (all)
         write_slot_files(*set, folder, 0, set->size() - 1);
     else
@@ -230,10 +227,7 @@ bool AudioApp_Base::do_auto_save(bool settings_only, bool, bool)
         return true;
     const auto root = juce::File(storage_root);
     if (!make_folder(root))
-    {
-        write_failed(root);
         return true;
-    }
     // The settings stay out of the auto-save file; a failed write is reported by the writer.
     nep_midi::FileIO::save_all(root.getChildFile(auto_save_file).getFullPathName(), this, false, false, false,
                                [](bool) {});
@@ -253,10 +247,7 @@ bool AudioApp_Base::do_seq_auto_save(bool only_with_patch_files)
         return true;
     const auto root = juce::File(storage_root);
     if (!make_folder(root))
-    {
-        write_failed(root);
         return true;
-    }
     nep_midi::FileIO::choose_file_to_save(
         "Save Seq", root.getChildFile(nep_midi::FileIO::seq_auto_save_name).getFullPathName(), false, {}, {},
         [seq, pseq](const juce::File& file) { return nep_midi::FileIO::write_seq(file, seq, pseq); });

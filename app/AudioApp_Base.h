@@ -389,6 +389,8 @@ protected:
     /** A file or folder of the auto-save could not be written: noted for `save_slot`, logged,
         and shown unless the user knows already or the caller reports it itself. */
     void write_failed(const juce::File& file);
+    /** The folder, created when missing; false (reported) when it cannot be. */
+    bool make_folder(const juce::File& folder);
     bool save_reports_held = false;
     juce::String failed_file;
     /** Checks that the storage folder can be written; tells the user once when it cannot. */

@@ -1,5 +1,4 @@
 #include "app/AudioProcessor_Base.h"
-#include "app/MainGUI_Interface.h"
 #include "midi/engine/MIDIProcessor.h"
 
 #include "app/AudioAppState.h"

@@ -7,9 +7,7 @@
 // Run under a display (xvfb-run). The program starts in a fresh HOME, as a later start (the
 // one-time notices and the start-up help already seen). Arguments: [seconds to watch].
 #include "ProcStat.h"
-#include "app/UserFolders.h"
-#include "derid/gui/DeridMainGUI.h"
-#include "gui/main/MainGUI_Base.h"
+#include "support/ProgramRig.h"
 #include "support/WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -101,18 +99,6 @@ void stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
-/** A later start: the notices and the start-up help were seen before. */
-void write_settings()
-{
-    juce::PropertiesFile::Options f;
-    f.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile file(nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties"), f);
-    file.setValue(nep_tv::Derid::MainGUI::edit_buffer_setting, true);
-    file.setValue("skip_help_at_startup", true);
-    file.setValue("last_version_run", nep_gui::MainGUI_Base::version_run);
-    file.save();
-}
-
 /** The minimal window: a JUCE window with an empty content component, nothing else. */
 int run_minimal_window()
 {
@@ -153,7 +139,8 @@ int main(int argc, char** argv)
     const auto home = juce::File::createTempFile("idle-cost");
     home.createDirectory();
     setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    write_settings();
+    // A later start: the notices and the start-up help were seen before.
+    tonvane_test::Program::write_start_settings({});
 
     const std::string self =
         juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString();

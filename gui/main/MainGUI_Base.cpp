@@ -303,16 +303,11 @@ void MainGUI_Base::add_help_texts()
                   "sub-menu.",
                   true);
     auto* panel = get_patch_panel();
-    if (panel != nullptr && panel->num_banks >= 2)
-        add_help_text(
-            "FETCH, UPLOAD & INIT in the patches section open a menu to work on the current patch, all "
-            "patches or a bank.",
-            false);
-    else
-        add_help_text(
-            "FETCH, UPLOAD & INIT in the patches section open a menu to work on the current patch or all "
-            "patches.",
-            false);
+    const bool banks = panel != nullptr && panel->num_banks >= 2;
+    add_help_text(juce::String("FETCH, UPLOAD & INIT in the patches section open a menu to work on the current "
+                               "patch") +
+                      (banks ? ", all patches or a bank." : " or all patches."),
+                  false);
     add_help_text(cmd +
                       "-click STORE, FETCH or UPLOAD to work on the current patch straight away, without the "
                       "menu.",
