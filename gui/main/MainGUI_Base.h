@@ -453,7 +453,8 @@ public:
         status bar showed the name. */
     virtual bool show_preset_changed(int category, int index, const juce::String& name, bool,
                                      bool use_shown_name);
-    /** True when the status bar showed the new name. */
+    /** The patch in the editor was renamed: the status bar shows the name, unless `index` is
+        another slot than the patch panel's current one. True when it showed the name. */
     virtual bool show_preset_renamed(int category, int index, const juce::String& name);
     void preset_changed(int category, int index, const juce::String name, bool a, bool shown) override
     {
@@ -580,7 +581,6 @@ public:
     virtual void presets_ui_set_store_name(const juce::String& name) { presets_ui_store_name = name; }
     virtual int presets_ui_current_index() const { return -1; }
     virtual int presets_ui_sysex_category() const;
-    virtual void presets_ui_update_preset_name(const juce::String&, int) {}
     virtual void presets_ui_set_preset_name(const juce::String&) {}
     /** Sends a patch's image to the synth (category -1: its edit slot); the edition's engine
         does it. */
@@ -601,7 +601,8 @@ public:
     virtual void pb_internal_selection(int index, bool load_directly, bool refresh_names);
     virtual void pb_swap_presets(int, int second);
     virtual void pb_showing_organise(bool show);
-    /** After patches changed: every browser panel that shows fills itself again. */
+    /** After patches changed: every browser panel that shows fills itself again, a hidden one
+        when it is shown. */
     void refresh_browsers();
     /** Built by the first `browse_for_presets`. */
     std::shared_ptr<Audition> audition;

@@ -202,12 +202,16 @@ bool MainGUI_Base::show_preset_changed(int category, int index, const juce::Stri
     return result;
 }
 
-bool MainGUI_Base::show_preset_renamed(int category, int, const juce::String& name)
+bool MainGUI_Base::show_preset_renamed(int category, int index, const juce::String& name)
 {
-    if (status_bar == nullptr || category != presets_ui_sysex_category())
+    // Another slot's new name is no name of the patch in the editor.
+    const int current = presets_ui_current_index();
+    if (status_bar == nullptr || category != presets_ui_sysex_category() ||
+        (index != -1 && current != -1 && index != current))
         return false;
     status_bar->get_name_label().setText(name, juce::dontSendNotification);
     status_bar->use_shown_name = false;
+    presets_ui_set_store_name(name);
     return true;
 }
 
