@@ -480,8 +480,6 @@ public:
     void load_favourite(int slot, bool plugin);
     virtual void store_favourite(int slot, bool plugin, nep_midi::Preset* source);
     virtual void clear_favourite(int slot, bool plugin);
-    /** Refills the sub panel's and the organiser's favourites strips. */
-    void refresh_favourite_strips();
     /** A favourite picked by the user: loaded once the edit may be left. */
     virtual void favourite_selected(int slot, bool plugin);
     /** Every change of the editor's patch that does not start in the patch panel (a

@@ -367,7 +367,6 @@ void MainGUI_Base::store_favourite(int slot, bool plugin, nep_midi::Preset* sour
         patch->save_gui(0, false, false);
     if (!plugin)
         app_base(get_app())->save_favourites();
-    refresh_favourite_strips();
 }
 
 void MainGUI_Base::clear_favourite(int slot, bool plugin)
@@ -379,15 +378,6 @@ void MainGUI_Base::clear_favourite(int slot, bool plugin)
         patch->set_name(nep_midi::Preset::empty_name, false);
     if (!plugin)
         app_base(get_app())->save_favourites();
-    refresh_favourite_strips();
-}
-
-void MainGUI_Base::refresh_favourite_strips()
-{
-    // Both strips show the slot's new name, whichever strip or pane changed it.
-    for (auto* strip : { organiser_favourites.get(), sub_favourites.get() })
-        if (strip != nullptr)
-            strip->ui_post_create();
 }
 
 void MainGUI_Base::change_patch_guarded(std::function<void()> change)
