@@ -363,7 +363,7 @@ void Audition::itemDropped(const SourceDetails& details)
     {
         const int current = panel->current_index;
         if (current == first_slot + s || current == first_slot + t)
-            panel->follow_moved_patch(current == first_slot + s ? first_slot + t : first_slot + s);
+            panel->show_editor_patch_at(current == first_slot + s ? first_slot + t : first_slot + s);
     }
     show_selected_preset(first_slot + t);
 }

@@ -139,7 +139,7 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
     // The patch in the editor keeps its place in the patch panel where the drop moved it.
     auto* panel = window != nullptr ? window->get_patch_panel() : nullptr;
     if (panel != nullptr && panel->get_presets() == set)
-        panel->follow_moved_patch(patch_moves::moved_to(drop, writes, panel->current_index));
+        panel->show_editor_patch_at(patch_moves::moved_to(drop, writes, panel->current_index));
     if (window != nullptr)
         window->update_dirty_state(true, true);
 }

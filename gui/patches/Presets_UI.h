@@ -296,9 +296,10 @@ public:
     /** Shows `slot` selected: switches the bank selector to its bank (in bank mode) and selects
         its entry, without loading or notifying. */
     void select_slot(int slot);
-    /** The patch in the editor was moved to `slot` (a swap in the organiser or the audition):
-        that slot becomes the current one and shows selected; nothing is loaded. */
-    void follow_moved_patch(int slot);
+    /** The patch in the editor now lives in `slot` (stored there, or moved there by a swap in
+        the organiser or the audition): that slot becomes the current one and shows selected;
+        nothing is loaded. */
+    void show_editor_patch_at(int slot);
     /** Any thread. */
     void set_selected_preset(int index, bool load_directly, bool refresh_names);
     void can_change_preset(std::function<void(bool)> k);

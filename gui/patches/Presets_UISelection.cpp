@@ -319,7 +319,7 @@ void Presets_UI::select_slot(int slot)
         preset_selector.setSelectedItemIndex(slot, juce::dontSendNotification);
 }
 
-void Presets_UI::follow_moved_patch(int slot)
+void Presets_UI::show_editor_patch_at(int slot)
 {
     if (presets == nullptr || slot < 0 || slot >= presets->size() || slot == current_index)
         return;

@@ -105,21 +105,8 @@ void Presets_UI::open_store_prompt(int slot, bool to_user_bank, std::function<vo
                 return; // said by the store; the selection and the marks stay
             if (slot != -1 && !to_user_bank)
             {
-                current_index = slot;
+                show_editor_patch_at(slot);
                 set_current_name(text);
-                int entry = slot;
-                if (use_banks && presets_per_bank > 0)
-                {
-                    const int bank = slot / presets_per_bank;
-                    entry = slot % presets_per_bank;
-                    if (bank != current_bank)
-                    {
-                        current_bank = bank;
-                        bank_selector.setSelectedItemIndex(bank, juce::dontSendNotification);
-                        set_preset_names(true);
-                    }
-                }
-                preset_selector.setSelectedItemIndex(entry, juce::dontSendNotification);
             }
             if (preset_listener != nullptr)
                 preset_listener->preset_renamed(sysex_cat, current_index, get_current_name());
