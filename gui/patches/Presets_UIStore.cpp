@@ -151,9 +151,9 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
     if (auto* window = get_main_gui())
         window->save(*patch);
 
+    // The selectors and the browsers follow the slot's name by themselves.
     if (to_user_bank)
     {
-        update_preset_name(get_current_name(), slot);
         if (store_user_bank)
             store_user_bank();
         refresh_browser(has_patch_browse());
@@ -176,7 +176,6 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
                                                  ", and the edited sound stays in the editor.");
         return false;
     }
-    update_preset_name(get_current_name(), slot);
     refresh_browser(has_patch_browse());
 
     if (options.tuning_mode)

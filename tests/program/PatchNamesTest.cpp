@@ -147,6 +147,13 @@ TEST(PatchNames, TheOrganisersSwapsAndRenamesShowInThePatchSelector)
     EXPECT_EQ(panel.current_index.load(), 7);
     EXPECT_EQ(bar.name_label.getText(), "Init P8");
 
+    // A paste gives the slot it fills the copied patch's name.
+    p.right_click(cell(o.m_left, 50));
+    ASSERT_TRUE(p.choose(tonvane_test::item_starting(p, "Copy")));
+    p.right_click(cell(o.m_right, 60));
+    ASSERT_TRUE(p.choose("Paste: Init P51"));
+    EXPECT_EQ(listed(p, 60), "A061: Init P51");
+
     // A rename of another slot leaves the status bar; one of the slot in the editor names it.
     p.dialogs().push_texts(0, { "Far Away" });
     p.right_click(cell(o.m_left, 40));
