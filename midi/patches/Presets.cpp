@@ -231,7 +231,9 @@ void Presets::attach_loaded_values(Parameters& params)
 //==============================================================================
 // Following the slot names.
 
-Presets::Names_Watch::Names_Watch(std::function<void()> changed_) : changed(std::move(changed_)) {}
+Presets::Names_Watch::Names_Watch(std::function<void()> changed_) : changed(std::move(changed_))
+{
+}
 
 Presets::Names_Watch::~Names_Watch()
 {

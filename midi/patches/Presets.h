@@ -216,7 +216,7 @@ private:
     Preset_CustomAttributes* borrowed_attributes = nullptr;
     std::vector<std::unique_ptr<Preset>> slots;
     Current_Values current_values{ *this };
-    std::vector<Names_Watch*> watches; // message thread
+    std::vector<Names_Watch*> watches;  // message thread
     Names_Notice names_notice{ *this }; // after the watches: cancelled before they go
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(Presets)

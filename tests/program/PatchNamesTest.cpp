@@ -82,8 +82,8 @@ void drag_cell(Program& p, Pane& source, int from, Pane& target, int to)
 {
     auto& c = cell(source, from);
     auto* container = juce::DragAndDropContainer::findParentDragContainerFor(&c);
-    p.drag(c, c.getLocalBounds().getCentre(), c.getLocalPoint(&cell(target, to), cell(target, to).getLocalBounds().getCentre()),
-           {}, 6);
+    p.drag(c, c.getLocalBounds().getCentre(),
+           c.getLocalPoint(&cell(target, to), cell(target, to).getLocalBounds().getCentre()), {}, 6);
     ASSERT_TRUE(p.wait_until([&] { return !container->isDragAndDropActive(); }));
 }
 
@@ -196,7 +196,8 @@ TEST(PatchNames, TheAuditionsRenameTransferAndDropShowInTheSelectorAndTheShownBr
     EXPECT_EQ(bar.name_label.getText(), "Renamed Six");
 
     // ">>" puts the auditioned file into the selected slot.
-    ASSERT_TRUE(p.wait_until([&] { return Patch_Library::tree_of(*a.get_browser()).getNumRowsInTree() == 3; }));
+    ASSERT_TRUE(
+        p.wait_until([&] { return Patch_Library::tree_of(*a.get_browser()).getNumRowsInTree() == 3; }));
     ASSERT_TRUE(Patch_Library::click_file(p, *a.get_browser(), "B Lead.syx"));
     ASSERT_TRUE(p.wait_until([&] { return a.transfer_button.isEnabled(); }));
     p.click(a.transfer_button);
@@ -227,7 +228,8 @@ TEST(PatchNames, ABrowserHiddenWhileASlotIsRenamedShowsTheNewNameWhenShownAgain)
     store_as(p, "While Away");
     p.click(window.sub_panel.browse_button);
     ASSERT_TRUE(p.wait_until([&] { return browser.isShowing(); }));
-    EXPECT_TRUE(cell(browser.m_left, 0).getText().endsWith("While Away")) << cell(browser.m_left, 0).getText();
+    EXPECT_TRUE(cell(browser.m_left, 0).getText().endsWith("While Away"))
+        << cell(browser.m_left, 0).getText();
 }
 
 TEST(PatchNames, ARatingAndAGenreSetOnTheSecondPatchStayWithItAfterARestart)

@@ -205,14 +205,15 @@ TEST(Presets, NameWatchesHearEveryRenameOnceATurnAndNothingElse)
         { "swap", [&] { first->swap(*second); }, 1 },
         { "copy", [&] { first->set(*second, true); }, 1 },
         { "defaults under a name", [&] { first->set_defaults("Init", false, false, false, -1, -1); }, 1 },
-        { "two renames in one turn", [&] {
-             first->set_name("One", false);
-             second->set_name("Two", false);
-         }, 1 },
+        { "two renames in one turn",
+          [&] {
+              first->set_name("One", false);
+              second->set_name("Two", false);
+          },
+          1 },
         { "a temporary patch", [&] { set->get_temp_preset(0)->set_name("Scratch", false); }, 0 },
-        { "a rename on another thread", [&] {
-             std::thread([&] { first->set_name("Threaded", false); }).join();
-         }, 1 },
+        { "a rename on another thread",
+          [&] { std::thread([&] { first->set_name("Threaded", false); }).join(); }, 1 },
     };
     for (const auto& c : cases)
     {
