@@ -267,7 +267,7 @@ TEST(PatchNames, TheCategoryFilterCountsAndListsWhatTheStatusBarShowsForEachPatc
     // Slot 3 loaded, given a category on the status bar and stored.
     ASSERT_TRUE(p.pick(panel.preset_selector, 2));
     ASSERT_TRUE(p.wait_until([&] { return panel.current_index.load() == 2; }));
-    EXPECT_EQ(bar.category.getText(), "Ambient"); // an init patch's
+    ASSERT_TRUE(p.wait_until([&] { return bar.category.getText() == "Ambient"; })); // an init patch's
     ASSERT_TRUE(p.pick(bar.category, 3));
     EXPECT_EQ(bar.category.getText(), "BassLead");
     p.click(panel.store_button, juce::ModifierKeys::commandModifier);
