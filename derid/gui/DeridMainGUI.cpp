@@ -461,10 +461,14 @@ int MainGUI::presets_ui_current_index() const
     return presets_ui != nullptr ? presets_ui->current_index.load() : -1;
 }
 
-void MainGUI::presets_ui_update_preset_name(const juce::String& name, int index)
+bool MainGUI::show_preset_renamed(int category, int index, const juce::String& name)
 {
-    if (presets_ui != nullptr)
-        presets_ui->update_preset_name(name, index);
+    if (!MainGUI_Base::show_preset_renamed(category, index, name))
+        return false;
+    auto* params = collection();
+    if (auto* p = params != nullptr ? params->get_param_(patch_name_path) : nullptr)
+        p->set_val(name, false);
+    return true;
 }
 
 void MainGUI::presets_ui_set_preset_name(const juce::String& name)

@@ -61,8 +61,9 @@ public:
         waiting to be sent. */
     bool show_preset_changed(int category, int index, const juce::String& name, bool flag,
                              bool use_shown_name) override;
-    /** Nothing: the patch manager shows renames itself. */
-    bool show_preset_renamed(int, int, const juce::String&) override { return true; }
+    /** The base's steps; the patch name parameter, which the status bar shows, takes the name
+        as well. */
+    bool show_preset_renamed(int category, int index, const juce::String& name) override;
 
     /** The patch's image through the edition's engine (category -1: the synth's edit slot),
         sent off the message thread. */
@@ -145,7 +146,6 @@ public:
     void presets_ui_show_needs_send(bool needs) override;
     void presets_ui_set_store_name(const juce::String& name) override;
     int presets_ui_current_index() const override;
-    void presets_ui_update_preset_name(const juce::String& name, int index) override;
     void presets_ui_set_preset_name(const juce::String& name) override;
 
     static constexpr const char* patch_name_path = "/patch/name";

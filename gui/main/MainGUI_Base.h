@@ -453,7 +453,8 @@ public:
         status bar showed the name. */
     virtual bool show_preset_changed(int category, int index, const juce::String& name, bool,
                                      bool use_shown_name);
-    /** True when the status bar showed the new name. */
+    /** The patch in the editor was renamed: the status bar shows the name, unless `index` is
+        another slot than the patch panel's current one. True when it showed the name. */
     virtual bool show_preset_renamed(int category, int index, const juce::String& name);
     void preset_changed(int category, int index, const juce::String name, bool a, bool shown) override
     {
@@ -479,8 +480,6 @@ public:
     void load_favourite(int slot, bool plugin);
     virtual void store_favourite(int slot, bool plugin, nep_midi::Preset* source);
     virtual void clear_favourite(int slot, bool plugin);
-    /** Refills the sub panel's and the organiser's favourites strips. */
-    void refresh_favourite_strips();
     /** A favourite picked by the user: loaded once the edit may be left. */
     virtual void favourite_selected(int slot, bool plugin);
     /** Every change of the editor's patch that does not start in the patch panel (a
@@ -580,7 +579,6 @@ public:
     virtual void presets_ui_set_store_name(const juce::String& name) { presets_ui_store_name = name; }
     virtual int presets_ui_current_index() const { return -1; }
     virtual int presets_ui_sysex_category() const;
-    virtual void presets_ui_update_preset_name(const juce::String&, int) {}
     virtual void presets_ui_set_preset_name(const juce::String&) {}
     /** Sends a patch's image to the synth (category -1: its edit slot); the edition's engine
         does it. */
@@ -601,7 +599,8 @@ public:
     virtual void pb_internal_selection(int index, bool load_directly, bool refresh_names);
     virtual void pb_swap_presets(int, int second);
     virtual void pb_showing_organise(bool show);
-    /** After patches changed: every browser panel that shows fills itself again. */
+    /** After patches changed: every browser panel that shows fills itself again, a hidden one
+        when it is shown. */
     void refresh_browsers();
     /** Built by the first `browse_for_presets`. */
     std::shared_ptr<Audition> audition;

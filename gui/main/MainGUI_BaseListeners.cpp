@@ -157,9 +157,9 @@ void MainGUI_Base::pb_preset_renamed(int index, const juce::String& name)
 {
     if (post_to_message_thread([index, name](MainGUI_Base& w) { w.pb_preset_renamed(index, name); }))
         return;
-    if (presets_ui_current_index() != 0)
-        show_preset_renamed(0, index, name);
-    presets_ui_update_preset_name(name, index + 1);
+    // The lists follow the set's names by themselves; the editor's name follows when the
+    // renamed slot is the one it holds.
+    show_preset_renamed(presets_ui_sysex_category(), index, name);
 }
 
 //==============================================================================================

@@ -202,12 +202,16 @@ bool MainGUI_Base::show_preset_changed(int category, int index, const juce::Stri
     return result;
 }
 
-bool MainGUI_Base::show_preset_renamed(int category, int, const juce::String& name)
+bool MainGUI_Base::show_preset_renamed(int category, int index, const juce::String& name)
 {
-    if (status_bar == nullptr || category != presets_ui_sysex_category())
+    // Another slot's new name is no name of the patch in the editor.
+    const int current = presets_ui_current_index();
+    if (status_bar == nullptr || category != presets_ui_sysex_category() ||
+        (index != -1 && current != -1 && index != current))
         return false;
     status_bar->get_name_label().setText(name, juce::dontSendNotification);
     status_bar->use_shown_name = false;
+    presets_ui_set_store_name(name);
     return true;
 }
 
@@ -363,7 +367,6 @@ void MainGUI_Base::store_favourite(int slot, bool plugin, nep_midi::Preset* sour
         patch->save_gui(0, false, false);
     if (!plugin)
         app_base(get_app())->save_favourites();
-    refresh_favourite_strips();
 }
 
 void MainGUI_Base::clear_favourite(int slot, bool plugin)
@@ -375,15 +378,6 @@ void MainGUI_Base::clear_favourite(int slot, bool plugin)
         patch->set_name(nep_midi::Preset::empty_name, false);
     if (!plugin)
         app_base(get_app())->save_favourites();
-    refresh_favourite_strips();
-}
-
-void MainGUI_Base::refresh_favourite_strips()
-{
-    // Both strips show the slot's new name, whichever strip or pane changed it.
-    for (auto* strip : { organiser_favourites.get(), sub_favourites.get() })
-        if (strip != nullptr)
-            strip->ui_post_create();
 }
 
 void MainGUI_Base::change_patch_guarded(std::function<void()> change)

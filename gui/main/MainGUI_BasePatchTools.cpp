@@ -86,18 +86,12 @@ void MainGUI_Base::pb_showing_organise(bool show)
     main_selector.setEnabled(!show);
     set_view_mode(show ? main_rules::view_organiser : main_rules::view_back);
 
-    auto refill = [](PresetBrowser& panel) {
-        panel.populate(false);
-        panel.resized();
-        panel.set_child_visibility();
-        panel.m_right.populate();
-    };
     if (show)
-        refill(*organiser);
+        organiser->refill();
     else
     {
         if (browser != nullptr && browser->m_showing)
-            refill(*browser);
+            browser->refill();
         if (auto* panel = get_patch_panel())
             panel->set_preset_names(true);
     }

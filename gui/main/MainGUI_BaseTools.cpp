@@ -91,6 +91,8 @@ void MainGUI_Base::browser_showing(bool on)
         return;
     if (!browser->m_populated)
         browser->populate(true);
+    else
+        browser->refresh_if_stale();
     browser->resized();
     browser->set_child_visibility();
 }
@@ -98,14 +100,8 @@ void MainGUI_Base::browser_showing(bool on)
 void MainGUI_Base::refresh_browsers()
 {
     for (auto* panel : { browser.get(), organiser.get() })
-        if (panel != nullptr && panel->m_showing && panel->m_populated)
-        {
-            panel->populate(false);
-            panel->resized();
-            panel->set_child_visibility();
-            if (panel->is_organiser())
-                panel->m_right.populate();
-        }
+        if (panel != nullptr)
+            panel->refresh();
 }
 
 void MainGUI_Base::release_tool_panels()

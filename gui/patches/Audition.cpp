@@ -140,6 +140,7 @@ void Audition::open(nep_midi::Presets* s, Presets_UI* p, int slot, int first, co
     else
         browser->refresh();
 
+    names_watch.watch(set);
     title.setText("Audition " + (set != nullptr ? set->get_plural_name() : juce::String()),
                   juce::dontSendNotification);
     set_preset_names();
@@ -174,6 +175,13 @@ void Audition::set_preset_names()
     }
 }
 
+void Audition::show_slot_names()
+{
+    set_preset_names();
+    if (selected_cell >= 0)
+        show_selected_preset(first_slot + selected_cell);
+}
+
 void Audition::show_selected_preset(int slot)
 {
     const int n = set != nullptr ? juce::jmin(patches_per_bank, set->get_max_size()) : 0;
@@ -203,11 +211,6 @@ void Audition::do_transfer()
         return;
     target->set(*temp, true);
     target->to_sysex(false, false);
-    if (selected_cell < cells.size())
-    {
-        cells[selected_cell]->setText(target->get_name(true, true), juce::dontSendNotification);
-        cells[selected_cell]->base_text = cells[selected_cell]->getText();
-    }
     if (panel != nullptr)
         panel->load_preset(slot, true, false, true);
     save_slot(slot);
@@ -301,11 +304,12 @@ void Audition::rename_slot(int slot)
             auto* p = safe->set->get(slot, false, true, true);
             if (p == nullptr)
                 return;
-            p->set_name(limit > 0 ? texts[0].substring(0, limit) : texts[0], true);
-            const int cell = slot - safe->first_slot;
-            if (cell >= 0 && cell < safe->cells.size())
-                safe->set_cell_text(cell);
+            const auto name = limit > 0 ? texts[0].substring(0, limit) : texts[0];
+            p->set_name(name, true);
             safe->save_slot(slot);
+            // The editor's name follows when the slot is the one it holds.
+            if (auto* listener = safe->panel != nullptr ? safe->panel->preset_listener : nullptr)
+                listener->preset_renamed(safe->set->get_sysex_cat(), slot, name);
         });
 }
 
@@ -351,13 +355,16 @@ void Audition::itemDropped(const SourceDetails& details)
     if (a == nullptr || b == nullptr)
         return;
     a->swap(*b);
-    set_cell_text(s);
-    set_cell_text(t);
     // Both slots are kept, as the organiser's drops are.
     save_slot(first_slot + s);
     save_slot(first_slot + t);
+    // The patch panel's selection follows the patch in the editor, when it was one of the two.
     if (panel != nullptr)
-        panel->select_slot(first_slot + t);
+    {
+        const int current = panel->current_index;
+        if (current == first_slot + s || current == first_slot + t)
+            panel->show_editor_patch_at(current == first_slot + s ? first_slot + t : first_slot + s);
+    }
     show_selected_preset(first_slot + t);
 }
 

@@ -11,6 +11,7 @@
 #include "gui/patches/FileBrowserFilterState.h"
 #include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/MyLabel.h"
+#include "midi/patches/Presets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,7 +20,6 @@
 namespace nep_midi
 {
 class MIDIProcessor;
-class Presets;
 } // namespace nep_midi
 
 namespace nep_gui
@@ -81,6 +81,8 @@ public:
               const juce::File& root);
 
     void set_preset_names();
+    /** The cells show the set's names anew, the selected one still highlighted. */
+    void show_slot_names();
     void show_selected_preset(int slot);
     /** Copies the auditioned patch into the selected slot. */
     void do_transfer();
@@ -133,5 +135,7 @@ private:
     int first_slot = 0;
     int patches_per_bank = 0;
     int banks = 1;
+    // Whoever renames a slot: a transfer, a rename, a drop here or anywhere else.
+    nep_midi::Presets::Names_Watch names_watch{ [this] { show_slot_names(); } };
 };
 } // namespace nep_gui

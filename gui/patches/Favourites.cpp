@@ -92,6 +92,7 @@ void Favourites::populate(bool plugin)
 {
     auto* app = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app());
     auto* store = app == nullptr ? nullptr : plugin ? app->get_plugin_favourites() : app->get_favourites();
+    (plugin ? plugin_names : global_names).watch(store);
     const int n = store != nullptr ? store->size() : 0;
     auto& group = plugin ? plugin_slots : global_slots;
     for (int i = 0; i < n && i < num_slots; ++i)

@@ -3,15 +3,12 @@
 // The favourites strip: two groups of sixteen slots (global and plug-in), each slot a number,
 // a "+" that stores the editor's patch, a name button that loads the stored patch and an "X"
 // that clears it. The strip holds no patches: it shows the names of the application's two
-// favourites stores and hands every press to its listeners, which keep the stores.
+// favourites stores, follows their names and hands every press to its listeners, which keep
+// the stores.
 #include "gui/panels/UIComponent_Base.h"
 #include "gui/widgets/MyLabel.h"
 #include "gui/widgets/MyTextButton.h"
-
-namespace nep_midi
-{
-class Preset;
-}
+#include "midi/patches/Presets.h"
 
 namespace nep_gui
 {
@@ -87,5 +84,8 @@ private:
     void pressed(const Favourite& slot, juce::Button* b);
 
     juce::ListenerList<Listener> listeners;
+    // Each group follows its store's names, whoever stores into it or clears it.
+    nep_midi::Presets::Names_Watch global_names{ [this] { populate(false); } };
+    nep_midi::Presets::Names_Watch plugin_names{ [this] { populate(true); } };
 };
 } // namespace nep_gui

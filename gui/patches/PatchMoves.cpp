@@ -17,6 +17,12 @@ void from_slot(std::vector<Write>& out, int slot, int source)
         out.push_back({ slot, false, source });
 }
 
+/** Whether entry `index` of `slots` is `slot`. */
+bool entry_is(const std::vector<int>& slots, int index, int slot)
+{
+    return index >= 0 && index < (int) slots.size() && slots[(size_t) index] == slot;
+}
+
 bool contains(const std::vector<int>& slots, int slot)
 {
     return std::find(slots.begin(), slots.end(), slot) != slots.end();
@@ -119,5 +125,18 @@ std::vector<Write> plan(const Drop& d)
         return d.one_set ? insert_within(d) : insert_between(d);
     }
     return {};
+}
+
+int moved_to(const Drop& d, const std::vector<Write>& writes, int slot)
+{
+    if (!d.one_set || d.operation == Operation::copy)
+        return slot;
+    for (const auto& w : writes)
+    {
+        const bool from_there = w.from_clipboard ? entry_is(d.sources, w.index, slot) : w.index == slot;
+        if (from_there)
+            return w.slot;
+    }
+    return slot;
 }
 } // namespace nep_gui::patch_moves

@@ -43,4 +43,9 @@ struct Drop
 /** The writes of a drop, in the order they are made. A block that would run past the set's end
     is placed as far as it fits; an Insert within one set ends at the set's last slot instead. */
 std::vector<Write> plan(const Drop& drop);
+
+/** The slot that holds, after the drop's `writes`, the patch `slot` held before: where a swap
+    or an insert within one set moved it, else `slot` itself (a copy leaves the dragged patches
+    where they were). */
+int moved_to(const Drop& drop, const std::vector<Write>& writes, int slot);
 } // namespace nep_gui::patch_moves

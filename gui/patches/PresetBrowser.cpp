@@ -185,6 +185,8 @@ void PresetBrowser::ui_post_create()
     create_user_bank({});
     for (auto* pane : { &m_left, &m_right })
         pane->user_bank = m_user_bank.get();
+    m_set_names.watch(get_presets());
+    m_user_bank_names.watch(m_user_bank.get());
 
     host_grid(m_rating);
     m_rating.init(1, rating_item_names.size(), rating_item_names, options);
@@ -291,6 +293,34 @@ void PresetBrowser::populate(bool sources)
     enable_drag_drop();
     m_left.populate();
     m_populated = true;
+    m_set_names.watch(get_presets());
+}
+
+void PresetBrowser::refresh()
+{
+    if (!m_populated)
+        return;
+    if (m_showing)
+        refill();
+    else
+        m_stale = true;
+}
+
+void PresetBrowser::refresh_if_stale()
+{
+    if (m_stale)
+        refill();
+}
+
+void PresetBrowser::refill()
+{
+    m_stale = false;
+    populate(false);
+    resized();
+    set_child_visibility();
+    // The browser shows its left pane alone.
+    if (m_organiser)
+        m_right.populate();
 }
 
 void PresetBrowser::refill_path_list()

@@ -56,6 +56,13 @@ public:
     /** Reads the scanned folders (with `sources` also the sources), writes the filter bar into
         the left pane and repopulates it. */
     void populate(bool sources);
+    /** Patches changed (names, attributes): a panel the window shows lists them anew at once,
+        a hidden one when it is shown again (`refresh_if_stale`). */
+    void refresh();
+    /** The window shows the panel again: it lists anew when patches changed meanwhile. */
+    void refresh_if_stale();
+    /** Lists both panes anew and lays the panel out. */
+    void refill();
     void set_child_visibility() override;
     void resized() override;
     void paint(juce::Graphics& g) override;
@@ -151,5 +158,9 @@ private:
 
     bool m_organiser = false;
     juce::String m_search_text;
+    bool m_stale = false; // patches changed while the panel was hidden
+    // Whoever renames a slot of the set in use or of the user bank.
+    nep_midi::Presets::Names_Watch m_set_names{ [this] { refresh(); } };
+    nep_midi::Presets::Names_Watch m_user_bank_names{ [this] { refresh(); } };
 };
 } // namespace nep_gui

@@ -6,6 +6,7 @@
 #include "gui/main/MainGUI_Base.h"
 #include "gui/patches/BrowserRules.h"
 #include "gui/patches/PatchMoves.h"
+#include "gui/patches/Presets_UI.h"
 
 #include <map>
 #include <memory>
@@ -134,7 +135,12 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
     m_left.populate();
     m_right.populate();
     target->grid.set_selected_item_index(item, false);
-    if (auto* window = get_main_gui())
+    auto* window = get_main_gui();
+    // The patch in the editor keeps its place in the patch panel where the drop moved it.
+    auto* panel = window != nullptr ? window->get_patch_panel() : nullptr;
+    if (panel != nullptr && panel->get_presets() == set)
+        panel->show_editor_patch_at(patch_moves::moved_to(drop, writes, panel->current_index));
+    if (window != nullptr)
         window->update_dirty_state(true, true);
 }
 } // namespace nep_gui

@@ -358,7 +358,6 @@ void PresetBrowserSelectionComponent::populate_internal()
     f.rating = filter_options.rating;
     f.search = filter_options.search;
 
-    const bool category_param = !is_custom_category();
     const bool genre_param = !is_custom_genre();
     const auto* custom_fields = db != nullptr ? &db->get_custom_fields() : nullptr;
     const auto listing = list_internal(
@@ -370,7 +369,7 @@ void PresetBrowserSelectionComponent::populate_internal()
                 return p;
             p.plain_name = patch->get_name(false, true);
             p.listed_text = patch->get_name(true, true);
-            p.category = patch->get_category(category_param);
+            p.category = category_of(*patch);
             p.genre = patch->get_genre(genre_param);
             p.rating = patch->get_rating();
             if (custom_fields != nullptr)
@@ -512,7 +511,12 @@ int PresetBrowserSelectionComponent::attribute_of_item(int item, bool genre)
     }
     if (patch == nullptr)
         return -1;
-    return genre ? patch->get_genre(!is_custom_genre()) : patch->get_category(!is_custom_category());
+    return genre ? patch->get_genre(!is_custom_genre()) : category_of(*patch);
+}
+
+int PresetBrowserSelectionComponent::category_of(const nep_midi::Preset& patch)
+{
+    return is_custom_category() ? patch.get_category(false) : patch.get_loaded_category();
 }
 
 void PresetBrowserSelectionComponent::refresh_colours()

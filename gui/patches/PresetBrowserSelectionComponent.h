@@ -211,6 +211,9 @@ public:
     static void host_choice_grid(UIComponent_Base& owner, MultiCombo& combo);
     bool is_custom_category();
     bool is_custom_genre();
+    /** The category a patch is listed, counted, coloured and ticked under: the database's
+        override with custom categories, else the category the editor takes from it. */
+    int category_of(const nep_midi::Preset& patch);
 
     /** The cell colours of the page from `start` (`count` items), for the colour mode. */
     juce::Array<juce::Colour> cell_colours(int start, int count);

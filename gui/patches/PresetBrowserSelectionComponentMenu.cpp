@@ -311,7 +311,7 @@ int PresetBrowserSelectionComponent::get_attribute(Attribute attribute, int inde
     case Attribute::custom_genre_attrib:
         return patch->get_genre(!is_custom_genre());
     case Attribute::custom_category_attrib:
-        return patch->get_category(!is_custom_category());
+        return category_of(*patch);
     }
     return -1;
 }

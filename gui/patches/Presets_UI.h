@@ -17,6 +17,7 @@
 #include "gui/widgets/MyTextButton.h"
 #include "midi/params/ParameterSupport.h"
 #include "midi/params/Parameters.h"
+#include "midi/patches/Presets.h"
 #include "midi/sysex/SysexProcessor.h"
 
 #include <array>
@@ -276,6 +277,9 @@ public:
                      const Options& options, const juce::String& filter = {}, bool = false);
     void set_preset_names(bool with_slots);
     void update_preset_name(const juce::String& name, int index, bool = false);
+    /** The selectors list the store's names anew, the selection kept; the name of the patch in
+        the editor stays, since that patch may not be the slot's any more. */
+    void show_slot_names();
     void add_extra_items(juce::PopupMenu& menu, const std::vector<Options::ExtraItem>& items, bool = false);
 
     // nep_midi::Sysex_Processor::Listener (MIDI input thread possible)
@@ -292,6 +296,10 @@ public:
     /** Shows `slot` selected: switches the bank selector to its bank (in bank mode) and selects
         its entry, without loading or notifying. */
     void select_slot(int slot);
+    /** The patch in the editor now lives in `slot` (stored there, or moved there by a swap in
+        the organiser or the audition): that slot becomes the current one and shows selected;
+        nothing is loaded. */
+    void show_editor_patch_at(int slot);
     /** Any thread. */
     void set_selected_preset(int index, bool load_directly, bool refresh_names);
     void can_change_preset(std::function<void(bool)> k);
@@ -546,6 +554,9 @@ private:
     void install_selection_guards();
     void fill_selector_grid(MultiCombo& box, int columns, int rows, const juce::StringArray& items);
     void fill_morph_and_rand(const juce::StringArray& labels);
+    /** The patch selector's entries from the store; `take_current_name`: the current slot's
+        name becomes the name of the patch in the editor. */
+    void fill_names(bool with_slots, bool take_current_name);
     juce::String slot_label(int slot) const;
     juce::Component* grid_host();
     nep_midi::Parameters* parameters();
@@ -575,5 +586,7 @@ private:
     nep_midi::Sysex_Processor* sysex_listened = nullptr;
     nep_midi::Parameters* params_listened = nullptr;
     nep_midi::Alive_Token alive; // posted work holds a weak reference to it
+    // Follows the bound store's names, whoever renames its slots.
+    nep_midi::Presets::Names_Watch names_watch{ [this] { show_slot_names(); } };
 };
 } // namespace nep_gui

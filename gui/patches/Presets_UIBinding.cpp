@@ -140,6 +140,7 @@ void Presets_UI::set_presets(nep_midi::Preset::Listener* listener, bool, nep_mid
         store->get_attributes().loaded = true;
 
     preset_listener = listener;
+    names_watch.watch(store);
     current_index = noted;
     current_bank =
         use_banks && presets_per_bank != 0 ? juce::jmax(0, current_index.load()) / presets_per_bank : 0;
@@ -227,6 +228,16 @@ void Presets_UI::install_selection_guards()
 
 void Presets_UI::set_preset_names(bool with_slots)
 {
+    fill_names(with_slots, true);
+}
+
+void Presets_UI::show_slot_names()
+{
+    fill_names(names_with_slots, false);
+}
+
+void Presets_UI::fill_names(bool with_slots, bool take_current_name)
+{
     names_with_slots = with_slots;
     preset_selector.clear(juce::dontSendNotification);
     if (presets == nullptr)
@@ -243,7 +254,7 @@ void Presets_UI::set_preset_names(bool with_slots)
         const int slot = first + i;
         const auto* patch = presets->get(slot, false, true, true);
         const auto name = patch != nullptr ? patch->get_name(false, true) : juce::String();
-        if (slot == current_index)
+        if (slot == current_index && take_current_name)
             set_current_name(name);
         entries.add(with_slots ? slot_label(slot) + ": " + name : name);
     }

@@ -229,7 +229,9 @@ void Presets_UI::load_preset(int index, bool load_parameters, bool gui_flag, boo
         for (auto* section : window->m_sections)
             section->process_ab(false, true);
 
-    auto* patch = presets->get(index, false, true, true);
+    // The slot in the editor is the store's current one: the attributes set from the status bar
+    // and the values a section resets to are that slot's.
+    auto* patch = presets->get(index, true, true, true);
     if (patch == nullptr)
         return;
     auto* proc = get_midi_proc();
@@ -315,6 +317,18 @@ void Presets_UI::select_slot(int slot)
     }
     else
         preset_selector.setSelectedItemIndex(slot, juce::dontSendNotification);
+}
+
+void Presets_UI::show_editor_patch_at(int slot)
+{
+    if (presets == nullptr || slot < 0 || slot >= presets->size() || slot == current_index)
+        return;
+    current_index = slot;
+    presets->get(slot, true, false, false);
+    tell_new_slot(slot);
+    patch_number_label.setText(juce::String(slot + 1), juce::dontSendNotification);
+    select_slot(slot);
+    follow_upload_selectors();
 }
 
 void Presets_UI::follow_upload_selectors()

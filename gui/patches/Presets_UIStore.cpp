@@ -105,21 +105,8 @@ void Presets_UI::open_store_prompt(int slot, bool to_user_bank, std::function<vo
                 return; // said by the store; the selection and the marks stay
             if (slot != -1 && !to_user_bank)
             {
-                current_index = slot;
+                show_editor_patch_at(slot);
                 set_current_name(text);
-                int entry = slot;
-                if (use_banks && presets_per_bank > 0)
-                {
-                    const int bank = slot / presets_per_bank;
-                    entry = slot % presets_per_bank;
-                    if (bank != current_bank)
-                    {
-                        current_bank = bank;
-                        bank_selector.setSelectedItemIndex(bank, juce::dontSendNotification);
-                        set_preset_names(true);
-                    }
-                }
-                preset_selector.setSelectedItemIndex(entry, juce::dontSendNotification);
             }
             if (preset_listener != nullptr)
                 preset_listener->preset_renamed(sysex_cat, current_index, get_current_name());
@@ -164,9 +151,9 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
     if (auto* window = get_main_gui())
         window->save(*patch);
 
+    // The selectors and the browsers follow the slot's name by themselves.
     if (to_user_bank)
     {
-        update_preset_name(get_current_name(), slot);
         if (store_user_bank)
             store_user_bank();
         refresh_browser(has_patch_browse());
@@ -189,7 +176,6 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
                                                  ", and the edited sound stays in the editor.");
         return false;
     }
-    update_preset_name(get_current_name(), slot);
     refresh_browser(has_patch_browse());
 
     if (options.tuning_mode)

@@ -53,10 +53,14 @@ bool Preset::get_switch(const juce::String& name, bool def) const
     return state->get_switch(name);
 }
 
-void Preset::notify_owner_names_changed() const
+void Preset::notify_owner_names_changed(const juce::String& before) const
 {
     if (m_owner != nullptr)
         m_owner->set_update_hashes(false);
+    // The temporary patches are no slots: no view lists them.
+    if (before != m_name && !m_temp)
+        if (auto* set = owner_set())
+            set->slot_renamed();
 }
 
 std::vector<Sysex_Buffer::FixedSysexData> Preset::kept_regions() const
@@ -140,10 +144,11 @@ juce::String Preset::get_name(bool with_prefix, bool flag) const
 
 void Preset::set_name(const juce::String& name, bool into_image)
 {
+    const auto before = m_name;
     m_name = name;
     if (into_image)
         m_sysex_buf.set_name(name, nullptr, 32);
-    notify_owner_names_changed();
+    notify_owner_names_changed(before);
 }
 
 juce::String Preset::get_preset_prefix(int index, bool) const
@@ -263,25 +268,28 @@ void Preset::set_attribs_from_sysex()
 void Preset::set(const nep_app::Preset_Interface& other, bool)
 {
     const auto& o = dynamic_cast<const Preset&>(other);
+    const auto before = m_name;
     if (&o != this)
     {
         m_name = o.m_name;
         m_data = o.m_data;
     }
-    notify_owner_names_changed();
+    notify_owner_names_changed(before);
 }
 
 void Preset::swap(nep_app::Preset_Interface& other)
 {
     auto& o = dynamic_cast<Preset&>(other);
+    const auto before = m_name;
+    const auto other_before = o.m_name;
     if (&o != this)
     {
         std::swap(m_data.vals, o.m_data.vals);
         std::swap(m_data.text_vals, o.m_data.text_vals);
         std::swap(m_name, o.m_name);
     }
-    notify_owner_names_changed();
-    o.notify_owner_names_changed();
+    notify_owner_names_changed(before);
+    o.notify_owner_names_changed(other_before);
 }
 
 //==============================================================================
@@ -359,7 +367,7 @@ int Preset::set_defaults(juce::String name, bool only_dirty, bool apply, bool ch
         m_motion->reset();
     if (m_seq != nullptr)
         m_seq->reset();
-    notify_owner_names_changed();
+    notify_owner_names_changed(m_name);
     return count;
 }
 

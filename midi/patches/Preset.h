@@ -144,6 +144,9 @@ public:
     void set_genre(int value, bool as_param, bool all_same_name, bool save) override;
     void set_rating(int value, bool all_same_name, bool save) override;
     int get_category(bool from_param) const override;
+    /** The category the editor takes when the patch is loaded: its own category value, else the
+        category parameter's default; -1 when the collection has no category parameter. */
+    int get_loaded_category() const;
     int get_genre(bool from_param) const override;
     int get_rating() const override;
     juce::String get_attribute(const juce::String& key, const juce::String& def) const override;
@@ -198,7 +201,9 @@ protected:
     bool is_fixed_region(int start) const;
     /** The image regions whose bytes a patch keeps (fixed runs of mode 1). */
     std::vector<Sysex_Buffer::FixedSysexData> kept_regions() const;
-    void notify_owner_names_changed() const;
+    /** The set's name cache is stale; its name watches hear of it when the name is no longer
+        `before`. */
+    void notify_owner_names_changed(const juce::String& before) const;
 
     nep_app::Presets_Interface* m_owner = nullptr; // not owned
     MIDIProcessor* m_midi_proc = nullptr;          // not owned

@@ -87,6 +87,16 @@ int Preset::get_category(bool from_param) const
     return get_attribute_value(false, from_param);
 }
 
+int Preset::get_loaded_category() const
+{
+    const int own = get_category(true);
+    const auto* set = owner_set();
+    if (own != -1 || set == nullptr || m_params == nullptr)
+        return own;
+    const auto* p = m_params->get_param_(set->get_category_param_name());
+    return p != nullptr ? p->get_default() : -1;
+}
+
 int Preset::get_genre(bool from_param) const
 {
     return get_attribute_value(true, from_param);

@@ -1,5 +1,6 @@
 #include "midi/patches/Presets.h"
 
+#include <algorithm>
 #include <map>
 
 namespace nep_midi
@@ -225,5 +226,37 @@ bool Presets::Current_Values::get_val(const juce::String& name, int instance, in
 void Presets::attach_loaded_values(Parameters& params)
 {
     params.loaded_patch_values = &current_values;
+}
+
+//==============================================================================
+// Following the slot names.
+
+Presets::Names_Watch::Names_Watch(std::function<void()> changed_) : changed(std::move(changed_))
+{
+}
+
+Presets::Names_Watch::~Names_Watch()
+{
+    watch(nullptr);
+}
+
+void Presets::Names_Watch::watch(Presets* s)
+{
+    if (s == set.get())
+        return;
+    if (auto* old = set.get())
+        old->watches.erase(std::remove(old->watches.begin(), old->watches.end(), this), old->watches.end());
+    set = s;
+    if (s != nullptr)
+        s->watches.push_back(this);
+}
+
+void Presets::Names_Notice::handleAsyncUpdate()
+{
+    // A watch may end another one, or itself, while they are told.
+    const auto told = set.watches;
+    for (auto* w : told)
+        if (std::find(set.watches.begin(), set.watches.end(), w) != set.watches.end() && w->changed)
+            w->changed();
 }
 } // namespace nep_midi

@@ -6,6 +6,7 @@
 #include "midi/patches/Preset.h"
 #include "midi/patches/PresetAttributes.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -19,10 +20,33 @@ class MIDIProcessor;
 
     Threads: message thread and the patch loader thread. `slot_lock` (recursive) is held for
     the whole check, read or creation of one slot's file in `get` and for `store`; names, menus
-    and the name cache take no lock. */
+    and the name cache take no lock.
+
+    Every view that lists slot names follows them through a `Names_Watch`: whatever renames a
+    slot (a store, a rename, a swap, a paste, a transfer, a file read on any thread) reaches
+    every watch, so no caller refreshes the views it happens to know about. */
 class Presets : public nep_app::Presets_Interface, public nep_app::Storage_Base
 {
 public:
+    /** Follows the slot names of one set: `changed` runs on the message thread after slots took
+        other names, once for every change made since the last turn of the message loop. The
+        watch ends with the watch or with the set, whichever goes first. Message thread. */
+    class Names_Watch
+    {
+    public:
+        explicit Names_Watch(std::function<void()> changed);
+        ~Names_Watch();
+        /** Follows `set` (null: none) in place of the set followed so far. */
+        void watch(Presets* set);
+        Presets* watched() const { return set.get(); }
+
+    private:
+        friend class Presets;
+        std::function<void()> changed;
+        juce::WeakReference<Presets> set;
+        JUCE_DECLARE_NON_COPYABLE(Names_Watch)
+    };
+
     struct FilterResults
     {
         std::vector<int> indices;
@@ -137,6 +161,10 @@ public:
     void load_sysex_bank(bool folder, int part, nep_app::Preset_Interface::Listener* listener, int bank);
 
     //==============================================================================
+    /** A slot took another name: the set's watches hear of it. Any thread. */
+    void slot_renamed() { names_notice.triggerAsyncUpdate(); }
+
+    //==============================================================================
     // Application start-up: empties the slot list (deleting its patches) before the stores
     // are filled again. Message thread.
     void clear_slots()
@@ -155,6 +183,15 @@ private:
 
     private:
         const Presets& set;
+    };
+
+    /** Tells the watches on the message thread. */
+    struct Names_Notice : juce::AsyncUpdater
+    {
+        explicit Names_Notice(Presets& s) : set(s) {}
+        ~Names_Notice() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+        Presets& set;
     };
 
     Preset* load_slot(int index, bool alert) const;
@@ -179,5 +216,9 @@ private:
     Preset_CustomAttributes* borrowed_attributes = nullptr;
     std::vector<std::unique_ptr<Preset>> slots;
     Current_Values current_values{ *this };
+    std::vector<Names_Watch*> watches;  // message thread
+    Names_Notice names_notice{ *this }; // after the watches: cancelled before they go
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(Presets)
 };
 } // namespace nep_midi

@@ -73,9 +73,13 @@ TEST(DeridMainWindow, AChangedPatchUpdatesNameDirtyAndNeedsSendState)
     EXPECT_FALSE(window.presets_ui_needs_send);
     EXPECT_TRUE(window.presets_ui_dirty);
 
-    // Renames leave the status bar to the patch manager.
+    // A rename of the patch in the editor shows, and the name parameter the bar is bound to
+    // carries it; a rename in another set's category does not.
     listener.preset_renamed(app->get_presets_in_use()->get_sysex_cat(), 0, "Renamed");
-    EXPECT_EQ(bar.name.getText(), "Loaded Lead");
+    EXPECT_EQ(bar.name.getText(), "Renamed");
+    EXPECT_EQ(params.get_param_("/patch/name")->text_val.get(), "Renamed");
+    listener.preset_renamed(app->get_presets_in_use()->get_sysex_cat() + 7, 0, "Elsewhere");
+    EXPECT_EQ(bar.name.getText(), "Renamed");
 }
 
 TEST(DeridMainWindow, BrowserInitAndUploadRequestsReachThePatchPanel)

@@ -168,3 +168,33 @@ TEST(PatchMoves, BetweenSetsCopiesAndInsertDropsTheBanksLastPatches)
     user.target = 128;
     EXPECT_TRUE(plan(user).empty());
 }
+
+TEST(PatchMoves, APatchIsFollowedToTheSlotAMoveTookItTo)
+{
+    // Patch k starts in slot k: after the drop, the slot moved_to names holds patch k.
+    const struct
+    {
+        const char* what;
+        Drop drop;
+        int slot;
+        int expected;
+    } cases[] = {
+        { "dragged, swapped", within(Operation::swap, { 3 }, 9), 3, 9 },
+        { "swapped out of the target", within(Operation::swap, { 3 }, 9), 9, 3 },
+        { "untouched by a swap", within(Operation::swap, { 3 }, 9), 4, 4 },
+        { "second of a dragged block", within(Operation::swap, { 3, 4 }, 10), 4, 11 },
+        { "inserted further on", within(Operation::insert, { 10, 11, 12 }, 4), 11, 5 },
+        { "pushed back by an insert", within(Operation::insert, { 10, 11, 12 }, 4), 6, 9 },
+        { "closing up after an insert", within(Operation::insert, { 2, 3 }, 8), 5, 3 },
+        { "dragged and copied: stays", within(Operation::copy, { 3 }, 9), 3, 3 },
+        { "overwritten by a copy: no patch moves", within(Operation::copy, { 3 }, 9), 9, 9 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto writes = plan(c.drop);
+        const int slot = moved_to(c.drop, writes, c.slot);
+        EXPECT_EQ(slot, c.expected) << c.what;
+        if (c.drop.operation != Operation::copy)
+            EXPECT_EQ(after(c.drop)[(size_t) slot], c.slot) << c.what;
+    }
+}

@@ -35,6 +35,22 @@ TEST(PresetAttributes, NoEntryGivesDefaults)
     EXPECT_TRUE(set->get_attributes().entries.empty());
 }
 
+TEST(PresetAttributes, ALoadedCategoryIsThePatchValueElseTheParameterDefault)
+{
+    Preset_Fixture f;
+    f.category->def_val = 7;
+    auto set = f.make_set(1, 2);
+    auto* p = set->get(0, false, false, false);
+    p->get_data().vals.erase("/patch/category");
+    EXPECT_EQ(p->get_category(true), -1);
+    EXPECT_EQ(p->get_loaded_category(), 7); // what loading gives the editor
+    p->set_val("/patch/category", 3, false);
+    EXPECT_EQ(p->get_loaded_category(), 3);
+    // A patch of no set has no category parameter to name.
+    nep_midi::Preset loose(&f.midi, 0, "Loose", "");
+    EXPECT_EQ(loose.get_loaded_category(), -1);
+}
+
 TEST(PresetAttributes, OverridesAreSharedByName)
 {
     Preset_Fixture f;

@@ -1,9 +1,13 @@
 // Patch sets: banks, labels, menus, duplicates, clauses and temporary patches.
 #include "midi/patches/Presets.h"
 #include "derid/DeridPreset.h"
+#include "support/MessageLoop.h"
 #include "support/PresetFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
 
 using nep_midi::Presets;
 using tonvane_test::Preset_Fixture;
@@ -174,4 +178,62 @@ TEST(Presets, TemporaryPatchesAndCurrentSlot)
     ASSERT_TRUE(f.params.get_loaded_patch_values()->get_val("/osc1/wave", -1, v));
     EXPECT_EQ(v, 11);
     EXPECT_FALSE(f.params.get_loaded_patch_values()->get_val("/none", -1, v));
+}
+
+TEST(Presets, NameWatchesHearEveryRenameOnceATurnAndNothingElse)
+{
+    Preset_Fixture f;
+    auto set = f.make_set(1, 4);
+    int heard = 0;
+    Presets::Names_Watch watch([&heard] { ++heard; });
+    watch.watch(set.get());
+    auto* first = set->get(0, false, false, false);
+    auto* second = set->get(1, false, false, false);
+    second->set_name("Other", false);
+    tonvane_test::drain_messages();
+    heard = 0;
+
+    // Each kind of change, then the changes that rename nothing.
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        int expected;
+    } cases[] = {
+        { "rename", [&] { first->set_name("Bright", false); }, 1 },
+        { "the same name", [&] { first->set_name("Bright", false); }, 0 },
+        { "swap", [&] { first->swap(*second); }, 1 },
+        { "copy", [&] { first->set(*second, true); }, 1 },
+        { "defaults under a name", [&] { first->set_defaults("Init", false, false, false, -1, -1); }, 1 },
+        { "two renames in one turn",
+          [&] {
+              first->set_name("One", false);
+              second->set_name("Two", false);
+          },
+          1 },
+        { "a temporary patch", [&] { set->get_temp_preset(0)->set_name("Scratch", false); }, 0 },
+        { "a rename on another thread",
+          [&] { std::thread([&] { first->set_name("Threaded", false); }).join(); }, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        heard = 0;
+        c.change();
+        EXPECT_EQ(heard, 0) << c.what; // never before the message loop runs
+        tonvane_test::drain_messages();
+        EXPECT_EQ(heard, c.expected) << c.what;
+    }
+
+    // The watch follows another set, then none; a set that goes ends the watch.
+    auto other = f.make_set(1, 2);
+    watch.watch(other.get());
+    heard = 0;
+    first->set_name("Unwatched", false);
+    tonvane_test::drain_messages();
+    EXPECT_EQ(heard, 0);
+    other.reset();
+    EXPECT_EQ(watch.watched(), nullptr);
+    set->get(2, false, false, false)->set_name("Late", false);
+    tonvane_test::drain_messages();
+    EXPECT_EQ(heard, 0);
 }
