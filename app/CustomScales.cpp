@@ -27,7 +27,7 @@ CustomScales::CustomScale CustomScales::from_text(const juce::String& text)
     scale.name = parts[0];
     // The last part is what follows the trailing ":" and is not a value.
     for (int i = 1; i < parts.size() - 1; ++i)
-        scale.values.push_back(nep_app::read_int(parts[i], 0));
+        scale.values.push_back(nep_app::read_int_in(parts[i], min_value, max_value));
     return scale;
 }
 

@@ -22,6 +22,8 @@ public:
     };
 
     static constexpr int max_scales = 64;
+    /** A value is a semitone from the root; -1 marks an interval left out. */
+    static constexpr int min_value = -1, max_value = 12;
     static constexpr const char* key_prefix = "custom_scale_";
 
     /** A store bound to a state's settings; with no owner it keeps its scales in memory only. */
@@ -36,7 +38,8 @@ public:
     /** The settings text of one scale. */
     static juce::String to_text(const CustomScale& scale);
 
-    /** A scale read back from its settings text. */
+    /** A scale read back from its settings text; values beyond min_value..max_value take the
+        nearer end. */
     static CustomScale from_text(const juce::String& text);
 
     /** The default scale used when the settings hold none. */

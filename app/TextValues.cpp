@@ -1,5 +1,7 @@
 #include "app/TextValues.h"
 
+#include "midi/patches/StepRows.h"
+
 #include <limits>
 
 namespace nep_app
@@ -47,6 +49,12 @@ std::optional<int> parse_leading_int(const juce::String& text)
 int read_int(const juce::String& text, int fallback)
 {
     return parse_leading_int(text).value_or(fallback);
+}
+
+int read_int_in(const juce::String& text, int lo, int hi)
+{
+    jassert(lo <= hi);
+    return juce::jlimit(lo, hi, nep_midi::step_rows::read_int(text));
 }
 
 juce::String escape_for_line(const juce::String& text)

@@ -33,8 +33,10 @@ TEST(CustomScales, TextForms)
         { "Empty:", "Empty", {} },
         { "NoColon", "", {} },
         { "", "", {} },
-        { "Signs:-2:+4:x:12abc:", "Signs", { -2, 4, 0, 12 } },
+        { "Signs:-1:+4:x:12abc:", "Signs", { -1, 4, 0, 12 } },
         { ":1:", "", { 1 } },
+        // Semitones -1 ("N/A") to 12: a value beyond either end takes that end.
+        { "Wide:2147483647:-2147483648:99999999999999999999:13:-2:", "Wide", { 12, -1, 12, 12, -1 } },
     };
     for (auto& c : cases)
     {

@@ -51,3 +51,32 @@ TEST(TextValues, LeadingIntegersAreReadUpToTheEndsOfTheirRanges)
     EXPECT_EQ(nep_app::read_int("2147483648", -1), -1);
     EXPECT_EQ(nep_app::read_int(" 12 ", -1), 12);
 }
+
+TEST(TextValues, StoredNumbersAreKeptToTheirReadersRange)
+{
+    struct Case
+    {
+        const char* text;
+        int lo, hi;
+        int value;
+    };
+    const Case cases[] = {
+        { "50", 0, 100, 50 },
+        { " 100%", 0, 100, 100 },
+        { "2000000000", 0, 100, 100 },
+        { "-2000000000", 0, 100, 0 },
+        { "99999999999999999999999999", 0, 100, 100 }, // beyond every integer width
+        { "-99999999999999999999999999", -1, 12, -1 },
+        { "2147483647", -1, 12, 12 },
+        { "-2147483648", -1, 12, -1 },
+        { "7", -1, 12, 7 },
+        { "", -1, 12, 0 },
+        { "x", 1, 16, 1 }, // no digits: 0, kept to the range
+        { "2147483648", int_min, int_max, int_max },
+        { "-2147483649", int_min, int_max, int_min },
+        { "-2147483648", int_min, int_max, int_min },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nep_app::read_int_in(c.text, c.lo, c.hi), c.value)
+            << '"' << c.text << "\" in " << c.lo << ".." << c.hi;
+}
