@@ -1,5 +1,8 @@
 #include "midi/files/TuningFormats.h"
 
+#include "app/TextValues.h"
+#include "midi/files/XmlInput.h"
+
 #include <cmath>
 #include <limits>
 
@@ -17,13 +20,42 @@ constexpr const char* bad_note_text = ": bad note";
 constexpr const char* unmapped_reference_text = "the reference note ";
 constexpr const char* unmapped_reference_end = " isn't mapped to a scale degree";
 
-/** Mapping degrees are kept to this size either way, so that degree arithmetic stays exact. */
-constexpr juce::int64 degree_limit = juce::int64(1) << 31;
+// Integers in the files are read over the int range (longer numbers take its ends), so that
+// degree arithmetic in 64 bits stays exact; real numbers with the bounded real reader.
+constexpr int min_int = std::numeric_limits<int>::min(), max_int = std::numeric_limits<int>::max();
+
+int integer_of(const juce::String& text)
+{
+    return nep_app::read_int_in(text, min_int, max_int);
+}
 
 /** The part of a trimmed line that counts: up to the first blank, then up to the first tab. */
 juce::String first_token(const juce::String& line)
 {
     return line.upToFirstOccurrenceOf(" ", false, false).upToFirstOccurrenceOf("\t", false, false);
+}
+
+/** The text with every control character and line separator turned into a blank. */
+juce::String one_line(const juce::String& text)
+{
+    auto breaks = [](juce::juce_wchar c) {
+        return c < 0x20 || c == 0x7f || c == 0x85 || c == 0x2028 || c == 0x2029;
+    };
+    juce::String out;
+    out.preallocateBytes(text.getNumBytesAsUTF8() + 1);
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        out += breaks(*p) ? juce::String(" ") : juce::String::charToString(*p);
+    return out;
+}
+
+/** A description that stays the one line after the comments: a leading "!" would make it a
+    comment and move every later line up by one. */
+juce::String description_line(const juce::String& description)
+{
+    auto line = one_line(description).trim();
+    while (line.startsWithChar('!'))
+        line = line.substring(1).trimStart();
+    return line;
 }
 
 /** floor(a / b) for b > 0. */
@@ -32,22 +64,17 @@ juce::int64 floor_div(juce::int64 a, juce::int64 b)
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
-juce::int64 leading_integer(const juce::String& text)
-{
-    return juce::jlimit(-degree_limit, degree_limit, text.getLargeIntValue());
-}
-
 /** The cents of one pitch token; false when it is not a usable pitch. */
 bool pitch_cents(const juce::String& token, double& cents)
 {
     if (token.containsChar('.'))
     {
-        cents = token.getDoubleValue();
+        cents = xml_input::read_real(token);
         return std::isfinite(cents);
     }
-    const double over = token.upToFirstOccurrenceOf("/", false, false).getDoubleValue();
+    const double over = xml_input::read_real(token.upToFirstOccurrenceOf("/", false, false));
     const double under =
-        token.containsChar('/') ? token.fromFirstOccurrenceOf("/", false, false).getDoubleValue() : 1.0;
+        token.containsChar('/') ? xml_input::read_real(token.fromFirstOccurrenceOf("/", false, false)) : 1.0;
     if (!(over > 0.0) || !(under > 0.0))
         return false;
     cents = 1200.0 * std::log2(over / under);
@@ -79,7 +106,7 @@ TuningFormats::Scale TuningFormats::read_scale(const juce::String& text, const j
         if (!counted)
         {
             counted = true;
-            count = token.getLargeIntValue(); // 0 for text that is not a number
+            count = integer_of(token); // 0 for text that is not a number
             if (count < 1)
                 break;
             continue;
@@ -122,36 +149,36 @@ TuningFormats::Mapping TuningFormats::read_mapping(const juce::String& text, con
     }
 
     Mapping m;
-    const auto size = values[0].getLargeIntValue();
+    const auto size = integer_of(values[0]);
     if (size > max_map_size)
     {
         error = file_name + bad_map_size_text;
         return {};
     }
-    m.map_size = (int) juce::jmax((juce::int64) 0, size);
+    m.map_size = juce::jmax(0, size);
     int* notes[] = { &m.first_note, &m.last_note, &m.middle_note, &m.reference_note };
     for (int i = 0; i < 4; ++i)
     {
-        const auto note = values[i + 1].getLargeIntValue();
+        const auto note = integer_of(values[i + 1]);
         if (note < 0 || note > 127)
         {
             error = file_name + bad_note_text;
             return {};
         }
-        *notes[i] = (int) note;
+        *notes[i] = note;
     }
-    m.reference_frequency = values[5].getDoubleValue();
+    m.reference_frequency = xml_input::read_real(values[5]);
     if (!std::isfinite(m.reference_frequency) || m.reference_frequency <= 0.0)
     {
         error = file_name + bad_frequency_text;
         return {};
     }
-    m.octave_degree = (int) juce::jlimit((juce::int64) -1, degree_limit - 1, values[6].getLargeIntValue());
+    m.octave_degree = nep_app::read_int_in(values[6], -1, max_int);
     for (int j = 0; j < m.map_size; ++j)
     {
         const auto value = values[7 + j]; // empty beyond the end of the list
         const bool unmapped = value.isEmpty() || value.startsWithIgnoreCase("x");
-        m.degrees.push_back(unmapped ? -1 : leading_integer(value));
+        m.degrees.push_back(unmapped ? -1 : integer_of(value));
     }
     return m;
 }
@@ -215,7 +242,7 @@ juce::String TuningFormats::scala_text(const juce::String& file_name, const juce
                                        const std::vector<double>& cents)
 {
     auto at = [&cents](int k) { return k < (int) cents.size() ? cents[(size_t) k] : 0.0; };
-    juce::StringArray lines{ "! " + file_name, "!", description, " 12", "!" };
+    juce::StringArray lines{ "! " + one_line(file_name), "!", description_line(description), " 12", "!" };
     for (int j = 1; j <= 12; ++j)
         lines.add(" " + juce::String(100.0 * j + at(60 + j) - at(60), 5));
     return lines.joinIntoString("\r\n") + "\r\n";

@@ -55,7 +55,9 @@ struct TuningFormats
     static int find_tuning_dump(const juce::uint8* bytes, size_t size);
 
     /** The twelve-pitch scale of the octave above note 60, measured from note 60's own tuning,
-        with CR LF line ends. `cents` holds the 128 row values. */
+        with CR LF line ends. `cents` holds the 128 row values. The file name and the
+        description are written on one line each, the description without a leading "!", so
+        that the text always reads back as the scale written. */
     static juce::String scala_text(const juce::String& file_name, const juce::String& description,
                                    const std::vector<double>& cents);
 

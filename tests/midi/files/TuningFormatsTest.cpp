@@ -64,6 +64,9 @@ TEST(TuningFormats, ScalaCountsPitchesCommentsAndDescription)
 
     // An empty first line is the description, so the count is on the next one.
     EXPECT_EQ(scale_of("\n1\n2/1\n").pitches.size(), 1u);
+
+    // Exponents of any length: a tiny one is 0 cents.
+    EXPECT_EQ(scale_of("d\n+2\n1.0e-9999999999\n2.5e2\n").pitches, (std::vector<double>{ 0.0, 250.0 }));
 }
 
 TEST(TuningFormats, ScalaFailures)
@@ -80,6 +83,12 @@ TEST(TuningFormats, ScalaFailures)
         { "d\n1\nabc\n", "s.scl: bad pitch 'abc'" },
         { "d\n1\n1e400\n", "s.scl: bad pitch '1e400'" },     // a ratio too large for a number
         { "d\n1\n1e400.0\n", "s.scl: bad pitch '1e400.0'" }, // cents that are not finite
+        // Exponents and counts longer than any integer type.
+        { "d\n1\n1.0e9999999999\n", "s.scl: bad pitch '1.0e9999999999'" },
+        { "d\n1\n1e9999999999/1\n", "s.scl: bad pitch '1e9999999999/1'" },
+        { "d\n1\n3/1e9999999999\n", "s.scl: bad pitch '3/1e9999999999'" }, // a ratio of 0
+        { "d\n99999999999999999999\n100.0\n", "s.scl: expected 2147483647 pitches, found 1" },
+        { "d\n-99999999999999999999\n", "s.scl: expected -2147483648 pitches, found 0" },
     };
     for (auto& [text, message] : cases)
         EXPECT_EQ(scale_error(text), message) << text;
@@ -136,6 +145,13 @@ TEST(TuningFormats, MappingWithUnmappedKeysRangeAndReference)
     EXPECT_NEAR(flat[0], 1200.0 * std::log2(432.0 / 440.0), 1e-9);
     EXPECT_NEAR(flat[127], 1200.0 * std::log2(432.0 / 440.0), 1e-9);
 
+    // One entry at the top of the int range, octave degree 12: each key up is one period of
+    // 1200 cents up, so 1100 cents sharper than the key below (A 440 on 69).
+    const auto far = cents_of(twelve_lines(true), "1\n0\n127\n60\n69\n440\n12\n99999999999999999999\n");
+    EXPECT_NEAR(far[69], 0.0, 1e-9);
+    EXPECT_NEAR(far[70], 1100.0, 1e-9);
+    EXPECT_NEAR(far[60], -9 * 1100.0, 1e-9);
+
     juce::String error;
     const auto m = TuningFormats::read_mapping("12\n0\n127\n60\n61\n440\n12\n0\nx\n", "m.kbm", error);
     EXPECT_TRUE(TuningFormats::scale_cents(scale_of(twelve_lines(true)), m, error).empty());
@@ -154,6 +170,11 @@ TEST(TuningFormats, MappingFailures)
         { "0\n0\n128\n60\n69\n440\n12\n", "m.kbm: bad note" },
         { "0\n-1\n127\n60\n69\n440\n12\n", "m.kbm: bad note" },
         { "0\n0\n127\n60\n300\n440\n12\n", "m.kbm: bad note" },
+        // Numbers longer than any integer type take the ends of the int range.
+        { "0\n0\n127\n60\n69\n1.0e9999999999\n12\n", "m.kbm: bad reference frequency" },
+        { "99999999999999999999\n0\n127\n60\n69\n440\n12\n", "m.kbm: bad map size" },
+        { "0\n0\n127\n60\n4294967365\n440\n12\n", "m.kbm: bad note" }, // not 69 wrapped
+        { "0\n-99999999999999999999\n127\n60\n69\n440\n12\n", "m.kbm: bad note" },
     };
     for (auto& [text, message] : cases)
     {
@@ -199,6 +220,57 @@ TEST(TuningFormats, ScalaTextIsTheOctaveAboveMiddleC)
                     " 95.50000\r\n 190.00000\r\n 290.00000\r\n 390.00000\r\n 490.00000\r\n"
                     " 590.00000\r\n 687.75000\r\n 790.00000\r\n 890.00000\r\n 990.00000\r\n"
                     " 1090.00000\r\n 1200.00000\r\n");
+}
+
+TEST(TuningFormats, ScalaTextReadsBackAsTheTableWrittenWhateverTheNames)
+{
+    std::vector<double> cents(128, 0.0);
+    cents[60] = 3.0;
+    for (int j = 1; j <= 12; ++j)
+        cents[(size_t) (60 + j)] = 7.0 * j - 40.0;
+    // 100 j + cents(60 + j) - cents(60), as written with five decimals.
+    std::vector<double> expected;
+    for (int j = 1; j <= 12; ++j)
+        expected.push_back(100.0 * j + 7.0 * j - 43.0);
+
+    const struct
+    {
+        const char *file_name, *description, *description_line;
+    } cases[] = {
+        { "Mine.scl", "Plain", "Plain" },
+        { "Mine.scl", "!Warm", "Warm" },
+        { "Mine.scl", " ! !!Bright ", "Bright" },
+        { "Mine.scl", "!", "" },
+        { "Mine.scl", "Two\nlines", "Two lines" },
+        { "Mine.scl", "Line\r\n5\r\n100.0", "Line  5  100.0" },
+        { "Mine.scl", "\r12\n", "12" },
+        { "Mine.scl", "Tab\tand\x0bvertical", "Tab and vertical" },
+        { "Mine.scl", "Ends\n!", "Ends !" },
+        { "Mine.scl", "Caf\xC3\xA9 \xC2\xBD \xE2\x80\x93 \xE9\x9F\xB3",
+          "Caf\xC3\xA9 \xC2\xBD \xE2\x80\x93 \xE9\x9F\xB3" },
+        { "Mine.scl", "Para\xE2\x80\xA8graph", "Para graph" }, // a line separator
+        { "Two\n3\nlines.scl", "D", "D" },
+        { "\xC3\xA9t\xC3\xA9.scl", "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto description = juce::String(juce::CharPointer_UTF8(c.description));
+        const auto text = TuningFormats::scala_text(juce::CharPointer_UTF8(c.file_name), description, cents);
+        const auto lines = juce::StringArray::fromLines(text);
+        ASSERT_EQ(lines.size(), 18) << c.description; // 17 and the empty one after the last CR LF
+        EXPECT_TRUE(lines[0].startsWith("! ")) << c.file_name;
+        EXPECT_EQ(lines[2], juce::String(juce::CharPointer_UTF8(c.description_line))) << c.description;
+
+        // Written as UTF-8 bytes and read back as a file's bytes are.
+        const auto bytes =
+            juce::String::createStringFromData(text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+        juce::String error;
+        const auto read = TuningFormats::read_scale(bytes, "Mine.scl", error);
+        EXPECT_EQ(error, "") << c.description;
+        ASSERT_EQ(read.pitches.size(), expected.size()) << c.description;
+        for (size_t j = 0; j < expected.size(); ++j)
+            EXPECT_NEAR(read.pitches[j], expected[j], 1e-9) << c.description << " pitch " << j + 1;
+    }
 }
 
 TEST(TuningFormats, FolderFilesTakeTheirNumberedSlotsThenTheLowestFree)
