@@ -119,14 +119,20 @@ struct Cursor
         }
     }
 
-    /** "</name>" with optional blanks before the '>'. */
+    /** "</name>" with optional blanks before the '>'; anything else is left unread, since the
+        callers then try a start tag at the same place. */
     bool close_tag(std::string_view tag)
     {
+        const auto* start = p;
         std::string_view n;
-        if (!eat("</") || !name(n) || n != tag)
-            return false;
-        skip_space();
-        return eat('>');
+        if (eat("</") && name(n) && n == tag)
+        {
+            skip_space();
+            if (eat('>'))
+                return true;
+        }
+        p = start;
+        return false;
     }
 
     /** An element holding nothing but blanks: its attributes, then "/>" or "></tag>". */

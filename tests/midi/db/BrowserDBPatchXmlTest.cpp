@@ -1,5 +1,6 @@
 // The plain patch XML reader: the shape it takes, what it leaves to the general parser.
 #include "midi/db/BrowserDBPatchXml.h"
+#include "midi/files/XmlInput.h"
 
 #include <gtest/gtest.h>
 
@@ -139,4 +140,107 @@ TEST(BrowserDBPatchXml, IntegersAsTheGeneralReaderReadsThem)
     };
     for (const auto& c : cases)
         EXPECT_EQ(db::xml_int(c.raw), c.value) << c.raw;
+}
+
+namespace
+{
+/** Whether the plain reader's answer is one the checked parser gives too: it may leave a text
+    to the parser, but what it reads must be XML the parser reads, with the same patches. */
+::testing::AssertionResult readers_agree(const std::string& text)
+{
+    db::Patch_Xml fast;
+    if (!fast.read(text.data(), text.size()))
+        return ::testing::AssertionSuccess();
+    const auto checked = nep_midi::xml_input::parse(text.data(), text.size());
+    if (checked.root == nullptr)
+        return ::testing::AssertionFailure()
+               << "read plainly, refused by the parser (" << checked.error << ")";
+    const auto& root = *checked.root;
+    if (root.getTagName() != juce::String(std::string(fast.root_tag)))
+        return ::testing::AssertionFailure() << "root " << root.getTagName();
+    if (root.getNumChildElements() != (int) fast.patches.size())
+        return ::testing::AssertionFailure()
+               << root.getNumChildElements() << " elements, " << fast.patches.size() << " patches";
+    auto same = [](const juce::XmlElement& e, const std::vector<db::Patch_Xml::Attribute>& attributes) {
+        if (e.getNumAttributes() != (int) attributes.size())
+            return false;
+        for (int i = 0; i < e.getNumAttributes(); ++i)
+            if (e.getAttributeName(i) != juce::String(std::string(attributes[(size_t) i].first)) ||
+                e.getAttributeValue(i) != db::xml_text(attributes[(size_t) i].second))
+                return false;
+        return true;
+    };
+    for (int k = 0; k < root.getNumChildElements(); ++k)
+    {
+        const auto& e = *root.getChildElement(k);
+        const auto& patch = fast.patches[(size_t) k];
+        if (e.getTagName() != "Patch" || !same(e, patch.attributes))
+            return ::testing::AssertionFailure() << "patch " << k << " differs";
+        const auto* parameters = e.getChildByName("Parameters");
+        if ((parameters != nullptr) != patch.has_parameters ||
+            (parameters != nullptr && !same(*parameters, patch.parameters)))
+            return ::testing::AssertionFailure() << "the values of patch " << k << " differ";
+    }
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST(BrowserDBPatchXml, ReadsOnlyWhatTheCheckedParserReads)
+{
+    const char* const malformed[] = {
+        "<R><Patch name=\"a\">\n</<XY/>\n</Patch></R>", // a broken end tag, then a start tag
+        "<R><Patch name=\"a\"></<Parameters v=\"1\"/></Patch></R>",
+        "<R><Patch name=\"a\"></Patch <XY/></Patch></R>",
+        "<R><Patch name=\"a\"></Patch\n<XY/></R>",
+        "<R></<Patch name=\"a\"/></R>",
+        "<R></R <Patch name=\"a\"/></R>",
+        "<R><Patch name=\"a\"></ Patch></R>",
+        "<R><Patch name=\"a\"></Patc></R>",
+        "<R><Patch name=\"a\"></Patchy></R>",
+        "<R><Patch name=\"a\"><XY></Patch></XY></R>",
+        "<R><Patch name=\"a\"><XY/></XY></Patch></R>",
+        "<R><Patch name=\"a\"/></Patch></R>",
+        "<R><Patch name=\"a\"></R></Patch>",
+        "<R><Patch name=\"a\"><Parameters v=\"1\"></Patch></R>",
+        "<R><Patch name=\"a\"><Parameters v=\"1\"></Parameters x></Patch></R>",
+        "<R><Patch name=\"a\" name=\"b\"/></R>",
+        "<R><Patch name=\"a\"b=\"c\"/></R>",
+        "<R><Patch name=\"a\" / ></R>",
+        "<R><Patch name=\"a\"/ ></R>",
+        "<R><Patch name==\"a\"/></R>",
+        "<R><Patch =\"a\"/></R>",
+        "<R><Patch name=\"a\"/><</R>",
+        "<R><Patch name=\"a\"/></R></R>",
+        "<R><Patch name=\"a\"/>",
+        "<R/><Patch/>",
+        "<R><Patch/ ></R>",
+        "<R><-Patch/></R>",
+        "<-R><Patch/></-R>",
+        "<1R><Patch/></1R>",
+        "<.R><Patch/></.R>",
+    };
+    for (const char* t : malformed)
+        EXPECT_TRUE(readers_agree(t)) << t;
+
+    // Every single-character change of a plain file: one left out, or one of the characters
+    // that make markup put before it.
+    const std::string plain = "<?xml version=\"1.0\"?>\n<R>\n <Patch name=\"A &amp; B\" index=\"0\">\n"
+                              "  <Parameters Osc1_Wave=\"5\" Level='7'/>\n  <XY/>\n </Patch>\n"
+                              " <Patch name=\"C\"/>\n</R>\n";
+    ASSERT_TRUE(readers_agree(plain));
+    for (size_t at = 0; at <= plain.size(); ++at)
+    {
+        if (at < plain.size())
+        {
+            auto shorter = plain;
+            shorter.erase(at, 1);
+            EXPECT_TRUE(readers_agree(shorter)) << shorter;
+        }
+        for (char c : std::string("</>=\"'& !?"))
+        {
+            auto longer = plain;
+            longer.insert(at, 1, c);
+            EXPECT_TRUE(readers_agree(longer)) << longer;
+        }
+    }
 }
