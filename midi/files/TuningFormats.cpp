@@ -22,11 +22,9 @@ constexpr const char* unmapped_reference_end = " isn't mapped to a scale degree"
 
 // Integers in the files are read over the int range (longer numbers take its ends), so that
 // degree arithmetic in 64 bits stays exact; real numbers with the bounded real reader.
-constexpr int min_int = std::numeric_limits<int>::min(), max_int = std::numeric_limits<int>::max();
-
 int integer_of(const juce::String& text)
 {
-    return nep_app::read_int_in(text, min_int, max_int);
+    return nep_app::read_int_in(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
 /** The part of a trimmed line that counts: up to the first blank, then up to the first tab. */
@@ -173,7 +171,7 @@ TuningFormats::Mapping TuningFormats::read_mapping(const juce::String& text, con
         error = file_name + bad_frequency_text;
         return {};
     }
-    m.octave_degree = nep_app::read_int_in(values[6], -1, max_int);
+    m.octave_degree = nep_app::read_int_in(values[6], -1, std::numeric_limits<int>::max());
     for (int j = 0; j < m.map_size; ++j)
     {
         const auto value = values[7 + j]; // empty beyond the end of the list
