@@ -17,23 +17,29 @@ namespace perform_rules
 {
 int morph_value(int a, int b, int amount)
 {
-    const int d = b - a;
-    const int s = d > 0 ? 1 : (d < 0 ? -1 : 0);
-    const int t = amount == 127 ? 126 : amount;
-    return a + (int) ((t / 127.0) * (double) (d + s));
+    // In 64 bits: the difference of two ints needs 33. With the amount at most 126 the result
+    // lies between a and b.
+    const juce::int64 d = (juce::int64) b - a;
+    const juce::int64 s = d > 0 ? 1 : (d < 0 ? -1 : 0);
+    const int t = juce::jlimit(0, 126, amount); // 127 counts as 126
+    return (int) (a + (juce::int64)((t / 127.0) * (double) (d + s)));
 }
 
 juce::Range<int> mapped_range(int pmin, int pmax, int min_pct, int max_pct)
 {
-    const double span = (double) (pmax - pmin);
-    return { pmin + (int) (min_pct / 100.0 * span), pmin + (int) (max_pct / 100.0 * span) };
+    const double span = (double) pmax - (double) pmin;
+    auto at = [&](int pct) {
+        // The share of a span wider than an int is truncated in 64 bits; the sum is in range.
+        return (int) (pmin + (juce::int64)(juce::jlimit(min_percent, max_percent, pct) / 100.0 * span));
+    };
+    return { at(min_pct), at(max_pct) };
 }
 
 double range_fraction(int v, int pmin, int pmax)
 {
     if (v == pmin || pmax == pmin)
         return 0.0;
-    const double x = (double) (v - pmin) / (double) (pmax - pmin);
+    const double x = ((double) v - pmin) / ((double) pmax - pmin);
     return x < 0.0 || x > 1.0 ? 0.0 : x;
 }
 

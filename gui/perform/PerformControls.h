@@ -30,12 +30,15 @@ namespace perform_rules
 constexpr int num_banks = 16;
 constexpr int max_controls = 16;
 
+/** A control's mapped range in percent of its target's range. */
+constexpr int min_percent = 0, max_percent = 100;
+
 /** The value of one control at `amount` (0 to 127) between its values `a` and `b` in two
-    banks; 127 counts as 126. */
+    banks; 127 counts as 126. Any two int values morph without overflow. */
 int morph_value(int a, int b, int amount);
 
 /** The range a control takes over a target parameter of `pmin`..`pmax` narrowed to the
-    percentages `min_pct`..`max_pct`. */
+    percentages `min_pct`..`max_pct` (each 0 to 100). */
 juce::Range<int> mapped_range(int pmin, int pmax, int min_pct, int max_pct);
 
 /** `v` as 0..1 of `pmin`..`pmax`; 0 when `v` is `pmin` or the result lies outside 0..1. */

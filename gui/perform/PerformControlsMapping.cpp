@@ -3,6 +3,7 @@
 #include "gui/perform/PerformControls.h"
 
 #include "app/AppState.h"
+#include "app/TextValues.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/widgets/Radio.h"
 #include "gui/widgets/WidgetColours.h"
@@ -11,12 +12,25 @@
 #include "midi/params/OSCOutput.h"
 #include "midi/params/Parameters.h"
 
+#include <limits>
+
 namespace nep_gui
 {
 namespace
 {
 // A learn button's colour: the button colour at 1/2 once learned, at 1/5 before.
 constexpr int learned_divisor = 2, unlearned_divisor = 5;
+
+/** A stored index or bank value: any int. */
+int read_stored_int(const juce::String& text)
+{
+    return nep_app::read_int_in(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+int read_stored_percent(const juce::String& text)
+{
+    return nep_app::read_int_in(text, perform_rules::min_percent, perform_rules::max_percent);
+}
 } // namespace
 
 // OSC ----------------------------------------------------------------------------------------------
@@ -502,13 +516,13 @@ void PerformControls::restore(const juce::XmlElement& e)
                 clear_control(i);
                 continue;
             }
-            const int index = controls->getStringAttribute(key).getIntValue();
+            const int index = read_stored_int(controls->getStringAttribute(key));
             auto* p = collection != nullptr ? collection->get_param(index) : nullptr;
             if (p == nullptr || p->control == nullptr)
                 continue;
             // The stored range applies to the mapping at once.
-            min_pct[(size_t) i] = controls->getStringAttribute("min_" + juce::String(i)).getIntValue();
-            max_pct[(size_t) i] = controls->getStringAttribute("max_" + juce::String(i)).getIntValue();
+            min_pct[(size_t) i] = read_stored_percent(controls->getStringAttribute("min_" + juce::String(i)));
+            max_pct[(size_t) i] = read_stored_percent(controls->getStringAttribute("max_" + juce::String(i)));
             map_control(i, p->control);
         }
     else if (collection != nullptr)
@@ -518,7 +532,7 @@ void PerformControls::restore(const juce::XmlElement& e)
         for (auto* x : perform->getChildWithTagNameIterator(custom_tag))
         {
             any = true;
-            const int i = x->getIntAttribute("index", -1);
+            const int i = x->hasAttribute("index") ? read_stored_int(x->getStringAttribute("index")) : -1;
             auto* p = collection->get_param_(x->getStringAttribute("param"));
             if (juce::isPositiveAndBelow(i, count) && p != nullptr && p->control != nullptr)
                 map_control(i, p->control);
@@ -527,6 +541,7 @@ void PerformControls::restore(const juce::XmlElement& e)
     }
     if (auto* bank_values = child_named(banks_tag))
         for (int k = 0; k < (int) banks.size(); ++k)
-            banks[(size_t) k] = bank_values->getStringAttribute("val_" + juce::String(k)).getIntValue();
+            banks[(size_t) k] = // a position of a control mapped onto any parameter
+                read_stored_int(bank_values->getStringAttribute("val_" + juce::String(k)));
 }
 } // namespace nep_gui

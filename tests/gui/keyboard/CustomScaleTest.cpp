@@ -1,6 +1,7 @@
 // The custom-scale editor through its own controls: the interval selectors give the value
 // lists, and adding, selecting, deleting and renaming write the "custom_scale_<n>" settings.
 #include "gui/keyboard/CustomScale.h"
+#include "gui/keyboard/KeyboardRules.h"
 
 #include "app/AppState.h"
 #include "app/CustomScales.h"
@@ -89,6 +90,44 @@ TEST(CustomScaleEditor, IntervalsGiveTheStoredValueList)
     }
     EXPECT_EQ(r.recorder.calls[r.recorder.calls.size() - 1], "update 0: 0 2 4 5 7 9 12");
     EXPECT_EQ(r.editor->current_values(), (std::vector<int>{ 0, 2, 4, 5, 7, 9, 12 }));
+}
+
+TEST(CustomScaleEditor, StoredValuesNearTheIntRangeShowAsTheEndItemsAndPlayInTheOctave)
+{
+    Editor_Rig r({ "Wide:0:2147483647:-2147483647:99999999999:4:" });
+    const std::vector<int> values{ 0, 12, -1, 12, 4 };
+    EXPECT_EQ(r.editor->current_values(), values);
+    const int items[] = { 13, 0, 13, 5, 0, 0 }; // "12", "N/A", "12", "4", then unset
+    for (int i = 0; i < CustomScale::num_intervals; ++i)
+        EXPECT_EQ(r.editor->interval_selectors[i]->getSelectedItemIndex(), items[i]) << i;
+
+    // The pads of both scale layouts, root C, octave 1 (base 12): degree i plays
+    // 12 + 12 x (i div 5) + values[i mod 5].
+    namespace rules = nep_gui::keyboard_rules;
+    rules::Pad_Input in;
+    in.scale = rules::scale_custom;
+    in.custom = r.editor->current_values();
+    in.root = 0;
+    in.octave = 1;
+    constexpr int X = rules::no_note;
+    const struct
+    {
+        rules::Pad_Layout layout;
+        std::vector<int> bottom_row, next_row;
+    } layouts[] = {
+        { rules::layout_root, { 12, 24, X, 24, 16, 24, 36, X }, { 24, 36, X, 36, 28, 36, 48, X } },
+        { rules::layout_iso, { 12, 24, X, 24, 16, 24, 36, X }, { 24, 16, 24, 36, X, 36, 28, 36 } },
+    };
+    for (const auto& l : layouts)
+    {
+        in.layout = l.layout;
+        const auto notes = rules::pad_notes(in);
+        const std::vector<int> bottom(notes.begin() + 7 * rules::grid_columns, notes.end());
+        const std::vector<int> next(notes.begin() + 6 * rules::grid_columns,
+                                    notes.begin() + 7 * rules::grid_columns);
+        EXPECT_EQ(bottom, l.bottom_row) << (int) l.layout;
+        EXPECT_EQ(next, l.next_row) << (int) l.layout;
+    }
 }
 
 TEST(CustomScaleEditor, AddSelectAndDeleteWriteTheKeys)

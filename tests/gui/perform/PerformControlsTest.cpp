@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using nep_gui::PerformControls;
 namespace rules = nep_gui::perform_rules;
 
@@ -18,12 +20,22 @@ TEST(PerformRules, MorphValueTable)
     {
         int a, b, amount, expected;
     } cases[] = {
-        { 0, 127, 0, 0 },          { 0, 127, 64, 64 },
-        { 0, 127, 126, 126 },      { 0, 127, 127, 126 },
-        { 127, 0, 1, 126 },        { 127, 0, 0, 127 },
-        { 10, 20, 127, 20 },       { 10, 20, 126, 20 },
-        { -64, 63, 64, -64 + 64 }, { 20, 10, 64, 20 + (int) (64 / 127.0 * -11) },
+        { 0, 127, 0, 0 },
+        { 0, 127, 64, 64 },
+        { 0, 127, 126, 126 },
+        { 0, 127, 127, 126 },
+        { 127, 0, 1, 126 },
+        { 127, 0, 0, 127 },
+        { 10, 20, 127, 20 },
+        { 10, 20, 126, 20 },
+        { -64, 63, 64, -64 + 64 },
+        { 20, 10, 64, 20 + (int) (64 / 127.0 * -11) },
         { 5, 5, 90, 5 },
+        // Bank values at the ends of the int range: the difference needs 33 bits.
+        { INT_MAX, INT_MIN, 64, -16909321 },
+        { INT_MIN, INT_MAX, 127, 2113665007 },
+        { INT_MIN, INT_MAX, 0, INT_MIN },
+        { 0, INT_MAX, 126, 2130574327 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(rules::morph_value(c.a, c.b, c.amount), c.expected) << c.a << " " << c.b << " " << c.amount;
@@ -34,6 +46,9 @@ TEST(PerformRules, MappedRangesAndFractions)
     EXPECT_EQ(rules::mapped_range(0, 127, 25, 75), juce::Range<int>(31, 95));
     EXPECT_EQ(rules::mapped_range(0, 4, 0, 100), juce::Range<int>(0, 4));
     EXPECT_EQ(rules::mapped_range(-64, 63, 50, 100), juce::Range<int>(-64 + 63, 63));
+    EXPECT_EQ(rules::mapped_range(INT_MIN, INT_MAX, 50, 100), juce::Range<int>(-1, INT_MAX));
+    EXPECT_EQ(rules::mapped_range(0, 127, -5, 2000000000), juce::Range<int>(0, 127)); // 0 and 100
+    EXPECT_DOUBLE_EQ(rules::range_fraction(0, INT_MIN, INT_MAX), 2147483648.0 / 4294967295.0);
     EXPECT_DOUBLE_EQ(rules::range_fraction(0, 0, 127), 0.0);
     EXPECT_DOUBLE_EQ(rules::range_fraction(127, 0, 127), 1.0);
     EXPECT_DOUBLE_EQ(rules::range_fraction(200, 0, 127), 0.0); // outside: 0
@@ -304,6 +319,55 @@ TEST(PerformControlsStorage, ElementHoldsControlsRangesAndBanks)
         juce::parseXML("<p><Perform><Custom index=\"7\" param=\"" + f.level->name + "\"/></Perform></p>");
     second.restore(*old);
     EXPECT_EQ(second.get_mapped(7), f.level);
+}
+
+TEST(PerformControlsStorage, StoredNumbersAreKeptToTheirRanges)
+{
+    // Percentages are 0 to 100 whatever the stored text holds; the level knob runs 0 to 127.
+    struct Case
+    {
+        const char *min, *max;
+        int min_pct, max_pct, low, high;
+    } cases[] = {
+        { "2000000000", "100", 100, 100, 127, 127 },
+        { "-2000000000", "2000000000", 0, 100, 0, 127 },
+        { "25", "99999999999999999999999", 25, 100, 31, 127 },
+        { "x", "-1", 0, 0, 0, 0 },
+        { "50", "75", 50, 75, 63, 95 },
+    };
+    for (const auto& c : cases)
+    {
+        Mapping_Fixture f;
+        auto xml = juce::parseXML("<p><Perform><Controls id_5=\"" + juce::String(f.level->index) +
+                                  "\" min_5=\"" + c.min + "\" max_5=\"" + c.max + "\"/></Perform></p>");
+        f.panel.restore(*xml);
+        ASSERT_EQ(f.panel.get_mapped(5), f.level) << c.min << " " << c.max;
+        EXPECT_EQ(f.panel.get_min_pct(5), c.min_pct) << c.min;
+        EXPECT_EQ(f.panel.get_max_pct(5), c.max_pct) << c.max;
+        EXPECT_EQ(f.panel.slider_of(5)->getMinimum(), c.low) << c.min;
+        EXPECT_EQ(f.panel.slider_of(5)->getMaximum(), c.high) << c.max;
+    }
+
+    // Indexes beyond the int range are no parameter's; bank values saturate at its ends and
+    // then morph between them.
+    Mapping_Fixture f;
+    auto xml = juce::parseXML("<p><Perform><Controls id_0=\"99999999999999999999\" id_1=\"-4294967296\"/>"
+                              "<Banks val_0=\"2147483647\" val_16=\"-2147483648\" val_1=\"99999999999\""
+                              " val_17=\"-99999999999\" val_2=\"-7\"/></Perform></p>");
+    ASSERT_TRUE(f.panel.map_control(1, &f.level_knob));
+    f.panel.restore(*xml);
+    EXPECT_EQ(f.panel.get_mapped(0), nullptr);
+    EXPECT_EQ(f.panel.get_mapped(1), f.level); // left as it was
+    const struct
+    {
+        int bank, control, value;
+    } banks[] = { { 0, 0, INT_MAX }, { 1, 0, INT_MIN }, { 0, 1, INT_MAX }, { 1, 1, INT_MIN }, { 0, 2, -7 } };
+    for (const auto& b : banks)
+        EXPECT_EQ(f.panel.get_bank_value(b.bank, b.control), b.value) << b.bank << " " << b.control;
+    f.panel.morph(0, 1, 64, 0); // -16909321: the control's own range keeps it at 0
+    EXPECT_EQ(f.panel.slider_of(0)->getValue(), 0);
+    f.panel.morph(0, 1, 0, 0);
+    EXPECT_EQ(f.panel.slider_of(0)->getValue(), 127);
 }
 
 // The mixer alone: its channel and the Mute link.
