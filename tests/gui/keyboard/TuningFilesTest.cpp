@@ -206,6 +206,28 @@ TEST(TuningFiles, LoadTableThenSaveScalaAndSysex)
     EXPECT_EQ(f.page->notes[62]->fine, 252);
 }
 
+TEST(TuningFiles, SavedScalaReadsBackWhateverTheSlotsName)
+{
+    Page_Fixture f;
+    // Rows 61 and 62 at +0.78125 and -1.5625 cents, the rest at 0.
+    f.page->load_table_files({ f.file("Scale.scl", tonvane_test::twelve_pitch_scale(100.8, 198.5)) });
+    const char* const names[] = { "!Warm", "!", "Two\n12\nlines", "Back\r",
+                                  "Caf\xC3\xA9 \xE2\x80\x93 \xE9\x9F\xB3" };
+    for (const char* name : names)
+    {
+        f.page->presets_ui->set_current_name(juce::CharPointer_UTF8(name));
+        f.page->save_scala_to(f.folder.getChildFile("out.scl"));
+        juce::String error;
+        const auto read = f.read(f.folder.getChildFile("out.scl"), error);
+        EXPECT_EQ(error, "") << name;
+        ASSERT_EQ(read.cents.size(), 128u) << name;
+        EXPECT_NEAR(read.cents[61], 0.78125, 1e-9) << name;
+        EXPECT_NEAR(read.cents[62], -1.5625, 1e-9) << name;
+        for (int k : { 48, 60, 63, 72, 75 })
+            EXPECT_NEAR(read.cents[(size_t) k], 0.0, 1e-9) << name << " note " << k;
+    }
+}
+
 TEST(TuningFiles, LoadFolderPlacesAsksAndReports)
 {
     Page_Fixture f;
