@@ -2,8 +2,9 @@
 #include "midi/db/BrowserDB.h"
 
 #include "app/AppState.h"
-#include "app/AudioApp_Base.h"
 #include "app/App_Base.h"
+#include "app/AudioApp_Base.h"
+#include "midi/files/XmlInput.h"
 #include "support/HostileXml.h"
 #include "support/MessageLoop.h"
 #include "support/PresetFixtures.h"
@@ -760,6 +761,39 @@ TEST(BrowserDB, HostileFilesAreNotIndexedAndTheScanEnds)
     EXPECT_EQ(listed.size(), k);
     for (int i = 0; i < k; ++i)
         EXPECT_TRUE(listed.contains("h" + juce::String(i) + ".xml")) << i;
+}
+
+TEST(BrowserDB, PatchFilesTheLoaderRefusesAreNotListedAndAreNamed)
+{
+    Rig rig;
+    auto a = rig.folder("A");
+    const auto good = single_patch("Pad", 8);
+    // Each breaks an end tag before a start tag that follows it; the loader refuses them all.
+    const std::pair<const char*, juce::String> broken[] = {
+        { "slash.xml", good.replace("<XY/>", "\n</<XY/>\n") },
+        { "spaced.xml", good.replace("<XY/></Patch>", "</Patch <XY/></Patch>") },
+        { "root.xml", good.replace("<Patch ", "</<Patch ") },
+    };
+    for (const auto& [name, text] : broken)
+    {
+        ASSERT_NE(text, good) << name;
+        a.getChildFile(name).replaceWithText(text);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(a.getChildFile(name).loadFileAsData(bytes));
+        EXPECT_EQ(nep_midi::xml_input::parse(bytes).root, nullptr) << name;
+    }
+    a.getChildFile("ok.xml").replaceWithText(good);
+
+    rig.db->add_path(a.getFullPathName());
+    ASSERT_TRUE(rig.scan());
+    EXPECT_EQ(rig.db->get_counts(), juce::Array<int>({ 1 }));
+    ASSERT_NE(rig.db->get_entry("A", id_pad), nullptr);
+    ASSERT_EQ(rig.dialogs.count(ScriptedDialogs::Kind::message), 1);
+    auto listed = juce::StringArray::fromTokens(
+        rig.dialogs.last()->message.fromFirstOccurrenceOf("synth:\n", false, false), ",", {});
+    listed.trim();
+    listed.sort(false);
+    EXPECT_EQ(listed, juce::StringArray({ "root.xml", "slash.xml", "spaced.xml" }));
 }
 
 TEST(BrowserDB, SysexFilesNeedTheImagesHeaderPattern)
