@@ -24,11 +24,11 @@ using Section = nep_gui::UIComponent_Section;
 
 namespace
 {
-using Values = std::map<nep_midi::Parameter*, int>;
+using Screen_Values = std::map<nep_midi::Parameter*, int>;
 
-Values values_of(Program& program)
+Screen_Values screen_values(Program& program)
 {
-    Values v;
+    Screen_Values v;
     for (auto& p : program.engine().get_parameters()->get_params())
         if (p != nullptr && p->index != -1)
             v[p.get()] = p->get_current_val();
@@ -36,7 +36,7 @@ Values values_of(Program& program)
 }
 
 /** The parameters whose value moved since `before` and whose control shows on the screen. */
-std::vector<nep_midi::Parameter*> moved_and_shown(const Values& before)
+std::vector<nep_midi::Parameter*> moved_and_shown_on_screen(const Screen_Values& before)
 {
     std::vector<nep_midi::Parameter*> out;
     for (auto& [p, v] : before)
@@ -45,28 +45,28 @@ std::vector<nep_midi::Parameter*> moved_and_shown(const Values& before)
     return out;
 }
 
-Section* section_named(Program& program, const juce::String& name)
+Section* screen_section(Program& program, const juce::String& name)
 {
     return program.find<Section>([&](Section& s) { return s.getName() == name; });
 }
 
-juce::Slider& knob_of(Program& program, const juce::String& parameter)
+juce::Slider& screen_knob(Program& program, const juce::String& parameter)
 {
     auto* labelled = dynamic_cast<nep_gui::LabeledControl*>(program.control_of(parameter));
     EXPECT_NE(labelled, nullptr) << parameter;
     return *dynamic_cast<juce::Slider*>(labelled->get_control());
 }
 
-void open_rand_morph(Program& program)
+void open_screen_rand_morph(Program& program)
 {
     program.click(program.window().sub_panel.rand_morph_button);
     ASSERT_TRUE(program.wait_until([&program] { return program.window().rand_controls->isShowing(); }));
 }
 
-Program* checked_program = nullptr;
+Program* screen_checked_program = nullptr;
 
 /** The middle of the A/B area the skin draws in the section's title, in the title's coordinates. */
-juce::Point<int> ab_point(const Section& s)
+juce::Point<int> screen_ab_point(const Section& s)
 {
     auto* renderer = nep_gui::TonvaneLookAndFeel::current_renderer();
     if (renderer == nullptr)
@@ -87,31 +87,31 @@ TEST(ScreenCheck, AKnobSetBehindItsParametersBackFailsTheCheckNamingIt)
     Program program;
     auto* cutoff = program.parameter("/filter1/cutoff");
     ASSERT_NE(cutoff, nullptr);
-    auto& knob = knob_of(program, cutoff->name);
+    auto& knob = screen_knob(program, cutoff->name);
     ASSERT_TRUE(knob.isShowing());
     EXPECT_TRUE(program.screen_differences().empty());
 
     const double held = knob.getValue();
     knob.setValue(held == knob.getMinimum() ? knob.getMaximum() : knob.getMinimum(), juce::dontSendNotification);
-    checked_program = &program;
-    EXPECT_NONFATAL_FAILURE(checked_program->check_screen(), "(/filter1/cutoff) position shows");
+    screen_checked_program = &program;
+    EXPECT_NONFATAL_FAILURE(screen_checked_program->check_screen(), "(/filter1/cutoff) position shows");
     knob.setValue(held, juce::dontSendNotification);
     EXPECT_TRUE(program.screen_differences().empty());
 
     // A section mark that disagrees with its parameters is named too.
-    auto* filter = section_named(program, "Filter 1");
+    auto* filter = screen_section(program, "Filter 1");
     ASSERT_NE(filter, nullptr);
     const auto title = filter->m_title_label.getText();
     filter->m_title_label.setText("*" + title, juce::dontSendNotification);
-    EXPECT_NONFATAL_FAILURE(checked_program->check_screen(), "is marked changed");
+    EXPECT_NONFATAL_FAILURE(screen_checked_program->check_screen(), "is marked changed");
     filter->m_title_label.setText(title, juce::dontSendNotification);
 }
 
 TEST(ScreenAgrees, EveryWayOfRandomisingShowsTheNewValuesOnTheControls)
 {
     Program program;
-    open_rand_morph(program);
-    auto* osc = section_named(program, "Osc 1");
+    open_screen_rand_morph(program);
+    auto* osc = screen_section(program, "Osc 1");
     ASSERT_NE(osc, nullptr);
     const std::pair<const char*, std::function<void()>> ways[] = {
         { "the panel's Rand", [&] { program.click(program.window().rand_controls->rand_button); } },
@@ -126,10 +126,10 @@ TEST(ScreenAgrees, EveryWayOfRandomisingShowsTheNewValuesOnTheControls)
     for (auto& [way, act] : ways)
     {
         SCOPED_TRACE(way);
-        const auto before = values_of(program);
+        const auto before = screen_values(program);
         act();
         program.flush_midi();
-        const auto moved = moved_and_shown(before);
+        const auto moved = moved_and_shown_on_screen(before);
         ASSERT_FALSE(moved.empty());
         // The rig's check compares every showing control (named in quotes) with its parameter.
         std::vector<juce::String> differences;
@@ -145,11 +145,11 @@ TEST(ScreenAgrees, ABOnAnEditedSectionShowsTheStoredValuesAndTheEditBack)
     Program::Options options;
     options.check_each_step = true;
     Program program(options);
-    auto* filter = section_named(program, "Filter 1");
+    auto* filter = screen_section(program, "Filter 1");
     ASSERT_NE(filter, nullptr);
     auto* cutoff = program.parameter("/filter1/cutoff");
     ASSERT_NE(cutoff, nullptr);
-    auto& knob = knob_of(program, cutoff->name);
+    auto& knob = screen_knob(program, cutoff->name);
     const int stored = cutoff->patch_val.load();
     const auto centre = knob.getLocalBounds().getCentre();
     program.drag(knob, centre, centre + juce::Point<int>(0, 40));
@@ -157,14 +157,14 @@ TEST(ScreenAgrees, ABOnAnEditedSectionShowsTheStoredValuesAndTheEditBack)
     ASSERT_NE(edited, stored);
     ASSERT_EQ((int) knob.getValue(), edited);
 
-    program.click(filter->m_title_label, {}, ab_point(*filter));
+    program.click(filter->m_title_label, {}, screen_ab_point(*filter));
     ASSERT_TRUE(filter->m_ab_active);
     EXPECT_EQ((int) knob.getValue(), stored);
     for (auto* p : filter->m_params)
         if (p != nullptr && p->control != nullptr && p->control->isShowing())
             EXPECT_EQ(p->get_current_val(), p->patch_val.load()) << p->name;
 
-    program.click(filter->m_title_label, {}, ab_point(*filter));
+    program.click(filter->m_title_label, {}, screen_ab_point(*filter));
     ASSERT_FALSE(filter->m_ab_active);
     EXPECT_EQ((int) knob.getValue(), edited);
 }
@@ -172,22 +172,22 @@ TEST(ScreenAgrees, ABOnAnEditedSectionShowsTheStoredValuesAndTheEditBack)
 namespace
 {
 /** What loading slot `index` from the patch selector puts into the parameters. */
-Values loaded_values(Program& program, int index)
+Screen_Values screen_loaded_values(Program& program, int index)
 {
     auto& panel = *program.window().get_presets_ui();
     EXPECT_TRUE(program.pick(panel.preset_selector, index));
     program.settle();
     EXPECT_EQ(panel.current_index.load(), index);
-    return values_of(program);
+    return screen_values(program);
 }
 
-bool morph_candidate(const nep_midi::Parameter& p)
+bool screen_morph_candidate(const nep_midi::Parameter& p)
 {
     return p.may_morph && p.may_vary && p.ui_section != -1 && nep_midi::Parameters::is_dial(p) &&
            (p.cc != -1 || p.nrpn != -1 || p.ctrl_alt != -1);
 }
 
-void click_bar_at(Program& program, nep_gui::MySlider& bar, int amount)
+void screen_click_bar_at(Program& program, nep_gui::MySlider& bar, int amount)
 {
     const int x = juce::roundToInt(bar.getPositionOfValue(amount));
     program.click(bar, {}, juce::Point<int>(x, bar.getHeight() / 2));
@@ -199,14 +199,14 @@ void click_bar_at(Program& program, nep_gui::MySlider& bar, int amount)
 TEST(ScreenAgrees, DISABLED_TheMorphBlendsThePatchesItsSelectorsShow)
 {
     Program program;
-    const auto a = loaded_values(program, 0);
-    const auto b = loaded_values(program, 2);
+    const auto a = screen_loaded_values(program, 0);
+    const auto b = screen_loaded_values(program, 2);
     int differing = 0;
     for (auto& [p, v] : a)
-        differing += morph_candidate(*p) && b.at(p) != v ? 1 : 0;
+        differing += screen_morph_candidate(*p) && b.at(p) != v ? 1 : 0;
     ASSERT_GT(differing, 10);
 
-    open_rand_morph(program);
+    open_screen_rand_morph(program);
     auto& morph = *program.window().morph_controls;
     ASSERT_TRUE(program.pick(morph.preset_1, 0));
     ASSERT_TRUE(program.pick(morph.preset_2, 2));
@@ -215,10 +215,10 @@ TEST(ScreenAgrees, DISABLED_TheMorphBlendsThePatchesItsSelectorsShow)
     {
         SCOPED_TRACE(amount);
         program.clock().advance(1000); // the user comes back to the bar later
-        click_bar_at(program, morph.bar, amount);
+        screen_click_bar_at(program, morph.bar, amount);
         ASSERT_EQ((int) morph.bar.getValue(), amount);
         for (auto& [p, va] : a)
-            if (morph_candidate(*p) && va != b.at(p))
+            if (screen_morph_candidate(*p) && va != b.at(p))
                 EXPECT_EQ(p->get_current_val(), va + (int) ((double) (b.at(p) - va) * amount / 127.0)) << p->name;
     }
 }
