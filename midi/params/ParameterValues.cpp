@@ -42,6 +42,13 @@ void Parameter::set_val(int v)
     dirty = now_dirty;
     prev_val = val.load();
     val = v;
+    // Every value stored reaches its widget, whatever its source: the next refresh shows it.
+    if (prev_val.load() != v)
+    {
+        awaiting_update = true;
+        if (owner != nullptr)
+            owner->request_ui_refresh();
+    }
 }
 
 bool Parameter::set_val(int v, bool update_dirty, bool, bool)
@@ -114,6 +121,9 @@ void Parameter::notify_value_updated()
 
 void Parameter::notify_text_updated()
 {
+    awaiting_update = true;
+    if (owner != nullptr)
+        owner->request_ui_refresh();
     if (on_message_thread())
     {
         call_value_updated_callbacks(-1);
@@ -142,8 +152,8 @@ void Parameter::set_awaiting_update(bool tell_processor, bool from_midi)
     if (ui_flag_on_update)
         ui_flag = true;
 
-    // Telling the engine that the panels need a refresh joins with the MIDI engine.
-    juce::ignoreUnused(tell_processor);
+    if (tell_processor && owner != nullptr)
+        owner->request_ui_refresh();
 }
 
 void Parameter::post_hold_timer_rearm()

@@ -343,6 +343,9 @@ public:
     void add_update(const ParameterUpdate& update);
     /** Refreshes the bound widget of every parameter, or of those awaiting an update. */
     virtual void update_ui(bool awaiting_only);
+    /** Asks for the refresh of the widgets awaiting an update (the main window's next turn runs
+        `update_ui(true)`). Any thread. */
+    void request_ui_refresh();
     /** Pushes one value into one parameter's bound widget; true when a standard widget was
         handled. */
     virtual bool update_ui(Parameter* p, int value);

@@ -50,6 +50,12 @@ void Parameters::handleAsyncUpdate()
 //==============================================================================
 // Widget refresh
 
+void Parameters::request_ui_refresh()
+{
+    if (midi_processor != nullptr)
+        midi_processor->set_ui_needs_update(true);
+}
+
 void Parameters::update_ui(bool awaiting_only)
 {
     for (auto& owned : params)

@@ -4,9 +4,16 @@
 #include "app/SkinImages.h"
 #include "app/UserFolders.h"
 #include "derid/DeridPreset.h"
+#include "gui/main/StatusBar.h"
+#include "gui/panels/LabeledControl.h"
+#include "gui/panels/UIComponent_Section.h"
+#include "gui/patches/Presets_UI.h"
+#include "gui/perform/MorphControls.h"
 #include "gui/widgets/MultiCombo.h"
+#include "gui/widgets/Radio.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
+#include "midi/patches/Presets.h"
 #include "support/DeridAppStart.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorAs.h"
@@ -99,6 +106,8 @@ FakeMIDIDevices::Device& Program::device(const juce::String& name)
 
 Program::~Program()
 {
+    if (options.check_each_step)
+        check_screen();
     stop();
     synth_device->set_responder({});
 }
@@ -233,6 +242,7 @@ void Program::flush_midi()
 {
     devices.flush();
     drain_messages();
+    step_done();
 }
 
 bool Program::select_on_synth(int slot, const std::vector<std::pair<juce::String, int>>& values,
@@ -371,6 +381,7 @@ void Program::click(juce::Component& c, juce::ModifierKeys mods, std::optional<j
         mouse(c, p, keys);
     juce::ModifierKeys::currentModifiers = {};
     drain_messages(5);
+    step_done();
 }
 
 void Program::right_click(juce::Component& c, std::optional<juce::Point<int>> at)
@@ -401,6 +412,7 @@ void Program::drag(juce::Component& c, juce::Point<int> from, juce::Point<int> t
     mouse(c, to, keys);
     juce::ModifierKeys::currentModifiers = {};
     drain_messages(5);
+    step_done();
 }
 
 void Program::press_and_move(juce::Component& c, juce::Point<int> from, juce::Point<int> to,
@@ -413,6 +425,7 @@ void Program::press_and_move(juce::Component& c, juce::Point<int> from, juce::Po
     for (int i = 1; i <= steps; ++i)
         mouse(c, from + (to - from) * i / steps, down);
     drain_messages(5);
+    step_done();
 }
 
 void Program::release(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods)
@@ -420,6 +433,7 @@ void Program::release(juce::Component& c, juce::Point<int> at, juce::ModifierKey
     mouse(c, at, mods.withoutMouseButtons());
     juce::ModifierKeys::currentModifiers = {};
     drain_messages(5);
+    step_done();
 }
 
 void Program::long_press(juce::Component& c, int hold_ms, std::optional<juce::Point<int>> at)
@@ -434,6 +448,7 @@ void Program::long_press(juce::Component& c, int hold_ms, std::optional<juce::Po
     mouse(c, p, {});
     juce::ModifierKeys::currentModifiers = {};
     drain_messages(5);
+    step_done();
 }
 
 void Program::mouse_down(juce::Component& c, std::optional<juce::Point<int>> at)
@@ -442,6 +457,7 @@ void Program::mouse_down(juce::Component& c, std::optional<juce::Point<int>> at)
     mouse(c, p, {});
     mouse(c, p, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     drain_messages(5);
+    step_done();
 }
 
 void Program::mouse_up(juce::Component& c, std::optional<juce::Point<int>> at)
@@ -449,12 +465,14 @@ void Program::mouse_up(juce::Component& c, std::optional<juce::Point<int>> at)
     mouse(c, point_in(c, at), {});
     juce::ModifierKeys::currentModifiers = {};
     drain_messages(5);
+    step_done();
 }
 
 void Program::mouse_drag(juce::Component& c, juce::Point<int> to)
 {
     mouse(c, to, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     drain_messages(5);
+    step_done();
 }
 
 void Program::pen_down(juce::Component& c, std::optional<juce::Point<int>> at)
@@ -464,12 +482,14 @@ void Program::pen_down(juce::Component& c, std::optional<juce::Point<int>> at)
     mouse(c, p, {}, pen);
     mouse(c, p, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), pen);
     drain_messages(5);
+    step_done();
 }
 
 void Program::pen_up(juce::Component& c, std::optional<juce::Point<int>> at)
 {
     mouse(c, point_in(c, at), {}, juce::MouseInputSource::InputSourceType::pen);
     drain_messages(5);
+    step_done();
 }
 
 void Program::wheel(juce::Component& c, float delta_y, std::optional<juce::Point<int>> at)
@@ -483,6 +503,7 @@ void Program::wheel(juce::Component& c, float delta_y, std::optional<juce::Point
     event_time = std::max(event_time + 1, juce::Time::currentTimeMillis());
     peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, position, event_time, wheel);
     drain_messages(5);
+    step_done();
 }
 
 void Program::key(const juce::KeyPress& k)
@@ -497,6 +518,7 @@ void Program::key(const juce::KeyPress& k)
         juce::ModifierKeys::currentModifiers = {};
     }
     drain_messages(5);
+    step_done();
 }
 
 void Program::type(const juce::String& text)
@@ -576,6 +598,7 @@ bool Program::choose(const juce::String& text)
         if (!actions.invoke(juce::AccessibilityActionType::press))
             return false;
         drain_messages(5);
+        step_done();
         return true;
     }
     return false;
@@ -643,6 +666,177 @@ bool Program::pick(nep_gui::MultiCombo& selector, int index)
         return false;
     click(*grid.get_cell(index));
     return true;
+}
+
+//==============================================================================================
+// What the user sees against the model.
+
+namespace
+{
+juce::String describe(const juce::Component& c, const nep_midi::Parameter& p)
+{
+    return "\"" + c.getName() + "\" (" + p.name + ")";
+}
+
+/** The value box a slider draws its value in, when it shows one. */
+juce::Label* value_box_of(juce::Slider& slider)
+{
+    for (auto* child : slider.getChildren())
+        if (auto* box = dynamic_cast<juce::Label*>(child); box != nullptr && box->isShowing())
+            return box;
+    return nullptr;
+}
+
+/** What one bound control shows against what its parameter holds; empty when they agree. */
+std::vector<juce::String> control_differences(nep_midi::Parameter& p)
+{
+    std::vector<juce::String> out;
+    juce::Component* c = p.control;
+    if (auto* labelled = dynamic_cast<nep_gui::LabeledControl*>(c))
+        c = labelled->get_control();
+    if (c == nullptr || !c->isShowing())
+        return out;
+    const int value = p.get_current_val();
+    auto report = [&](const juce::String& what, const juce::String& shown, const juce::String& held) {
+        out.push_back(describe(*c, p) + " " + what + " shows " + shown + ", the model holds " + held);
+    };
+    if (auto* radio = dynamic_cast<nep_gui::Radio*>(c))
+    {
+        if (radio->get_value() != value)
+            report("choice", juce::String(radio->get_value()), juce::String(value));
+    }
+    else if (auto* slider = dynamic_cast<juce::Slider*>(c))
+    {
+        const double held = juce::jlimit(slider->getMinimum(), slider->getMaximum(), (double) value);
+        if (std::abs(slider->getValue() - held) >= 0.5)
+            report("position", juce::String(slider->getValue()), juce::String(value));
+        const auto text = slider->getTextFromValue(held);
+        if (auto* box = value_box_of(*slider); box != nullptr && box->getText() != text)
+            report("value box", "\"" + box->getText() + "\"", "\"" + text + "\"");
+        if (auto* my = dynamic_cast<nep_gui::MySlider*>(slider))
+            if (auto* combo = my->get_combo(); combo != nullptr && combo->isShowing() &&
+                                               slider->getTextFromValue(slider->getValue()) != text)
+                report("text", "\"" + slider->getTextFromValue(slider->getValue()) + "\"", "\"" + text + "\"");
+    }
+    else if (auto* combo = dynamic_cast<juce::ComboBox*>(c))
+    {
+        const int index = value >= 0 && value < combo->getNumItems() ? value : -1;
+        if (combo->getSelectedItemIndex() != index)
+            report("item", juce::String(combo->getSelectedItemIndex()) + " \"" + combo->getText() + "\"",
+                   juce::String(value) + " \"" + (index >= 0 ? combo->getItemText(index) : juce::String()) + "\"");
+        else if (index >= 0 && combo->getText() != combo->getItemText(index))
+            report("text", "\"" + combo->getText() + "\"", "\"" + combo->getItemText(index) + "\"");
+    }
+    else if (auto* button = dynamic_cast<juce::Button*>(c))
+    {
+        if (button->getToggleState() != (value != 0))
+            report("toggle", button->getToggleState() ? "on" : "off", juce::String(value));
+        if (!p.extra_texts.isEmpty())
+        {
+            const int entry = value == 0 ? 0 : 1;
+            const auto text = entry < p.extra_texts.size() ? p.extra_texts[entry] : juce::String();
+            if (button->getButtonText() != text)
+                report("text", "\"" + button->getButtonText() + "\"", "\"" + text + "\"");
+        }
+    }
+    else if (auto* label = dynamic_cast<juce::Label*>(c))
+    {
+        if (!label->isBeingEdited() && label->getText() != p.text_val.get())
+            report("text", "\"" + label->getText() + "\"", "\"" + p.text_val.get() + "\"");
+    }
+    return out;
+}
+
+bool differs_from_patch(const nep_midi::Parameter& p)
+{
+    if (p.never_dirty)
+        return false;
+    const auto text = p.text_val.get();
+    const auto patch_text = p.patch_text_val.get();
+    if (text.isEmpty() && patch_text.isEmpty())
+        return p.get_current_val() != p.patch_val.load();
+    return text != patch_text;
+}
+
+juce::String rating_text(int rating)
+{
+    return rating < 0 ? juce::String("None") : juce::String::repeatedString("*", juce::jmin(rating, 4) + 1);
+}
+} // namespace
+
+std::vector<juce::String> Program::screen_differences()
+{
+    std::vector<juce::String> out;
+    if (proc == nullptr || app().get_main_window() == nullptr)
+        return out;
+    // The window's next turn shows what changed; the screen is read after it.
+    if (!wait_until([this] { return !engine().get_ui_needs_update(); }, 3000))
+        out.push_back("the window did not refresh its controls");
+    drain_messages(5);
+    auto* params = app().get_params();
+    if (params == nullptr)
+        return out;
+
+    // The morph bar shows where the user left it; its parameter follows only a learned
+    // controller and the host.
+    const auto* morph = nep_gui::MorphControls::find_morph_param(*params);
+    for (auto& owned : params->get_params())
+        if (owned != nullptr && owned->control != nullptr && owned.get() != morph)
+            for (auto& line : control_differences(*owned))
+                out.push_back(line);
+
+    auto& w = window();
+    for (auto* s : w.m_sections)
+    {
+        if (s == nullptr || !s->isShowing() || !s->m_title_label.isShowing())
+            continue;
+        bool changed = false;
+        for (auto* p : s->m_params)
+            changed = changed || (p != nullptr && differs_from_patch(*p));
+        const bool marked = s->m_title_label.getText().startsWith("*");
+        if (marked != changed)
+            out.push_back("section \"" + s->m_display_name + "\" is " + (marked ? "" : "not ") +
+                          "marked changed, its parameters " + (changed ? "differ from" : "equal") +
+                          " the loaded patch");
+    }
+
+    auto* set = app().get_presets_in_use();
+    auto* panel = w.get_presets_ui();
+    if (set != nullptr && panel != nullptr && panel->preset_selector.isShowing())
+    {
+        const int slot = panel->current_index.load();
+        const auto* patch = slot >= 0 ? set->get(slot, false) : nullptr;
+        const auto name = patch != nullptr ? patch->get_name(false, true) : juce::String();
+        const auto shown = panel->preset_selector.getText();
+        if (patch != nullptr && !(shown == name || shown.endsWith(": " + name)))
+            out.push_back("the patch selector shows \"" + shown + "\", the patch in use (slot " +
+                          juce::String(slot) + ") is \"" + name + "\"");
+    }
+    if (auto* bar = w.get_status_bar(); bar != nullptr && bar->isShowing() && set != nullptr)
+        if (auto* current = set->get(false))
+        {
+            const auto rating = rating_text(current->get_rating());
+            if (bar->rating.isShowing() && bar->rating.getText() != rating)
+                out.push_back("the status bar's rating shows \"" + bar->rating.getText() +
+                              "\", the patch in use has \"" + rating + "\"");
+            const int genre = current->get_genre(false);
+            if (bar->genre.isShowing() && genre >= 0 && bar->genre.getSelectedItemIndex() != genre)
+                out.push_back("the status bar's genre shows \"" + bar->genre.getText() +
+                              "\", the patch in use has genre " + juce::String(genre));
+        }
+    return out;
+}
+
+void Program::check_screen()
+{
+    for (auto& line : screen_differences())
+        ADD_FAILURE() << "on the screen: " << line;
+}
+
+void Program::step_done()
+{
+    if (options.check_each_step)
+        check_screen();
 }
 
 std::vector<int> values_sent(Program& p, const nep_midi::Parameter& param)

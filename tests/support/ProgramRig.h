@@ -72,6 +72,9 @@ public:
         /** Edition switches set before the window is built, as an edition whose capabilities
             differ sets them (its application state's compiled-in values). */
         std::vector<std::pair<juce::String, bool>> switches;
+        /** Every user step and the end of the test check that the screen agrees with the
+            model (`check_screen`). */
+        bool check_each_step = false;
         /** Faults the synth's answers carry from the start (a held-up answer, a lost one). */
         std::vector<SynthEmulator::FaultRule> synth_faults;
     };
@@ -225,6 +228,17 @@ public:
         item. */
     bool pick(nep_gui::MultiCombo& selector, int index);
 
+    // What the user sees agrees with the model.
+    /** Every difference between the window and the model, one line each naming what shows it,
+        what it shows and what the model holds: each showing control bound to a parameter (its
+        position and the text it draws), the patch selector and the status bar's genre and
+        rating against the patch in use, each showing section's changed mark against its
+        parameters. Runs the window's pending refresh first, as the screen does. */
+    std::vector<juce::String> screen_differences();
+    /** Fails the test with each difference `screen_differences` finds. Every user step and the
+        end of the test run it. */
+    void check_screen();
+
     /** Paints a component as it shows on the screen (children included). */
     juce::Image snapshot(juce::Component& c);
     /** Paints the whole desktop window (menus and alerts on top are separate windows). */
@@ -239,6 +253,8 @@ private:
     mouse(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods,
           juce::MouseInputSource::InputSourceType source = juce::MouseInputSource::InputSourceType::mouse);
     juce::Point<int> point_in(juce::Component& c, std::optional<juce::Point<int>> at) const;
+    /** A user step ended: the screen is checked. */
+    void step_done();
 
     Options options;
     ManualClock manual_clock{ 1000000, true };
