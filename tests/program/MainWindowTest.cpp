@@ -308,7 +308,7 @@ TEST(MainWindow, AModSlotsDepthTurnedToZeroClearsItsDestinationsMark)
 
     // Depth back to 0: the knob on the synth page no longer shows the mapping.
     program.right_click(*face);
-    ASSERT_TRUE(program.choose("Reset to default: 0"));
+    ASSERT_TRUE(program.choose(tonvane_test::item_starting(program, "Reset to default: ")));
     EXPECT_EQ(depth->get_current_val(), 0);
     EXPECT_FALSE(params.is_mapped_to_mod(cutoff));
     program.clock().advance(nep_gui::LabeledControl::mapping_refresh_ms);
