@@ -95,7 +95,9 @@ MacroAssignment::MacroAssignment(nep_app::AudioApp_Interface* app, SynthMain* pa
     if (bound_count != 4)
         dump();
     nep_gui::caption_by_label(*this);
-    m_title_label.setText("D" + juce::String(d + 1), juce::dontSendNotification);
+    // The title follows the changed mark ("*D1"), so it is the section's display name.
+    m_display_name = "D" + juce::String(d + 1);
+    m_title_label.setText(m_display_name, juce::dontSendNotification);
     m_title_label.setVisible(true);
     dest_param = get_param("/dest");
     if (dest_param != nullptr)

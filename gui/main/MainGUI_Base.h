@@ -635,6 +635,8 @@ protected:
     nep_midi::Presets* presets_in_use();
     nep_audio_app::BrowserDB* browser_db();
     void show_attributes(int category, int genre, int rating);
+    /** The patch of `set` in the slot the editor holds; null when none. */
+    nep_midi::Preset* patch_held(nep_midi::Presets* set);
     /** The patch attribute parameter `name` takes `value` (dirty) and goes to the synth. */
     void set_attribute_parameter(const juce::String& name, int value);
     nep_midi::Parameter* destination_parameter(const juce::String& path, int instance);

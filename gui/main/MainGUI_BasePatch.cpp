@@ -292,12 +292,21 @@ void MainGUI_Base::clear_dirty(bool notify)
 //==============================================================================================
 // Attributes from the status bar.
 
+nep_midi::Preset* MainGUI_Base::patch_held(nep_midi::Presets* set)
+{
+    if (set == nullptr)
+        return nullptr;
+    // The slot the editor holds, which the set's own current slot need not be.
+    const int slot = presets_ui_current_index();
+    return slot >= 0 ? set->get(slot, false, true, true) : set->get(false);
+}
+
 void MainGUI_Base::category_updated(int index)
 {
     auto* set = presets_in_use();
     if (switch_on("has_patch_browse") && browser_db() != nullptr && browser_db()->has_custom_category())
     {
-        if (auto* patch = set != nullptr ? set->get(false) : nullptr)
+        if (auto* patch = patch_held(set))
             patch->set_category(index, false, true, true);
         return;
     }
@@ -320,7 +329,7 @@ void MainGUI_Base::genre_updated(int index)
     auto* set = presets_in_use();
     if (switch_on("has_patch_browse") && browser_db() != nullptr && browser_db()->has_custom_genre())
     {
-        if (auto* patch = set != nullptr ? set->get(false) : nullptr)
+        if (auto* patch = patch_held(set))
             patch->set_genre(index, false, true, true);
         return;
     }
@@ -330,7 +339,7 @@ void MainGUI_Base::genre_updated(int index)
 void MainGUI_Base::rating_updated(int index)
 {
     auto* set = presets_in_use();
-    if (auto* patch = set != nullptr ? set->get(false) : nullptr)
+    if (auto* patch = patch_held(set))
         patch->set_rating(rating_from_index(index), true, true);
 }
 

@@ -291,25 +291,7 @@ bool UIComponent_Section::handle_key(const Section_Key& key, juce::Component* un
 
 void UIComponent_Section::step_control(juce::Component* c, int step)
 {
-    if (auto* slider = dynamic_cast<MySlider*>(c))
-    {
-        slider->setValue(slider->getValue() + step, juce::sendNotificationSync);
-        return;
-    }
-    MyCombo* combo = dynamic_cast<MyCombo*>(c);
-    if (combo == nullptr && c != nullptr)
-        combo = c->findParentComponentOfClass<MyCombo>();
-    if (combo == nullptr)
-        return;
-    const int selected = combo->getSelectedItemIndex();
-    const int dir = step > 0 ? -1 : 1; // up goes to the item above
-    int i = selected < 0 ? (dir > 0 ? 0 : -1) : selected + dir;
-    for (; i >= 0 && i < combo->getNumItems(); i += dir)
-        if (combo->isItemEnabled(combo->getItemId(i)))
-        {
-            combo->setSelectedItemIndex(i, juce::sendNotificationSync);
-            return;
-        }
+    HoverArrowKeys::step_control(c, step);
 }
 
 bool UIComponent_Section::keyPressed(const juce::KeyPress& key)

@@ -1,8 +1,9 @@
 #pragma once
 
-// The up and down arrow keys step the combo box under the mouse to the previous or next enabled
-// item, anywhere in the top-level component the listener is attached to, without the combo
-// having the keyboard focus. Message thread only.
+// The up and down arrow keys act on the control under the mouse, anywhere in the top-level
+// component the listener is attached to, without the control having the keyboard focus: a combo
+// box steps to the previous or next enabled item, a slider moves by one (ten with Shift).
+// Message thread only.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -14,6 +15,8 @@ class MyCombo;
 class HoverArrowKeys : private juce::KeyListener
 {
 public:
+    static constexpr int large_step = 10; // a slider's step with Shift held
+
     HoverArrowKeys() = default;
     ~HoverArrowKeys() override { attach(nullptr); }
 
@@ -27,6 +30,11 @@ public:
 
     /** The nearest `MyCombo` from `c` up through its parents; null when none. */
     static MyCombo* combo_at(juce::Component* c);
+
+    /** Steps the slider or combo at `c` or above it: a slider by `amount` (positive: up), a
+        combo to the enabled item above (`amount` > 0) or below. False when there is no such
+        control, or it or a parent is disabled. */
+    static bool step_control(juce::Component* c, int amount);
 
     /** The component under the mouse pointer (tests replace it). */
     std::function<juce::Component*()> component_under_mouse = [] {

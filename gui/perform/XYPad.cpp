@@ -166,8 +166,14 @@ void XYPad::process_mouse(int x, int y)
 void XYPad::move_axis(bool y_axis, int position, float f, bool held)
 {
     auto& a = axis(y_axis);
-    if (!is_mapped(y_axis) || held || position == a.position)
+    if (held || position == a.position)
         return;
+    // An axis without a parameter only carries the point along with the mouse.
+    if (!is_mapped(y_axis))
+    {
+        a.position = position;
+        return;
+    }
     if (auto* p = source_param(y_axis))
     {
         const int w = xy_rules::value_at(f, a.range_min, a.range_max, p->min, p->max);
@@ -377,7 +383,7 @@ void XYPad::send_mapping(bool y_axis)
 
 void XYPad::paint(juce::Graphics& g)
 {
-    const bool active = is_active();
+    const bool active = is_live();
     const auto alpha = active ? (juce::uint8) 0xFF : inactive_alpha;
     const auto s = (float) side;
     g.setGradientFill(juce::ColourGradient(juce::Colour(background_right).withAlpha(alpha), s, s / 2.0f,
@@ -420,7 +426,7 @@ void XYPad::mouseDown(const juce::MouseEvent& e)
 
 void XYPad::mouseDrag(const juce::MouseEvent& e)
 {
-    if (is_active() && (owner == nullptr || !owner->range_mode))
+    if (is_live() && (owner == nullptr || !owner->range_mode))
         process_mouse(e.x, e.y);
 }
 

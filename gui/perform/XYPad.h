@@ -104,6 +104,8 @@ public:
     void set_inverted(bool y_axis, bool inverted);
     /** Both axes mapped to sources that still exist. */
     bool is_active() const { return is_mapped(false) && is_mapped(true); }
+    /** At least one axis mapped: the point shows and a drag drives what is mapped. */
+    bool is_live() const { return is_mapped(false) || is_mapped(true); }
     bool is_mapped(bool y_axis) const
     {
         return axis(y_axis).source != nullptr && axis(y_axis).source_widget != nullptr;

@@ -75,6 +75,11 @@ public:
     void timerCallback(int id) override { Touch_Base::timerCallback(id); }
 
     void ci_set_value(int value, bool notify) override;
+    /** The item a value selects, as the combo shows it. */
+    juce::String value_text(int value) override
+    {
+        return value >= 0 && value < getNumItems() ? getItemText(value) : juce::String(value);
+    }
 
     juce::Component* owner = nullptr;
     juce::Component* grid_host = nullptr;

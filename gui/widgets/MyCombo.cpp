@@ -102,6 +102,13 @@ bool MyCombo::handle_press(const juce::MouseEvent& e)
     return false;
 }
 
+bool MyCombo::keyPressed(const juce::KeyPress& key)
+{
+    if (key.isKeyCode(juce::KeyPress::upKey) || key.isKeyCode(juce::KeyPress::downKey))
+        return false;
+    return juce::ComboBox::keyPressed(key);
+}
+
 void MyCombo::mouseDown(const juce::MouseEvent& e)
 {
     if (!handle_press(e))

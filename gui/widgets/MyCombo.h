@@ -20,6 +20,8 @@ public:
     ~MyCombo() override;
 
     void set_combo_colour();
+    /** The up and down arrows are left to the control under the mouse (`HoverArrowKeys`). */
+    bool keyPressed(const juce::KeyPress& key) override;
     void set_has_label_top(bool, int label_width, int font_size, int = -1);
 
     virtual bool is_label_left() const { return !label_on_top; }

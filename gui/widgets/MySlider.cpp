@@ -93,6 +93,14 @@ double MySlider::inverse_display(double u) const
 
 juce::String MySlider::getTextFromValue(double v)
 {
+    auto t = text_of(v);
+    if (has_combo && combo != nullptr)
+        select_combo_index((int) v);
+    return t;
+}
+
+juce::String MySlider::text_of(double v)
+{
     const int iv = (int) v;
     auto t = juce::Slider::getTextFromValue(v);
     const double maximum = getMaximum();
@@ -138,8 +146,6 @@ juce::String MySlider::getTextFromValue(double v)
         if (param->suffix.isNotEmpty())
             t << param->suffix;
     }
-    if (has_combo && combo != nullptr)
-        select_combo_index(iv);
     return t;
 }
 

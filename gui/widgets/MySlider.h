@@ -59,6 +59,7 @@ public:
     int get_max() const override { return (int) getMaximum(); }
 
     juce::String getTextFromValue(double v) override;
+    juce::String value_text(int value) override { return text_of(value); }
     double getValueFromText(const juce::String& t) override;
     void comboBoxChanged(juce::ComboBox* c) override;
     void valueChanged() override;
@@ -108,6 +109,8 @@ public:
 
 private:
     bool automatic_msb() const;
+    /** The text the slider shows for `v`, without touching its combo. */
+    juce::String text_of(double v);
     double display_value(double v) const;
     double inverse_display(double u) const;
     int label_row_height() const;

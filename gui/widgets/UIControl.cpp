@@ -280,7 +280,7 @@ void UIControl::show_map_rhm()
                 learned_text = context.engine->get_callback_id_str(context.learned_id);
         }
     }
-    auto built = build_mapping_menu(*param, info, learned_text);
+    auto built = build_mapping_menu(*param, info, learned_text, [this](int v) { return value_text(v); });
     context.mapped_macro_slots = built.mapped_macro_slots;
     context.mapped_mod_slots = built.mapped_mod_slots;
     built.menu.showMenuAsync(juce::PopupMenu::Options(),
@@ -289,13 +289,18 @@ void UIControl::show_map_rhm()
 
 //==============================================================================
 Mapping_Menu build_mapping_menu(const nep_midi::Parameter& p, const UIControl::MappedInfo& info,
-                                const juce::String& learned_text)
+                                const juce::String& learned_text,
+                                const std::function<juce::String(int)>& value_text)
 {
     Mapping_Menu out;
     auto& menu = out.menu;
     juce::PopupMenu unmap;
-    menu.addItem(Map_Menu_Id::reset_default, Map_Text::reset_default + juce::String(p.get_default()));
-    menu.addItem(Map_Menu_Id::reset_patch, Map_Text::reset_patch + juce::String(p.patch_val.load()));
+    // An unset patch value has no text of its own: it shows as its number.
+    auto shown = [&](int v) {
+        return value_text && v != nep_midi::unset_value ? value_text(v) : juce::String(v);
+    };
+    menu.addItem(Map_Menu_Id::reset_default, Map_Text::reset_default + shown(p.get_default()));
+    menu.addItem(Map_Menu_Id::reset_patch, Map_Text::reset_patch + shown(p.patch_val.load()));
     menu.addSeparator();
 
     // Macro and modulation slots: one "Map to" item per slot, "Unmap from" where it is this one.

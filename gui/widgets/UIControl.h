@@ -165,6 +165,8 @@ public:
     virtual void set_param(nep_midi::Parameter* p);
     virtual int get_min() const { return -1; }
     virtual int get_max() const { return -1; }
+    /** A value of the parameter as this control shows it (the mapping menu's resets). */
+    virtual juce::String value_text(int value) { return juce::String(value); }
 
     void update_mapping_status(bool repaint);
     bool is_in_mod_indicator(const juce::Point<int>& p) const;
@@ -267,9 +269,10 @@ struct Mapping_Menu
 };
 
 /** The menu for `p`; `learned_text` is the engine's text of the learned controller, empty when
-    none is learned. */
+    none is learned. `value_text` shows a value as the control does (plain numbers without). */
 Mapping_Menu build_mapping_menu(const nep_midi::Parameter& p, const UIControl::MappedInfo& info,
-                                const juce::String& learned_text);
+                                const juce::String& learned_text,
+                                const std::function<juce::String(int)>& value_text = {});
 
 /** What the menu's result handler holds: copies, a safe reference to the control, and a watch
     on the engine. */

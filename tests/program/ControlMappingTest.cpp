@@ -84,8 +84,8 @@ TEST(ControlMapping, EveryKindOfControlOpensTheMappingMenuAndARightClickChangesN
         program.right_click(face_of(*c.control));
         ASSERT_TRUE(program.menu_open());
         const auto texts = program.menu_texts();
-        EXPECT_TRUE(has(texts, "Reset to default: " + juce::String(c.param->get_default())));
-        EXPECT_TRUE(has(texts, "Reset to patch: " + juce::String(c.param->patch_val.load())));
+        EXPECT_TRUE(item_starting(program, "Reset to default: ").isNotEmpty());
+        EXPECT_TRUE(item_starting(program, "Reset to patch: ").isNotEmpty());
         EXPECT_TRUE(has(texts, "MIDI Learn"));
         EXPECT_EQ(has(texts, "Map to Macro"), c.param->macro_dest_index != -1);
         EXPECT_EQ(has(texts, "Map to Mod"), c.param->mod_dest_index != -1);
@@ -106,10 +106,43 @@ TEST(ControlMapping, ResetToDefaultSetsAndSendsTheDefault)
     program.device().clear_sent();
 
     program.right_click(knob);
-    ASSERT_TRUE(program.choose("Reset to default: " + juce::String(cutoff->get_default())));
+    ASSERT_TRUE(program.choose(item_starting(program, "Reset to default: ")));
 
     EXPECT_EQ(cutoff->get_current_val(), cutoff->get_default());
     EXPECT_TRUE(program.wait_until([&] { return sent_nrpn_select(program, *cutoff); }));
+}
+
+TEST(ControlMapping, TheResetItemsShowValuesAsTheControlShowsThem)
+{
+    Program program;
+    struct Case
+    {
+        const char* parameter;
+        const char* default_text; // as the control shows the default
+    };
+    for (const auto& c : { Case{ "/filter1/cutoff", "128.0" }, Case{ "/filter1/type", "LP Ldr12" } })
+    {
+        SCOPED_TRACE(c.parameter);
+        auto* param = program.parameter(c.parameter);
+        auto& face = face_of(*program.control_of(c.parameter));
+        auto shown = [&] {
+            if (auto* slider = dynamic_cast<juce::Slider*>(&face))
+                return slider->getTextFromValue(slider->getValue());
+            auto* combo = dynamic_cast<juce::ComboBox*>(&face);
+            return combo != nullptr ? combo->getText() : juce::String();
+        };
+        // Away from the default first: from the patch value, as the control shows it.
+        program.right_click(face);
+        ASSERT_TRUE(program.menu_open());
+        const auto patch_item = item_starting(program, "Reset to patch: ");
+        EXPECT_EQ(patch_item, "Reset to patch: " + shown());
+        program.close_menus();
+
+        program.right_click(face);
+        ASSERT_TRUE(program.choose(juce::String("Reset to default: ") + c.default_text));
+        EXPECT_EQ(param->get_current_val(), param->get_default());
+        EXPECT_EQ(shown(), c.default_text);
+    }
 }
 
 TEST(ControlMapping, LearnBindsTheControlTheMenuAsksAbout)

@@ -5,6 +5,7 @@
 #include "app/AudioApp_Base.h"
 #include "derid/DeridPatchImage.h"
 #include "derid/gui/DeridEnv.h"
+#include "derid/gui/DeridMacros.h"
 #include "derid/gui/DeridSynthMain.h"
 #include "gui/main/StatusBar.h"
 #include "gui/panels/LabeledControl.h"
@@ -302,7 +303,7 @@ TEST(MainWindow, AModSlotsDepthTurnedToZeroClearsItsDestinationsMark)
 
     // Depth back to 0: the knob on the synth page no longer shows the mapping.
     program.right_click(*face);
-    ASSERT_TRUE(program.choose("Reset to default: 0"));
+    ASSERT_TRUE(program.choose(tonvane_test::item_starting(program, "Reset to default: ")));
     EXPECT_EQ(depth->get_current_val(), 0);
     EXPECT_FALSE(params.is_mapped_to_mod(cutoff));
     program.clock().advance(nep_gui::LabeledControl::mapping_refresh_ms);
@@ -389,4 +390,35 @@ TEST(MainWindow, TheVersionShowsOnTheSettingsPage)
     auto& label = program.window().get_setup_page()->version_label;
     EXPECT_TRUE(label.isShowing());
     EXPECT_TRUE(label.getText().startsWith("Tonvane-Derid 2.1.1")) << label.getText();
+}
+
+TEST(MainWindow, MacroAssignmentCellsKeepTheirTitlesWhenChanged)
+{
+    Program program;
+    program.click(*program.find_text("Macro"));
+    auto cells = program.find_all<nep_tv::Derid::MacroAssignment>(
+        [](nep_tv::Derid::MacroAssignment& a) { return a.isShowing(); });
+    ASSERT_FALSE(cells.empty());
+    auto titles_kept = [&] {
+        for (auto* a : cells)
+        {
+            const auto shown = a->m_title_label.getText().trimCharactersAtStart("*");
+            if (!shown.matchesWildcard("D?", false) || shown.getLastCharacter() < '1' ||
+                shown.getLastCharacter() > '4')
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(titles_kept());
+    // A destination chosen: the cell is changed, and its title says so beside its name.
+    auto* first = cells.front();
+    ASSERT_NE(first->dest_param, nullptr);
+    auto* dest = dynamic_cast<nep_gui::MultiCombo*>(first->dest_param->control);
+    if (auto* labelled = dynamic_cast<nep_gui::LabeledControl*>(first->dest_param->control))
+        dest = dynamic_cast<nep_gui::MultiCombo*>(labelled->get_control());
+    ASSERT_NE(dest, nullptr);
+    ASSERT_TRUE(program.pick(*dest, 2));
+    ASSERT_NE(first->dest_param->get_current_val(), 0);
+    EXPECT_TRUE(first->m_title_label.getText().startsWith("*"));
+    EXPECT_TRUE(titles_kept());
 }

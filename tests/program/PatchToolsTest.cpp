@@ -6,7 +6,11 @@
 #include "gui/patches/Audition.h"
 #include "gui/patches/HoverArrowKeys.h"
 #include "gui/patches/Presets_UI.h"
-#include "gui/widgets/MyCombo.h"
+#include "gui/panels/LabeledControl.h"
+#include "gui/widgets/MultiCombo.h"
+#include "gui/widgets/MySlider.h"
+#include "gui/widgets/TonvaneDynamicAlertWindow.h"
+#include "midi/params/Parameters.h"
 #include "midi/patches/Presets.h"
 #include "support/FormFactor.h"
 #include "support/MessageLoop.h"
@@ -301,6 +305,103 @@ TEST(PatchTools, ArrowKeysStepTheComboUnderTheMouseAndItsParameterFollows)
     EXPECT_NE(combo->param->get_current_val(), before);
     p.key(juce::KeyPress(juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0));
     EXPECT_EQ(combo->getSelectedItemIndex(), index + 1);
+}
+
+namespace
+{
+/** The widget of a parameter's control that shows its value, where the user points. */
+template <typename T>
+T* face_of(Program& p, const juce::String& parameter)
+{
+    auto* c = p.control_of(parameter);
+    if (auto* labelled = dynamic_cast<nep_gui::LabeledControl*>(c))
+        c = labelled->get_control();
+    return dynamic_cast<T*>(c);
+}
+
+std::vector<int> all_values(Program& p)
+{
+    std::vector<int> values;
+    for (auto& q : p.app().get_params()->get_params())
+        values.push_back(q->get_current_val());
+    return values;
+}
+} // namespace
+
+TEST(PatchTools, ArrowKeysActOnTheHoveredControlOnlyAndStillAfterAMenuOrADialog)
+{
+    Program p;
+    auto* cutoff = p.parameter("/filter1/cutoff");
+    auto* type = p.parameter("/filter1/type");
+    auto* knob = face_of<nep_gui::MySlider>(p, "/filter1/cutoff");
+    auto* combo = face_of<nep_gui::MultiCombo>(p, "/filter1/type");
+    ASSERT_TRUE(knob != nullptr && knob->isShowing());
+    ASSERT_TRUE(combo != nullptr && combo->isShowing());
+    const juce::KeyPress up(juce::KeyPress::upKey), down(juce::KeyPress::downKey);
+    const juce::KeyPress shift_down(juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0);
+
+    // The combo was clicked last, the knob is only hovered: the keys go to the knob.
+    ASSERT_TRUE(p.choose_in_grid(*combo, combo->getItemText(0)));
+    const int start = cutoff->get_current_val();
+    p.move_to(*knob);
+    p.key(down);
+    EXPECT_EQ(cutoff->get_current_val(), start - 1);
+    p.key(shift_down);
+    EXPECT_EQ(cutoff->get_current_val(), start - 11);
+    p.key(up);
+    EXPECT_EQ(cutoff->get_current_val(), start - 10);
+    EXPECT_EQ((int) knob->getValue(), start - 10) << "the knob shows it";
+    EXPECT_EQ(combo->getSelectedItemIndex(), 0);
+
+    // Hovering the combo: it steps to the next item, and its parameter follows.
+    p.move_to(*combo);
+    p.key(down);
+    EXPECT_EQ(combo->getSelectedItemIndex(), 1);
+    EXPECT_EQ(type->get_current_val(), 1);
+
+    // Over no control, nothing changes.
+    const auto values = all_values(p);
+    for (auto* away : { (juce::Component*) &p.window().logo, (juce::Component*) p.window().get_status_bar() })
+    {
+        ASSERT_NE(away, nullptr);
+        p.move_to(*away, juce::Point<int>{ 1, 1 });
+        p.key(up);
+        p.key(down);
+        EXPECT_EQ(all_values(p), values);
+    }
+
+    // A menu opened and closed: the keys still act on the hovered control.
+    p.right_click(*knob);
+    ASSERT_TRUE(p.menu_open());
+    p.close_menus();
+    p.move_to(*knob);
+    p.key(down);
+    EXPECT_EQ(cutoff->get_current_val(), start - 11);
+}
+
+TEST(PatchTools, ArrowKeysStillActOnTheHoveredControlAfterADialogCloses)
+{
+    Program::Options o;
+    o.real_dialogs = true;
+    Program p(o);
+    auto* cutoff = p.parameter("/filter1/cutoff");
+    auto* knob = face_of<nep_gui::MySlider>(p, "/filter1/cutoff");
+    auto* panel = p.window().get_patch_panel();
+    ASSERT_TRUE(knob != nullptr && panel != nullptr);
+    using Prompt = nep_app::TonvaneDynamicAlertWindow;
+    for (const auto& answer : { juce::KeyPress(juce::KeyPress::escapeKey), juce::KeyPress(juce::KeyPress::returnKey) })
+    {
+        p.click(panel->store_button);
+        ASSERT_TRUE(p.choose("Rename"));
+        ASSERT_TRUE(p.wait_until([&] { return p.find<Prompt>() != nullptr; }));
+        p.key(answer);
+        ASSERT_TRUE(p.wait_until([&] { return p.find<Prompt>() == nullptr; }));
+
+        const int before = cutoff->get_current_val();
+        p.move_to(*knob);
+        p.key(juce::KeyPress(juce::KeyPress::downKey));
+        EXPECT_EQ(cutoff->get_current_val(), before - 1) << answer.getTextDescription();
+    }
 }
 
 TEST(PatchTools, TheSynthPageIsDimmedWhileTheHelpShows)

@@ -131,3 +131,45 @@ TEST(StatusBar, ASlotChosenInThePatchPanelRefreshesTheAttributesAndTheVirtualMac
     EXPECT_EQ(vmacros->macros[0]->m_name_label.getText(), "Sweep");
     EXPECT_EQ(program.engine().vmacros.get(0)->name, "Sweep");
 }
+
+TEST(StatusBar, ARatingAndGenreSetOnTheSecondSlotStayWithThatSlotAfterARestart)
+{
+    Program program;
+    auto& panel = *program.window().get_presets_ui();
+    auto* store = program.app().get_presets();
+    const auto first_name = store->get(0, false, true, true)->get_name(false, true);
+
+    auto load = [&](int slot) {
+        ASSERT_TRUE(program.pick(panel.preset_selector, slot));
+        program.settle();
+        ASSERT_EQ(panel.current_index.load(), slot);
+    };
+    load(0);
+    load(1);
+    // A002 gets a name of its own, as the user renames it.
+    program.dialogs().push_texts(0, { "Rand One" });
+    program.click(panel.store_button);
+    ASSERT_TRUE(program.choose("Rename"));
+    ASSERT_EQ(panel.get_current_name(), "Rand One");
+    auto& bar = status_bar(program);
+    ASSERT_TRUE(program.pick(bar.rating, 1)); // "****"
+    ASSERT_TRUE(program.pick(bar.genre, 2));
+
+    program.restart();
+    auto& again = *program.window().get_presets_ui();
+    auto& bar_again = status_bar(program);
+    struct Case
+    {
+        int slot;
+        const char* rating;
+        int genre;
+    };
+    for (const auto& c : { Case{ 0, "None", 0 }, Case{ 1, "****", 2 }, Case{ 0, "None", 0 } })
+    {
+        ASSERT_TRUE(program.pick(again.preset_selector, c.slot));
+        program.settle();
+        EXPECT_EQ(bar_again.rating.getText(), c.rating) << c.slot;
+        EXPECT_EQ(bar_again.genre.getSelectedItemIndex(), c.genre) << c.slot;
+    }
+    EXPECT_EQ(program.app().get_presets()->get(0, false, true, true)->get_name(false, true), first_name);
+}

@@ -3,6 +3,7 @@
 // the Map buttons map parameters to their axes; a drag moves the mapped knobs and reaches the
 // synth; the mappings travel with the patch and the global set with the settings.
 #include "gui/main/MainGUI_Base.h"
+#include "gui/panels/LabeledControl.h"
 #include "gui/perform/XYPanel.h"
 #include "midi/params/OSCOutput.h"
 #include "midi/params/Parameter.h"
@@ -336,4 +337,42 @@ TEST(XYPadProgram, MovesAndMappingsGoOutAsOscMessages)
     EXPECT_TRUE(x_end);
     osc.setup_osc(false);
     engine.set_osc_output({});
+}
+
+TEST(XYPadProgram, APadWithOneAxisMappedShowsItsPointAndADragMovesThatParameter)
+{
+    Program p;
+    open_xy(p);
+    auto& first = pad(p, 0);
+    auto point_shown = [&] {
+        const auto image = p.snapshot(first);
+        return image.getPixelAt(first.axis(false).position + 3, first.axis(true).position + 3) ==
+               first.point_colour;
+    };
+    ASSERT_FALSE(point_shown()) << "no point while nothing is mapped";
+
+    p.right_click(first);
+    ASSERT_TRUE(p.choose_path("Assign Y/Filter/Filter 1/Cutoff"));
+    ASSERT_TRUE(first.is_mapped(true));
+    ASSERT_FALSE(first.is_mapped(false));
+    EXPECT_TRUE(point_shown());
+
+    // Up and down the pad: the cutoff, and its knob, follow; the point goes with the mouse.
+    auto* cutoff_p = p.parameter(cutoff);
+    auto* knob = dynamic_cast<nep_gui::LabeledControl*>(p.control_of(cutoff));
+    auto* slider = dynamic_cast<juce::Slider*>(knob != nullptr ? knob->get_control() : p.control_of(cutoff));
+    ASSERT_NE(slider, nullptr);
+    struct Case
+    {
+        juce::Point<int> to;
+        int value;
+    };
+    for (const auto& c : { Case{ beyond_top_right(first), cutoff_p->max }, Case{ bottom_left(first), cutoff_p->min } })
+    {
+        p.drag(first, first.getLocalBounds().getCentre(), c.to, {}, 10);
+        EXPECT_EQ(cutoff_p->get_current_val(), c.value);
+        EXPECT_EQ((int) slider->getValue(), c.value) << "the knob shows it";
+        EXPECT_TRUE(point_shown());
+    }
+    EXPECT_EQ(first.axis(true).position, first.travel);
 }

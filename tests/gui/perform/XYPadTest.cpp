@@ -1,5 +1,5 @@
 // The pad surface alone, over plain sliders as its sources: how it leaves a source, and what it
-// draws for an inactive and an active pad.
+// draws for an unmapped and a mapped pad.
 #include "gui/perform/XYPad.h"
 
 #include "support/MessageLoop.h"
@@ -54,18 +54,22 @@ TEST(XYPad, UnmappingAndDestroyingThePadLeaveItsSources)
     EXPECT_EQ(pad.axis(false).source_widget, nullptr);
 }
 
-TEST(XYPad, AnInactivePadIsDimmedWithoutAPointAndAnActiveOneShowsIt)
+TEST(XYPad, AnUnmappedPadIsDimmedWithoutAPointAndAMappedAxisShowsIt)
 {
     nep_gui::MySlider x_knob("X"), y_knob("Y");
     XYPad pad;
     pad.setSize(160, 170);
     pad.side = 100;
     pad.travel = 93;
-    pad.set_control(false, &x_knob, "/a/x", 0, 127, -1, juce::Colours::white, true);
     pad.axis(false).position = 40;
     pad.axis(true).position = 60;
     EXPECT_EQ(pixel(pad, 50, 0), juce::Colour(0xFF555555)) << "dark grey border";
     EXPECT_NE(pixel(pad, 43, 63), juce::Colours::white) << "no point";
+
+    // One axis is enough for the point.
+    pad.set_control(false, &x_knob, "/a/x", 0, 127, -1, juce::Colours::white, true);
+    EXPECT_EQ(pixel(pad, 50, 0), juce::Colour(0xFF808080)) << "grey border";
+    EXPECT_EQ(pixel(pad, 43, 63), juce::Colours::white) << "the point";
 
     pad.set_control(true, &y_knob, "/a/y", 0, 127, -1, juce::Colours::white, true);
     EXPECT_EQ(pixel(pad, 50, 0), juce::Colour(0xFF808080)) << "grey border";

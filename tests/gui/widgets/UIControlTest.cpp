@@ -86,6 +86,17 @@ TEST(MappingMenu, AParameterWithoutDestinationsOffersResetsAndLearnOnly)
                                               "MIDI Learn=10000" };
     EXPECT_EQ(lines, expected);
 
+    // The resets show values as the control shows them; an unset patch value as its number.
+    const auto semitones = [](int v) { return juce::String(v - 64) + " st"; };
+    EXPECT_EQ(menu_lines(nep_gui::build_mapping_menu(p, empty_info(), {}, semitones).menu)[1],
+              "Reset to patch: 6 st=2");
+    auto unset = p;
+    unset.patch_val = nep_midi::unset_value;
+    EXPECT_EQ(menu_lines(nep_gui::build_mapping_menu(unset, empty_info(), {}, semitones).menu)[0],
+              "Reset to default: 0 st=1");
+    EXPECT_EQ(menu_lines(nep_gui::build_mapping_menu(unset, empty_info(), {}, semitones).menu)[1],
+              "Reset to patch: " + juce::String(nep_midi::unset_value) + "=2");
+
     // With a learned controller, its text replaces the learn item.
     const auto learned = menu_lines(nep_gui::build_mapping_menu(p, empty_info(), "CC 1-74").menu);
     EXPECT_EQ(learned.back(), "Unmap CC 1-74=10001");
