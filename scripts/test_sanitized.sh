@@ -22,6 +22,8 @@ files+='|DeridSysexProcessorStore\.FetchedNameField'
 files+='|BulkPresetTask\.|PresetsUIFetch\.CancelWakes'
 files+='|BrowserEdit\.TheFilesView'
 files+='|DeridImageConversion\.(ConversionsOnTwo|EncodesOfTyped|DecodesOnSeveral)'
+# A tuning dump from the MIDI input thread, applied on the message thread (also in midi_tests).
+files+='|SysexIncoming\.ATuningDumpFromTheInputThread'
 
 run() { xvfb-run -a -s "-screen 0 1280x800x24 -noreset" ctest --output-on-failure -j"$jobs" "$@"; }
 status=0
