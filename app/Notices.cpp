@@ -52,7 +52,7 @@ void Notices::show(Order order, Dialogs::Icon icon, const juce::String& title, c
         if (order == Order::lost_settings)
             at = std::find_if(queue.begin(), queue.end(),
                               [](const Notice& n) { return n.order != Order::lost_settings; });
-        queue.insert(at, { order, icon, title, message });
+        queue.insert(at, Notice{ order, icon, title, message });
     }
     if (juce::MessageManager::existsAndIsCurrentThread())
         show_next();

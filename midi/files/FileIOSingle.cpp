@@ -56,7 +56,7 @@ FileIO::WriteResult FileIO::write_xml(const juce::File& file, const juce::XmlEle
 juce::StringArray FileIO::single_patch_roots(const juce::String& set_name, const juce::String& word)
 {
     const auto root = Presets::root_prefix + set_name;
-    return { root, root + "-" + word };
+    return juce::StringArray(root, root + "-" + word);
 }
 
 const juce::XmlElement* FileIO::single_patch_element(const juce::XmlElement& root, const juce::StringArray& roots)

@@ -96,7 +96,13 @@ TEST(ProgramStart, NoticesAtStartComeOneAtATimeInFrontOfTheWindowTheLostSettings
     const juce::StringArray expected{ nep_midi::Kept_Aside_Notice::settings_title, "Cannot open for writing",
                                       nep_tv::Derid::MainGUI::edit_buffer_title };
     juce::StringArray seen;
-    auto& desktop = juce::Desktop::getInstance();
+    auto on_desktop_at = [](juce::Component* c) {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (desktop.getComponent(i) == c)
+                return i;
+        return -1;
+    };
     for (int i = 0; i < expected.size(); ++i)
     {
         ASSERT_TRUE(program.wait_until([&] { return !program.find_all<juce::AlertWindow>().empty(); })) << i;
@@ -106,10 +112,9 @@ TEST(ProgramStart, NoticesAtStartComeOneAtATimeInFrontOfTheWindowTheLostSettings
         seen.add(alert->getName());
         // In front of the main window, which is on screen.
         EXPECT_TRUE(program.window().isShowing());
-        EXPECT_GT(desktop.getComponents().indexOf(alert.getComponent()),
-                  desktop.getComponents().indexOf(&program.desktop_window()))
+        EXPECT_GT(on_desktop_at(alert.getComponent()), on_desktop_at(&program.desktop_window()))
             << alert->getName();
-        auto* ok = alert->getButton("OK");
+        auto* ok = program.child_with_text(*alert, "OK");
         ASSERT_NE(ok, nullptr);
         program.click(*ok);
         ASSERT_TRUE(program.wait_until([&] { return alert == nullptr || !alert->isShowing(); }));

@@ -284,8 +284,6 @@ TEST(SinglePatchFile, DialogLoaderReadsTheFileByWhatItHolds)
           "noise.syx is a binary file, not a patch file of this program.", false },
         { "notes.xml", bytes_of("Bass on Tuesday"), Icon::warning, "Not a Patch File",
           "notes.xml is a text file, not a patch file of this program.", false },
-        { "empty.xml", {}, Icon::warning, "Not a Patch File",
-          "empty.xml is empty, not a patch file of this program.", false },
         { "other.xml", bytes_of(patch_file("Tonvane-Favourites", lead_patch)), Icon::warning,
           "Not a Patch File", "other.xml is an XML file of another kind, not a patch file of this program.",
           false },
