@@ -10,36 +10,36 @@ namespace nep_app
 {
 namespace
 {
-struct Notice
+struct Waiting_Notice
 {
     Notices::Order order;
     Dialogs::Icon icon;
     juce::String title, message;
 };
 
-std::mutex lock;
-std::deque<Notice> queue; // under `lock`
-int windows_on_screen = 0; // under `lock`
-bool open = false;         // a notice is on screen; under `lock`
+std::mutex notices_lock;
+std::deque<Waiting_Notice> notices_waiting; // under `notices_lock`
+int notice_windows = 0;                    // under `notices_lock`
+bool notice_open = false;                  // a notice is on screen; under `notices_lock`
 
 /** Message thread: shows the next notice unless one is open or no window is on screen. */
-void show_next()
+void show_next_notice()
 {
-    Notice next;
+    Waiting_Notice next;
     {
-        std::lock_guard<std::mutex> hold(lock);
-        if (open || windows_on_screen == 0 || queue.empty())
+        std::lock_guard<std::mutex> hold(notices_lock);
+        if (notice_open || notice_windows == 0 || notices_waiting.empty())
             return;
-        next = queue.front();
-        queue.pop_front();
-        open = true;
+        next = notices_waiting.front();
+        notices_waiting.pop_front();
+        notice_open = true;
     }
     Dialogs::get().show_message(next.icon, next.title, next.message, [] {
         {
-            std::lock_guard<std::mutex> hold(lock);
-            open = false;
+            std::lock_guard<std::mutex> hold(notices_lock);
+            notice_open = false;
         }
-        show_next();
+        show_next_notice();
     });
 }
 } // namespace
@@ -47,37 +47,37 @@ void show_next()
 void Notices::show(Order order, Dialogs::Icon icon, const juce::String& title, const juce::String& message)
 {
     {
-        std::lock_guard<std::mutex> hold(lock);
-        auto at = queue.end();
+        std::lock_guard<std::mutex> hold(notices_lock);
+        auto at = notices_waiting.end();
         if (order == Order::lost_settings)
-            at = std::find_if(queue.begin(), queue.end(),
-                              [](const Notice& n) { return n.order != Order::lost_settings; });
-        queue.insert(at, Notice{ order, icon, title, message });
+            at = std::find_if(notices_waiting.begin(), notices_waiting.end(),
+                              [](const Waiting_Notice& n) { return n.order != Order::lost_settings; });
+        notices_waiting.insert(at, Waiting_Notice{ order, icon, title, message });
     }
     if (juce::MessageManager::existsAndIsCurrentThread())
-        show_next();
+        show_next_notice();
     else
-        juce::MessageManager::callAsync(show_next);
+        juce::MessageManager::callAsync(show_next_notice);
 }
 
 void Notices::window_shown()
 {
     {
-        std::lock_guard<std::mutex> hold(lock);
-        ++windows_on_screen;
+        std::lock_guard<std::mutex> hold(notices_lock);
+        ++notice_windows;
     }
-    show_next();
+    show_next_notice();
 }
 
 void Notices::window_gone()
 {
-    std::lock_guard<std::mutex> hold(lock);
-    windows_on_screen = juce::jmax(0, windows_on_screen - 1);
+    std::lock_guard<std::mutex> hold(notices_lock);
+    notice_windows = juce::jmax(0, notice_windows - 1);
 }
 
 int Notices::waiting()
 {
-    std::lock_guard<std::mutex> hold(lock);
-    return (int) queue.size();
+    std::lock_guard<std::mutex> hold(notices_lock);
+    return (int) notices_waiting.size();
 }
 } // namespace nep_app

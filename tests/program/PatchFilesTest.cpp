@@ -22,20 +22,20 @@ using Kind = tonvane_test::ScriptedDialogs::Kind;
 namespace
 {
 /** The user chose "Don't show this again" for the discard question: loads go on at once. */
-Program::Options no_discard_question()
+Program::Options files_without_question()
 {
     Program::Options o;
     o.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
     return o;
 }
 
-nep_gui::Presets_UI& panel(Program& p)
+nep_gui::Presets_UI& patch_panel_of(Program& p)
 {
     return *p.window().get_patch_panel();
 }
 
 /** The newest message box, after waiting for one more than `before`. */
-const tonvane_test::ScriptedDialogs::Request* next_message(Program& p, int before)
+const tonvane_test::ScriptedDialogs::Request* next_message_after(Program& p, int before)
 {
     if (!p.wait_until([&] { return p.dialogs().count(Kind::message) > before; }))
         return nullptr;
@@ -47,28 +47,28 @@ const tonvane_test::ScriptedDialogs::Request* next_message(Program& p, int befor
 }
 
 /** "Save Patch..." with `typed` picked in the save dialog; the message it gives. */
-const tonvane_test::ScriptedDialogs::Request* save_patch_as(Program& p, const juce::File& typed)
+const tonvane_test::ScriptedDialogs::Request* save_patch_typed(Program& p, const juce::File& typed)
 {
     const int before = p.dialogs().count(Kind::message);
     p.dialogs().push_files({ typed });
-    p.click(panel(p).save_button);
+    p.click(patch_panel_of(p).save_button);
     if (!p.choose("Save Patch..."))
         return nullptr;
-    return next_message(p, before);
+    return next_message_after(p, before);
 }
 
 /** "Load Patch" with `file` picked in the load dialog; the message it gives. */
-const tonvane_test::ScriptedDialogs::Request* load_patch(Program& p, const juce::File& file)
+const tonvane_test::ScriptedDialogs::Request* load_patch_file(Program& p, const juce::File& file)
 {
     const int before = p.dialogs().count(Kind::message);
     p.dialogs().push_files({ file });
-    p.click(panel(p).load_button);
+    p.click(patch_panel_of(p).load_button);
     if (!p.choose("Load Patch"))
         return nullptr;
-    return next_message(p, before);
+    return next_message_after(p, before);
 }
 
-const tonvane_test::ScriptedDialogs::Request* last_file_request(Program& p)
+const tonvane_test::ScriptedDialogs::Request* newest_file_request(Program& p)
 {
     const tonvane_test::ScriptedDialogs::Request* found = nullptr;
     for (auto& r : p.dialogs().requests())
@@ -78,7 +78,7 @@ const tonvane_test::ScriptedDialogs::Request* last_file_request(Program& p)
 }
 
 /** The file names a browser's tree lists, in its order. */
-juce::StringArray listed(juce::FileBrowserComponent& browser)
+juce::StringArray names_listed(juce::FileBrowserComponent& browser)
 {
     auto& tree = Patch_Library::tree_of(browser);
     juce::StringArray names;
@@ -88,7 +88,7 @@ juce::StringArray listed(juce::FileBrowserComponent& browser)
     return names;
 }
 
-juce::File folder_beside_storage(Program& p, const char* name)
+juce::File folder_beside_data(Program& p, const char* name)
 {
     const auto folder = juce::File(p.app().get_storage_root()).getSiblingFile(name);
     folder.createDirectory();
@@ -98,9 +98,9 @@ juce::File folder_beside_storage(Program& p, const char* name)
 
 TEST(PatchFiles, APatchSavedUnderASysExNameIsXmlUnderTheXmlNameAndLoadsBack)
 {
-    Program p(no_discard_question());
-    const auto folder = folder_beside_storage(p, "Mine");
-    const auto* saved_message = save_patch_as(p, folder.getChildFile("x.syx"));
+    Program p(files_without_question());
+    const auto folder = folder_beside_data(p, "Mine");
+    const auto* saved_message = save_patch_typed(p, folder.getChildFile("x.syx"));
     ASSERT_NE(saved_message, nullptr);
     EXPECT_EQ(saved_message->title, "Save Patch");
     EXPECT_EQ(saved_message->message, "Saved x.xml successfully");
@@ -110,11 +110,11 @@ TEST(PatchFiles, APatchSavedUnderASysExNameIsXmlUnderTheXmlNameAndLoadsBack)
     EXPECT_TRUE(saved.loadFileAsString().startsWith("<?xml"));
 
     // "Load Patch" offers it and loads it.
-    const auto* loaded_message = load_patch(p, saved);
+    const auto* loaded_message = load_patch_file(p, saved);
     ASSERT_NE(loaded_message, nullptr);
     EXPECT_EQ(loaded_message->title, "Load Patch");
     EXPECT_EQ(loaded_message->message, "Loaded x.xml successfully");
-    const auto* request = last_file_request(p);
+    const auto* request = newest_file_request(p);
     ASSERT_NE(request, nullptr);
     EXPECT_TRUE(saved.getFileName().matchesWildcard(request->file_request.patterns, true))
         << request->file_request.patterns;
@@ -122,8 +122,8 @@ TEST(PatchFiles, APatchSavedUnderASysExNameIsXmlUnderTheXmlNameAndLoadsBack)
 
 TEST(PatchFiles, AFileThatIsNoPatchIsNamedForWhatItHoldsInOneSentence)
 {
-    Program p(no_discard_question());
-    const auto folder = folder_beside_storage(p, "Mine");
+    Program p(files_without_question());
+    const auto folder = folder_beside_data(p, "Mine");
     const juce::uint8 noise[] = { 0x8B, 0xFF, 0x00, 0x3C, 0xE9, 0x12, 0xC3, 0x07 };
     const juce::uint8 sysex[] = { 0xF0, 0x00, 0x20, 0x33, 0x01, 0x7F, 0xF7 };
     struct Case
@@ -136,27 +136,27 @@ TEST(PatchFiles, AFileThatIsNoPatchIsNamedForWhatItHoldsInOneSentence)
         { "noise.syx", noise, sizeof(noise), "noise.syx is a binary file, not a patch file of this program." },
         { "dump.syx", sysex, sizeof(sysex), "dump.syx is a SysEx file, not a patch file of this program." },
     };
-    const auto name_before = panel(p).get_current_name();
+    const auto name_before = patch_panel_of(p).get_current_name();
     for (const auto& c : cases)
     {
         const auto file = folder.getChildFile(c.file);
         ASSERT_TRUE(file.replaceWithData(c.bytes, c.size));
-        const auto* told = load_patch(p, file);
+        const auto* told = load_patch_file(p, file);
         ASSERT_NE(told, nullptr) << c.file;
         EXPECT_EQ(told->icon, nep_app::Dialogs::Icon::warning) << c.file;
         EXPECT_EQ(told->title, nep_midi::FileIO::not_patch_title) << c.file;
         EXPECT_EQ(told->message, c.message);
-        EXPECT_EQ(panel(p).get_current_name(), name_before) << c.file;
+        EXPECT_EQ(patch_panel_of(p).get_current_name(), name_before) << c.file;
     }
 }
 
 TEST(PatchFiles, TheFileViewAndTheAuditionListExactlyTheProgramsSinglePatchFiles)
 {
-    Program p(no_discard_question());
-    const auto folder = folder_beside_storage(p, "Everything");
+    Program p(files_without_question());
+    const auto folder = folder_beside_data(p, "Everything");
     auto& set = synth_set(p);
     // Every kind of file the program writes, by the program's own writers.
-    ASSERT_NE(save_patch_as(p, folder.getChildFile("Saved.syx")), nullptr); // "Save Patch..."
+    ASSERT_NE(save_patch_typed(p, folder.getChildFile("Saved.syx")), nullptr); // "Save Patch..."
     ASSERT_TRUE(set.get(3, false, true, true) != nullptr);
     ASSERT_TRUE(set.get_slot_file(3).copyFileTo(folder.getChildFile(set.get_slot_file(3).getFileName())));
     bool bank_written = false;
@@ -176,13 +176,13 @@ TEST(PatchFiles, TheFileViewAndTheAuditionListExactlyTheProgramsSinglePatchFiles
 
     // The audition.
     auto& window = p.window();
-    p.click(panel(p).audition_button);
+    p.click(patch_panel_of(p).audition_button);
     ASSERT_TRUE(p.wait_until([&] { return window.audition != nullptr && window.audition->isShowing(); }, 15000));
     auto& audition = *window.audition;
     auto& tree = Patch_Library::tree_of(*audition.get_browser());
     ASSERT_TRUE(p.wait_until([&] { return tree.getNumRowsInTree() >= 2; }));
     tonvane_test::drain_messages();
-    EXPECT_EQ(listed(*audition.get_browser()), single_patches);
+    EXPECT_EQ(names_listed(*audition.get_browser()), single_patches);
     // Each is a patch the audition plays.
     for (auto& name : single_patches)
     {
@@ -204,5 +204,5 @@ TEST(PatchFiles, TheFileViewAndTheAuditionListExactlyTheProgramsSinglePatchFiles
     auto& files = Patch_Library::tree_of(*left.file_view);
     ASSERT_TRUE(p.wait_until([&] { return files.getNumRowsInTree() >= 2; }));
     tonvane_test::drain_messages();
-    EXPECT_EQ(listed(*left.file_view), single_patches);
+    EXPECT_EQ(names_listed(*left.file_view), single_patches);
 }
