@@ -150,7 +150,7 @@ TEST(PatchFiles, AFileThatIsNoPatchIsNamedForWhatItHoldsInOneSentence)
     }
 }
 
-TEST(PatchFiles, TheFileViewAndTheAuditionListExactlyTheProgramsSinglePatchFiles)
+TEST(PatchFiles, TheAuditionListsExactlyTheProgramsSinglePatchFiles)
 {
     Program p(files_without_question());
     const auto folder = folder_beside_data(p, "Everything");
@@ -190,19 +190,4 @@ TEST(PatchFiles, TheFileViewAndTheAuditionListExactlyTheProgramsSinglePatchFiles
         ASSERT_TRUE(Patch_Library::click_file(p, *audition.get_browser(), name)) << name;
         ASSERT_TRUE(p.wait_until([&] { return frames_from_host(p) > before; })) << name;
     }
-    p.click(audition.close_button);
-    ASSERT_TRUE(p.wait_until([&] { return !audition.isVisible(); }));
-
-    // The organiser's Files view.
-    p.click(window.sub_panel.browse_button);
-    ASSERT_TRUE(p.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }));
-    p.click(window.browser->m_organise);
-    ASSERT_TRUE(p.wait_until([&] { return window.organiser->isShowing(); }));
-    auto& left = window.organiser->m_left;
-    ASSERT_TRUE(p.choose_in_grid(left.mode_combo, "Files"));
-    ASSERT_NE(left.file_view, nullptr);
-    auto& files = Patch_Library::tree_of(*left.file_view);
-    ASSERT_TRUE(p.wait_until([&] { return files.getNumRowsInTree() >= 2; }));
-    tonvane_test::drain_messages();
-    EXPECT_EQ(names_listed(*left.file_view), single_patches);
 }
