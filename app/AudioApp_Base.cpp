@@ -5,6 +5,7 @@
 #include "app/Clock.h"
 #include "app/InitialMIDI.h"
 #include "app/MIDIProcessor_Interface.h"
+#include "app/Notices.h"
 #include "app/UpdateCheck.h"
 #include "app/UserFolders.h"
 #include "midi/db/BrowserDB.h"
@@ -436,8 +437,8 @@ void AudioApp_Base::check_storage_writable()
     storage_read_only = true;
     log_msg("Cannot write to " + storage_root +
             ": patches, favourites and ratings are not saved in this session");
-    nep_midi::FileIO::show_alert(storage_write_error_title,
-                                 storage_root + "\n\n" + storage_not_saved_text);
+    nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::info,
+                           storage_write_error_title, storage_root + "\n\n" + storage_not_saved_text);
 }
 
 void AudioApp_Base::setup_data_access()

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Dialogs.h"
+#include "app/Notices.h"
 #include "derid/DeridApp.h"
 #include "derid/DeridMIDIProcessor.h"
 #include "derid/DeridPatchImage.h"
@@ -352,8 +353,8 @@ void MainGUI::show_edit_buffer_notice()
     auto* s = state();
     if (s == nullptr || (bool) s->get_setting(edit_buffer_setting, false))
         return;
-    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::question, edit_buffer_title,
-                                         edit_buffer_text(s->get_switch("os_2.0")));
+    nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::question,
+                           edit_buffer_title, edit_buffer_text(s->get_switch("os_2.0")));
     s->set_setting(edit_buffer_setting, true, true);
 }
 

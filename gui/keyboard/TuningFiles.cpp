@@ -72,8 +72,13 @@ void choose_then(Tuning& page, Dialogs::FileRequest::Mode mode, const char* titl
     request.title = title;
     request.patterns = patterns;
     request.warn_about_overwriting = true;
+    const bool folders = mode == Dialogs::FileRequest::Mode::choose_folder;
+    request.initial = nep_midi::FileIO::dialog_start(patterns, folders);
     juce::Component::SafePointer<Tuning> safe(&page);
-    Dialogs::get().choose_files(request, [safe, step](juce::Array<juce::File> chosen) {
+    const juce::String kind(patterns);
+    Dialogs::get().choose_files(request, [safe, step, kind, folders](juce::Array<juce::File> chosen) {
+        if (!chosen.isEmpty())
+            nep_midi::FileIO::dialog_used(kind, folders, chosen.getFirst());
         if (safe != nullptr && !chosen.isEmpty())
             step(*safe, chosen);
     });

@@ -5,6 +5,7 @@
 #include "app/AudioProcessor_Base.h"
 #include "app/Clock.h"
 #include "app/Dialogs.h"
+#include "app/Notices.h"
 #include "gui/widgets/IdleTimers.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/panels/UserLayoutPage.h"
@@ -72,6 +73,8 @@ MainGUI_Base::MainGUI_Base(nep_app::AudioApp_Interface* app, const Options& o, c
 
 MainGUI_Base::~MainGUI_Base()
 {
+    if (notices_told)
+        nep_app::Notices::window_gone();
     stopTimer();
     housekeeping_vblank = juce::VBlankAttachment();
     stop_listening_to_parameters();
@@ -413,6 +416,7 @@ void MainGUI_Base::handleCommandMessage(int id)
         break;
     case cmd_take_host_values:
         take_host_values();
+        let_notices_show();
         break;
     case cmd_refresh_patch_names:
         refresh_patch_names();
@@ -433,10 +437,23 @@ void MainGUI_Base::handleCommandMessage(int id)
         break;
     case cmd_start_up:
         start_up();
+        let_notices_show();
         break;
     default:
         break;
     }
+}
+
+void MainGUI_Base::let_notices_show()
+{
+    // Posted: the edition's part of the command queues its notices first.
+    juce::Component::SafePointer<MainGUI_Base> safe(this);
+    juce::MessageManager::callAsync([safe] {
+        if (safe == nullptr || safe->notices_told)
+            return;
+        safe->notices_told = true;
+        nep_app::Notices::window_shown();
+    });
 }
 
 void MainGUI_Base::start_up()
@@ -451,8 +468,8 @@ void MainGUI_Base::start_up()
         if (auto* s = state(); s != nullptr && !s->get_setting_bool("tvcontrol_basicopshown", false))
         {
             s->set_setting("tvcontrol_basicopshown", true, true);
-            nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::none, tvcontrol_notice_title,
-                                                 tvcontrol_notice_text);
+            nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::none,
+                               tvcontrol_notice_title, tvcontrol_notice_text);
         }
         if (auto* engine = get_midi_proc())
             engine->fetch_full_synth_state(false);
@@ -478,8 +495,8 @@ void MainGUI_Base::start_up()
     if (!nep_app::AppState::touch_form() && nep_app::AppState::m_beta_version != 0 && !beta_notice_shown)
     {
         beta_notice_shown = true;
-        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::none, beta_notice_title,
-                                             beta_notice_text);
+        nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::none,
+                               beta_notice_title, beta_notice_text);
     }
     if (nep_app::AppState::plugin_build())
         set_child_visibility();

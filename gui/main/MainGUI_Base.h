@@ -721,6 +721,10 @@ protected:
     int size_x = 0;
     int size_y = 0;
     bool beta_notice_shown = false;
+    /** The notices were told that this window is on screen (`Notices::window_shown`). */
+    bool notices_told = false;
+    /** After the start-up's command: the waiting notices may show, in front of this window. */
+    void let_notices_show();
     juce::Colour background_colour = juce::Colours::black;
     /** The vertical blank's turn of the housekeeping; the timer stands still meanwhile. Each
         blank also stops the desktop's pointer poll when nothing needs it. */

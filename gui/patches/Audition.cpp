@@ -130,7 +130,7 @@ void Audition::open(nep_midi::Presets* s, Presets_UI* p, int slot, int first, co
     if (set != nullptr && set->size() > 0)
         if (const auto* sample = set->get(0, false))
             rules = FileBrowserFilterState::rules_for(*set, *sample);
-    rules.root_tag = type;
+    rules.roots = FileBrowserFilterState::roots_of_type(type);
     filter.set_up(rules);
     if (browser == nullptr)
     {

@@ -16,10 +16,18 @@ FileBrowserFilterState::Rules FileBrowserFilterState::rules_for(const nep_midi::
 {
     const auto layout = nep_midi::FileIO::get_image_layout(sample);
     Rules r;
-    r.root_tag = set.get_set_name() + "-" + set.get_patch_name();
+    r.roots = nep_midi::FileIO::single_patch_roots(set.get_set_name(), set.get_patch_name());
     r.dump_size = layout.file_size();
     r.header = layout.pattern;
     return r;
+}
+
+juce::StringArray FileBrowserFilterState::roots_of_type(const juce::String& type)
+{
+    if (type.isEmpty())
+        return {};
+    return nep_midi::FileIO::single_patch_roots(type.upToLastOccurrenceOf("-", false, false),
+                                                type.fromLastOccurrenceOf("-", false, false));
 }
 
 void FileBrowserFilterState::set_up(const Rules& r)
@@ -83,11 +91,10 @@ bool FileBrowserFilterState::read_suitable(const juce::File& file, bool xml, con
 {
     if (xml)
     {
-        if (r.root_tag.isEmpty() || size > max_xml_bytes)
+        if (r.roots.isEmpty() || size > max_xml_bytes)
             return false;
         const auto root = nep_midi::xml_input::parse_root(file, { (size_t) max_xml_bytes });
-        return root != nullptr &&
-               root->getTagName().equalsIgnoreCase(nep_midi::Presets::root_prefix + r.root_tag);
+        return root != nullptr && nep_midi::FileIO::single_patch_element(*root, r.roots) != nullptr;
     }
     // A dump the loader would refuse is not offered: its size and its leading bytes must fit.
     if (r.dump_size <= 0 || size != r.dump_size)

@@ -1,9 +1,9 @@
 #pragma once
 
-// Which files the patch file browsers offer: single-patch XML files whose outer element names
-// the set ("Tonvane-" + set name + "-" + patch word, any case) and SysEx dumps of exactly the
-// size of the synth's patch dump that start with its header bytes. Extensions are compared
-// exactly (".xml", ".syx").
+// Which files the patch file browsers offer: the single-patch XML files of the set, exactly those
+// the single-patch reader takes (the program's own patch and slot files and the older form, see
+// `FileIO::single_patch_element`), and SysEx dumps of exactly the size of the synth's patch dump
+// that start with its header bytes. Extensions are compared exactly (".xml", ".syx").
 //
 // Threads: a browser's directory list calls `is_suitable` on its scanning thread while the
 // owner sets the filter up on the message thread. `lock` guards every field; it is never held
@@ -34,7 +34,7 @@ public:
     /** What a set-up takes. */
     struct Rules
     {
-        juce::String root_tag; // set name + "-" + patch word; empty: no XML file fits
+        juce::StringArray roots; // outer elements of the set's single-patch files; none: no XML file fits
         int dump_size = -1;    // bytes of a patch dump; -1: no SysEx file fits
         std::vector<juce::uint8> header;
     };
@@ -44,6 +44,9 @@ public:
     /** The rules of `set`'s single-patch files and of the patch dump whose image `sample` (a
         patch of the set) holds. */
     static Rules rules_for(const nep_midi::Presets& set, const nep_midi::Preset& sample);
+    /** The outer elements of the single-patch files of the set that `type` (set name + "-" +
+        patch word) names; none for an empty type. */
+    static juce::StringArray roots_of_type(const juce::String& type);
 
     /** Takes new rules, empties the cache and enables the filter. Any thread. */
     void set_up(const Rules& rules);

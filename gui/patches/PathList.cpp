@@ -1,6 +1,6 @@
 #include "gui/patches/PathList.h"
 
-#include "app/Dialogs.h"
+#include "midi/files/FileIO.h"
 
 namespace nep_gui
 {
@@ -145,14 +145,11 @@ void PathList::buttonClicked(juce::Button* button)
     }
     if (button != &add_button)
         return;
-    nep_app::Dialogs::FileRequest request;
-    request.mode = nep_app::Dialogs::FileRequest::Mode::choose_folder;
-    request.title = chooser_title;
+    // Starts where the last folder dialog went, else in the program's documents folder.
     juce::Component::SafePointer<PathList> safe(this);
-    nep_app::Dialogs::get().choose_files(request, [safe](juce::Array<juce::File> chosen) {
-        if (safe == nullptr || chosen.isEmpty() || chosen[0].getFullPathName().isEmpty())
+    nep_midi::FileIO::choose_dir(chooser_title, {}, [safe](const juce::String& path) {
+        if (safe == nullptr || path.isEmpty())
             return;
-        const auto path = chosen[0].getFullPathName();
         safe->listeners.call([&path](Listener& l) { l.pl_add_path(path); });
     });
 }

@@ -68,6 +68,17 @@ public:
     /** Where the dialogs of a kind (the file patterns they show) start until one of that kind
         was used in this run: the program's documents folder. Message thread. */
     static void set_documents_folder(const juce::File& folder);
+    /** Extensions of the kinds of file the program reads and writes. */
+    static constexpr const char* file_kind_extensions[] = { ".xml", ".syx", ".derid", ".scl", ".kbm" };
+    /** The file a save dialog writes when the user typed `typed` in a dialog for files ending in
+        `ext` (".xml"): the extension of another kind of file is replaced by `ext`, a name
+        without `ext` gets it added. */
+    static juce::File with_saver_extension(const juce::File& typed, const juce::String& ext);
+    /** Where a dialog showing `patterns` starts (a folder dialog when `folders`): where the
+        last one of its kind went in this run, else the program's documents folder. */
+    static juce::File dialog_start(const juce::String& patterns, bool folders);
+    /** Remembers where a dialog of that kind went (`chosen`: the file or folder picked). */
+    static void dialog_used(const juce::String& patterns, bool folders, const juce::File& chosen);
     /** Asks for a folder; `callback` receives its full path, empty when cancelled. */
     static void choose_dir(const juce::String& title, const juce::String& patterns,
                            std::function<void(const juce::String&)> callback);
@@ -78,8 +89,8 @@ public:
     static void choose_file_to_load(const juce::String& title, const juce::String& path_or_ext, bool ask,
                                     Load_Callback callback);
     /** Calls `writer` with the target file (`path_or_ext`, or the file the user picks starting
-        at the folder of the kind with `default_name`; a name picked without an extension gets
-        the pattern's) and `done` with its result. Cancel calls nothing. */
+        at the folder of the kind with `default_name`; the picked name gets the pattern's
+        extension, `with_saver_extension`) and `done` with its result. Cancel calls nothing. */
     static void choose_file_to_save(const juce::String& title, const juce::String& path_or_ext, bool ask,
                                     const juce::String& default_name, Completion done, Writer writer);
     /** An information box, unless one opened here is still showing. Any thread. */
@@ -103,8 +114,32 @@ public:
     static bool read_xml(juce::InputStream& in, xml_input::Parsed& parsed,
                          xml_input::Limits limits = {});
 
+    /** Title of the message about a file that is not a patch file of this program. */
+    static constexpr const char* not_patch_title = "Not a Patch File";
+    /** One sentence saying what the file `name` holds when its bytes are no XML: "x.syx is a
+        SysEx file, not a patch file of this program." Empty for text that begins like XML (a
+        damaged XML file: the parser's error says more). */
+    static juce::String not_xml_text(const juce::MemoryBlock& bytes, const juce::String& name);
+    /** The same sentence for an XML file whose outer element is not one of this program's. */
+    static juce::String other_xml_text(const juce::String& name);
+    /** Reads a whole stream and parses it; when it gives no element, `foreign` is set to
+        `not_xml_text`. False, with nothing parsed, when the stream is too large. */
+    static bool read_xml(juce::InputStream& in, xml_input::Parsed& parsed, juce::String& foreign,
+                         const juce::String& name);
+    /** Tells the user why a chosen file gave no XML: `foreign` when set, else the parser's
+        error. Warning icon. */
+    static void show_not_xml(const juce::String& name, const xml_input::Parsed& parsed,
+                             const juce::String& foreign);
+
     // ---- single-patch XML files ---------------------------------------------------------------
 
+    /** The outer elements a single-patch file of a set may have: "Tonvane-" + set name, as the
+        program writes it, and "Tonvane-" + set name + "-" + patch word, as older files have it. */
+    static juce::StringArray single_patch_roots(const juce::String& set_name, const juce::String& word);
+    /** The Patch element of a document whose outer element is one of `roots` (any case) and
+        holds exactly one element, a Patch; null for any other document. */
+    static const juce::XmlElement* single_patch_element(const juce::XmlElement& root,
+                                                        const juce::StringArray& roots);
     /** Reads the single-patch file into `preset`; false when missing, unparsable, of another
         set or not holding exactly one Patch element. */
     static bool load_single(const juce::File& file, Preset* preset, bool alert);

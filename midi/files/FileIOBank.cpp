@@ -103,18 +103,16 @@ void FileIO::load_bank(const juce::String& path_or_ext, nep_app::AudioApp_Interf
         "Load " + word, ask ? pattern + ";*.xml" : path_or_ext, ask,
         [set, bank, done, confirm, word](juce::InputStream* in, const juce::String& name) {
             auto parsed = std::make_shared<xml_input::Parsed>();
-            if (in == nullptr || !read_xml(*in, *parsed))
+            juce::String foreign;
+            if (in == nullptr || !read_xml(*in, *parsed, foreign, name))
                 return call(done, false);
 
-            auto apply = [set, bank, done, confirm, word, parsed, name](int button) {
+            auto apply = [set, bank, done, confirm, word, parsed, name, foreign](int button) {
                 if (button != 0)
                     return call(done, false);
                 const auto& root = parsed->root;
                 if (root == nullptr)
-                {
-                    show_info("Cannot parse XML", name + ": " + parsed->error);
-                    return;
-                }
+                    return show_not_xml(name, *parsed, foreign);
                 if (!root->getTagName().equalsIgnoreCase(Presets::root_prefix + set->get_set_name()))
                 {
                     show_info("Invalid Patch File", name + " (" + set->get_set_name() + ")");

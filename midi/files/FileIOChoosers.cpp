@@ -69,6 +69,28 @@ juce::String extension_of(const juce::String& patterns)
 }
 } // namespace
 
+juce::File FileIO::with_saver_extension(const juce::File& typed, const juce::String& ext)
+{
+    const auto own = typed.getFileExtension();
+    if (ext.isEmpty() || own.equalsIgnoreCase(ext))
+        return typed;
+    // The extension of another kind of file is replaced; any other ending is part of the name.
+    for (auto* other : file_kind_extensions)
+        if (own.equalsIgnoreCase(other))
+            return typed.withFileExtension(ext);
+    return typed.getSiblingFile(typed.getFileName() + ext);
+}
+
+juce::File FileIO::dialog_start(const juce::String& patterns, bool folders)
+{
+    return start_folder((folders ? "/" : "") + kind_of(patterns));
+}
+
+void FileIO::dialog_used(const juce::String& patterns, bool folders, const juce::File& chosen)
+{
+    last_folders()[(folders ? "/" : "") + kind_of(patterns)] = chosen.getParentDirectory();
+}
+
 void FileIO::set_documents_folder(const juce::File& folder)
 {
     documents_folder() = folder;
@@ -138,6 +160,54 @@ bool FileIO::read_xml(juce::InputStream& in, xml_input::Parsed& parsed, xml_inpu
         return false;
     parsed = xml_input::parse(bytes, limits);
     return true;
+}
+
+juce::String FileIO::not_xml_text(const juce::MemoryBlock& bytes, const juce::String& name)
+{
+    const auto* data = static_cast<const juce::uint8*>(bytes.getData());
+    const auto size = bytes.getSize();
+    // What begins like XML (after a byte order mark and blanks) is a damaged XML file.
+    size_t start = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
+    while (start < size && juce::CharacterFunctions::isWhitespace((juce::juce_wchar) data[start]))
+        ++start;
+    if (start < size && data[start] == '<')
+        return {};
+    juce::String text;
+    juce::String what;
+    if (size == 0)
+        what = "is empty";
+    else if (data[0] == 0xF0)
+        what = "is a SysEx file";
+    else if (!xml_input::text_from_utf8(data, size, text))
+        what = "is a binary file";
+    else
+        what = "is a text file";
+    return name + " " + what + ", not a patch file of this program.";
+}
+
+juce::String FileIO::other_xml_text(const juce::String& name)
+{
+    return name + " is an XML file of another kind, not a patch file of this program.";
+}
+
+bool FileIO::read_xml(juce::InputStream& in, xml_input::Parsed& parsed, juce::String& foreign,
+                      const juce::String& name)
+{
+    juce::MemoryBlock bytes;
+    if (!read_stream(in, bytes))
+        return false;
+    parsed = xml_input::parse(bytes);
+    foreign = parsed.root == nullptr ? not_xml_text(bytes, name) : juce::String();
+    return true;
+}
+
+void FileIO::show_not_xml(const juce::String& name, const xml_input::Parsed& parsed, const juce::String& foreign)
+{
+    if (foreign.isNotEmpty())
+        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, not_patch_title, foreign);
+    else
+        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, "Cannot parse XML",
+                                             name + ": " + parsed.error);
 }
 
 void FileIO::choose_dir(const juce::String& title, const juce::String& patterns,
@@ -215,12 +285,10 @@ void FileIO::choose_file_to_save(const juce::String& title, const juce::String& 
     nep_app::Dialogs::get().choose_files(request, [done, writer, kind, ext](juce::Array<juce::File> files) {
         if (files.isEmpty())
             return;
-        // The file carries the extension its load dialog looks for; a name typed with another
-        // extension is kept as typed (its loader reads it by content).
-        auto file = files.getFirst();
-        const bool extended = file.getFileExtension().isEmpty() && ext.isNotEmpty();
-        if (extended)
-            file = file.withFileExtension(ext);
+        // The file's extension says what it holds: the one its load dialog looks for.
+        const auto typed = files.getFirst();
+        const auto file = FileIO::with_saver_extension(typed, ext);
+        const bool extended = file != typed;
         last_folders()[kind] = file.getParentDirectory();
         auto write = [done, writer, file] {
             const bool ok = writer ? writer(file) : false;

@@ -24,11 +24,14 @@ juce::String set_root(const Presets& set)
     return Presets::root_prefix + set.get_set_name();
 }
 
+juce::StringArray roots_of(const Presets& set)
+{
+    return FileIO::single_patch_roots(set.get_set_name(), set.get_patch_name());
+}
+
 bool root_matches(const juce::XmlElement& root, const Presets& set)
 {
-    const auto tag = root.getTagName();
-    return tag.equalsIgnoreCase(set_root(set)) ||
-           tag.equalsIgnoreCase(set_root(set) + "-" + set.get_patch_name());
+    return roots_of(set).contains(root.getTagName(), true);
 }
 
 using nep_midi::xml_input::first_child;
@@ -40,6 +43,20 @@ FileIO::WriteResult FileIO::write_xml(const juce::File& file, const juce::XmlEle
         return WriteResult::cannot_open;
     const auto text = xml.toString();
     return write_file_safely(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::StringArray FileIO::single_patch_roots(const juce::String& set_name, const juce::String& word)
+{
+    const auto root = Presets::root_prefix + set_name;
+    return juce::StringArray(root, root + "-" + word);
+}
+
+const juce::XmlElement* FileIO::single_patch_element(const juce::XmlElement& root, const juce::StringArray& roots)
+{
+    if (!roots.contains(root.getTagName(), true) || root.getNumChildElements() != 1)
+        return nullptr;
+    const auto* patch = root.getFirstChildElement();
+    return patch->getTagName().equalsIgnoreCase(Presets::patch_tag) ? patch : nullptr;
 }
 
 juce::String FileIO::default_patch_file_name(const Preset& preset)
@@ -68,10 +85,7 @@ bool FileIO::load_single(const juce::File& file, Preset* preset, bool alert)
             return false;
     }
 
-    const auto& root = parsed.root;
-    if (root == nullptr || !root_matches(*root, *set) || root->getNumChildElements() != 1)
-        return false;
-    const auto* patch = first_child(*root, Presets::patch_tag);
+    const auto* patch = parsed.root != nullptr ? single_patch_element(*parsed.root, roots_of(*set)) : nullptr;
     if (patch == nullptr)
         return false;
 
@@ -87,23 +101,26 @@ void FileIO::load_single(const juce::String& ext, Preset* preset, bool messages,
         [preset, messages, done](juce::InputStream* in, const juce::String& name) {
             auto* set = owner_of(preset);
             xml_input::Parsed parsed;
-            if (in == nullptr || set == nullptr || !read_xml(*in, parsed))
+            juce::String foreign;
+            if (in == nullptr || set == nullptr || !read_xml(*in, parsed, foreign, name))
             {
                 if (done)
                     done(false);
                 return;
             }
+            // The file is read by what it holds, whatever its name says.
             const auto& root = parsed.root;
             if (root == nullptr)
             {
                 if (messages)
-                    show_info("Cannot parse XML", name + ": " + parsed.error);
+                    show_not_xml(name, parsed, foreign);
                 return;
             }
             if (!root_matches(*root, *set))
             {
                 if (messages)
-                    show_info("Invalid Patch File", name + " (Expected:" + set->get_set_name() + ")");
+                    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, not_patch_title,
+                                                         other_xml_text(name));
                 return;
             }
             const auto* patch = root->getChildByName(Presets::patch_tag);

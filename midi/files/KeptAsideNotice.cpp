@@ -1,6 +1,6 @@
 #include "midi/files/KeptAsideNotice.h"
 
-#include "app/Dialogs.h"
+#include "app/Notices.h"
 
 #include <juce_events/juce_events.h>
 
@@ -41,8 +41,10 @@ void show(Kept_Aside_Notice::Kind kind)
     }
     if (names.isEmpty())
         return;
-    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, Kept_Aside_Notice::title(kind),
-                                         Kept_Aside_Notice::message(kind, names));
+    nep_app::Notices::show(kind == Kept_Aside_Notice::Kind::settings ? nep_app::Notices::Order::lost_settings
+                                                                     : nep_app::Notices::Order::in_turn,
+                           nep_app::Dialogs::Icon::warning, Kept_Aside_Notice::title(kind),
+                           Kept_Aside_Notice::message(kind, names));
 }
 
 /** Under `lock`: posts the message once for what is noted, unless a pass holds it. */

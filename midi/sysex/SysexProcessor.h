@@ -101,7 +101,8 @@ struct Image_Context
     Threads: `handle_incoming_sysex_internal` runs on the MIDI input thread for live input and
     on the message thread for files; the mapping operations run on their caller's thread. None
     of them takes a lock of its own: callers serialise work on one image, and the monitor
-    capture locks itself. */
+    capture locks itself. What changes tables, settings or files (a tuning dump) is handed to
+    the message thread. */
 class Sysex_Processor
 {
 public:
@@ -399,7 +400,11 @@ protected:
     Parameters* get_parameters() const;
     Parameter* find_param_by_index(juce::int64 index) const;
     void add_monitor_line(const juce::String& text, bool force) const;
+    /** Checks a received tuning dump and hands it to the message thread, which applies it
+        (`apply_tuning_dump`) while this processor exists. */
     void handle_tuning_dump(const juce::uint8* data, int length);
+    /** Message thread: the dump into its slot's table; in a bulk fetch into the settings too. */
+    void apply_tuning_dump(int slot, const Bytes& dump);
     /** Sends one scan value as the parameter's controller on its port and channel (1 to 16),
         setting the parameter from it; the engine's controller output answers it. */
     virtual void output_scan_value(const Parameter& p, int channel, int value);
@@ -418,6 +423,8 @@ private:
 
     mutable std::mutex slots_lock;
     mutable std::shared_ptr<const Value_Slots> value_slots; // under slots_lock; null: to build
+    /** Work posted to the message thread holds a weak reference to it. */
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
 
     JUCE_DECLARE_NON_COPYABLE(Sysex_Processor)
 };

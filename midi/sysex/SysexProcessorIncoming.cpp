@@ -511,13 +511,25 @@ void Sysex_Processor::handle_tuning_dump(const juce::uint8* data, int length)
     }
 
     const int slot = data[4] - 1;
-    auto* table = find_tuning_table(slot);
-    if (table == nullptr)
+    if (find_tuning_table(slot) == nullptr)
     {
         add_monitor_line("Tuning dump ignored: no tuning slot " + juce::String(slot), false);
         return;
     }
-    if (!table->parse_sysex_buf(data, length))
+    Bytes dump(data, data + length);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return apply_tuning_dump(slot, dump);
+    std::weak_ptr<int> watch = alive;
+    juce::MessageManager::callAsync([this, watch, slot, dump = std::move(dump)] {
+        if (!watch.expired())
+            apply_tuning_dump(slot, dump);
+    });
+}
+
+void Sysex_Processor::apply_tuning_dump(int slot, const Bytes& dump)
+{
+    auto* table = find_tuning_table(slot);
+    if (table == nullptr || !table->parse_sysex_buf(dump.data(), (int) dump.size()))
         return;
     if (auto* tuning = find_tuning(slot))
         tuning->set_name(table->name, false);

@@ -1,5 +1,6 @@
 #include "app/AudioAppState.h"
 #include "app/AudioApp_Base.h"
+#include "app/Notices.h"
 #include "app/UserFolders.h"
 #include "midi/db/BrowserDB.h"
 #include "midi/patches/Preset.h"
@@ -174,6 +175,10 @@ TEST(ApplicationStart, StorageThatCannotBeWrittenIsSaidOnceAtStart)
     auto processor = make_processor();
     auto* app = processor->get_app();
     tonvane_test::drain_messages();
+    // It waits for a main window on screen, so that it does not open behind it.
+    EXPECT_EQ(dialogs.count(tonvane_test::ScriptedDialogs::Kind::message), 0);
+    nep_app::Notices::window_shown();
+    tonvane_test::drain_messages();
     ASSERT_EQ(dialogs.count(tonvane_test::ScriptedDialogs::Kind::message), 1);
     EXPECT_EQ(dialogs.last()->title, "Cannot open for writing");
     EXPECT_EQ(
@@ -188,4 +193,5 @@ TEST(ApplicationStart, StorageThatCannotBeWrittenIsSaidOnceAtStart)
     tonvane_test::drain_messages();
     EXPECT_EQ(dialogs.count(tonvane_test::ScriptedDialogs::Kind::message), 1);
     EXPECT_EQ(storage.loadFileAsString(), "in the way");
+    nep_app::Notices::window_gone();
 }

@@ -277,7 +277,8 @@ TEST(BrowserEdit, UserBanksAreSavedUnderANameListedAndReadBack)
         const char* title;
         juce::String message;
     } cases[] = {
-        { "Broken", "Cannot parse XML", user_folder(p).getChildFile("Broken.xml").getFullPathName() + ": " },
+        { "Broken", "Not a Patch File",
+          user_folder(p).getChildFile("Broken.xml").getFullPathName() + " is a text file, not a patch file" },
         { "Foreign", "Invalid Patch File",
           user_folder(p).getChildFile("Foreign.xml").getFullPathName() + " (UserBank)" },
     };

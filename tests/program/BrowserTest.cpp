@@ -311,3 +311,33 @@ TEST(Browser, RescanRunsBehindItsProgressWindowWhileTheWindowGoesOn)
     EXPECT_EQ(b.m_path_list.rows.rows[0]->count_label.getText(), "6");
     EXPECT_TRUE(items(b.m_pack).contains("Library (6)")) << items(b.m_pack).joinIntoString("|");
 }
+
+TEST(Browser, TheFolderListsPlusOpensInTheProgramsFolderAndAddsTheChosenOne)
+{
+    Program p;
+    open_browser(p);
+    auto& b = browser(p);
+    choose(p, b.m_mode, "Storage");
+    p.click(b.m_db);
+    ASSERT_TRUE(b.m_path_list.add_button.isShowing());
+
+    const auto added = tonvane_test::TestHome::current()->folder().getChildFile("More Patches");
+    ASSERT_TRUE(added.createDirectory());
+    const int rows = b.m_path_list.rows.rows.size();
+    p.dialogs().push_files({ added });
+    p.click(b.m_path_list.add_button);
+    ASSERT_TRUE(p.wait_until([&] { return b.m_path_list.rows.rows.size() > rows; }));
+    const auto* request = p.dialogs().last();
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->file_request.title, "Select folder to search");
+    // Not the folder the program was started from: the program's own documents folder.
+    EXPECT_EQ(request->file_request.initial, juce::File(p.app().get_storage_root()));
+    EXPECT_NE(request->file_request.initial, juce::File::getCurrentWorkingDirectory());
+    EXPECT_EQ(b.m_path_list.rows.rows.getLast()->name_label.getText(), added.getFullPathName());
+
+    // The next one opens where the last one went.
+    p.dialogs().push_cancel_files();
+    p.click(b.m_path_list.add_button);
+    tonvane_test::drain_messages();
+    EXPECT_EQ(p.dialogs().last()->file_request.initial, added.getParentDirectory());
+}

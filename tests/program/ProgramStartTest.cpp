@@ -1,5 +1,7 @@
 // The program starts as the standalone starts it and takes a user's mouse and keys.
+#include "app/UserFolders.h"
 #include "derid/DeridSysexProcessor.h"
+#include "midi/files/KeptAsideNotice.h"
 #include "midi/params/Parameter.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
@@ -75,4 +77,49 @@ TEST(ProgramStart, TheTwoStartUpFetchesMeetingStillBringTheSynthsPatchAndEnd)
         ASSERT_NE(store, nullptr);
         EXPECT_EQ(store->get_temp_preset(0)->get_name().trim(), "Slot 0") << "the synth's patch is in the editor";
     }
+}
+
+TEST(ProgramStart, NoticesAtStartComeOneAtATimeInFrontOfTheWindowTheLostSettingsFirst)
+{
+    tonvane_test::Program::Options o;
+    o.real_dialogs = true;
+    tonvane_test::Program program(o);
+    const auto settings = nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties");
+    const juce::File storage(program.app().get_storage_root());
+    program.restart([&] {
+        ASSERT_TRUE(settings.replaceWithText("<PROPERTIES><VALUE name=\"skin\" val=\"1\"></PROPERTIES"));
+        // A plain file where the data folder belongs: nothing can be written there.
+        ASSERT_TRUE(storage.deleteRecursively());
+        ASSERT_TRUE(storage.replaceWithText("in the way"));
+    });
+
+    const juce::StringArray expected{ nep_midi::Kept_Aside_Notice::settings_title, "Cannot open for writing",
+                                      nep_tv::Derid::MainGUI::edit_buffer_title };
+    juce::StringArray seen;
+    auto on_desktop_at = [](juce::Component* c) {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (desktop.getComponent(i) == c)
+                return i;
+        return -1;
+    };
+    for (int i = 0; i < expected.size(); ++i)
+    {
+        ASSERT_TRUE(program.wait_until([&] { return !program.find_all<juce::AlertWindow>().empty(); })) << i;
+        const auto alerts = program.find_all<juce::AlertWindow>();
+        ASSERT_EQ(alerts.size(), 1u) << "notice " << i;
+        juce::Component::SafePointer<juce::AlertWindow> alert(alerts[0]);
+        seen.add(alert->getName());
+        // In front of the main window, which is on screen.
+        EXPECT_TRUE(program.window().isShowing());
+        EXPECT_GT(on_desktop_at(alert.getComponent()), on_desktop_at(&program.desktop_window()))
+            << alert->getName();
+        auto* ok = program.child_with_text(*alert, "OK");
+        ASSERT_NE(ok, nullptr);
+        program.click(*ok);
+        ASSERT_TRUE(program.wait_until([&] { return alert == nullptr || !alert->isShowing(); }));
+    }
+    EXPECT_EQ(seen, expected);
+    program.settle();
+    EXPECT_TRUE(program.find_all<juce::AlertWindow>().empty());
 }

@@ -91,11 +91,6 @@ void Patch_Library::write_patch_files(Program& program, const juce::File& folder
     patch->set_name("File Pad", true);
     const auto xml = folder.getChildFile("A Pad.xml");
     nep_midi::FileIO::save_single(xml.getFullPathName(), nullptr, patch, false);
-    const auto short_root = nep_midi::Presets::root_prefix + set.get_set_name();
-    const auto long_root = short_root + "-" + set.get_patch_name();
-    xml.replaceWithText(xml.loadFileAsString()
-                            .replace("<" + short_root + ">", "<" + long_root + ">")
-                            .replace("</" + short_root + ">", "</" + long_root + ">"));
 
     // The dump: the image's header (any byte where the header allows any), its payload, F7.
     patch->set_name("Dump Lead", true);

@@ -35,9 +35,9 @@ public:
     static juce::String patch_text(Program& program, const juce::String& name);
     static juce::String key(int k);
 
-    /** Patch files in `folder` as other programs leave them, for the patch file view: "A Pad.xml"
-        (a single patch named "File Pad", with the set's long root element), "B Lead.syx" (a
-        dump of a patch named "Dump Lead"), "C Notes.txt" and the folder "More". */
+    /** Patch files in `folder`, for the patch file view: "A Pad.xml" (a patch named "File Pad"
+        as "Save Patch..." writes it), "B Lead.syx" (a dump of a patch named "Dump Lead"),
+        "C Notes.txt" and the folder "More". */
     static void write_patch_files(Program& program, const juce::File& folder);
 
     /** The tree of a file browser that lists its files as a tree. */

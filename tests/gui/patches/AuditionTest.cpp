@@ -24,7 +24,9 @@ std::vector<File_Case> folder_of_patch_files()
 {
     std::vector<File_Case> files = {
         { "good.xml", "<" + root + "><Patch name=\"Pad\"/></" + root + ">", true },
-        { "lower case root.xml", "<tonvane-deridpatches-patch/>", true },
+        { "lower case root.xml", "<tonvane-deridpatches-patch><Patch/></tonvane-deridpatches-patch>", true },
+        { "as written.xml", "<Tonvane-DeridPatches><Patch name=\"Pad\"/></Tonvane-DeridPatches>", true },
+        { "bank.xml", "<Tonvane-DeridPatches><Patch/><Patch/></Tonvane-DeridPatches>", false },
         { "other set.xml", "<Tonvane-Other><Patch/></Tonvane-Other>", false },
         { "truncated.xml", std::string("<a b=\"\xff", 7), false },
         { "latin-1.xml", "<" + root + " name=\"Caf\xe9\"/>", false },

@@ -15,7 +15,7 @@ namespace
 FileBrowserFilterState::Rules rules()
 {
     FileBrowserFilterState::Rules r;
-    r.root_tag = "DeridPatches-Patch";
+    r.roots = FileBrowserFilterState::roots_of_type("DeridPatches-Patch");
     r.dump_size = 8;
     r.header = { 0xF0, 0x00, 0xFF, 0x21 }; // 0xFF matches any byte
     return r;
@@ -48,8 +48,12 @@ TEST(FileBrowserFilter, OffersOnlyPatchFilesOfTheSet)
     } cases[] = {
         { ours, true },
         { write("capitals.XML", "<Tonvane-DeridPatches-Patch/>"), false },
-        { write("set-only.xml", "<Tonvane-DeridPatches><Patch/></Tonvane-DeridPatches>"), false },
-        { write("other.xml", "<Tonvane-Other-Patch/>"), false },
+        { write("as written.xml", "<Tonvane-DeridPatches><Patch/></Tonvane-DeridPatches>"), true },
+        { write("bank.xml", "<Tonvane-DeridPatches><Patch/><Patch/></Tonvane-DeridPatches>"), false },
+        { write("no patch.xml", "<Tonvane-DeridPatches/>"), false },
+        { write("other child.xml", "<Tonvane-DeridPatches><Bank/></Tonvane-DeridPatches>"), false },
+        { write("favourites.xml", "<Favourites><Patch/></Favourites>"), false },
+        { write("other.xml", "<Tonvane-Other-Patch><Patch/></Tonvane-Other-Patch>"), false },
         { write("broken.xml", "<Tonvane-DeridPatches-Patch><Patch>"), false },
         { write("text.txt", "<Tonvane-DeridPatches-Patch/>"), false },
         { write_bytes("exact.syx", dump(8)), true },
@@ -66,7 +70,7 @@ TEST(FileBrowserFilter, OffersOnlyPatchFilesOfTheSet)
     FileBrowserFilterState none;
     none.set_up({});
     EXPECT_FALSE(none.is_suitable(ours));
-    EXPECT_FALSE(none.is_suitable(cases[6].file));
+    EXPECT_FALSE(none.is_suitable(cases[10].file));
 }
 
 TEST(FileBrowserFilter, AFileRewrittenWithAnotherSizeIsTestedAgain)
@@ -99,7 +103,7 @@ TEST(FileBrowserFilter, ASetUpDuringATestLeavesNoStaleEntry)
     // The set changes while the file is being read: the answer of the old rules is given but
     // not kept, so the next test answers under the new ones.
     auto other = rules();
-    other.root_tag = "OtherSet-Patch";
+    other.roots = FileBrowserFilterState::roots_of_type("OtherSet-Patch");
     f.after_read = [&] {
         f.after_read = nullptr;
         f.set_up(other);
@@ -109,7 +113,7 @@ TEST(FileBrowserFilter, ASetUpDuringATestLeavesNoStaleEntry)
     EXPECT_FALSE(f.is_suitable(file));
     EXPECT_EQ(f.cached_files(), 1);
 
-    const auto fits = write("fits.xml", "<Tonvane-OtherSet-Patch/>");
+    const auto fits = write("fits.xml", "<Tonvane-OtherSet><Patch/></Tonvane-OtherSet>");
     EXPECT_TRUE(f.is_suitable(fits));
     f.disable();
     EXPECT_FALSE(f.is_suitable(fits));

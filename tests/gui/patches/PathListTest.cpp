@@ -1,6 +1,8 @@
 // The scanned folder list: its rows, their layout with and without counts, and what its buttons
 // report.
 #include "gui/patches/PathList.h"
+#include "midi/files/FileIO.h"
+#include "support/FileTestSupport.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 
@@ -67,6 +69,8 @@ TEST(PathListLayout, RowsWithAndWithoutCounts)
 TEST(PathListButtons, ReportRemoveScanAndAChosenFolder)
 {
     tonvane_test::ScriptedDialogs dialogs;
+    const auto documents = tonvane_test::test_folder().getChildFile("program");
+    nep_midi::FileIO::set_documents_folder(documents);
     PathList list;
     Recorder r;
     list.add_listener(&r);
@@ -88,5 +92,7 @@ TEST(PathListButtons, ReportRemoveScanAndAChosenFolder)
     const auto& request = dialogs.requests().front();
     EXPECT_EQ(request.file_request.mode, nep_app::Dialogs::FileRequest::Mode::choose_folder);
     EXPECT_EQ(request.file_request.title, "Select folder to search");
+    // With no folder remembered: the program's documents folder, not the working directory.
+    EXPECT_EQ(request.file_request.initial, documents);
     list.remove_listener(&r);
 }

@@ -95,7 +95,9 @@ TEST(BankFile, WrongRootCancelAndUnparsable)
                  "Invalid Patch File", "fav.xml (DeridPatches)", 0 },
            Case{ "<Tonvane-DeridPatches><Patch index=\"0\" name=\"X\"/></Tonvane-DeridPatches>", 1, nullptr,
                  nullptr, 1 },
-           Case{ "no xml here <", 0, "Cannot parse XML", nullptr, 0 } })
+           Case{ "no xml here <", 0, "Not a Patch File",
+                 "fav.xml is a text file, not a patch file of this program.", 0 },
+           Case{ "<Tonvane-DeridPatches><Patch", 0, "Cannot parse XML", nullptr, 0 } })
     {
         ScriptedDialogs dialogs;
         dialogs.push_files({ write("fav.xml", c.text) });

@@ -122,7 +122,7 @@ TEST(FileChoosers, DialogsOfAKindStartInTheProgramsFolderThenWhereTheLastOfTheKi
     EXPECT_EQ(dialogs.requests()[2].file_request.initial, documents);
 }
 
-TEST(FileChoosers, ANameTypedWithoutAnExtensionGetsThePatternsOne)
+TEST(FileChoosers, TheWrittenNameEndsInThePatternsExtension)
 {
     struct Case
     {
@@ -134,7 +134,12 @@ TEST(FileChoosers, ANameTypedWithoutAnExtensionGetsThePatternsOne)
         { "xml", "bank", "bank.xml" },
         { "*.derid", "bank", "bank.derid" },
         { "*.xml;*.syx", "bank", "bank.xml" },
-        { "xml", "bank.txt", "bank.txt" }, // another extension is kept as typed
+        // The extension of another kind of file is replaced; any other ending stays in the name.
+        { "xml", "x.syx", "x.xml" },
+        { "*.syx", "x.XML", "x.syx" },
+        { "xml", "x.XML", "x.XML" },
+        { "xml", "bank.txt", "bank.txt.xml" },
+        { "xml", "Bass v1.2", "Bass v1.2.xml" },
         { "*", "bank", "bank" },
     };
     for (const auto& c : cases)
@@ -249,38 +254,59 @@ TEST(SinglePatchFile, ReaderForAGivenFile)
     drain_messages();
 }
 
-TEST(SinglePatchFile, DialogLoaderMessages)
+TEST(SinglePatchFile, DialogLoaderReadsTheFileByWhatItHolds)
 {
     Preset_Fixture f;
     auto set = f.make_set(1, 4);
     auto* slot = set->get(0, false, false, false);
+    using Icon = nep_app::Dialogs::Icon;
+    auto bytes_of = [](const juce::String& text) {
+        return std::vector<juce::uint8>(text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8());
+    };
     struct Case
     {
-        const char* text;
+        const char* file;
+        std::vector<juce::uint8> bytes;
+        Icon icon;
         const char* title;
         const char* message;
-        int calls;
         bool loads;
     };
-    const auto three = patch_file("Tonvane-DeridPatches", lead_patch + lead_patch + lead_patch);
-    const auto other = patch_file("Tonvane-Favourites", lead_patch);
-    for (const auto& c :
-         { Case{ three.toRawUTF8(), "Load Patch", "file.xml successfully", 1, true },
-           Case{ other.toRawUTF8(), "Invalid Patch File", "file.xml (Expected:DeridPatches)", 0, false } })
+    const Case cases[] = {
+        { "file.xml", bytes_of(patch_file("Tonvane-DeridPatches", lead_patch + lead_patch + lead_patch)),
+          Icon::info, "Load Patch", "Loaded file.xml successfully", true },
+        // Named like a SysEx file, holding a patch: read as what it holds.
+        { "saved.syx", bytes_of(patch_file("Tonvane-DeridPatches", lead_patch)), Icon::info, "Load Patch",
+          "Loaded saved.syx successfully", true },
+        { "x.syx", { 0xF0, 0x43, 0x10, 0x7F, 0x01, 0xF7 }, Icon::warning, "Not a Patch File",
+          "x.syx is a SysEx file, not a patch file of this program.", false },
+        { "noise.syx", { 0x8B, 0xFF, 0x00, 0x3C, 0xE9, 0x12, 0xC3 }, Icon::warning, "Not a Patch File",
+          "noise.syx is a binary file, not a patch file of this program.", false },
+        { "notes.xml", bytes_of("Bass on Tuesday"), Icon::warning, "Not a Patch File",
+          "notes.xml is a text file, not a patch file of this program.", false },
+        { "other.xml", bytes_of(patch_file("Tonvane-Favourites", lead_patch)), Icon::warning,
+          "Not a Patch File", "other.xml is an XML file of another kind, not a patch file of this program.",
+          false },
+        { "cut.xml", bytes_of("<Tonvane-DeridPatches><Patch"), Icon::warning, "Cannot parse XML", "cut.xml: ",
+          false },
+    };
+    for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.file);
         ScriptedDialogs dialogs;
         slot->set_name("Init", false);
-        dialogs.push_files({ write("file.xml", c.text) });
+        dialogs.push_files({ tonvane_test::write_bytes(c.file, c.bytes) });
         Recorder<bool> done;
         FileIO::load_single("xml", slot, true, done.callback());
         drain_messages();
         EXPECT_EQ(dialogs.requests()[0].file_request.title, "Load");
         EXPECT_EQ(dialogs.requests()[0].file_request.patterns, "*.xml");
-        EXPECT_EQ(done.calls, c.calls);
+        EXPECT_EQ(done.calls, c.loads ? 1 : 0);
         EXPECT_EQ(slot->get_name(), c.loads ? "Lead" : "Init");
         ASSERT_EQ(messages(dialogs).size(), 1u);
+        EXPECT_EQ(messages(dialogs)[0].icon, c.icon);
         EXPECT_EQ(messages(dialogs)[0].title, c.title);
-        EXPECT_TRUE(messages(dialogs)[0].message.endsWith(c.message)) << messages(dialogs)[0].message;
+        EXPECT_TRUE(messages(dialogs)[0].message.startsWith(c.message)) << messages(dialogs)[0].message;
     }
 }
 

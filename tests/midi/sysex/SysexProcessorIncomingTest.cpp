@@ -4,12 +4,14 @@
 #include "app/UserFolders.h"
 #include "midi/sysex/SysexProcessor.h"
 #include "support/ManualClock.h"
+#include "support/MessageLoop.h"
 #include "support/PresetFixtures.h"
 #include "support/TestSysexProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 using tonvane_test::Sysex_Rig;
 using Bytes = std::vector<juce::uint8>;
@@ -47,6 +49,16 @@ bool has_text(tonvane_test::Sysex_Recording_Engine& engine, const juce::String& 
     return std::any_of(texts.begin(), texts.end(),
                        [&part](const juce::String& t) { return t.contains(part); });
 }
+
+/** Records on which thread each received table was announced. */
+struct Recording_Thread_Listener : nep_midi::Sysex_Processor::Listener
+{
+    void sl_tuning_table_received(int) override
+    {
+        threads.push_back(juce::MessageManager::getInstance()->isThisTheMessageThread());
+    }
+    std::vector<bool> threads;
+};
 
 struct Level_Rig : Sysex_Rig
 {
@@ -370,6 +382,59 @@ TEST(SysexIncoming, BulkTuningFetchStoresAndSignals)
     EXPECT_TRUE(event.wait(0));
     EXPECT_EQ(state.get_setting("tuning_3").toString(), "Just;60:61:255;");
     EXPECT_FALSE(rig.sysex.tuning_slots[3]->received);
+}
+
+TEST(SysexIncoming, ATuningDumpFromTheInputThreadIsAppliedOnTheMessageThread)
+{
+    struct Case
+    {
+        const char* what;
+        bool bulk;
+    };
+    for (const auto& c : { Case{ "bulk fetch", true }, Case{ "sent by the synth", false } })
+    {
+        SCOPED_TRACE(c.what);
+        nep_app::AppState state{ "Tonvane-Derid", "Derid", "Derid" };
+        Level_Rig rig;
+        Recording_Thread_Listener listener;
+        rig.sysex.add_listener(&listener);
+        rig.sysex.tuning_slots[3] = std::make_unique<TuningTable>(&state, 3);
+        auto& table = *rig.sysex.tuning_slots[3];
+        juce::WaitableEvent event;
+        rig.sysex.tuning_event = &event;
+        rig.sysex.bulk = c.bulk;
+
+        std::thread input([&rig] { feed(rig.sysex, just_dump()); });
+        input.join();
+        // The input thread changed no table, setting or file and told nobody.
+        EXPECT_EQ(table.name, "");
+        EXPECT_FALSE(state.has_setting("tuning_3"));
+        EXPECT_FALSE(event.wait(0));
+        EXPECT_TRUE(listener.threads.empty());
+
+        tonvane_test::drain_messages();
+        EXPECT_EQ(table.name, "Just");
+        EXPECT_EQ(table.entries[60].note, 61);
+        EXPECT_EQ(state.has_setting("tuning_3"), c.bulk);
+        if (c.bulk)
+            EXPECT_EQ(state.get_setting("tuning_3").toString(), "Just;60:61:255;");
+        EXPECT_EQ(event.wait(0), c.bulk);
+        EXPECT_EQ(listener.threads.size(), c.bulk ? 0u : 1u);
+        for (auto on_message_thread : listener.threads)
+            EXPECT_TRUE(on_message_thread);
+        rig.sysex.remove_listener(&listener);
+    }
+
+    // Posted, then the processor goes before the loop runs: nothing is applied.
+    nep_app::AppState state{ "Tonvane-Derid", "Derid", "Derid" };
+    auto gone = std::make_unique<Level_Rig>();
+    gone->sysex.tuning_slots[3] = std::make_unique<TuningTable>(&state, 3);
+    gone->sysex.bulk = true;
+    std::thread input([&gone] { feed(gone->sysex, just_dump()); });
+    input.join();
+    gone.reset();
+    tonvane_test::drain_messages();
+    EXPECT_FALSE(state.has_setting("tuning_3"));
 }
 
 TEST(SysexIncoming, IncompleteOrForeignTuningDumpsAreIgnored)
