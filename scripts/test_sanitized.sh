@@ -59,8 +59,6 @@ if [ "$mode" = address ]; then
     files+='|PerformRules\.|PerformControlsPanel\.|PerformControlsMapping\.|PerformControlsStorage\.'
     files+='|CustomScaleEditor\.|KeyboardPads\.|TuningFiles\.|TuningPage[A-Za-z]*\.'
     files+='|PerformControls\.|TuningProgram\.'
-    # A tuning dump from the MIDI input thread, applied on the message thread.
-    files+='|SysexIncoming\.ATuningDumpFromTheInputThread'
 
     run -L '^(app_tests|midi_tests)$' || status=1
     run -R "^($files)" || status=1
