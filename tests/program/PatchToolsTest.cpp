@@ -137,7 +137,7 @@ TEST(Audition, OpensOnThePanelsBankAuditionsFilesAndTransfersOneIntoTheSelectedS
               folder.getChildFile("More").getFullPathName());
 
     p.key(juce::KeyPress(juce::KeyPress::escapeKey));
-    EXPECT_TRUE(p.wait_until([&] { return !a.isVisible(); }));
+    ASSERT_TRUE(p.wait_until([&] { return !a.isVisible(); }));
 
     // Kept on disk: the next start reads the transferred patch.
     p.restart();
@@ -166,7 +166,7 @@ TEST(Audition, CloseHidesItReopeningStartsWithoutTransferAndADragExchangesTwoSlo
     EXPECT_EQ(panel.preset_selector.getSelectedItemIndex(), 7);
 
     p.click(a.close_button);
-    EXPECT_TRUE(p.wait_until([&] { return !a.isVisible(); }));
+    ASSERT_TRUE(p.wait_until([&] { return !a.isVisible(); }));
     EXPECT_EQ(per_bank > 0 ? a.num_cells() : 0, per_bank);
 
     p.restart();
@@ -180,7 +180,7 @@ nep_gui::PresetViewer& open_viewer(Program& p)
 {
     auto& panel = *p.window().get_patch_panel();
     panel.tablet_button.setToggleState(true, juce::sendNotificationSync);
-    EXPECT_TRUE(p.wait_until([&] { return panel.viewer.isVisible(); }));
+    ASSERT_TRUE(p.wait_until([&] { return panel.viewer.isVisible(); }));
     return panel.viewer;
 }
 
@@ -278,7 +278,7 @@ TEST(PresetViewer, AnAuditionCellDroppedOnTheViewerExchangesTheSlotsOfItsBankAnd
     const int target = 1 * 4 + 2; // row 1, column 2 of page 0
     const auto source_name = name_in(p, source), target_name = name_in(p, target);
     const juce::Point<int> at{ 2 * (w + 5) + 1, 30 + (h + 2) + 1 };
-    v.itemDropped({ nep_gui::PresetViewer::drag_description, a.get_cell(3), at });
+    ASSERT_TRUE(p.drag_and_drop(*a.get_cell(3), v, at));
     EXPECT_EQ(name_in(p, source), target_name);
     EXPECT_EQ(name_in(p, target), source_name);
     EXPECT_EQ(v.get_cell(target)->getText(), juce::String(target + 1) + ": " + source_name);
@@ -287,7 +287,7 @@ TEST(PresetViewer, AnAuditionCellDroppedOnTheViewerExchangesTheSlotsOfItsBankAnd
     // A drop above the grid or right of it changes nothing.
     for (auto outside : { juce::Point<int>{ 1, 30 - (h + 2) - 1 }, juce::Point<int>{ 4 * (w + 5) + 1, 31 } })
     {
-        v.itemDropped({ nep_gui::PresetViewer::drag_description, a.get_cell(3), outside });
+        ASSERT_TRUE(p.drag_and_drop(*a.get_cell(3), v, outside));
         EXPECT_EQ(name_in(p, source), target_name);
     }
 
