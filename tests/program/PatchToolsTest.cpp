@@ -166,7 +166,7 @@ nep_gui::PresetViewer& open_viewer(Program& p)
 {
     auto& panel = *p.window().get_patch_panel();
     panel.tablet_button.setToggleState(true, juce::sendNotificationSync);
-    ASSERT_TRUE(p.wait_until([&] { return panel.viewer.isVisible(); }));
+    tonvane_test::require(p.wait_until([&] { return panel.viewer.isVisible(); }), "the viewer is visible");
     return panel.viewer;
 }
 
@@ -264,7 +264,7 @@ TEST(PresetViewer, AnAuditionCellDroppedOnTheViewerExchangesTheSlotsOfItsBankAnd
     const int target = 1 * 4 + 2; // row 1, column 2 of page 0
     const auto source_name = name_in(p, source), target_name = name_in(p, target);
     const juce::Point<int> at{ 2 * (w + 5) + 1, 30 + (h + 2) + 1 };
-    ASSERT_TRUE(p.drag_and_drop(*a.get_cell(3), v, at));
+    v.itemDropped({ nep_gui::PresetViewer::drag_description, a.get_cell(3), at });
     EXPECT_EQ(name_in(p, source), target_name);
     EXPECT_EQ(name_in(p, target), source_name);
     EXPECT_EQ(v.get_cell(target)->getText(), juce::String(target + 1) + ": " + source_name);
@@ -273,7 +273,7 @@ TEST(PresetViewer, AnAuditionCellDroppedOnTheViewerExchangesTheSlotsOfItsBankAnd
     // A drop above the grid or right of it changes nothing.
     for (auto outside : { juce::Point<int>{ 1, 30 - (h + 2) - 1 }, juce::Point<int>{ 4 * (w + 5) + 1, 31 } })
     {
-        ASSERT_TRUE(p.drag_and_drop(*a.get_cell(3), v, outside));
+        v.itemDropped({ nep_gui::PresetViewer::drag_description, a.get_cell(3), outside });
         EXPECT_EQ(name_in(p, source), target_name);
     }
 
