@@ -17,7 +17,7 @@ nep_gui::Favourites& open_favourites(Program& p)
 {
     auto& window = p.window();
     p.click(window.sub_panel.favourites_button);
-    ASSERT_TRUE(p.wait_until([&] { return window.sub_favourites->isShowing(); }));
+    tonvane_test::require(p.wait_until([&] { return window.sub_favourites->isShowing(); }), "the favourites show");
     return *window.sub_favourites;
 }
 

@@ -32,7 +32,7 @@ nep_gui::Tuning& open_tuning_page(Program& p)
     if (button != nullptr)
         p.click(*button);
     auto& page = *p.window().tuning;
-    ASSERT_TRUE(p.wait_until([&page] { return page.isShowing(); }));
+    tonvane_test::require(p.wait_until([&page] { return page.isShowing(); }), "the tuning page shows");
     return page;
 }
 
