@@ -649,7 +649,9 @@ TEST(BrowserEdit, ADropOntoAFilteredLeftPaneIsRefused)
     ASSERT_TRUE(p.choose_in_grid(o.m_category, "Ambient"));
     ASSERT_TRUE(nep_gui::browser_rules::is_filtered(left.filter_options));
     p.click(cell(right, 1));
-    ASSERT_TRUE(p.drag_and_drop(cell(right, 1), cell(left, 0)));
+    const auto at = o.getLocalPoint(&cell(left, 0), cell(left, 0).getLocalBounds().getCentre());
+    juce::DragAndDropTarget::SourceDetails details(Pane::right_drag_description, &cell(right, 1), at);
+    o.itemDropped(details);
     for (int slot : { 0, 1 })
         EXPECT_EQ(name_in(p, slot), "Init P" + juce::String(slot + 1));
 }

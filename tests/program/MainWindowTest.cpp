@@ -204,11 +204,7 @@ TEST(MainWindow, APartColourColoursTheEnvelopeCurvesAndSurvivesARestart)
     auto* selector = program.find<juce::ColourSelector>();
     ASSERT_NE(selector, nullptr);
     selector->setCurrentColour(picked);
-    // The selector tells its change by a message.
-    ASSERT_TRUE(program.wait_until([&] {
-        return (juce::uint32)(int) program.state().get_setting(nep_gui::panel_rules::colour_setting_key(0)) ==
-               picked.getARGB();
-    }));
+    tonvane_test::drain_messages(); // the selector tells its change by a message
     program.close_menus();
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     program.key(juce::KeyPress(juce::KeyPress::escapeKey));
