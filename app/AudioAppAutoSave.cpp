@@ -59,6 +59,9 @@ void AudioApp_Base::write_slot_files(nep_midi::Presets& set, const juce::File& f
     // A slot still waiting to be read from its file has not changed: writing it would put its
     // placeholder over the user's patch.
     const bool lazy = set.get_slot_folder().isNotEmpty() && juce::File(set.get_slot_folder()) == folder;
+    // One slot is forced to the disk on its own; a batch is synced once, after its last file.
+    const bool batch = last > first;
+    bool wrote = false;
     for (int i = std::max(0, first); i <= last && i < set.size(); ++i)
     {
         auto* patch = set.get(i, false, false, false);
@@ -67,9 +70,13 @@ void AudioApp_Base::write_slot_files(nep_midi::Presets& set, const juce::File& f
         const auto file = slot_file(folder, set, i);
         if (lazy && !patch->is_loaded() && file.existsAsFile())
             continue;
-        if (!set.write_slot_file(file, *patch))
+        if (set.write_slot_file(file, *patch, !batch))
+            wrote = true;
+        else
             write_failed(file);
     }
+    if (batch && wrote)
+        nep_midi::FileIO::sync_to_disk(folder);
 }
 
 void AudioApp_Base::write_initial_slot_files(nep_midi::Presets& set)

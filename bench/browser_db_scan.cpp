@@ -155,7 +155,7 @@ int main(int argc, char** argv)
     start = Clock::now();
     bool finished = false;
     db.scan([&](bool) { finished = true; });
-    tonvane_test::run_messages_until([&] { return finished; }, 600000);
+    (void) tonvane_test::run_messages_until([&] { return finished; }, 600000);
     const double scan_ms = ms_since(start);
     const double read_after = plain_read_ms(dir);
     const double read_ms = juce::jmin(read_before, read_after);

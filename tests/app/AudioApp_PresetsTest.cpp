@@ -54,7 +54,7 @@ TEST(AudioApp_Presets, BackgroundLoadReadsEverySlotAndRewritesAMissingFile)
 
     // It may run again.
     app->load_presets_in_bg(false);
-    EXPECT_TRUE(run_messages_until([&] { return !loader.isThreadRunning(); }, 20000));
+    ASSERT_TRUE(run_messages_until([&] { return !loader.isThreadRunning(); }, 20000));
 }
 
 TEST(AudioApp_Presets, DebugLimitMakesOnly128InitPatches)

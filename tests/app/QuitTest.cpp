@@ -25,7 +25,7 @@ TEST(Quit, OpenModalWindowsAreDismissedMostRecentFirst)
     ASSERT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 2);
 
     EXPECT_EQ(nep_StandaloneFilterApp::dismiss_modal_windows(), 2);
-    tonvane_test::run_messages_until([&] { return order.size() == 2; });
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (std::vector<juce::String> { "Second:Init", "First" }));
     EXPECT_EQ(results, (std::vector<int> { -1, -1 }));
     EXPECT_EQ(nep_StandaloneFilterApp::dismiss_modal_windows(), 0);

@@ -156,6 +156,7 @@ TEST(DeridApp, EmulatorBehindADefaultPortIsOpenedConnectedAndFetched)
     devices.add_device("Some Keyboard");
     auto& device = devices.add_device("VURARAZEVI DR");
     tonvane_test::SynthEmulator synth;
+    clock.set_quiet_check([&] { return !synth.busy() && devices.idle(); });
     synth.set_output([&device](const tonvane_test::SynthEmulator::Bytes& m) {
         device.inject(juce::MidiMessage(m.data(), (int) m.size()));
     });

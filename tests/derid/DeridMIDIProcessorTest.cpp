@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <algorithm>
 
 namespace
@@ -109,7 +114,33 @@ TEST(DeridMIDIProcessor, AnEngineGoingAwayEndsASendThatWaitsForTheSynth)
     ASSERT_NE(image, nullptr);
     rig.engine().send_preset_sysex_later(*image, -1, -1);
     ASSERT_TRUE(tonvane_test::run_messages_until([&] { return rig.clock->waiting_threads() > 0; }));
-    rig.midi.reset(); // returns: the send was woken, not waited out
-    SUCCEED();
+
+    // The engine's end wakes the send. Should it not, a watchdog ends the send's wait by moving
+    // the clock past every time-out once a generous real time has passed, and the test fails
+    // instead of hanging.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ended = false, woken_by_watchdog = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (changed.wait_for(lock, std::chrono::milliseconds(tonvane_test::stretched_ms(20000)),
+                             [&] { return ended; }))
+            return;
+        woken_by_watchdog = true;
+        do
+        {
+            lock.unlock();
+            rig.clock->advance(3600 * 1000);
+            lock.lock();
+        } while (!changed.wait_for(lock, std::chrono::milliseconds(10), [&] { return ended; }));
+    });
+    rig.midi.reset();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
+    }
+    changed.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(woken_by_watchdog) << "the send waited for the synth after the engine had gone";
 }
 } // namespace

@@ -82,31 +82,7 @@ protected:
         return out;
     }
 
-    /** Runs a blocking transfer on a thread of its own and steps the clock past a step's
-        time-out only while nothing moves: the transfer waits on the clock, no message is on its
-        way either side and every one was delivered. So a transfer that can still be answered is
-        never cut short, however slow the machine, and one that cannot ends at its time-out. */
-    bool run_on_the_clock(std::function<bool()> transfer)
-    {
-        rig.clock->set_auto_advance(false);
-        auto result = std::async(std::launch::async, std::move(transfer));
-        while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-            if (nothing_moves())
-                rig.clock->advance(juce::jmax(rig.sysex().step_time_out_ms, rig.sysex().burn_time_out_ms));
-        return result.get();
-    }
-
-    bool nothing_moves()
-    {
-        const auto idle = [this] {
-            return rig.clock->waiting_threads() > 0 && !rig.synth->moving();
-        };
-        if (!idle())
-            return false;
-        const int delivered = rig.devices.delivered_count();
-        rig.devices.flush();
-        return rig.devices.delivered_count() == delivered && idle();
-    }
+    bool run_on_the_clock(std::function<bool()> transfer) { return rig.run_on_the_clock(std::move(transfer)); }
 
     DeridSynthRig rig;
     std::mutex mutex;
@@ -117,7 +93,8 @@ TEST_F(DeridSysexProcessorTest, FetchesOneSlotIntoTheTemporaryPatch)
 {
     rig.synth->set_image(200, SynthEmulator::pattern_image(5, 3));
 
-    ASSERT_TRUE(rig.sysex().fetch_and_wait(200, false));
+    auto& sysex = rig.sysex();
+    ASSERT_TRUE(run_on_the_clock([&sysex] { return sysex.fetch_and_wait(200, false); }));
 
     const Bytes expected = in_slot(SynthEmulator::pattern_image(5, 3), 200);
     EXPECT_EQ(temporary_image(), expected);
@@ -149,8 +126,9 @@ TEST_F(DeridSysexProcessorTest, FetchesOneSlotIntoTheTemporaryPatch)
 TEST_F(DeridSysexProcessorTest, FetchesABankIntoItsSlots)
 {
     const int fetches = rig.synth->stats().fetches;
+    auto& sysex = rig.sysex();
     for (int slot = 128; slot < 256; ++slot)
-        ASSERT_TRUE(rig.sysex().fetch_and_wait(slot, true)) << slot;
+        ASSERT_TRUE(run_on_the_clock([&sysex, slot] { return sysex.fetch_and_wait(slot, true); })) << slot;
 
     const auto got = taken();
     ASSERT_EQ(got.size(), 128u);
@@ -167,7 +145,8 @@ TEST_F(DeridSysexProcessorTest, FetchesABankIntoItsSlots)
 TEST_F(DeridSysexProcessorTest, UploadsAndBurnsExactlyTheHandWorkedPackets)
 {
     const Bytes image = SynthEmulator::pattern_image(3, 11);
-    EXPECT_TRUE(rig.engine().upload_synth(1023, image.data(), false, true));
+    auto& engine = rig.engine();
+    EXPECT_TRUE(run_on_the_clock([&engine, &image] { return engine.upload_synth(1023, image.data(), false, true); }));
 
     const auto sent = sysex_sent();
     ASSERT_EQ(sent.size(), 25u); // 18, 22 packets, 14, 1A
@@ -187,14 +166,15 @@ TEST_F(DeridSysexProcessorTest, UploadsAndBurnsExactlyTheHandWorkedPackets)
     EXPECT_TRUE(rig.monitor_has("Burn complete"));
     EXPECT_TRUE(rig.synth->violations().empty());
 
-    EXPECT_TRUE(rig.engine().upload_synth(-1, image.data(), false, false));
+    EXPECT_TRUE(run_on_the_clock([&engine, &image] { return engine.upload_synth(-1, image.data(), false, false); }));
     EXPECT_EQ(sysex_sent().size(), 25u) << "slot -1 sends nothing";
 }
 
 TEST_F(DeridSysexProcessorTest, PlaysAnImageThroughTheEditSlot)
 {
     const Bytes image = SynthEmulator::pattern_image(7, 1);
-    EXPECT_TRUE(rig.engine().send_synth(image.data()));
+    auto& engine = rig.engine();
+    EXPECT_TRUE(run_on_the_clock([&engine, &image] { return engine.send_synth(image.data()); }));
 
     // Without os_2.0 and an edit_patch setting the edit slot is 639: bank 4, program 127.
     EXPECT_EQ(rig.synth->image(639), in_slot(image, 639));
@@ -332,7 +312,7 @@ TEST_F(DeridSysexProcessorTest, LateAnswerToAnEarlierStepIsNotKeptForTheNextOne)
     rig.sysex().uploading = false;
 
     const Bytes image = SynthEmulator::pattern_image(4, 1);
-    EXPECT_TRUE(rig.engine().upload_synth(8, image.data(), false, false));
+    EXPECT_TRUE(rig.run_on_the_clock([this, &image] { return rig.engine().upload_synth(8, image.data(), false, false); }));
     EXPECT_EQ(rig.synth->image(8), in_slot(image, 8));
     EXPECT_TRUE(rig.synth->violations().empty());
 }
@@ -495,12 +475,12 @@ namespace
 {
 TEST_F(DeridSysexProcessorTest, LogsTheEditSlotAndWritesDebugFilesWhenAsked)
 {
-    EXPECT_TRUE(rig.engine().init_synth());
+    EXPECT_TRUE(rig.run_on_the_clock([this] { return rig.engine().init_synth(); }));
     EXPECT_TRUE(rig.monitor_has("Edit patch: 639"));
 
     rig.sysex().save_transfers = true;
     const Bytes image = SynthEmulator::pattern_image(6, 2);
-    EXPECT_TRUE(rig.engine().send_synth(image.data()));
+    EXPECT_TRUE(rig.run_on_the_clock([this, &image] { return rig.engine().send_synth(image.data()); }));
     const auto docs = nep_app::UserFolders::documents();
     for (auto* name : { "patch_upload.syx", "patch_send.syx" })
     {
@@ -578,7 +558,7 @@ TEST(DeridSysexProcessorStore, FetchedImagesBecomeThePatchesValues)
     s.rig.synth->set_image(3, s.image_of("Bulk Three", 9));
 
     // A single fetch lands in the temporary patch, and the editor takes it.
-    ASSERT_TRUE(s.rig.sysex().fetch_and_wait(200, false));
+    ASSERT_TRUE(s.rig.run_on_the_clock([&s] { return s.rig.sysex().fetch_and_wait(200, false); }));
     auto* temp = s.store->get_temp_preset(0);
     EXPECT_EQ(temp->get_name(), "Fetched");
     EXPECT_EQ(temp->get_val("/patch/category", -1, {}), 7);
@@ -586,7 +566,7 @@ TEST(DeridSysexProcessorStore, FetchedImagesBecomeThePatchesValues)
     EXPECT_EQ(s.table.get("/patch/category")->val.load(), 7);
 
     // A bulk fetch lands in the fetched slot.
-    ASSERT_TRUE(s.rig.sysex().fetch_and_wait(3, true));
+    ASSERT_TRUE(s.rig.run_on_the_clock([&s] { return s.rig.sysex().fetch_and_wait(3, true); }));
     auto* slot = s.store->get(3, false, false, false);
     EXPECT_EQ(slot->get_name(), "Bulk Three");
     EXPECT_EQ(slot->get_val("/patch/category", -1, {}), 9);
@@ -606,9 +586,9 @@ TEST(DeridSysexProcessorStore, FetchedNameFieldIsReadByteByByte)
         s.rig.synth->set_image(slot, image);
     }
 
-    ASSERT_TRUE(s.rig.sysex().fetch_and_wait(200, false));
+    ASSERT_TRUE(s.rig.run_on_the_clock([&s] { return s.rig.sysex().fetch_and_wait(200, false); }));
     EXPECT_EQ(s.store->get_temp_preset(0)->get_name(), "????????????????Z");
-    ASSERT_TRUE(s.rig.sysex().fetch_and_wait(4, true));
+    ASSERT_TRUE(s.rig.run_on_the_clock([&s] { return s.rig.sysex().fetch_and_wait(4, true); }));
     EXPECT_EQ(s.store->get(4, false, false, false)->get_name(), "????????????????Z");
     EXPECT_EQ(s.store->get(4, false, false, false)->get_val("/patch/category", -1, {}), 3);
 }
@@ -621,7 +601,8 @@ TEST(DeridSysexProcessorStore, UploadWithoutAnImageSendsTheSlotsPatch)
     patch->set_val("/patch/category", 4, true);
     const auto expected = s.image_of("Stored Five", 4);
 
-    EXPECT_TRUE(s.rig.sysex().upload_sysex_buf(1, 0, true, 5, 300, {}, false, nullptr, false, false));
+    EXPECT_TRUE(s.rig.run_on_the_clock(
+        [&s] { return s.rig.sysex().upload_sysex_buf(1, 0, true, 5, 300, {}, false, nullptr, false, false); }));
     auto got = s.rig.synth->image(300);
     got[2] = expected[2]; // the transfer writes the target slot into bytes 2 and 3
     got[3] = expected[3];
@@ -638,7 +619,7 @@ TEST(DeridSysexProcessorStore, LoadingAPatchWithSendPlaysItsImage)
     EXPECT_FALSE(s.table.params.load(*patch, 1, 0, false));
     EXPECT_TRUE(s.table.params.load(*patch, 1, 0, true));
     // On the engine's send thread.
-    EXPECT_TRUE(tonvane_test::run_messages_until([&s] { return !s.rig.engine().is_sending(); }));
+    ASSERT_TRUE(tonvane_test::run_messages_until([&s] { return !s.rig.engine().is_sending(); }));
     auto got = s.rig.synth->image(639); // the edit slot without firmware 2 in the engine's state
     got[2] = expected[2];
     got[3] = expected[3];
@@ -677,7 +658,7 @@ TEST_F(DeridSysexProcessorTest, TwoFetchesAtOnceBringOnePatchAndEnd)
         rig.sysex().fetch_sysex_buf(1, 0, false, -1, nullptr);
         rig.clock->advance(50);
         ASSERT_TRUE(tonvane_test::run_messages_until([&] { return taken().size() > taken_before; }));
-        EXPECT_TRUE(tonvane_test::run_messages_until([&] { return rig.sysex().pending.load() == 0; }, 2000));
+        ASSERT_TRUE(tonvane_test::run_messages_until([&] { return rig.sysex().pending.load() == 0; }));
         EXPECT_EQ(taken().size(), taken_before + 1);
         EXPECT_TRUE(rig.synth->violations().empty());
         int starts = 0, requests = 0;
@@ -704,5 +685,5 @@ TEST_F(DeridSysexProcessorTest, AFetchWhoseSynthFellSilentIsReplacedByTheNextOne
     rig.sysex().fetch_sysex_buf(1, 0, false, -1, nullptr);
     ASSERT_TRUE(tonvane_test::run_messages_until([&] { return !taken().empty(); }));
     EXPECT_EQ(taken()[0].image, in_slot(SynthEmulator::pattern_image(3, 1), 0));
-    EXPECT_TRUE(tonvane_test::run_messages_until([&] { return rig.sysex().pending.load() == 0; }, 2000));
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return rig.sysex().pending.load() == 0; }));
 }

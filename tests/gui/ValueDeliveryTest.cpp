@@ -1,5 +1,6 @@
 // A model change reaches real JUCE widgets once, on the message thread, and never comes back to
 // the model as an edit.
+#include "gui/widgets/ParamBinding.h"
 #include "midi/params/Parameters.h"
 #include "midi/params/UIListener.h"
 #include "support/MessageLoop.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <thread>
 
 using nep_midi::Parameter;
@@ -194,16 +196,76 @@ TEST(ValueDelivery, ModelChangesFromAWorkerReachEachWidgetOnceWithoutEcho)
     }
 }
 
+namespace
+{
+/** The widgets of Widget_Panel bound through the program's own binding: the slider, combo box
+    and button directly, the compound control's inner slider through `widget_edited`. Edits go
+    to the model and are recorded. */
+class Bound_Panel : public juce::Component, private juce::Slider::Listener
+{
+public:
+    explicit Bound_Panel(Section_Fixture& f)
+    {
+        slider.setRange(0, 127, 1);
+        combo.addItemList({ "Saw", "Square", "Sine", "Noise" }, 1);
+        for (auto* c : std::initializer_list<juce::Component*>{ &slider, &combo, &button, &compound })
+            addAndMakeVisible(c);
+        p_slider = f.add("/osc1/level");
+        p_combo = f.add("/osc1/wave", [](Parameter& p) { p.max = 3; });
+        p_button = f.add("/osc1/sync", [](Parameter& p) { p.max = 1; });
+        p_compound = f.add("/osc1/tune");
+        const auto sink = [this](Parameter& p, int value) {
+            edits.emplace_back(p.index, value);
+            p.set_val(value, true);
+        };
+        bindings.push_back(std::make_unique<nep_gui::Param_Binding>(*p_slider, slider, sink));
+        bindings.push_back(std::make_unique<nep_gui::Param_Binding>(*p_combo, combo, sink));
+        bindings.push_back(std::make_unique<nep_gui::Param_Binding>(*p_button, button, sink));
+        bindings.push_back(std::make_unique<nep_gui::Param_Binding>(*p_compound, compound, sink));
+        compound.inner.addListener(this);
+
+        setBounds(0, 0, 400, 100);
+        slider.setBounds(0, 0, 100, 100);
+        combo.setBounds(100, 0, 100, 24);
+        button.setBounds(200, 0, 100, 24);
+        compound.setBounds(300, 0, 100, 100);
+        addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        setVisible(true);
+    }
+
+    ~Bound_Panel() override { compound.inner.removeListener(this); }
+
+    juce::Slider slider;
+    juce::ComboBox combo;
+    juce::ToggleButton button{ "Sync" };
+    Compound_Slider compound;
+    Parameter *p_slider, *p_combo, *p_button, *p_compound;
+    std::vector<std::unique_ptr<nep_gui::Param_Binding>> bindings; // slider, combo, button, compound
+    std::vector<std::pair<int, int>> edits; // (index, value) sent back to the model
+
+private:
+    void sliderValueChanged(juce::Slider* s) override
+    {
+        const int v = (int) s->getValue();
+        bindings.back()->widget_edited(v, v);
+    }
+};
+} // namespace
+
 TEST(ValueDelivery, UserEditsStillReachTheModel)
 {
     Section_Fixture f;
-    Widget_Panel panel(f);
+    Bound_Panel panel(f);
 
-    // The model pushes 40 into the compound control; its echo is ignored.
+    // The model pushes values into the compound control and the slider: echoes, not edits.
     panel.p_compound->set_val(40, false);
-    EXPECT_EQ((int) panel.compound.inner.getValue(), 40);
-    EXPECT_EQ(panel.echoes, 1);
+    panel.p_slider->set_val(20, false);
+    ASSERT_TRUE(tonvane_test::run_messages_until(
+        [&] { return (int) panel.compound.inner.getValue() == 40 && (int) panel.slider.getValue() == 20; }));
+    tonvane_test::drain_messages();
     EXPECT_TRUE(panel.edits.empty());
+    for (auto& b : panel.bindings)
+        EXPECT_EQ(b->get_edit_count(), 0) << b->get_param().name;
 
     // The user moves it to another value: an edit, which clears the record.
     panel.compound.inner.setValue(41, juce::sendNotificationSync);
@@ -217,5 +279,8 @@ TEST(ValueDelivery, UserEditsStillReachTheModel)
     EXPECT_EQ(panel.p_slider->val.load(), 64);
     EXPECT_EQ(panel.p_combo->val.load(), 3);
     EXPECT_EQ(panel.p_button->val.load(), 1);
-    EXPECT_EQ(panel.edits.size(), 4u);
+    EXPECT_EQ(panel.edits, (std::vector<std::pair<int, int>>{ { panel.p_compound->index, 41 },
+                                                              { panel.p_slider->index, 64 },
+                                                              { panel.p_combo->index, 3 },
+                                                              { panel.p_button->index, 1 } }));
 }

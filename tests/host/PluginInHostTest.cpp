@@ -180,7 +180,7 @@ protected:
             // The start-up fetches the synth's patch; its values are in once the synth's last
             // answer has been taken.
             ASSERT_TRUE(run_messages_until([&] { return emulator.stats().fetches > fetches; }, 30000));
-            wait_for_quiet_link();
+            ASSERT_TRUE(wait_for_quiet_link());
         }
         started = true;
         ASSERT_TRUE(run_messages_until(
@@ -193,20 +193,22 @@ protected:
 
     /** Runs the loop until the plug-in and the synth have stopped talking: whatever one sent
         the other has taken, and taking it made no one send more. */
-    void wait_for_quiet_link()
+    [[nodiscard]] bool wait_for_quiet_link()
     {
         for (int pass = 0; pass < 100; ++pass)
         {
             const auto before = emulator.stats();
-            run_messages_until(
-                [&] { return emulator.pending_to_host() == 0 && emulator.pending_from_host() == 0; });
+            if (!run_messages_until(
+                    [&] { return emulator.pending_to_host() == 0 && emulator.pending_from_host() == 0; }))
+                return false;
             devices.flush();
             drain_messages();
             const auto after = emulator.stats();
             if (after.messages_from_host == before.messages_from_host &&
                 after.bytes_to_host == before.bytes_to_host)
-                return;
+                return true;
         }
+        return false;
     }
 
     juce::AudioProcessorParameter* host_parameter(const juce::String& path)
@@ -220,7 +222,7 @@ protected:
 
     /** Runs blocks and the message loop until `done` holds: the plug-in's changes reach the host
         with the blocks the host runs. */
-    bool run_until(const std::function<bool()>& done, int limit_ms = 10000)
+    [[nodiscard]] bool run_until(const std::function<bool()>& done, int limit_ms = 10000)
     {
         return run_messages_until(
             [&] {
@@ -264,7 +266,8 @@ protected:
                                 const std::function<bool(const juce::Image&)>& test, int limit_ms = 5000)
     {
         juce::Image now;
-        run_messages_until(
+        // The caller checks the pixels it gets.
+        (void) run_messages_until(
             [&] {
                 now = capture(area);
                 return test(now);
@@ -355,7 +358,7 @@ TEST_F(Plugin_In_Host, HostAutomationReachesTheSynthAsTheParametersNRPN)
 
     synth.clear_sent();
     p->setValueNotifyingHost(0.25f);
-    EXPECT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(256)); }));
+    ASSERT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(256)); }));
 }
 
 TEST_F(Plugin_In_Host, AKnobTurnedInTheEditorReachesTheHostAsOneGesture)
@@ -407,7 +410,7 @@ TEST_F(Plugin_In_Host, AKnobTurnedInTheEditorReachesTheHostAsOneGesture)
 
     // The value reaches the synth through the host's change.
     const int value = (int) std::lround(p->getValue() * cutoff_max);
-    EXPECT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(value)); }));
+    ASSERT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(value)); }));
 }
 
 TEST_F(Plugin_In_Host, AStateGivenToANewInstanceRestoresTheEditedPatchAndTheWindow)
@@ -447,7 +450,7 @@ TEST_F(Plugin_In_Host, AStateGivenToANewInstanceRestoresTheEditedPatchAndTheWind
     p = host_parameter(cutoff);
     ASSERT_NE(p, nullptr);
     // The patch goes to the synth and its values to the host.
-    EXPECT_TRUE(run_until([&] { return emulator.stats().uploads > uploads && host_shows_cutoff(*p, 256); }));
+    ASSERT_TRUE(run_until([&] { return emulator.stats().uploads > uploads && host_shows_cutoff(*p, 256); }));
 
     ASSERT_NO_FATAL_FAILURE(open_editor());
     EXPECT_EQ(host.editor()->getBounds().withZeroOrigin(), zoomed);
@@ -472,7 +475,7 @@ TEST_F(Plugin_In_Host, AControllerReachesTheLiveEditorAndAReopenedOneShowsWhatCa
     const int fetches = emulator.stats().fetches;
     synth_turns_cutoff(closed_value);
     ASSERT_TRUE(run_until([&] { return emulator.stats().fetches > fetches; }));
-    wait_for_quiet_link();
+    ASSERT_TRUE(wait_for_quiet_link());
 
     // The knob's pixels at each of the two values, once seen.
     juce::Image at_open_value, at_closed_value;

@@ -27,10 +27,16 @@ namespace
 nep_gui::PresetBrowser& open_organiser(Program& p)
 {
     auto& window = p.window();
+    // "Browse" is enabled once the start-up has read the patch sets; a wait that fails stops
+    // the test here.
+    tonvane_test::require(p.wait_until([&] { return window.sub_panel.browse_button.isEnabled(); }),
+                          "\"Browse\" is enabled");
     p.click(window.sub_panel.browse_button);
-    EXPECT_TRUE(p.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }));
+    tonvane_test::require(
+        p.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }),
+        "the browser shows its patches");
     p.click(window.browser->m_organise);
-    EXPECT_TRUE(p.wait_until([&] { return window.organiser->isShowing(); }));
+    tonvane_test::require(p.wait_until([&] { return window.organiser->isShowing(); }), "the organiser shows");
     return *window.organiser;
 }
 
@@ -373,12 +379,7 @@ juce::Point<int> centre_of(juce::Component& to, juce::Component& from)
 /** Drags cell `from` of `source` onto cell `to` of `target` with `mods` held. */
 void drag_cell(Program& p, Pane& source, int from, Pane& target, int to, juce::ModifierKeys mods = {})
 {
-    // The drop rebuilds the cells: the container is found first.
-    auto& c = cell(source, from);
-    auto* container = juce::DragAndDropContainer::findParentDragContainerFor(&c);
-    p.drag(c, c.getLocalBounds().getCentre(), centre_of(cell(target, to), c), mods, 6);
-    // The dropped picture fades out before the next drag can start.
-    ASSERT_TRUE(p.wait_until([&] { return !container->isDragAndDropActive(); }));
+    ASSERT_TRUE(p.drag_and_drop(cell(source, from), cell(target, to), {}, mods));
 }
 } // namespace
 
@@ -454,12 +455,7 @@ TEST(BrowserEdit, ADropFromTheUserPaneCopiesIntoTheSynthsSlotsWithOrWithoutShift
     for (const auto& c : cases)
     {
         p.click(cell(right, 1));
-        const auto at = o.getLocalPoint(&cell(left, c.item), cell(left, c.item).getLocalBounds().getCentre());
-        juce::DragAndDropTarget::SourceDetails details(Pane::right_drag_description, &cell(right, 1), at);
-        juce::ModifierKeys::currentModifiers = c.keys;
-        ASSERT_TRUE(o.isInterestedInDragSource(details));
-        o.itemDropped(details);
-        juce::ModifierKeys::currentModifiers = {};
+        ASSERT_TRUE(p.drag_and_drop(cell(right, 1), cell(left, c.item), {}, c.keys));
         EXPECT_EQ(name_in(p, c.item), "User 1");
         EXPECT_EQ(name_on_disk(p, c.item), "User 1");
         EXPECT_EQ(right.grid.get_cell(1)->getText(), "User 1"); // copied, not swapped
@@ -468,12 +464,8 @@ TEST(BrowserEdit, ADropFromTheUserPaneCopiesIntoTheSynthsSlotsWithOrWithoutShift
 
     // A drop on the control row or beyond the panes does nothing.
     const auto stamp = name_in(p, 0);
-    for (const auto at :
-         { o.getLocalPoint(&left.mode_combo, juce::Point<int>(5, 5)), juce::Point<int>(-10, -10) })
-    {
-        juce::DragAndDropTarget::SourceDetails details(Pane::right_drag_description, &cell(right, 1), at);
-        o.itemDropped(details);
-    }
+    for (const auto at : { o.getLocalPoint(&left.mode_combo, juce::Point<int>(5, 5)), juce::Point<int>(-10, -10) })
+        ASSERT_TRUE(p.drag_and_drop(cell(right, 1), o, at));
     EXPECT_EQ(name_in(p, 0), stamp);
 }
 

@@ -147,8 +147,8 @@ TEST(Browser, StorageListsTheDatabaseWithCountsAndFiltersByGenreAndRating)
     const int before = sysex_messages_sent(p);
     const int frames = frames_from_host(p);
     p.click(*pane.grid.get_cell(0));
-    EXPECT_TRUE(p.wait_until([&] { return sysex_messages_sent(p) > before; }));
-    EXPECT_TRUE(p.wait_until([&] { return frames_from_host(p) > frames; }));
+    ASSERT_TRUE(p.wait_until([&] { return sysex_messages_sent(p) > before; }));
+    ASSERT_TRUE(p.wait_until([&] { return frames_from_host(p) > frames; }));
     EXPECT_EQ(p.synth().stats().bad_frames_from_host, 0);
     EXPECT_EQ(pane.loaded_entry_name, Library::key(0));
     EXPECT_EQ(p.app().get_presets()->get_temp_preset(0)->get_name(false, true), "Lib Bass");
@@ -209,7 +209,7 @@ TEST(Browser, OrganiseSwitchesToTheOrganiserPageAndBack)
     // A plain click in the right pane loads its slot and aims the left pane's transfer at it.
     auto* panel = window.get_patch_panel();
     program.click(*o.m_right.grid.get_cell(3));
-    EXPECT_TRUE(program.wait_until([&] { return panel->patch_number_label.getText() == "4"; }));
+    ASSERT_TRUE(program.wait_until([&] { return panel->patch_number_label.getText() == "4"; }));
     EXPECT_EQ(o.m_left.selected_slot, 3);
 
     program.click(o.m_organise);

@@ -109,7 +109,7 @@ TEST(ControlMapping, ResetToDefaultSetsAndSendsTheDefault)
     ASSERT_TRUE(program.choose(item_starting(program, "Reset to default: ")));
 
     EXPECT_EQ(cutoff->get_current_val(), cutoff->get_default());
-    EXPECT_TRUE(program.wait_until([&] { return sent_nrpn_select(program, *cutoff); }));
+    ASSERT_TRUE(program.wait_until([&] { return sent_nrpn_select(program, *cutoff); }));
 }
 
 TEST(ControlMapping, TheResetItemsShowValuesAsTheControlShowsThem)
@@ -169,8 +169,8 @@ TEST(ControlMapping, LearnBindsTheControlTheMenuAsksAbout)
     // The controller now moves the knob's parameter over its range; after "Unmap" it no longer does.
     program.device("SURFACE").inject({ 0xB0, 21, 0 });
     program.flush_midi();
-    EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->min; }));
-    EXPECT_TRUE(program.wait_until([&] { return (int) dynamic_cast<juce::Slider&>(knob).getValue() == cutoff->min; }));
+    ASSERT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->min; }));
+    ASSERT_TRUE(program.wait_until([&] { return (int) dynamic_cast<juce::Slider&>(knob).getValue() == cutoff->min; }));
     program.right_click(knob);
     ASSERT_TRUE(program.choose(item_starting(program, "Unmap ")));
     program.device("SURFACE").inject({ 0xB0, 21, 64 });
@@ -194,13 +194,13 @@ TEST(ControlMapping, MapToMacroAndModReachTheDestinationAndLightTheSquares)
     ASSERT_TRUE(program.choose("Map to Macro"));
     ASSERT_TRUE(program.choose(item_starting(program, "Map to ")));
     EXPECT_TRUE(params.is_mapped_to_macro(cutoff));
-    EXPECT_TRUE(program.wait_until([&] { return square_colour(program, *labelled, 3) == green; }));
+    ASSERT_TRUE(program.wait_until([&] { return square_colour(program, *labelled, 3) == green; }));
 
     program.right_click(face_of(*labelled));
     ASSERT_TRUE(program.choose("Map to Mod"));
     ASSERT_TRUE(program.choose(item_starting(program, "Map to ")));
     EXPECT_TRUE(params.is_mapped_to_mod(cutoff));
-    EXPECT_TRUE(program.wait_until([&] { return square_colour(program, *labelled, 9) == green; }));
+    ASSERT_TRUE(program.wait_until([&] { return square_colour(program, *labelled, 9) == green; }));
 
     // Both now offer to unmap.
     program.right_click(face_of(*labelled));

@@ -17,7 +17,7 @@ nep_gui::Favourites& open_favourites(Program& p)
 {
     auto& window = p.window();
     p.click(window.sub_panel.favourites_button);
-    EXPECT_TRUE(p.wait_until([&] { return window.sub_favourites->isShowing(); }));
+    tonvane_test::require(p.wait_until([&] { return window.sub_favourites->isShowing(); }), "the favourites show");
     return *window.sub_favourites;
 }
 
@@ -49,7 +49,7 @@ TEST(Favourites, PlusStoresTheEditorsPatchXClearsItAndANamePressSendsIt)
 
     const int frames = frames_from_host(p);
     p.click(slot.name_button);
-    EXPECT_TRUE(p.wait_until([&] { return frames_from_host(p) > frames; }));
+    ASSERT_TRUE(p.wait_until([&] { return frames_from_host(p) > frames; }));
     EXPECT_EQ(p.synth().stats().bad_frames_from_host, 0);
 
     p.click(slot.clear_button);
@@ -73,7 +73,7 @@ TEST(Favourites, AStoreOrClearInOneStripShowsInTheOther)
     auto& organiser = *p.window().organiser_favourites;
     const auto name = p.window().get_patch_panel()->get_current_name();
     p.click(sub.slot(2, false)->store_button);
-    EXPECT_TRUE(p.wait_until([&] { return organiser.slot(2, false)->name_button.getButtonText() == name; }));
+    ASSERT_TRUE(p.wait_until([&] { return organiser.slot(2, false)->name_button.getButtonText() == name; }));
     p.click(sub.slot(2, false)->clear_button);
-    EXPECT_TRUE(p.wait_until([&] { return organiser.slot(2, false)->name_button.getButtonText() != name; }));
+    ASSERT_TRUE(p.wait_until([&] { return organiser.slot(2, false)->name_button.getButtonText() != name; }));
 }

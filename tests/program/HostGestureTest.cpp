@@ -34,7 +34,7 @@ Gesture_Counter gestures_of(Program& program, nep_midi::Parameter& p, const std:
     act();
     // A gesture ends once no value came for a while.
     program.clock().advance(1000);
-    program.wait_until([&] { return counter.ends > 0; }, 2000);
+    tonvane_test::require(program.wait_until([&] { return counter.ends > 0; }), "the gesture's end");
     p.host_param->removeListener(&counter);
     return counter;
 }

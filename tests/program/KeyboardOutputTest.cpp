@@ -15,6 +15,18 @@ using Texts = std::vector<juce::String>;
 
 namespace
 {
+/** The point of a pad whose row lies at 50 % of its height (100 y / h truncates to 50): y is
+    half the height, rounded up, which is below 51 % for an even height or one over 50 pixels.
+    The origin when the pad has no such row. */
+juce::Point<int> half_way_down(juce::Component& pad)
+{
+    const int h = pad.getHeight();
+    const int y = (h + 1) / 2;
+    if (h <= 0 || 100 * y / h != 50)
+        return {};
+    return { pad.getWidth() / 2, y };
+}
+
 /** A point on the lower half of a piano key, clear of the black keys; `y` from the top. */
 juce::Point<int> on_key(Keyboard& k, int note, int y)
 {
@@ -227,10 +239,8 @@ TEST(KeyboardOutput, PadsStruckWithinTenMillisecondsShareTheFirstVelocity)
     auto* d4 = pad_playing(k, 62);
     ASSERT_NE(c4, nullptr);
     ASSERT_NE(d4, nullptr);
-    const juce::Point<int> middle{ d4->getWidth() / 2, d4->getHeight() / 2 };
-    const auto own = nep_gui::keyboard_rules::position_velocity(
-        nep_gui::keyboard_rules::position_value((float) middle.y, d4->getHeight()));
-    ASSERT_LT(own, 127);
+    const auto middle = half_way_down(*d4);
+    ASSERT_FALSE(middle.isOrigin()) << "a pad of " << d4->getHeight() << " pixels has no row at half its height";
     page.sent();
 
     page.program.click(*c4, {}, top_of(*c4));
@@ -240,8 +250,8 @@ TEST(KeyboardOutput, PadsStruckWithinTenMillisecondsShareTheFirstVelocity)
 
     page.program.clock().advance(15);
     page.program.click(*d4, {}, middle);
-    const auto v = juce::String::toHexString(own).paddedLeft('0', 2).toUpperCase();
-    EXPECT_EQ(page.sent(), (Texts{ "90 3E " + v, "80 3E 00" }));
+    // Half way down: position 50, velocity 50 x 127 / 100 = 63.5, cut to 63 (3F).
+    EXPECT_EQ(page.sent(), (Texts{ "90 3E 3F", "80 3E 00" }));
 }
 
 TEST(KeyboardOutput, BendAndAfterTouchSpringBackAsTheyAreSetTo)
@@ -288,11 +298,11 @@ TEST(KeyboardOutput, AfterTouchTakesSendOffsPlaceWhileAPadIsHeld)
 
     // Held down, it turns the pad's position into pressure on its note.
     page.program.pen_down(k.after_touch_button);
-    page.program.mouse_drag(*c4, { c4->getWidth() / 2, c4->getHeight() / 2 });
-    const auto p = nep_gui::keyboard_rules::position_value((float) (c4->getHeight() / 2), c4->getHeight());
-    const auto v =
-        juce::String::toHexString(nep_gui::keyboard_rules::position_velocity(p)).paddedLeft('0', 2);
-    EXPECT_EQ(page.sent(), (Texts{ "A0 3C " + v.toUpperCase() }));
+    const auto middle = half_way_down(*c4);
+    ASSERT_FALSE(middle.isOrigin()) << "a pad of " << c4->getHeight() << " pixels has no row at half its height";
+    page.program.mouse_drag(*c4, middle);
+    // Half way down: position 50, pressure 50 x 127 / 100 = 63.5, cut to 63 (3F).
+    EXPECT_EQ(page.sent(), (Texts{ "A0 3C 3F" }));
 
     // Let go, it releases the channel's notes and gives the place back.
     page.program.pen_up(k.after_touch_button);

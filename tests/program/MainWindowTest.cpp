@@ -85,7 +85,7 @@ TEST(MainWindow, AnEditThatTravelsOnlyInThePatchImageIsSentOrMarked)
         const int old_value = scale->get_current_val();
         ASSERT_TRUE(program.pick(control->inner(), old_value == 2 ? 3 : 2));
         EXPECT_NE(scale->get_current_val(), old_value);
-        EXPECT_TRUE(program.wait_until([&] { return uploads(program) == before + 1; }));
+        ASSERT_TRUE(program.wait_until([&] { return uploads(program) == before + 1; }));
         program.settle();
         EXPECT_EQ(uploads(program), before + 1);
         // The image carries the edit.
@@ -105,7 +105,7 @@ TEST(MainWindow, AnEditThatTravelsOnlyInThePatchImageIsSentOrMarked)
         const int before = uploads(program);
         ASSERT_TRUE(program.pick(control->inner(),
                                  program.parameter("/voice/scale")->get_current_val() == 2 ? 3 : 2));
-        EXPECT_TRUE(program.wait_until([&] { return (bool) send.getProperties()["alert"]; }));
+        ASSERT_TRUE(program.wait_until([&] { return (bool) send.getProperties()["alert"]; }));
         program.settle();
         EXPECT_EQ(uploads(program), before);
     }
@@ -136,7 +136,7 @@ TEST(MainWindow, PatchKeysStepThroughThePatchPanelAndTheSynthGetsThePatch)
         const auto what = key.getTextDescription();
         EXPECT_EQ(panel.current_index.load(), start + offset) << what;
         // The slot's patch went to the synth's edit slot.
-        EXPECT_TRUE(program.wait_until([&] { return uploads(program) > before; })) << what;
+        ASSERT_TRUE(program.wait_until([&] { return uploads(program) > before; })) << what;
         auto* patch = program.app().get_presets()->get(start + offset, false, true, true);
         EXPECT_EQ(name_at_synth(), patch->get_name(false, true).substring(0, 16).trim()) << what;
     }
@@ -164,7 +164,7 @@ TEST(MainWindow, AFavouritePickedInTheSubPanelReachesTheSynthAndShowsItsName)
 
     const int before = uploads(program);
     program.click(*first);
-    EXPECT_TRUE(program.wait_until([&] { return uploads(program) > before; }));
+    ASSERT_TRUE(program.wait_until([&] { return uploads(program) > before; }));
     program.settle();
     EXPECT_EQ(status_bar(program).name_label.getText(), "Fave Three");
     EXPECT_EQ(patch_panel(program).get_current_name(), "Fave Three");
@@ -205,11 +205,11 @@ TEST(MainWindow, APartColourColoursTheEnvelopeCurvesAndSurvivesARestart)
     auto* selector = program.find<juce::ColourSelector>();
     ASSERT_NE(selector, nullptr);
     selector->setCurrentColour(picked);
-    program.wait_until([&] { return false; }, 200); // the change message
+    tonvane_test::drain_messages(); // the selector tells its change by a message
     program.close_menus();
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     program.key(juce::KeyPress(juce::KeyPress::escapeKey));
-    program.wait_until([&] { return program.find<juce::ColourSelector>() == nullptr; });
+    ASSERT_TRUE(program.wait_until([&] { return program.find<juce::ColourSelector>() == nullptr; }));
 
     auto curve_colours = [&program] {
         std::vector<juce::Colour> colours;
@@ -277,7 +277,7 @@ TEST(MainWindow, AModSlotsDepthTurnedToZeroClearsItsDestinationsMark)
     ASSERT_TRUE(params.is_mapped_to_mod(cutoff));
     // The knob redraws its marks a moment after a change.
     program.clock().advance(nep_gui::LabeledControl::mapping_refresh_ms);
-    EXPECT_TRUE(program.wait_until([&] { return mark->mapped_to_mod; }));
+    ASSERT_TRUE(program.wait_until([&] { return mark->mapped_to_mod; }));
 
     // The slot that took the knob, and its depth control on the Mod page.
     juce::String depth_name;
@@ -307,7 +307,7 @@ TEST(MainWindow, AModSlotsDepthTurnedToZeroClearsItsDestinationsMark)
     EXPECT_EQ(depth->get_current_val(), 0);
     EXPECT_FALSE(params.is_mapped_to_mod(cutoff));
     program.clock().advance(nep_gui::LabeledControl::mapping_refresh_ms);
-    EXPECT_TRUE(program.wait_until([&] { return !mark->mapped_to_mod; }));
+    ASSERT_TRUE(program.wait_until([&] { return !mark->mapped_to_mod; }));
 }
 
 TEST(MainWindow, TheBankListOffersEveryBankAndABankChosenIsShown)
@@ -351,7 +351,7 @@ TEST(MainWindow, TheZoomControlShrinksTheWindowWithItsContentAndTheResizeCornerZ
     EXPECT_EQ(editor->getHeight(), juce::roundToInt(window.getHeight() * 0.8));
     EXPECT_LT(holder.getWidth(), full.getWidth());
     program.clock().tick(500);
-    EXPECT_TRUE(program.wait_until([&] {
+    ASSERT_TRUE(program.wait_until([&] {
         return program.state().get_setting(nep_audio_app::AudioApp_Base::zoom_key()).toString() == "0.8";
     }));
 

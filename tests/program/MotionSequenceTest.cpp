@@ -117,7 +117,7 @@ void save_patch_file(Program& program, const juce::File& file)
     program.click(*save);
     program.dialogs().push_files({ file });
     ASSERT_TRUE(program.choose("Save Patch..."));
-    program.wait_until([&file] { return file.existsAsFile(); });
+    ASSERT_TRUE(program.wait_until([&file] { return file.existsAsFile(); }));
 }
 } // namespace
 
@@ -184,7 +184,7 @@ TEST(MotionPage, SlotsTakeTheirTargetsRangeAndEditsWaitForSend)
     program.device().clear_sent();
     program.click(motion.buttons.send);
     EXPECT_TRUE(send_is_sent(motion.buttons));
-    EXPECT_TRUE(program.wait_until([&] { return sent_sysex(program); }));
+    ASSERT_TRUE(program.wait_until([&] { return sent_sysex(program); }));
 }
 
 TEST(MotionPage, SmoothingAndCopyPaste)

@@ -23,7 +23,8 @@ Program::Options with_real_dialogs()
 Prompt* open_prompt(Program& program)
 {
     Prompt* prompt = nullptr;
-    program.wait_until([&] { return (prompt = program.find<Prompt>()) != nullptr; });
+    // A null result stops the caller's test.
+    (void) program.wait_until([&] { return (prompt = program.find<Prompt>()) != nullptr; });
     return prompt;
 }
 
@@ -61,7 +62,7 @@ TEST(NamePrompt, SavingASectionAsksForTheNameInTheStyledPrompt)
 
     program.type("Warm");
     program.key(juce::KeyPress(juce::KeyPress::returnKey));
-    EXPECT_TRUE(program.wait_until([&] { return program.find<Prompt>() == nullptr; }));
+    ASSERT_TRUE(program.wait_until([&] { return program.find<Prompt>() == nullptr; }));
     auto* store = dynamic_cast<nep_audio_app::AppState*>(&program.state());
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->get_slot_name(filter->m_values_index, 0), "Warm");
@@ -84,6 +85,6 @@ TEST(NamePrompt, RenamingThePatchAsksWithTheCurrentNameInTheStyledPrompt)
 
     program.type("Glass Pad"); // replaces the selected name
     program.key(juce::KeyPress(juce::KeyPress::returnKey));
-    EXPECT_TRUE(program.wait_until([&] { return program.find<Prompt>() == nullptr; }));
+    ASSERT_TRUE(program.wait_until([&] { return program.find<Prompt>() == nullptr; }));
     EXPECT_EQ(panel->get_current_name(), "Glass Pad");
 }

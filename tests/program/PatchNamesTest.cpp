@@ -47,8 +47,13 @@ void store_as(Program& p, const juce::String& name, const juce::String& path = "
 nep_gui::PresetBrowser& open_browser(Program& p)
 {
     auto& window = p.window();
+    // "Browse" is enabled once the start-up has read the patch sets.
+    tonvane_test::require(p.wait_until([&] { return window.sub_panel.browse_button.isEnabled(); }),
+                          "\"Browse\" is enabled");
     p.click(window.sub_panel.browse_button);
-    EXPECT_TRUE(p.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }));
+    tonvane_test::require(
+        p.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }),
+        "the browser shows its patches");
     return *window.browser;
 }
 
@@ -56,7 +61,7 @@ nep_gui::PresetBrowser& open_organiser(Program& p)
 {
     auto& window = p.window();
     p.click(open_browser(p).m_organise);
-    EXPECT_TRUE(p.wait_until([&] { return window.organiser->isShowing(); }));
+    tonvane_test::require(p.wait_until([&] { return window.organiser->isShowing(); }), "the organiser shows");
     return *window.organiser;
 }
 
@@ -68,11 +73,7 @@ nep_gui::MyLabel& cell(Pane& pane, int index)
 /** Drags cell `from` of `source` onto cell `to` of `target`. */
 void drag_cell(Program& p, Pane& source, int from, Pane& target, int to)
 {
-    auto& c = cell(source, from);
-    auto* container = juce::DragAndDropContainer::findParentDragContainerFor(&c);
-    p.drag(c, c.getLocalBounds().getCentre(),
-           c.getLocalPoint(&cell(target, to), cell(target, to).getLocalBounds().getCentre()), {}, 6);
-    ASSERT_TRUE(p.wait_until([&] { return !container->isDragAndDropActive(); }));
+    ASSERT_TRUE(p.drag_and_drop(cell(source, from), cell(target, to)));
 }
 
 } // namespace

@@ -101,9 +101,14 @@ void pick_next_slot_in_selector(Program& p)
 {
     auto& selector = panel(p).preset_selector;
     const int next = selector.getSelectedItemIndex() + 1;
+    const int asked = questions_titled(p, discard_title);
     p.click(selector);
-    // The grid opens only once the question was answered with Ok.
-    if (!p.wait_until([&] { return selector.get_grid().isShowing(); }, 1000))
+    // The grid opens only once the question was answered with Ok; Cancel leaves it shut.
+    ASSERT_TRUE(p.wait_until([&] {
+        return selector.get_grid().isShowing() || (questions_titled(p, discard_title) > asked && p.dialogs().pending() == 0);
+    }));
+    tonvane_test::drain_messages();
+    if (!selector.get_grid().isShowing())
         return;
     p.click(*selector.get_grid().get_cell(next));
 }
@@ -170,7 +175,7 @@ TEST_P(PatchChangeGuard, AnEditStaysUntilTheUserAgreesToDiscardIt)
     auto& p = panel(program);
     const int slot = p.current_index.load();
     const int edited = edit_knob(program);
-    ASSERT_TRUE(program.wait_until([&] { return store_marked(program); }, 2000));
+    ASSERT_TRUE(program.wait_until([&] { return store_marked(program); }));
 
     // Cancel: the edit and the patch stay.
     program.dialogs().push_button(nep_gui::Presets_UI::discard_cancel);
@@ -186,7 +191,7 @@ TEST_P(PatchChangeGuard, AnEditStaysUntilTheUserAgreesToDiscardIt)
     path.go(program);
     program.settle();
     EXPECT_EQ(questions_titled(program, discard_title), 2);
-    EXPECT_TRUE(program.wait_until([&] { return path.left(program, slot); }, 2000));
+    ASSERT_TRUE(program.wait_until([&] { return path.left(program, slot); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(PatchSafety, PatchChangeGuard, testing::ValuesIn(change_paths),
@@ -356,7 +361,7 @@ TEST(PatchSafety, ATransferTheSynthDoesNotAnswerIsSaidOnceAndChangesNothing)
     // Nothing will answer: the waits may time out as soon as nothing moves.
     program.clock().set_auto_advance(true, 20);
     const int edited = edit_knob(program);
-    ASSERT_TRUE(program.wait_until([&] { return store_marked(program) && section_marked(program); }, 2000));
+    ASSERT_TRUE(program.wait_until([&] { return store_marked(program) && section_marked(program); }));
     juce::MemoryBlock file_before;
     ASSERT_TRUE(slot_file(program, 0).loadFileAsData(file_before));
     const auto name_before = stored_name(program, 0);
@@ -448,7 +453,7 @@ TEST_P(PatchDialogsInSkin, TheStorePromptOffersTheNameSelectedReadablyAndTypingR
 {
     Program program(real_window_in_skin(GetParam()));
     edit_knob(program);
-    ASSERT_TRUE(program.wait_until([&] { return store_marked(program); }, 2000));
+    ASSERT_TRUE(program.wait_until([&] { return store_marked(program); }));
     const auto name = panel(program).get_current_name();
     ASSERT_TRUE(name.isNotEmpty());
 
@@ -470,7 +475,7 @@ TEST_P(PatchDialogsInSkin, TheStorePromptOffersTheNameSelectedReadablyAndTypingR
     program.key(juce::KeyPress(juce::KeyPress::returnKey));
     program.settle();
     EXPECT_EQ(stored_name(program, panel(program).current_index.load()), "Warm Pad");
-    EXPECT_TRUE(program.wait_until([&] { return store_normal(program); }, 2000));
+    ASSERT_TRUE(program.wait_until([&] { return store_normal(program); }));
 }
 
 TEST_P(PatchDialogsInSkin, AFileDialogListsItsFilesReadably)
@@ -483,20 +488,22 @@ TEST_P(PatchDialogsInSkin, AFileDialogListsItsFilesReadably)
 
     program.click(panel(program).load_button);
     ASSERT_TRUE(program.choose("Load Patch"));
+    // The list fills itself from a thread of its own: wait for the row looked for.
     juce::FileListComponent* list = nullptr;
+    juce::Rectangle<int> row;
     ASSERT_TRUE(program.wait_until([&] {
         list = program.find<juce::FileListComponent>();
-        return list != nullptr && rows_of(*list) >= 2;
+        if (list == nullptr)
+            return false;
+        for (int i = 0; i < rows_of(*list); ++i)
+        {
+            list->selectRow(i);
+            if (list->getSelectedFile(0).getFileName() == "Warm Pad.xml")
+                row = list->getRowPosition(i, true);
+        }
+        list->deselectAllRows();
+        return !row.isEmpty();
     }));
-    juce::Rectangle<int> row;
-    for (int i = 0; i < rows_of(*list); ++i)
-    {
-        list->selectRow(i);
-        if (list->getSelectedFile(0).getFileName() == "Warm Pad.xml")
-            row = list->getRowPosition(i, true);
-    }
-    list->deselectAllRows();
-    ASSERT_FALSE(row.isEmpty());
     const auto shot = program.snapshot(*list);
     EXPECT_GE(text_contrast(shot, row), 0.4f);
 }
@@ -583,7 +590,7 @@ TEST(PatchSafety, AStoreThatCannotBeSavedSaysSoAndLeavesTheSlotAndTheMarks)
     const auto name_before = stored_name(program, slot);
     const int cutoff_before = stored_cutoff(program, slot);
     edit_knob(program);
-    ASSERT_TRUE(program.wait_until([&] { return store_marked(program); }, 2000));
+    ASSERT_TRUE(program.wait_until([&] { return store_marked(program); }));
 
     // A plain file where the patches folder belongs: nothing can be written into it.
     const auto folder = slot_file(program, slot).getParentDirectory();

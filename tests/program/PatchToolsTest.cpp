@@ -127,7 +127,7 @@ TEST(Audition, OpensOnThePanelsBankAuditionsFilesAndTransfersOneIntoTheSelectedS
               folder.getChildFile("More").getFullPathName());
 
     p.key(juce::KeyPress(juce::KeyPress::escapeKey));
-    EXPECT_TRUE(p.wait_until([&] { return !a.isVisible(); }));
+    ASSERT_TRUE(p.wait_until([&] { return !a.isVisible(); }));
 
     // Kept on disk: the next start reads the transferred patch.
     p.restart();
@@ -156,7 +156,7 @@ TEST(Audition, CloseHidesItReopeningStartsWithoutTransferAndADragExchangesTwoSlo
     EXPECT_EQ(panel.preset_selector.getSelectedItemIndex(), 7);
 
     p.click(a.close_button);
-    EXPECT_TRUE(p.wait_until([&] { return !a.isVisible(); }));
+    ASSERT_TRUE(p.wait_until([&] { return !a.isVisible(); }));
     EXPECT_EQ(per_bank > 0 ? a.num_cells() : 0, per_bank);
 
     p.restart();
@@ -170,7 +170,7 @@ nep_gui::PresetViewer& open_viewer(Program& p)
 {
     auto& panel = *p.window().get_patch_panel();
     panel.tablet_button.setToggleState(true, juce::sendNotificationSync);
-    EXPECT_TRUE(p.wait_until([&] { return panel.viewer.isVisible(); }));
+    tonvane_test::require(p.wait_until([&] { return panel.viewer.isVisible(); }), "the viewer is visible");
     return panel.viewer;
 }
 

@@ -79,7 +79,7 @@ TEST(PerformControls, AssignAndKnobMenuMapCustomControlsThatMoveWithTheirKnobs)
     auto& slider = *perform(program).slider_of(0);
     const auto centre = slider.getLocalBounds().getCentre();
     program.drag(slider, { centre.x, slider.getHeight() - 4 }, { centre.x, 4 });
-    EXPECT_TRUE(program.wait_until([&] { return !values_sent(program, *cutoff).empty(); }));
+    ASSERT_TRUE(program.wait_until([&] { return !values_sent(program, *cutoff).empty(); }));
     EXPECT_EQ(cutoff->get_current_val(), (int) slider.getValue());
     EXPECT_EQ((int) knob_of(program, cutoff_path).getValue(), (int) slider.getValue());
 
@@ -168,9 +168,9 @@ TEST(PerformControls, LearnedControllerMovesTheTargetUntilUnmappedAndOutlivesARe
 
     program.device().clear_sent();
     send_cc(program, 22, 0);
-    EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->min; }));
-    EXPECT_TRUE(program.wait_until([&] { return !values_sent(program, *cutoff).empty(); }));
-    EXPECT_TRUE(
+    ASSERT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->min; }));
+    ASSERT_TRUE(program.wait_until([&] { return !values_sent(program, *cutoff).empty(); }));
+    ASSERT_TRUE(
         program.wait_until([&] { return (int) perform(program).slider_of(0)->getValue() == cutoff->min; }));
     const int untouched = program.parameter("/custom/2")->get_current_val();
     send_cc(program, 23, 100);
@@ -182,9 +182,9 @@ TEST(PerformControls, LearnedControllerMovesTheTargetUntilUnmappedAndOutlivesARe
     EXPECT_EQ(perform(program).get_mapped(0), cutoff);
     // The cutoff may stand at its top after the restart: the controller first takes it below.
     send_cc(program, 22, 64);
-    EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() < cutoff->max; }));
+    ASSERT_TRUE(program.wait_until([&] { return cutoff->get_current_val() < cutoff->max; }));
     send_cc(program, 22, 127);
-    EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->max; }));
+    ASSERT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->max; }));
 
     // "Unmap" forgets it.
     open_perform(program);
@@ -218,12 +218,12 @@ TEST(PerformControls, AfterTheEditorIsClosedAndOpenedTheLearnedControllerStillRe
     ASSERT_NE(cutoff->get_current_val(), cutoff->min);
     program.device().clear_sent();
     send_cc(program, 24, 0);
-    EXPECT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->min; }));
+    ASSERT_TRUE(program.wait_until([&] { return cutoff->get_current_val() == cutoff->min; }));
     EXPECT_EQ(custom->remote_target, cutoff);
-    EXPECT_TRUE(program.wait_until([&] { return !values_sent(program, *cutoff).empty(); }));
+    ASSERT_TRUE(program.wait_until([&] { return !values_sent(program, *cutoff).empty(); }));
     open_perform(program);
     EXPECT_EQ(perform(program).get_mapped(1), cutoff);
-    EXPECT_TRUE(
+    ASSERT_TRUE(
         program.wait_until([&] { return (int) perform(program).slider_of(1)->getValue() == cutoff->min; }));
     program.right_click(*perform(program).slider_of(1));
     EXPECT_TRUE(item_starting(program, "Unmap ").contains("24"));

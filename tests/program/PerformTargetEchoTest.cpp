@@ -82,7 +82,7 @@ TEST(PerformTarget, ACustomControlDrivesAChoiceWithoutItsMoveComingBackAndTheCho
         // Choosing on the choice moves the custom control; the choice goes out once.
         program.device().clear_sent();
         ASSERT_TRUE(program.pick(target->m_combo, 1));
-        EXPECT_TRUE(program.wait_until([&] { return (int) slider.getValue() == (inverted ? top - 1 : 1); }));
+        ASSERT_TRUE(program.wait_until([&] { return (int) slider.getValue() == (inverted ? top - 1 : 1); }));
         program.flush_midi();
         EXPECT_EQ(param->get_current_val(), 1);
         EXPECT_EQ(values_sent(program, *param), std::vector<int>{ 1 });

@@ -111,7 +111,7 @@ TEST(PerformTouch, SelectActsWhileHeldAutoTakesResetValuesOnALongPressAndXYPatch
     auto* cell = p.child_with_text(xy_patch->grid, "5");
     ASSERT_NE(cell, nullptr);
     p.click(*cell);
-    EXPECT_TRUE(p.wait_until([&] { return !xy_patch->grid.isShowing(); }));
+    ASSERT_TRUE(p.wait_until([&] { return !xy_patch->grid.isShowing(); }));
     EXPECT_EQ(xy_patch->getButtonText(), "5");
     p.flush_midi();
     EXPECT_TRUE(p.device().sent_bytes().empty());

@@ -38,7 +38,7 @@ TEST(ProgramStart, ShowsTheSynthPageAndAKnobDraggedReachesTheSynth)
     program.drag(*knob, centre, centre + juce::Point<int>(0, 40));
 
     EXPECT_NE(cutoff->get_current_val(), before);
-    EXPECT_TRUE(program.wait_until([&] { return sent_nrpn_select(program, 64, 40); }));
+    ASSERT_TRUE(program.wait_until([&] { return sent_nrpn_select(program, 64, 40); }));
 }
 
 TEST(ProgramStart, StartsAgainOnItsOwnFiles)

@@ -28,7 +28,8 @@ namespace
 void open_rand_morph(Program& program)
 {
     program.click(program.window().sub_panel.rand_morph_button);
-    program.wait_until([&program] { return program.window().rand_controls->isShowing(); });
+    tonvane_test::require(program.wait_until([&program] { return program.window().rand_controls->isShowing(); }),
+                          "the Randomise / Morph controls show");
 }
 } // namespace
 
@@ -125,7 +126,7 @@ TEST(RandomiseMorph, RandInAbsSendsTheChangedDialsAndMarksThePatchEdited)
             EXPECT_TRUE(sent_controller(program, p->cc, p->get_midi_val(p->get_current_val(), false, false)));
     }
     EXPECT_TRUE(rand.undo_button.isEnabled());
-    EXPECT_TRUE(program.wait_until([patch_panel] { return patch_panel->dirty_shown.load(); }));
+    ASSERT_TRUE(program.wait_until([patch_panel] { return patch_panel->dirty_shown.load(); }));
 }
 
 TEST(RandomiseMorph, ThreeUndosRestoreTheValuesEachSendingTheWholePatch)
@@ -144,7 +145,7 @@ TEST(RandomiseMorph, ThreeUndosRestoreTheValuesEachSendingTheWholePatch)
         const int uploads = program.synth().stats().uploads;
         EXPECT_TRUE(rand.undo_button.isEnabled());
         program.click(rand.undo_button);
-        EXPECT_TRUE(program.wait_until([&] { return program.synth().stats().uploads == uploads + 1; }));
+        ASSERT_TRUE(program.wait_until([&] { return program.synth().stats().uploads == uploads + 1; }));
         program.settle();
         EXPECT_EQ(program.synth().stats().uploads, uploads + 1);
     }
@@ -390,8 +391,8 @@ TEST(RandomiseMorph, AControllerLearnedOnTheBarMovesTheMorphUntilUnmapped)
 
     const auto before = values_of(program);
     turn_surface_knob(program, 96);
-    EXPECT_TRUE(program.wait_until([&] { return morph_param->get_current_val() == 96; }));
-    EXPECT_TRUE(program.wait_until([&] { return (int) morph.bar.getValue() == 96; }));
+    ASSERT_TRUE(program.wait_until([&] { return morph_param->get_current_val() == 96; }));
+    ASSERT_TRUE(program.wait_until([&] { return (int) morph.bar.getValue() == 96; }));
     EXPECT_NE(values_of(program), before); // the sound moved towards the second patch
 
     program.right_click(morph.bar);
@@ -424,7 +425,7 @@ TEST(RandomiseMorph, AfterTheWindowIsBuiltAgainTheLearnedControllerReachesOnlyTh
 
     const auto before = values_of(program);
     turn_surface_knob(program, 64);
-    EXPECT_TRUE(program.wait_until([&] { return morph_param->get_current_val() == 64; }));
-    EXPECT_TRUE(program.wait_until([&] { return (int) morph.bar.getValue() == 64; }));
+    ASSERT_TRUE(program.wait_until([&] { return morph_param->get_current_val() == 64; }));
+    ASSERT_TRUE(program.wait_until([&] { return (int) morph.bar.getValue() == 64; }));
     EXPECT_NE(values_of(program), before);
 }

@@ -19,7 +19,7 @@ nep_gui::Setup& open_settings(Program& program)
 {
     program.click(program.window().sub_panel.settings_button);
     auto* page = program.window().get_setup_page();
-    program.wait_until([page] { return page->isShowing(); }, 2000);
+    tonvane_test::require(program.wait_until([page] { return page->isShowing(); }), "the settings page shows");
     return *page;
 }
 
@@ -71,14 +71,14 @@ TEST(SettingsPage, AnimateLFOMovesTheDisplaysOnTheTickerAtOnce)
     ASSERT_FALSE(page.animate_lfo_toggle.getToggleState());
 
     program.clock().tick(200);
-    program.wait_until([] { return false; }, 50);
+    tonvane_test::drain_messages(); // what the ticks posted
     EXPECT_TRUE(display->last_dirty.isEmpty()) << "a still display repaints nothing";
 
     program.click(page.animate_lfo_toggle);
     EXPECT_TRUE(program.state().get_setting_bool("animate_lfo", false));
     EXPECT_TRUE(nep_gui::LFOAnimation::m_enabled);
     program.clock().tick(200);
-    EXPECT_TRUE(program.wait_until([display] { return !display->last_dirty.isEmpty(); }));
+    ASSERT_TRUE(program.wait_until([display] { return !display->last_dirty.isEmpty(); }));
 
     program.restart();
     EXPECT_TRUE(nep_gui::LFOAnimation::m_enabled);

@@ -66,7 +66,7 @@ TEST(StatusBar, ACategoryChosenSetsThePatchCategoryAndTravelsToTheSynth)
     ASSERT_TRUE(program.pick(bar.category, 3));
     EXPECT_EQ(category->get_current_val(), 3);
     EXPECT_EQ(bar.category.getText(), "BassLead");
-    EXPECT_TRUE(program.wait_until([&] { return uploads(program) > before; }));
+    ASSERT_TRUE(program.wait_until([&] { return uploads(program) > before; }));
     program.settle();
     // The synth's copy carries the category.
     const auto image = program.synth().image(program.engine().get_sysex().get_edit_slot());
@@ -75,8 +75,7 @@ TEST(StatusBar, ACategoryChosenSetsThePatchCategoryAndTravelsToTheSynth)
 
     // A value from the model (a patch loaded, the synth) shows in the box.
     category->set_val(5, false);
-    program.wait_until([&] { return bar.category.getSelectedItemIndex() == 5; }, 1000);
-    EXPECT_EQ(bar.category.getSelectedItemIndex(), 5);
+    ASSERT_TRUE(program.wait_until([&] { return bar.category.getSelectedItemIndex() == 5; }));
 }
 
 TEST(StatusBar, CtrlDigitsRateThePatchAndShowTheRating)

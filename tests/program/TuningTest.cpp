@@ -32,7 +32,7 @@ nep_gui::Tuning& open_tuning_page(Program& p)
     if (button != nullptr)
         p.click(*button);
     auto& page = *p.window().tuning;
-    EXPECT_TRUE(p.wait_until([&page] { return page.isShowing(); }));
+    tonvane_test::require(p.wait_until([&page] { return page.isShowing(); }), "the tuning page shows");
     return page;
 }
 
@@ -62,7 +62,7 @@ void pass_upload_delay(Program& p)
     tonvane_test::drain_messages();
     EXPECT_TRUE(dumps_sent(p).empty());
     p.clock().advance(1);
-    p.wait_until([&p] { return !dumps_sent(p).empty(); }, 2000);
+    tonvane_test::require(p.wait_until([&p] { return !dumps_sent(p).empty(); }), "a dump after the delay");
     tonvane_test::drain_messages();
 }
 
@@ -122,7 +122,7 @@ TEST(TuningProgram, ARowEditWithAutoUploadSendsOneDumpAfterTheDelay)
         p.find<juce::Label>([&grid](juce::Label& l) { return l.getText() == "D3" && grid.isParentOf(&l); });
     ASSERT_NE(cell, nullptr);
     p.click(*cell);
-    EXPECT_TRUE(p.wait_until([&page] { return page.notes[61]->target == 62; }));
+    ASSERT_TRUE(p.wait_until([&page] { return page.notes[61]->target == 62; }));
     EXPECT_EQ(p.engine().live_tuning_table.entries[61].note, 62);
     EXPECT_EQ(page.notes[61]->fine, 26);
 
@@ -133,7 +133,7 @@ TEST(TuningProgram, ARowEditWithAutoUploadSendsOneDumpAfterTheDelay)
     tonvane_test::drain_messages();
     p.device().clear_sent();
     p.click(page_button(p, "Auto Upload"));
-    EXPECT_TRUE(p.wait_until([&p] { return dumps_sent(p).size() == 1; }));
+    ASSERT_TRUE(p.wait_until([&p] { return dumps_sent(p).size() == 1; }));
     EXPECT_FALSE(page.upload_pending());
 }
 
@@ -173,7 +173,7 @@ TEST(TuningProgram, TheDiscardQuestionGuardsTheEditedTable)
     // Cancel: the slot and the edit stay.
     p.dialogs().push_button(1);
     p.click(page_button(p, "+"));
-    p.wait_until([&p] { return p.dialogs().count(Kind::ask) == 1; });
+    ASSERT_TRUE(p.wait_until([&p] { return p.dialogs().count(Kind::ask) == 1; }));
     tonvane_test::drain_messages();
     auto* asked = p.dialogs().last();
     ASSERT_NE(asked, nullptr);
@@ -186,14 +186,14 @@ TEST(TuningProgram, TheDiscardQuestionGuardsTheEditedTable)
     // "Don't show this again": the next slot loads and the question is not asked again.
     p.dialogs().push_button(2);
     p.click(page_button(p, "+"));
-    p.wait_until([&page] { return page.presets_ui->current_index.load() == 1; });
+    ASSERT_TRUE(p.wait_until([&page] { return page.presets_ui->current_index.load() == 1; }));
     tonvane_test::drain_messages();
     EXPECT_TRUE(p.state().get_setting_bool(nep_gui::Presets_UI::ignore_discard_setting, false));
     EXPECT_FALSE(p.engine().live_tuning_table.modified);
     EXPECT_EQ(page.notes[61]->fine, 0);
     p.drag(box, centre, centre - juce::Point<int>(0, 20));
     p.click(page_button(p, "+"));
-    p.wait_until([&page] { return page.presets_ui->current_index.load() == 2; });
+    ASSERT_TRUE(p.wait_until([&page] { return page.presets_ui->current_index.load() == 2; }));
     EXPECT_EQ(p.dialogs().count(Kind::ask), 2);
 }
 
@@ -212,7 +212,7 @@ TEST(TuningProgram, FilesFromTheLoadAndSaveMenus)
     p.click(page_button(p, "Load"));
     ASSERT_TRUE(p.menu_open());
     EXPECT_TRUE(p.choose("Load Folder..."));
-    p.wait_until([&page] { return page.notes[61]->fine == 128; });
+    ASSERT_TRUE(p.wait_until([&page] { return page.notes[61]->fine == 128; }));
     tonvane_test::drain_messages();
     EXPECT_EQ(p.engine().live_tuning_table.entries[61].fine, 128);
     EXPECT_FALSE(p.engine().live_tuning_table.modified);
@@ -226,7 +226,7 @@ TEST(TuningProgram, FilesFromTheLoadAndSaveMenus)
     p.click(page_button(p, "Load"));
     ASSERT_TRUE(p.menu_open());
     EXPECT_TRUE(p.choose("Load Table..."));
-    p.wait_until([&page] { return page.notes[61]->fine == 51; });
+    ASSERT_TRUE(p.wait_until([&page] { return page.notes[61]->fine == 51; }));
     EXPECT_TRUE(p.engine().live_tuning_table.modified);
     EXPECT_EQ(page.presets_ui->get_current_name(), "Second");
 
@@ -236,7 +236,7 @@ TEST(TuningProgram, FilesFromTheLoadAndSaveMenus)
     p.click(page_button(p, "Save"));
     ASSERT_TRUE(p.menu_open());
     EXPECT_TRUE(p.choose("Save Scala (.scl)..."));
-    p.wait_until([&saved] { return saved.existsAsFile(); });
+    ASSERT_TRUE(p.wait_until([&saved] { return saved.existsAsFile(); }));
     EXPECT_TRUE(
         saved.loadFileAsString().startsWith("! saved.scl\r\n!\r\nSecond\r\n 12\r\n!\r\n 119.92188\r\n"));
 }

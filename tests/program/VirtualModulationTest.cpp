@@ -128,7 +128,7 @@ TEST(VirtualModulation, RowsAimTheModulatorSlotsWhereTheUserChooses)
     program.device().clear_sent();
     slot.lfo_updated(100);
     const int moved = cutoff->get_midi_val(before + nep_midi::VMod::delta(100, slot.depth), false, false);
-    EXPECT_TRUE(program.wait_until(
+    ASSERT_TRUE(program.wait_until(
         [&] { return received_in_order(program, tonvane_test::nrpn_messages(64, 40, moved)); }));
     EXPECT_EQ(cutoff->get_current_val(), before);
     EXPECT_EQ(program.app().get_params()->is_dirty(), dirty_before);

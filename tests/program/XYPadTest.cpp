@@ -146,7 +146,7 @@ TEST(XYPadProgram, PadMenusMapTheAxesAndADragMovesTheKnobsOnceForEachValue)
                                                semi_p->get_midi_val(semi_p->max, false, false)))
         p.synth().send_stray(m);
 
-    EXPECT_TRUE(p.wait_until([&] { return first.axis(false).position == first.travel; }));
+    ASSERT_TRUE(p.wait_until([&] { return first.axis(false).position == first.travel; }));
     EXPECT_EQ(semi_p->get_current_val(), semi_p->max);
 }
 

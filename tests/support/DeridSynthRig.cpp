@@ -2,6 +2,8 @@
 
 #include "support/MessageLoop.h"
 
+#include <future>
+
 namespace tonvane_test
 {
 DeridSynthRig::DeridSynthRig(SynthEmulator::Timebase timebase, int grace_ms)
@@ -18,6 +20,11 @@ DeridSynthRig::DeridSynthRig(SynthEmulator::Timebase timebase, int grace_ms)
 
     device = &devices.add_device("Synth");
     synth = std::make_unique<SynthEmulator>(timebase);
+    if (clock)
+    {
+        auto* emulator = synth.get();
+        clock->set_quiet_check([emulator, this] { return !emulator->busy() && devices.idle(); });
+    }
     // Every message on the wire keeps the stepped clock's waits from timing out, so a slow
     // machine never passes for a silent synth.
     auto* target = device;
@@ -49,17 +56,49 @@ DeridSynthRig::DeridSynthRig(SynthEmulator::Timebase timebase, int grace_ms)
 
     // The engine's first full fetch of the synth's current patch, on the message thread.
     drain_messages();
-    run_messages_until([&s] { return s.pending.load() == 0; });
+    if (!run_messages_until([&s] { return s.pending.load() == 0; }))
+    {
+        tear_down();
+        require(false, "the engine's first fetch");
+    }
     midi->get_monitor_messages().clear();
     device->clear_sent();
 }
 
 DeridSynthRig::~DeridSynthRig()
 {
+    tear_down();
+}
+
+void DeridSynthRig::tear_down()
+{
     midi.reset();
     device->set_responder({});
+    if (clock)
+        clock->set_quiet_check({});
     synth.reset();
     nep_app::AppState::m_p_instance = previous_state;
+}
+
+bool DeridSynthRig::run_on_the_clock(std::function<bool()> transfer)
+{
+    clock->set_auto_advance(false);
+    auto result = std::async(std::launch::async, std::move(transfer));
+    auto& s = midi->get_sysex();
+    while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        if (nothing_moves())
+            clock->advance(juce::jmax(s.step_time_out_ms, s.burn_time_out_ms));
+    return result.get();
+}
+
+bool DeridSynthRig::nothing_moves()
+{
+    const auto idle = [this] { return clock->waiting_threads() > 0 && !synth->moving(); };
+    if (!idle())
+        return false;
+    const int delivered = devices.delivered_count();
+    devices.flush();
+    return devices.delivered_count() == delivered && idle();
 }
 
 juce::StringArray DeridSynthRig::monitor_texts() const

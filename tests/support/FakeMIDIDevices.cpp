@@ -329,6 +329,12 @@ void FakeMIDIDevices::flush()
     queue_changed.wait(lock, [this] { return pending.empty() && !delivering; });
 }
 
+bool FakeMIDIDevices::idle() const
+{
+    const std::lock_guard<std::mutex> lock(queue_mutex);
+    return pending.empty() && !delivering;
+}
+
 int FakeMIDIDevices::delivered_count() const
 {
     const std::lock_guard<std::mutex> lock(queue_mutex);

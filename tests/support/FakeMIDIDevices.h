@@ -92,6 +92,8 @@ public:
     void flush();
 
     int delivered_count() const;
+    /** Whether nothing injected waits for delivery or is being delivered. */
+    bool idle() const;
 
     // nep_midi::MIDIDevices
     juce::Array<juce::MidiDeviceInfo> list_inputs() override;

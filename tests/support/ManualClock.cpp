@@ -1,5 +1,7 @@
 #include "support/ManualClock.h"
 
+#include "support/MessageLoop.h"
+
 #include <algorithm>
 
 namespace tonvane_test
@@ -87,7 +89,13 @@ void ManualClock::set_auto_advance(bool on, int grace_real_ms)
 {
     std::lock_guard<std::mutex> lock(mutex);
     auto_advance = on;
-    grace_ms = grace_real_ms;
+    grace_ms = std::max(1, stretched_ms(grace_real_ms));
+}
+
+void ManualClock::set_quiet_check(std::function<bool()> check)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    quiet = std::move(check);
 }
 
 void ManualClock::note_activity()
@@ -101,6 +109,7 @@ bool ManualClock::wait(juce::WaitableEvent& event, int ms)
     std::unique_lock<std::mutex> lock(mutex);
     const juce::int64 deadline = ms < 0 ? std::numeric_limits<juce::int64>::max() : now + ms;
     ++waiting;
+    const auto mine = ms < 0 ? deadlines.end() : deadlines.insert(deadline);
     auto seen = ++activity;
     changed.notify_all();
     bool signalled = false;
@@ -120,12 +129,29 @@ bool ManualClock::wait(juce::WaitableEvent& event, int ms)
                 seen = activity;
                 continue;
             }
-            now = deadline;
-            ++activity;
+            if (quiet)
+            {
+                auto check = quiet;
+                lock.unlock();
+                const bool still = check();
+                lock.lock();
+                if (!still || activity != seen)
+                {
+                    seen = activity;
+                    continue;
+                }
+            }
+            // The earliest deadline first: a thread that waits for less (a message held on its
+            // wire) wakes before a longer time-out passes.
+            now = std::max(now, *deadlines.begin());
+            seen = ++activity;
             changed.notify_all();
-            break;
+            if (now >= deadline)
+                break;
         }
     }
+    if (mine != deadlines.end())
+        deadlines.erase(mine);
     --waiting;
     ++activity;
     changed.notify_all();

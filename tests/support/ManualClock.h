@@ -3,8 +3,10 @@
 #include "app/Clock.h"
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace tonvane_test
@@ -13,9 +15,10 @@ namespace tonvane_test
     `advance` runs due `call_after` work on the calling thread (the tests' message thread).
     A `wait` ends when its event is signalled or the time is advanced past its deadline; with
     auto-advance on, a wait that sees no signal and no activity (another thread's wait or sleep
-    beginning or ending, or `note_activity`) for a short real grace period jumps the time to its
-    deadline, so time-outs pass in milliseconds while real
-   replies still arrive. Its tickers never tick on their own: `tick` steps them, on the calling thread. */
+    beginning or ending, or `note_activity`) for a real grace period (stretched by the machine's
+    load), while the quiet check holds, moves the time to the earliest deadline of the waiting
+    threads, so time-outs pass in milliseconds while real replies still arrive. Its tickers never
+    tick on their own: `tick` steps them, on the calling thread. */
 class ManualClock : public nep_app::Clock
 {
 public:
@@ -43,6 +46,10 @@ public:
     void set_time(juce::Time t);
 
     void set_auto_advance(bool on, int grace_real_ms = 20);
+    /** With auto-advance on, time moves only while `quiet` holds: nothing that a waiting thread
+        may be waiting for is on its way (a message due on a simulated wire, a delivery under way).
+        Called on a waiting thread without the clock's lock. Set before the threads wait. */
+    void set_quiet_check(std::function<bool()> quiet);
     /** Tells auto-advancing waits that something moved (a message on a simulated wire), so
         the grace period starts again. Any thread. */
     void note_activity();
@@ -71,6 +78,8 @@ private:
     bool auto_advance;
     int grace_ms = 20;
     int waiting = 0;
+    std::multiset<juce::int64> deadlines; // of the waits that have one
+    std::function<bool()> quiet;
     juce::uint64 activity = 0; // waits begun and ended, sleeps and noted activity
     std::vector<Pending> pending;
 };

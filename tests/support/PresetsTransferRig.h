@@ -30,6 +30,7 @@ struct Presets_Transfer_Rig : Fresh_Home
     {
         // A reply held up longer than the grace period times out: a loaded machine needs room.
         clock.set_auto_advance(true, 1000);
+        clock.set_quiet_check([this] { return !synth.busy() && devices.idle(); });
         synth.set_output([this](const SynthEmulator::Bytes& m) {
             clock.note_activity();
             device.inject(juce::MidiMessage(m.data(), (int) m.size()));
@@ -48,11 +49,13 @@ struct Presets_Transfer_Rig : Fresh_Home
 
     ~Presets_Transfer_Rig()
     {
-        run_messages_until([this] { return dialogs.running_progress() == 0; });
+        // A progress window still open is closed with the rest.
+        (void) run_messages_until([this] { return dialogs.running_progress() == 0; });
         panel.reset();
         window.reset();
         device.set_responder({});
         processor.reset();
+        clock.set_quiet_check({});
     }
 
     /** Builds the main window and an unbound patch panel inside it. */
@@ -65,15 +68,17 @@ struct Presets_Transfer_Rig : Fresh_Home
         panel->setBounds(0, 0, 300, 200);
     }
 
-    /** Lets the start-up's fetches and what they post finish. */
-    void settle()
+    /** Lets the start-up's fetches and what they post finish; false when they did not. */
+    [[nodiscard]] bool settle()
     {
         auto& sysex = engine().get_sysex();
         for (int i = 0; i < 3; ++i)
         {
             drain_messages();
-            run_messages_until([&sysex] { return sysex.pending.load() == 0; });
+            if (!run_messages_until([&sysex] { return sysex.pending.load() == 0; }))
+                return false;
         }
+        return true;
     }
 
     /** Runs the loop until every progress window has closed and its completion has run. */

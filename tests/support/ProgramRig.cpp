@@ -17,8 +17,12 @@
 #include "support/DeridAppStart.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorAs.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace tonvane_test
 {
@@ -50,14 +54,99 @@ bool is_menu_window(juce::Component& c)
     auto* h = handler_of(c);
     return h != nullptr && h->getRole() == juce::AccessibilityRole::popupMenu && c.isShowing();
 }
+
+//==============================================================================================
+// Prepared homes. A first start writes a file for each of the 1,024 slots; a test that is not
+// about the first start begins with the files one such start wrote, kept once per build of the
+// test executable beside the test homes and linked (or copied) into each new home.
+
+constexpr const char* slot_template_prefix = "tonvane-slots-";
+
+juce::File slot_template()
+{
+    auto* home = TestHome::current();
+    if (home == nullptr)
+        return {};
+    const auto exe = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
+    const auto build = juce::String::toHexString(exe.getFullPathName().hashCode64());
+    return home->folder().getParentDirectory().getChildFile(
+        slot_template_prefix + build + "-" + juce::String::toHexString(exe.getLastModificationTime().toMilliseconds()));
+}
+
+/** A hard link where the file system allows one, else a copy. The program never writes into a
+    slot file in place (it writes a new file and moves it over), so a link is never changed. */
+bool link_or_copy(const juce::File& from, const juce::File& to)
+{
+    return ::link(from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0 || from.copyFileTo(to);
+}
+
+/** Whether a start with these options writes the slot files of the plain edition. */
+bool plain_start(const Program::Options& o)
+{
+    return o.edition.empty() && !o.edition_options && o.switches.empty() && !o.plugin;
+}
+
+/** Gives the home the kept slot files; false when there are none (yet). */
+bool prepare_home()
+{
+    const auto from = slot_template();
+    if (!from.isDirectory())
+        return false;
+    const auto home = nep_app::UserFolders::home();
+    for (const auto& file : from.findChildFiles(juce::File::findFiles, true, "*"))
+    {
+        const auto to = home.getChildFile(file.getRelativePathFrom(from));
+        if (to.exists())
+            return false;
+        if (!to.getParentDirectory().createDirectory() || !link_or_copy(file, to))
+            return false; // the start writes what is missing
+    }
+    return true;
+}
+
+/** Keeps the slot files this first start wrote for the starts after it. */
+void keep_slot_files(nep_tv::Derid::App& app)
+{
+    const auto to = slot_template();
+    auto* set = app.get_presets();
+    if (to == juce::File() || to.exists() || set == nullptr || app.get_storage_root().isEmpty())
+        return;
+    app.wait_for_slot_files();
+    const auto home = nep_app::UserFolders::home();
+    const auto folder = juce::File(app.get_storage_root()).getChildFile(set->folder_word);
+    const auto files = folder.findChildFiles(juce::File::findFiles, false, "*.xml");
+    if (!folder.isAChildOf(home) || files.size() != set->size())
+        return;
+    // Made under another name and moved into place whole: a start in another process takes
+    // either all of it or none.
+    const auto partial = to.getSiblingFile(to.getFileName() + "-part-" + juce::String((int) ::getpid()));
+    bool made = true;
+    for (const auto& file : files)
+    {
+        const auto copy = partial.getChildFile(file.getRelativePathFrom(home));
+        made = made && copy.getParentDirectory().createDirectory() && link_or_copy(file, copy);
+    }
+    if (!made || std::rename(partial.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) != 0)
+    {
+        partial.deleteRecursively();
+        return;
+    }
+    // Earlier builds' files go.
+    const auto own = to.getFileName().upToLastOccurrenceOf("-", true, false);
+    for (const auto& old : to.getParentDirectory().findChildFiles(juce::File::findDirectories, false, own + "*"))
+        if (old != to && !old.getFileName().contains("-part-"))
+            old.deleteRecursively();
+}
 } // namespace
 
 Program::Program() : Program(Options{}) {}
 
 Program::Program(Options o) : options(std::move(o))
 {
-    // A reply held up longer than the grace period times out: a loaded machine needs room.
+    // A reply held up longer than the grace period times out: a loaded machine needs room,
+    // and time never moves while the synth's answer is on its way.
     manual_clock.set_auto_advance(true, 1000);
+    manual_clock.set_quiet_check([this] { return !emulator.busy() && devices.idle(); });
     synth_device = &devices.add_device(synth_port_name);
     if (!options.synth_connected)
         devices.remove(*synth_device);
@@ -76,7 +165,12 @@ Program::Program(Options o) : options(std::move(o))
     if (!options.real_dialogs)
         scripted = std::make_unique<ScriptedDialogs>();
     write_start_settings(options);
+    const bool later_start = !options.first_start && plain_start(options);
+    const bool fresh = !nep_app::UserFolders::maker_folder().exists();
+    const bool prepared = later_start && fresh && prepare_home();
     start();
+    if (later_start && fresh && !prepared)
+        keep_slot_files(app());
 }
 
 void Program::write_start_settings(const Options& options)
@@ -110,6 +204,7 @@ Program::~Program()
         check_screen();
     stop();
     synth_device->set_responder({});
+    manual_clock.set_quiet_check({});
 }
 
 void Program::start()
@@ -139,7 +234,7 @@ void Program::start()
 
     // The holder makes the editor at once, before the loop runs the processor's update.
     holder = std::make_unique<Holder_Window>(proc->createEditorIfNeeded());
-    wait_until([this] { return app().get_main_window() != nullptr && window().isShowing(); }, 20000);
+    wait_for_window();
     holder->toFront(true);
     settle();
 }
@@ -148,7 +243,8 @@ void Program::stop()
 {
     if (proc == nullptr)
         return;
-    run_messages_until([this] { return scripted == nullptr || scripted->running_progress() == 0; });
+    // Quitting does not wait for ever: a progress window still open is closed with the rest.
+    (void) run_messages_until([this] { return scripted == nullptr || scripted->running_progress() == 0; });
     close_menus();
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     drain_messages();
@@ -167,7 +263,7 @@ void Program::reopen_editor()
     holder = std::make_unique<Holder_Window>(proc->createEditorIfNeeded());
     // The processor's update builds the window into the new editor.
     proc->triggerAsyncUpdate();
-    wait_until([this] { return app().get_main_window() != nullptr && window().isShowing(); }, 20000);
+    wait_for_window();
     holder->toFront(true);
     settle();
 }
@@ -195,7 +291,7 @@ void Program::rebuild_window()
         shell->set_main_window(nullptr);
     drain_messages();
     proc->triggerAsyncUpdate();
-    wait_until([this] { return app().get_main_window() != nullptr && window().isShowing(); }, 20000);
+    wait_for_window();
     settle();
 }
 
@@ -224,6 +320,12 @@ bool Program::wait_until(const std::function<bool()>& done, int limit_ms)
     return run_messages_until(done, limit_ms);
 }
 
+void Program::wait_for_window()
+{
+    require(wait_until([this] { return app().get_main_window() != nullptr && window().isShowing(); }, 20000),
+            "the main window shows");
+}
+
 void Program::settle()
 {
     // Two fetches that overlap (the identity reply's and the start-up's) leave the fetch count
@@ -234,7 +336,8 @@ void Program::settle()
     {
         drain_messages();
         const int left = (int) until - (int) juce::Time::getMillisecondCounter();
-        run_messages_until([&sysex] { return sysex.pending.load() == 0; }, std::max(left, 0));
+        if (!run_messages_until([&sysex] { return sysex.pending.load() == 0; }, std::max(left, 0)))
+            return;
     }
 }
 
@@ -436,6 +539,21 @@ void Program::release(juce::Component& c, juce::Point<int> at, juce::ModifierKey
     step_done();
 }
 
+bool Program::drag_and_drop(juce::Component& source, juce::Component& target,
+                            std::optional<juce::Point<int>> at, juce::ModifierKeys mods)
+{
+    // The drop may rebuild the source: what is needed after it is found first.
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor(&source);
+    if (container == nullptr)
+        return false;
+    const auto from = source.getLocalBounds().getCentre();
+    const auto to = source.getLocalPoint(&target, point_in(target, at));
+    press_and_move(source, from, to, mods, 6);
+    const bool started = container->isDragAndDropActive();
+    release(source, to, mods);
+    return started && wait_until([container] { return !container->isDragAndDropActive(); });
+}
+
 void Program::long_press(juce::Component& c, int hold_ms, std::optional<juce::Point<int>> at)
 {
     const auto p = point_in(c, at);
@@ -542,8 +660,7 @@ juce::Component* Program::menu_window() const
 
 bool Program::menu_open()
 {
-    run_messages_until([this] { return menu_window() != nullptr; }, 1000);
-    return menu_window() != nullptr;
+    return run_messages_until([this] { return menu_window() != nullptr; }, 2000);
 }
 
 std::vector<Program::Menu_Item> Program::menu_items()
@@ -592,8 +709,7 @@ bool Program::choose(const juce::String& text)
             // A submenu opens when its item is shown or pressed.
             if (!actions.invoke(juce::AccessibilityActionType::showMenu))
                 actions.invoke(juce::AccessibilityActionType::press);
-            run_messages_until([this, menu] { return menu_window() != nullptr && menu_window() != menu; }, 1000);
-            return true;
+            return run_messages_until([this, menu] { return menu_window() != nullptr && menu_window() != menu; });
         }
         if (!actions.invoke(juce::AccessibilityActionType::press))
             return false;
@@ -625,7 +741,7 @@ bool Program::choose_in_grid(nep_gui::MultiCombo& combo, const juce::String& tex
 {
     click(combo);
     auto& grid = combo.get_grid();
-    if (!wait_until([&grid] { return grid.isShowing(); }, 2000))
+    if (!wait_until([&grid] { return grid.isShowing(); }))
         return false;
     for (int i = 0; i < grid.get_cell_count(); ++i)
         if (auto* cell = grid.get_cell(i);
@@ -658,7 +774,7 @@ bool Program::pick(nep_gui::MultiCombo& selector, int index)
     click(selector, {}, at);
     // A selector without a grid host opens the plain list of its items.
     auto& grid = selector.grid_component();
-    if (!wait_until([this, &grid] { return grid.isShowing() || menu_window() != nullptr; }, 2000))
+    if (!wait_until([this, &grid] { return grid.isShowing() || menu_window() != nullptr; }))
         return false;
     if (!grid.isShowing())
         return choose(text);

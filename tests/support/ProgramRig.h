@@ -18,6 +18,7 @@
 #include "support/EditionFixture.h"
 #include "gui/widgets/MultiCombo.h"
 #include "support/FakeMIDIDevices.h"
+#include "support/MessageLoop.h"
 #include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SynthEmulator.h"
@@ -115,15 +116,16 @@ public:
     SynthEmulator& synth() { return emulator; }
     ScriptedDialogs& dialogs() { return *scripted; }
 
-    /** Runs the message loop until `done` holds (false after `limit_ms` of real time). */
-    bool wait_until(const std::function<bool()>& done, int limit_ms = 5000);
+    /** Runs the message loop until `done` holds; false after `limit_ms` of a quiet machine's
+        time (stretched by the machine's load). A test stops when its wait failed. */
+    [[nodiscard]] bool wait_until(const std::function<bool()>& done, int limit_ms = 10000);
     /** Runs what is queued, and lets the start-up's fetches and transfers finish. */
     void settle();
     /** Waits until the MIDI the devices sent has been delivered, then runs what it queued. */
     void flush_midi();
     /** The synth gets a patch in `slot` (its defaults with `values` set) and the user selects
         it on the synth's panel; returns once the editor has fetched it. Needs `follow_synth`. */
-    bool select_on_synth(int slot, const std::vector<std::pair<juce::String, int>>& values,
+    [[nodiscard]] bool select_on_synth(int slot, const std::vector<std::pair<juce::String, int>>& values,
                          const juce::String& name = "Gallery");
 
     // Finding what the user sees. Searches the top-level windows on the desktop (menus,
@@ -180,6 +182,11 @@ public:
                         juce::ModifierKeys mods = {}, int steps = 4);
     /** Lets the button go at `at` with `mods` held. */
     void release(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods = {});
+    /** A drag and drop as the user makes it: presses at the centre of `source`, moves onto `at`
+        of `target` (its centre when not given) with `mods` held and lets go there; returns once
+        the dragged picture has gone. False when no drag started or it did not end. */
+    [[nodiscard]] bool drag_and_drop(juce::Component& source, juce::Component& target,
+                                     std::optional<juce::Point<int>> at = {}, juce::ModifierKeys mods = {});
     /** Presses and holds for `hold_ms` (long presses read the time of the events). */
     void long_press(juce::Component& c, int hold_ms, std::optional<juce::Point<int>> at = {});
     void wheel(juce::Component& c, float delta_y, std::optional<juce::Point<int>> at = {});
@@ -247,6 +254,8 @@ public:
 private:
     void start();
     void stop();
+    /** Waits for the main window the processor's start-up builds; stops the test without it. */
+    void wait_for_window();
     void walk(const std::function<bool(juce::Component&)>& visit) const;
     juce::ComponentPeer* peer_for(juce::Component& c, juce::Point<float>& position);
     void

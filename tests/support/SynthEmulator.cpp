@@ -1,6 +1,7 @@
 #include "support/SynthEmulator.h"
 
 #include "app/Clock.h"
+#include "support/MessageLoop.h"
 
 #include <zlib.h>
 
@@ -218,7 +219,7 @@ std::vector<std::string> SynthEmulator::violations() const
 bool SynthEmulator::wait_for_messages(int count, int limit_ms) const
 {
     std::unique_lock<std::mutex> lock(mutex);
-    return taken.wait_for(lock, std::chrono::milliseconds(limit_ms),
+    return taken.wait_for(lock, std::chrono::milliseconds(stretched_ms(limit_ms)),
                           [&] { return counters.messages_from_host >= count; });
 }
 
@@ -238,6 +239,14 @@ bool SynthEmulator::moving() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return !from_host.empty() || !to_host.empty() || delivering > 0;
+}
+
+bool SynthEmulator::busy() const
+{
+    const juce::int64 now = now_us();
+    std::lock_guard<std::mutex> lock(mutex);
+    return delivering > 0 || (!from_host.empty() && from_host.front().due_us <= now) ||
+           (!to_host.empty() && to_host.front().due_us <= now);
 }
 
 //==============================================================================
@@ -699,6 +708,6 @@ void HostCapture::clear()
 bool HostCapture::wait_for(size_t count, int limit_ms) const
 {
     std::unique_lock<std::mutex> lock(mutex);
-    return arrived.wait_for(lock, std::chrono::milliseconds(limit_ms), [&] { return log.size() >= count; });
+    return arrived.wait_for(lock, std::chrono::milliseconds(stretched_ms(limit_ms)), [&] { return log.size() >= count; });
 }
 } // namespace tonvane_test

@@ -157,12 +157,16 @@ public:
     std::vector<std::string> violations() const;
     /** Waits until at least `count` complete messages from the host have been taken (answers
         to them are then queued) or `limit_ms` of real time passed. Returns whether they were. */
-    bool wait_for_messages(int count, int limit_ms = 5000) const;
+    [[nodiscard]] bool wait_for_messages(int count, int limit_ms = 5000) const;
     /** Messages from the host not yet arrived, and to the host not yet delivered. */
     size_t pending_from_host() const;
     size_t pending_to_host() const;
     /** Whether a message is on its way either side, one in the output callback included. */
     bool moving() const;
+    /** Whether a message whose time has come is still on its way (not yet taken, or in the
+        output callback): what a test clock must not move past. One held for a later time
+        waits on the clock itself. */
+    bool busy() const;
 
 private:
     struct Timed
@@ -260,7 +264,7 @@ public:
 
     /** Waits until at least `count` messages arrived or `limit_ms` of real time passed (a bound
         against a hang; delivery ends the wait at once). Returns whether they arrived. */
-    bool wait_for(size_t count, int limit_ms = 5000) const;
+    [[nodiscard]] bool wait_for(size_t count, int limit_ms = 5000) const;
 
 private:
     mutable std::mutex mutex;

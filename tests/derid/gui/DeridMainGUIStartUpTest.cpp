@@ -189,6 +189,7 @@ TEST(DeridStartUp, TheStartFetchesTheSynthsCurrentPatchAndPostedWorkOutlivesNoWi
     tonvane_test::FakeMIDIDevices devices;
     auto& device = devices.add_device("VURARAZEVI DR");
     tonvane_test::SynthEmulator synth;
+    clock.set_quiet_check([&] { return !synth.busy() && devices.idle(); });
     synth.set_output([&](const tonvane_test::SynthEmulator::Bytes& m) {
         clock.note_activity();
         device.inject(juce::MidiMessage(m.data(), (int) m.size()));
@@ -360,6 +361,9 @@ TEST(DeridNewcomer, PicksTheSynthsPortsOnTheSettingsPageAndThePageThenTalksToThe
 
     // Connecting fetches the synth's current patch; the page's edits follow it.
     ASSERT_TRUE(tonvane_test::run_messages_until([&] { return synth.stats().fetches > fetches_before; }));
+    // The synth has sent its last packet: the engine's transfer ends once it has answered it;
+    // until then controllers from the synth are not taken.
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return engine->get_sysex().pending.load() == 0; }));
     tonvane_test::drain_messages();
 
     // A control on the synth page now reaches the synth.
@@ -385,7 +389,7 @@ TEST(DeridNewcomer, PicksTheSynthsPortsOnTheSettingsPageAndThePageThenTalksToThe
     for (const auto& m : nrpn(63, 57, 77))
         synth.send_stray(m);
     devices.flush();
-    EXPECT_TRUE(tonvane_test::run_messages_until([&] {
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] {
         window->timerCallback();
         return (int) detune->getValue() == 77;
     }));

@@ -50,8 +50,8 @@ TEST(DeridMainWindow, TheApplicationBuildsOneWindowAndPostsTheStartUp)
     // A second run keeps the window.
     ASSERT_TRUE(app->post_create(nullptr, true));
     EXPECT_EQ(app->get_main_window(), window);
-    tonvane_test::run_messages_until([&] { return window->is_help_visible(); });
-    EXPECT_TRUE(window->is_help_visible()); // the first start shows the help page
+    // The first start shows the help page.
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return window->is_help_visible(); }));
 }
 
 TEST(DeridMainWindow, AChangedPatchUpdatesNameDirtyAndNeedsSendState)

@@ -324,7 +324,7 @@ TEST(MainSelectorRow, MultiInitialiseQuestionAnswersThroughTheDialogs)
         dialogs.push_button(button);
         int answer = 99;
         w.ask_multi_initialise([&answer](int a) { answer = a; });
-        tonvane_test::run_messages_until([&answer] { return answer != 99; });
+        ASSERT_TRUE(tonvane_test::run_messages_until([&answer] { return answer != 99; }));
         EXPECT_EQ(answer, part) << button;
     }
     auto* q = dialogs.last();
@@ -361,7 +361,7 @@ TEST(MainWindowZoom, ZoomFromTheSettingsIsSavedOnceAsZoom_)
     ASSERT_TRUE(app->post_create(nullptr, false));
     auto* window = dynamic_cast<nep_tv::Derid::MainGUI*>(app->get_main_window());
     ASSERT_NE(window, nullptr);
-    tonvane_test::run_messages_until([window] { return window->isVisible(); });
+    ASSERT_TRUE(tonvane_test::run_messages_until([window] { return window->isVisible(); }));
     auto* props = app->get_main_properties();
     ASSERT_NE(props, nullptr);
     props->removeValue("zoom_");

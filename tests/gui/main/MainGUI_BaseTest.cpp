@@ -476,7 +476,7 @@ TEST(MainWindow, BuildDestroyBuildThenControllerInputArrives)
 
     Bound_Window second(rig);
     rig.inject(*rig.synth, { cc_status, cc_cutoff, 90 });
-    tonvane_test::run_messages_until([&] { return (int) second.slider.getValue() == 90; });
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return (int) second.slider.getValue() == 90; }));
     EXPECT_EQ(rig.p->val.load(), 90);
     EXPECT_EQ((int) second.slider.getValue(), 90);
 }

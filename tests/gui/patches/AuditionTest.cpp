@@ -60,7 +60,7 @@ TEST(Audition, ListsThePatchFilesOfItsSetAndNoDamagedOnes)
     // The browser's thread lists the folder through the same filter.
     auto* tree = dynamic_cast<juce::FileTreeComponent*>(audition.get_browser()->getDisplayComponent());
     ASSERT_NE(tree, nullptr);
-    EXPECT_TRUE(tonvane_test::run_messages_until([&] {
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] {
         auto* top = tree->getRootItem();
         return top != nullptr && top->getNumSubItems() == listed;
     }));

@@ -32,12 +32,12 @@ struct Upload_Rig : tonvane_test::Presets_Transfer_Rig
 {
     Upload_Rig()
     {
-        settle();
+        tonvane_test::require(settle(), "the start-up's fetches");
         state().set_setting(BulkPresetTask::upload_interval_setting, 0, false);
         state().set_setting("show_sub_panel", false, false);
         open_window();
         panel->set_presets(nullptr, true, app->get_presets(), 0, Presets_UI::Options());
-        settle();
+        tonvane_test::require(settle(), "the start-up's fetches");
     }
 
     /** Stores through the prompt into `slot`, answering Ok with `name`. */

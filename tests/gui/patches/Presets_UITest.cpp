@@ -239,14 +239,33 @@ TEST(PresetsUI, ProgramChangesFromAnotherThread)
 
 TEST(PresetsUI, SelectionRequestForADeletedPanelIsDropped)
 {
-    Panel_Rig r;
-    auto extra = std::make_unique<Presets_UI>(r.store());
-    r.window.addAndMakeVisible(*extra);
-    extra->set_presets(nullptr, true, r.store(), 0, Presets_UI::Options());
-    std::thread([&extra] { extra->set_selected_preset(5, true, true); }).join();
-    extra.reset();
-    tonvane_test::drain_messages(); // must not touch the deleted panel
-    SUCCEED();
+    // A request from another thread loads its slot once the loop runs, while its panel lives;
+    // a request whose panel is gone by then loads nothing.
+    for (const bool deleted : { false, true })
+    {
+        SCOPED_TRACE(deleted ? "panel deleted" : "panel alive");
+        Panel_Rig r;
+        ASSERT_EQ(r.store()->get_current(), 0);
+        auto extra = std::make_unique<Presets_UI>(r.store());
+        r.window.addAndMakeVisible(*extra);
+        extra->set_presets(nullptr, true, r.store(), 0, Presets_UI::Options());
+        std::thread([&extra] { extra->set_selected_preset(5, true, true); }).join();
+        if (deleted)
+        {
+            extra.reset();
+            // Posted after the request: once it has run, so has the request.
+            bool after = false;
+            juce::MessageManager::callAsync([&after] { after = true; });
+            ASSERT_TRUE(tonvane_test::run_messages_until([&after] { return after; }));
+            EXPECT_EQ(r.store()->get_current(), 0);
+            EXPECT_EQ(r.panel.current_index, 0);
+        }
+        else
+        {
+            ASSERT_TRUE(tonvane_test::run_messages_until([&] { return extra->current_index == 5; }));
+            EXPECT_EQ(r.store()->get_current(), 5);
+        }
+    }
 }
 
 TEST(PresetsUI, LoadingShowsTheSlotAndTheUploadSelectorsFollow)

@@ -39,7 +39,8 @@ struct Transfer_Rig : tonvane_test::Presets_Transfer_Rig
     Transfer_Rig()
     {
         auto& sysex = engine().get_sysex();
-        tonvane_test::run_messages_until([&sysex] { return sysex.pending.load() == 0; });
+        tonvane_test::require(tonvane_test::run_messages_until([&sysex] { return sysex.pending.load() == 0; }),
+                              "the start-up's fetches");
 
         state().set_setting(BulkPresetTask::fetch_interval_setting, 0, false);
         state().set_setting(BulkPresetTask::upload_interval_setting, 0, false);
@@ -48,7 +49,7 @@ struct Transfer_Rig : tonvane_test::Presets_Transfer_Rig
 
         open_window();
         bind({});
-        settle();
+        tonvane_test::require(settle(), "the start-up's fetches");
     }
 
     void bind(Presets_UI::Options o)
@@ -313,7 +314,7 @@ TEST(PresetsUIFetch, CancelWakesTheWaitAndALateReplyChangesNothing)
     // Now the late answer arrives: it is ignored.
     r.clock.set_auto_advance(true, 50);
     r.clock.advance(61000);
-    tonvane_test::run_messages_until([&synth] { return synth.stats().fetches >= 4; }, 2000);
+    ASSERT_TRUE(tonvane_test::run_messages_until([&synth] { return synth.stats().fetches >= 4; }));
     tonvane_test::drain_messages();
     EXPECT_EQ(r.slot_name(3), "Mine 3");
     EXPECT_EQ(r.engine().get_sysex().caller_event, nullptr);

@@ -170,5 +170,5 @@ TEST(EnvelopeBinding, AValueFromAnotherThreadArrivesOnTheMessageThread)
     std::thread worker([&] { r.editor.update_env((int) nep_gui::Envelope_Value::decay, 99); });
     worker.join();
     EXPECT_NE(r.editor.display.decay, 99.0);
-    EXPECT_TRUE(tonvane_test::run_messages_until([&] { return r.editor.display.decay == 99.0; }));
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return r.editor.display.decay == 99.0; }));
 }

@@ -241,7 +241,7 @@ TEST(VMacroPage, ThePositionMovesItsDestinationOnTheSynthPort)
     r.rig.param("/vm1/pos").set_val(64, true);
     EXPECT_EQ(r.model(0).pos, 64);
     EXPECT_EQ(cutoff.get_current_val(), 516);
-    EXPECT_TRUE(tonvane_test::run_messages_until([&r] { return r.rig.sent().size() >= 4; }));
+    ASSERT_TRUE(tonvane_test::run_messages_until([&r] { return r.rig.sent().size() >= 4; }));
     EXPECT_EQ(
         r.rig.sent(),
         (Bytes{ { 0xB0, 0x63, 0x40 }, { 0xB0, 0x62, 0x28 }, { 0xB0, 0x06, 0x20 }, { 0xB0, 0x26, 0x20 } }));
@@ -258,7 +258,7 @@ TEST(VMacroPage, ThePositionMovesItsDestinationOnTheSynthPort)
     // A position arriving on another thread moves the destination on the message thread.
     std::thread midi_in([&r] { r.rig.param("/vm1/pos").set_val(0, true); });
     midi_in.join();
-    EXPECT_TRUE(tonvane_test::run_messages_until([&] { return cutoff.get_current_val() == 0; }));
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return cutoff.get_current_val() == 0; }));
     EXPECT_EQ(r.model(0).pos, 0);
 }
 

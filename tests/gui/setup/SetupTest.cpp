@@ -52,6 +52,7 @@ struct Setup_Rig : tonvane_test::Fresh_Home
     explicit Setup_Rig(bool build_page = true)
     {
         clock.set_auto_advance(true, 250);
+        clock.set_quiet_check([this] { return !synth.busy() && devices.idle(); });
         keyboard = &devices.add_device("Studio Keys");
         app = tonvane_test::start_without_processor(true);
         engine = app->get_derid_midi();
@@ -86,6 +87,7 @@ struct Setup_Rig : tonvane_test::Fresh_Home
         page.reset();
         synth_device->set_responder({});
         app.reset();
+        clock.set_quiet_check({});
     }
 
     nep_midi::MIDIPort& port(int i) { return *engine->get_port(i); }

@@ -5,6 +5,9 @@
 #include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
+#include <array>
+#include <atomic>
+#include <mutex>
 #include <thread>
 
 using nep_midi::ArpRepeat;
@@ -575,17 +578,40 @@ TEST_F(ArpRepeatTest, ShutDownStopsTheTickerForGood)
 
 TEST_F(ArpRepeatTest, TickOnAnotherThreadWhileNotesChange)
 {
-    // The records are changed here while another thread ticks: the arrays must stay whole.
+    // The records are changed here while another thread ticks. What comes out stays whole: the
+    // note output is never entered from both threads at once, every message is a note of
+    // channel 1, and once the notes are gone every note on has had its off.
+    struct Probe
+    {
+        std::atomic<int> inside { 0 }, overlaps { 0 }, malformed { 0 }, from_ticker { 0 };
+        std::mutex mutex;
+        std::array<int, 128> sounding {}; // note ons minus note offs, per note
+    } probe;
     std::atomic<bool> done { false };
-    std::atomic<int> notes_sent { 0 };
-    arp.set_note_output([&](const juce::MidiMessage&) { ++notes_sent; });
+    static thread_local bool on_ticker = false;
+    arp.set_note_output([&](const juce::MidiMessage& m) {
+        if (++probe.inside > 1)
+            ++probe.overlaps;
+        const auto* d = m.getRawData();
+        if (m.getRawDataSize() != 3 || (d[0] != 0x90 && d[0] != 0x80))
+            ++probe.malformed;
+        else
+        {
+            std::lock_guard<std::mutex> guard(probe.mutex);
+            probe.sounding[d[1]] += d[0] == 0x90 && d[2] > 0 ? 1 : -1;
+        }
+        if (on_ticker)
+            ++probe.from_ticker;
+        --probe.inside;
+    });
     arp.set_rate(0, 12, false);
     arp.set_gate(0, 10);
     std::thread ticker([&] {
+        on_ticker = true;
         while (!done)
             arp.hiResTimerCallback();
     });
-    for (int round = 0; round < 3000; ++round)
+    for (int round = 0; round < 3000 || (probe.from_ticker == 0 && round < 300000); ++round)
     {
         juce::Array<int> notes;
         for (int i = 0; i < 1 + round % 24; ++i)
@@ -598,6 +624,13 @@ TEST_F(ArpRepeatTest, TickOnAnotherThreadWhileNotesChange)
     }
     done = true;
     ticker.join();
+    arp.set_notes(0, {}, {}, true, 0);
+    run(1000);
     arp.shut_down();
-    SUCCEED();
+
+    EXPECT_GT(probe.from_ticker.load(), 0) << "the other thread played while the notes changed";
+    EXPECT_EQ(probe.overlaps.load(), 0);
+    EXPECT_EQ(probe.malformed.load(), 0);
+    for (int note = 0; note < 128; ++note)
+        EXPECT_EQ(probe.sounding[(size_t) note], 0) << "note " << note;
 }

@@ -196,7 +196,7 @@ TEST(ControllerBindings, LearnBindsTheNextIdOnceAndHoldsNoDanglingControl)
     auto learn = port.get_learn_callback();
     ASSERT_TRUE(learn);
     EXPECT_TRUE(learn(2, S + 74));
-    tonvane_test::run_messages_until([&] { return heard != -1; });
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return heard != -1; }));
     EXPECT_EQ(heard, S + 74);
     EXPECT_EQ(port.get_ch_cc(S + 74), p);
     EXPECT_EQ(port.get_ch_callback(S + 74), control.get());

@@ -310,8 +310,8 @@ TEST(MonitorExport, WritesMidiMonTxtIntoTheDocumentsFolderAndSaysWhere)
     EXPECT_EQ(lines[2], "3 in   " + hex + "  " + printable + "  Enquiry: pass (3)");
     EXPECT_FALSE(file.loadFileAsString().contains("\r"));
 
-    tonvane_test::run_messages_until(
-        [&] { return dialogs.count(tonvane_test::ScriptedDialogs::Kind::message) > 0; });
+    ASSERT_TRUE(tonvane_test::run_messages_until(
+        [&] { return dialogs.count(tonvane_test::ScriptedDialogs::Kind::message) > 0; }));
     ASSERT_NE(dialogs.last(), nullptr);
     EXPECT_EQ(dialogs.last()->title, "MIDI Monitor");
     EXPECT_EQ(dialogs.last()->message, "Output written to:\n" + file.getFullPathName());

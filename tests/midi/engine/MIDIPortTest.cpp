@@ -239,7 +239,7 @@ TEST(MIDIPortScan, AFilterChangeOffTheMessageThreadRescansThroughTheMessageLoop)
 
     std::thread([&] { port.set_use_filter(false, {}, {}); }).join();
     EXPECT_EQ(port.get_input_names().size(), 2); // not yet
-    EXPECT_TRUE(tonvane_test::run_messages_until([&] { return port.get_input_names().size() == 3; }));
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return port.get_input_names().size() == 3; }));
 }
 
 // Opening and closing -----------------------------------------------------------------------

@@ -168,7 +168,7 @@ TEST(OSCOutput, ValuesAndPatchNamesReachAReceiverOnTheLoopbackAddress)
     peer.bindToPort(0, "127.0.0.1");
     const char ping[] = "/tv/ping\0\0\0\0,\0\0\0";
     peer.write("127.0.0.1", osc.in_port, ping, sizeof(ping) - 1);
-    EXPECT_TRUE(tonvane_test::run_messages_until([&osc] { return osc.get_accepted_packets() == 1; }));
+    ASSERT_TRUE(tonvane_test::run_messages_until([&osc] { return osc.get_accepted_packets() == 1; }));
 
     osc.setup_osc(false);
     EXPECT_FALSE(osc.is_connected());

@@ -58,7 +58,7 @@ TEST(ParametersUpdates, QueuedChangesOfOneParameterAreDeliveredOnceWithTheLatest
         f.params.add_update(ParameterUpdate{ &panel, a, 1001, 1, {}, {} });
     });
     worker.join();
-    tonvane_test::run_messages_until([&] { return !panel.heard.empty(); });
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return !panel.heard.empty(); }));
     tonvane_test::drain_messages();
     EXPECT_EQ(panel.heard,
               (std::vector<Heard>{ { 1, a->index, 1001 }, { 1, b->index, 7 }, { 2, a->index, 5 } }));
@@ -74,7 +74,7 @@ TEST(ParametersUpdates, NothingIsDeliveredToAGoneListenerOrParameter)
     f.params.add_update(ParameterUpdate{ gone.get(), a, 1, 1, {}, {} });
     f.params.add_update(ParameterUpdate{ &stays, a, 2, 1, {}, {} });
     gone.reset();
-    tonvane_test::run_messages_until([&] { return !stays.heard.empty(); });
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return !stays.heard.empty(); }));
     EXPECT_EQ(stays.heard, (std::vector<Heard>{ { 1, a->index, 2 } }));
 
     f.params.add_update(ParameterUpdate{ &stays, a, 3, 1, {}, {} });
@@ -100,7 +100,7 @@ TEST(ParametersUpdates, ValueUpdatedCallbackReachesThePanelOnTheMessageThread)
             a->set_val(v, false);
     });
     worker.join();
-    tonvane_test::run_messages_until([&] { return panel.heard.back().value == 99; });
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return panel.heard.back().value == 99; }));
     EXPECT_EQ(panel.heard.size(), 3u);
     EXPECT_TRUE(panel.on_message_thread.back());
 

@@ -150,7 +150,7 @@ TEST(Preset, DetailsFromWorkerArriveInOrderOnMessageThread)
     });
     worker.join();
     EXPECT_TRUE(listener.calls.empty());
-    tonvane_test::run_messages_until([&] { return listener.calls.size() == 4; });
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return listener.calls.size() == 4; }));
     ASSERT_EQ(listener.calls.size(), 4u);
     std::vector<juce::String> names;
     for (const auto& c : listener.calls)

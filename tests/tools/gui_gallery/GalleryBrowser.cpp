@@ -46,7 +46,7 @@ void render_browser(tonvane_gallery::Gallery& gallery)
     p.click(browser.m_genre);
     save("browser_sub_panel_storage_genre_grid_open");
     p.click(browser.m_filter_label); // beside the grid: closes it
-    tonvane_test::run_messages_until([&] { return !browser.m_genre.get_grid().isShowing(); }, 1000);
+    (void) tonvane_test::run_messages_until([&] { return !browser.m_genre.get_grid().isShowing(); });
     p.click(browser.m_db);
     save("browser_sub_panel_db_folder_list");
     p.click(browser.m_db);

@@ -48,7 +48,8 @@ void render_browser_edit(tonvane_gallery::Gallery& gallery)
 
     p.choose_in_grid(left.mode_combo, "Files");
     auto* tree = dynamic_cast<juce::FileTreeComponent*>(left.file_view->getDisplayComponent());
-    p.wait_until([&] { return tree != nullptr && tree->getNumRowsInTree() >= 3; });
+    // The picture is taken either way: a tree that did not fill shows as it is.
+    (void) p.wait_until([&] { return tree != nullptr && tree->getNumRowsInTree() >= 3; });
     if (tree != nullptr && tree->getNumRowsInTree() >= 2)
         if (auto* item = tree->getItemOnRow(1))
             p.click(*tree, {}, item->getItemPosition(true).getCentre());

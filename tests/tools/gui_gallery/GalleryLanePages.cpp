@@ -44,7 +44,7 @@ void render_vmods(tonvane_gallery::Gallery& gallery)
     set(program, "/venv2/attack", 60);
     // The controls take the new values with the window's next refresh, as after a patch load.
     program.engine().set_ui_needs_update(true);
-    program.wait_until([] { return false; }, 300);
+    (void) program.wait_until([] { return false; }, 300); // the refresh timer runs in real time
     gallery.save("vmod_page_fixture", *page);
 }
 

@@ -48,7 +48,7 @@ nep_tv::Derid::MainGUI* open_window(std::unique_ptr<nep_tv::Derid::App>& app, bo
     auto* window = dynamic_cast<nep_tv::Derid::MainGUI*>(app->get_main_window());
     if (window == nullptr)
         return nullptr;
-    tonvane_test::run_messages_until([window] { return window->isVisible(); });
+    (void) tonvane_test::run_messages_until([window] { return window->isVisible(); });
     window->show_help(false);
     return window;
 }

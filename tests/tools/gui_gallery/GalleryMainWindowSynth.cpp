@@ -140,7 +140,7 @@ void render_name_prompt(tonvane_gallery::Gallery& gallery)
     if (auto* cell = filter->m_values_popup.get_cell(0))
         program.click(*cell);
     nep_app::TonvaneDynamicAlertWindow* prompt = nullptr;
-    program.wait_until(
+    (void) program.wait_until(
         [&] { return (prompt = program.find<nep_app::TonvaneDynamicAlertWindow>()) != nullptr; });
     if (prompt == nullptr)
         return;

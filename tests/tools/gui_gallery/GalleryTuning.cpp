@@ -46,7 +46,7 @@ nep_gui::MainGUI_Base* open_tuning(std::unique_ptr<nep_tv::Derid::App>& app)
     auto* window = dynamic_cast<nep_gui::MainGUI_Base*>(app->get_main_window());
     if (window == nullptr)
         return nullptr;
-    tonvane_test::run_messages_until([window] { return window->isVisible(); });
+    (void) tonvane_test::run_messages_until([window] { return window->isVisible(); });
     window->show_help(false);
     // The selector's "Tuning" button, pressed.
     std::function<juce::Button*(juce::Component&)> find_button = [&](juce::Component& c) -> juce::Button* {
