@@ -347,7 +347,9 @@ TEST(MotionData, ASlotAimedAtTheFirstEntryIsWrittenAndReadBack)
         c.set(*written.get_slot(0));
         juce::XmlElement patch("Patch");
         written.store(patch);
-        EXPECT_EQ(one_line(patch), juce::String("<Patch><Motion on=\"000\">") + c.element + "</Motion></Patch>");
+        const juce::String element = c.element;
+        EXPECT_EQ(one_line(patch), element.isEmpty() ? juce::String("<Patch><Motion on=\"000\"/></Patch>")
+                                                     : "<Patch><Motion on=\"000\">" + element + "</Motion></Patch>");
 
         MotionData read(lanes(3, 2, 2));
         read.restore(patch);
