@@ -676,8 +676,9 @@ std::optional<Drop_Question> overwrite_question(bool copy, ViewMode target, cons
     if (named.size() > shown)
         list << ", ...";
     const auto lower = word.toLowerCase();
+    const auto plural = lower + (lower.endsWith("h") || lower.endsWith("s") ? "es" : "s");
     const auto what = named.size() == 1 ? "the " + lower + " " + list
-                                        : juce::String(named.size()) + " " + lower + "s: " + list;
+                                        : juce::String(named.size()) + " " + plural + ": " + list;
     Drop_Question q;
     q.title = "Copy " + word;
     q.message = "This copy overwrites " + what + " in " + set_label(target) + ".";

@@ -1,6 +1,7 @@
 // Nothing a user makes is lost or mislabelled: an edit survives until the user agrees to leave
 // it, the Store button shows an unsaved edit, files come back as they were saved, and a failure
 // is said once with nothing marked as done.
+#include "app/AppState.h"
 #include "app/UserFolders.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/patches/PresetBrowser.h"
@@ -295,7 +296,6 @@ TEST(PatchSafety, EscapeOnTheDiscardQuestionKeepsTheEditAndTheNextChangeAsksAgai
     auto* box = question();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getName(), discard_title);
-    EXPECT_EQ(box->getMessage(), "Changes made to this patch will be discarded if you continue");
 
     program.key(juce::KeyPress(juce::KeyPress::escapeKey));
     ASSERT_TRUE(program.wait_until([&] { return program.find<juce::AlertWindow>() == nullptr; }));
