@@ -23,22 +23,22 @@ juce::MessageBoxIconType to_juce(Dialogs::Icon icon)
     return juce::MessageBoxIconType::NoIcon;
 }
 
-// Return presses the first button; Escape the last, when there are several.
+// Return presses the first button; Escape the one `Dialogs::escape_button` names.
 juce::KeyPress button_key(int i, int)
 {
     return i == 0 ? juce::KeyPress(juce::KeyPress::returnKey) : juce::KeyPress();
 }
 
-juce::KeyPress escape_key(int i, int count)
+juce::KeyPress escape_key(int i, const juce::StringArray& buttons)
 {
-    return i == count - 1 && count > 1 ? juce::KeyPress(juce::KeyPress::escapeKey) : juce::KeyPress();
+    return i == Dialogs::escape_button(buttons) ? juce::KeyPress(juce::KeyPress::escapeKey) : juce::KeyPress();
 }
 
 // Button i of an alert returns i + 1, so 0 is a dismissal without a choice.
 void add_buttons(juce::AlertWindow& window, const juce::StringArray& buttons)
 {
     for (int i = 0; i < buttons.size(); ++i)
-        window.addButton(buttons[i], i + 1, button_key(i, buttons.size()), escape_key(i, buttons.size()));
+        window.addButton(buttons[i], i + 1, button_key(i, buttons.size()), escape_key(i, buttons));
 }
 
 // JUCE's progress window around a work function. It owns itself from its launch until `done`
@@ -145,7 +145,7 @@ public:
             window->add_text_editor(f.name, f.initial, f.max_chars > 0 ? f.max_chars : -1, -1, i == 0, f.label);
         }
         for (int i = 0; i < buttons.size(); ++i)
-            window->add_button(buttons[i], i + 1, button_key(i, buttons.size()), escape_key(i, buttons.size()));
+            window->add_button(buttons[i], i + 1, button_key(i, buttons.size()), escape_key(i, buttons));
         window->pre_launch();
         window->setAlwaysOnTop(true);
         juce::Component::SafePointer<juce::AlertWindow> safe(window);
@@ -228,6 +228,14 @@ JuceDialogs& juce_dialogs()
 
 std::atomic<Dialogs*> installed { nullptr };
 } // namespace
+
+int Dialogs::escape_button(const juce::StringArray& buttons)
+{
+    const int cancel = buttons.indexOf("Cancel", true);
+    if (cancel >= 0)
+        return cancel;
+    return buttons.size() > 1 ? buttons.size() - 1 : -1;
+}
 
 Dialogs& Dialogs::get()
 {

@@ -72,7 +72,7 @@ public:
         = 0;
 
     /** A question with buttons; `done` receives the index of the pressed button (0 first) or -1
-        when the window was dismissed without a choice. */
+        when the window was dismissed without a choice. Escape presses `escape_button`. */
     virtual void ask(Icon icon, const juce::String& title, const juce::String& message,
                      const juce::StringArray& buttons, std::function<void(int)> done)
         = 0;
@@ -101,6 +101,10 @@ public:
 
     /** Shows a file in the file manager. */
     virtual void reveal_file(const juce::File& file) = 0;
+
+    /** The button Escape presses: "Cancel" when there is one, else the last of several; -1
+        (dismissed without a choice) for a single button. */
+    static int escape_button(const juce::StringArray& buttons);
 
     /** The dialog service in use. */
     static Dialogs& get();

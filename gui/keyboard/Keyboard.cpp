@@ -337,9 +337,7 @@ void Keyboard::fill_chord_grids()
 
 void Keyboard::set_up_channel_selector()
 {
-    juce::StringArray names;
-    for (auto& c : channel_states)
-        names.add(c.name);
+    const auto names = shown_channel_names();
     auto o = grid_options(juce::jmax(1, names.size()), 1);
     // A long press opens the channel dialog, on every form.
     o.long_press_listener = &long_press_link;

@@ -312,6 +312,9 @@ public:
     void update_repeat_running_state(bool = false);
     /** Gives the channel selector the channels' names; `store` also writes them. */
     void update_channel_names(bool store);
+    /** The names the channel selector shows: a channel named with empty text shows the name the
+        options give it, which is also the name it reads back at the next start. */
+    juce::StringArray shown_channel_names() const;
     /** Opens the channel dialog for the current channel. */
     bool long_press_clicked(juce::Component* control) override;
 

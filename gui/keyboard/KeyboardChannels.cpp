@@ -21,15 +21,28 @@ constexpr int button_colour = 2;
 const juce::Rectangle<int> colour_selector_area{ 0, 50, 500, 350 };
 } // namespace
 
+juce::StringArray Keyboard::shown_channel_names() const
+{
+    juce::StringArray names;
+    for (size_t i = 0; i < channel_states.size(); ++i)
+    {
+        const auto& name = channel_states[i].name;
+        names.add(name.isNotEmpty() ? name : options.channel_names[(int) i]);
+    }
+    return names;
+}
+
 void Keyboard::update_channel_names(bool store)
 {
+    channel_selector.set_items(shown_channel_names(), false, false, {});
+    if (!store)
+        return;
+    // Escaped as user layouts escape names, so that a name with "," reads back whole; an empty
+    // name stays an empty entry.
     juce::StringArray names;
     for (auto& c : channel_states)
         names.add(c.name);
-    channel_selector.set_items(names, false, false, {});
-    // Escaped as user layouts escape names, so that a name with "," reads back whole.
-    if (store)
-        store_setting(channel_names_key, nep_midi::UserLayout::join_names(names));
+    store_setting(channel_names_key, nep_midi::UserLayout::join_names(names));
 }
 
 bool Keyboard::long_press_clicked(juce::Component*)
@@ -37,7 +50,7 @@ bool Keyboard::long_press_clicked(juce::Component*)
     nep_app::Dialogs::TextField field;
     field.name = name_field;
     if (auto* state = current_channel_state())
-        field.initial = state->name;
+        field.initial = shown_channel_names()[current_channel];
     juce::StringArray buttons{ "Ok", "Cancel" };
     if (get_app() != nullptr && get_app()->is_ext_app())
         buttons.add("Colour");

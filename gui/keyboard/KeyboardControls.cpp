@@ -498,7 +498,7 @@ void Keyboard::update_arp_running_state(bool)
     auto names = channel_selector.get_items();
     if (juce::isPositiveAndBelow(current_channel, names.size()))
     {
-        auto name = state->name;
+        const auto name = shown_channel_names()[current_channel];
         names.set(current_channel, running ? "[" + name + "]" : name);
         channel_selector.set_items(names, false, false, {});
     }

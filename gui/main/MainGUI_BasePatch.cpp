@@ -232,14 +232,9 @@ bool MainGUI_Base::get_dirty_state(bool)
 
 void MainGUI_Base::show_dirty_state(bool post)
 {
-    bool dirty = get_dirty_state(true);
-    if (!dirty && xy_panel != nullptr)
-        for (auto* pad : xy_panel->pads)
-            if (pad->changed)
-            {
-                dirty = true;
-                break;
-            }
+    // One edited state: the collection's, which holds the edits of the window's per-patch data
+    // (XY mappings, motion lanes, step sequence) beside the values.
+    const bool dirty = get_dirty_state(true);
     if (post && dirty != presets_ui_dirty)
         presets_ui_show_dirty(dirty);
 }

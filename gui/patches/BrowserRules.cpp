@@ -1,6 +1,7 @@
 #include "gui/patches/BrowserRules.h"
 
 #include "app/TextValues.h"
+#include "midi/patches/Preset.h"
 
 namespace nep_gui::browser_rules
 {
@@ -612,5 +613,76 @@ Pane_Layout pane_layout(juce::Rectangle<int> bounds, bool organiser, ViewMode vi
     out.grid = column.items.getReference(1).currentBounds.toNearestInt();
     place_transfer();
     return out;
+}
+//==============================================================================================
+// Drops between the organiser's panes.
+
+namespace
+{
+juce::String set_label(ViewMode view)
+{
+    switch (view)
+    {
+    case PresetBrowserSelectionComponent::Internal: return "Internal";
+    case PresetBrowserSelectionComponent::User: return "User";
+    case PresetBrowserSelectionComponent::External: return "the database";
+    case PresetBrowserSelectionComponent::Files: break;
+    }
+    return "the file view";
+}
+
+bool is_set_view(ViewMode view)
+{
+    return view == PresetBrowserSelectionComponent::Internal || view == PresetBrowserSelectionComponent::User;
+}
+} // namespace
+
+juce::String drag_hint(ViewMode left, ViewMode right, const juce::String& command_word)
+{
+    const auto copies = " a copy overwrites (asks first); " + command_word + " to insert";
+    if (left == PresetBrowserSelectionComponent::External && is_set_view(right))
+        // Only the database's cells can be dragged, into the right pane.
+        return "DRAG & DROP: From " + set_label(left) + " to " + set_label(right) + copies + ". Hit ESC to cancel drop";
+    if (left == right || !is_set_view(left) || !is_set_view(right))
+        return "DRAG & DROP: Hold " + command_word +
+               " to insert; SHIFT to copy; Normal operation is swap. Hit ESC to cancel drop";
+    return "DRAG & DROP: Between " + set_label(left) + " and " + set_label(right) + copies +
+           "; in one pane SHIFT copies, else swap. ESC cancels";
+}
+
+bool holds_init_patch(const juce::String& name)
+{
+    const auto n = name.trim();
+    return n.isEmpty() || n == nep_midi::Preset::empty_name || n == cell_colours::empty_name || n.startsWith("Init");
+}
+
+std::optional<Drop_Question> overwrite_question(bool copy, ViewMode target, const juce::StringArray& overwritten,
+                                                const juce::String& word)
+{
+    if (!copy)
+        return std::nullopt;
+    juce::StringArray named;
+    for (const auto& n : overwritten)
+        if (!holds_init_patch(n))
+            named.add(n.trim());
+    if (named.isEmpty())
+        return std::nullopt;
+
+    constexpr int shown = 4;
+    juce::StringArray quoted;
+    for (int i = 0; i < juce::jmin(shown, named.size()); ++i)
+        quoted.add(named[i].quoted());
+    auto list = quoted.joinIntoString(", ");
+    if (named.size() > shown)
+        list << ", ...";
+    const auto lower = word.toLowerCase();
+    const auto plural = lower + (lower.endsWith("h") || lower.endsWith("s") ? "es" : "s");
+    const auto what = named.size() == 1 ? "the " + lower + " " + list
+                                        : juce::String(named.size()) + " " + plural + ": " + list;
+    Drop_Question q;
+    q.title = "Copy " + word;
+    q.message = "This copy overwrites " + what + " in " + set_label(target) + ".";
+    q.buttons = { "Overwrite", "Cancel" };
+    return q;
 }
 } // namespace nep_gui::browser_rules

@@ -7,6 +7,7 @@
 #include "gui/patches/PresetBrowserSelectionComponent.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace nep_gui::browser_rules
@@ -210,6 +211,28 @@ bool user_controls_visible(ViewMode view);
 /** The left pane lists part of a bank: a category, genre, rating or pack filter is set (the
     search text does not count). */
 bool is_filtered(const nep_app::BrowserDB_Interface::FilterOptions& f);
+
+//==============================================================================================
+// Drops between the organiser's panes.
+
+/** The drag hint above the right pane. Panes that show one set swap, copy or insert; panes
+    that show different sets copy between them, over what the target slots hold. */
+juce::String drag_hint(ViewMode left, ViewMode right, const juce::String& command_word);
+
+/** A slot a copy may fill without asking: empty, or holding an init patch. */
+bool holds_init_patch(const juce::String& name);
+
+struct Drop_Question
+{
+    juce::String title, message;
+    juce::StringArray buttons; // the first one goes ahead
+};
+
+/** The question a copy asks before it writes over `overwritten` (the names the target slots
+    hold, in order) in the set `target` shows, `word` being that set's patch word; none when a
+    slot holds no patch but an init patch, or when the drop is no copy. */
+std::optional<Drop_Question> overwrite_question(bool copy, ViewMode target, const juce::StringArray& overwritten,
+                                                const juce::String& word);
 
 //==============================================================================================
 // User banks.

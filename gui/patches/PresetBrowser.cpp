@@ -166,9 +166,7 @@ void PresetBrowser::ui_post_create()
     m_selection_hint.setText("SELECTION: Hold " + word +
                                  " to add cells to selection; Hold SHIFT to extend selection",
                              juce::dontSendNotification);
-    m_drag_hint.setText("DRAG & DROP: Hold " + word +
-                            " to insert; SHIFT to copy; Normal operation is swap. Hit ESC to cancel drop",
-                        juce::dontSendNotification);
+    update_drag_hint();
 
     const auto options = filter_grid_options();
     auto fill = [&](MultiCombo& combo, const juce::StringArray& names) {
@@ -457,6 +455,7 @@ void PresetBrowser::pbsc_view_mode_changed(PresetBrowserSelectionComponent* pane
     if (pane == &m_left)
         m_pack.setEnabled(mode == PresetBrowserSelectionComponent::External);
     enable_drag_drop();
+    update_drag_hint();
 }
 
 void PresetBrowser::pbsc_internal_selection(PresetBrowserSelectionComponent* pane, int slot)

@@ -14,6 +14,7 @@
 // within its panes and performs their drops (PresetBrowserDrop.cpp).
 //
 // Message thread only.
+#include "gui/patches/PatchMoves.h"
 #include "gui/patches/PathList.h"
 #include "gui/patches/PresetBrowserSelectionComponent.h"
 #include "gui/widgets/MultiCombo.h"
@@ -87,7 +88,10 @@ public:
         lists whole banks of the set or the user bank. */
     void enable_drag_drop();
     bool isInterestedInDragSource(const SourceDetails& details) override;
+    /** A copy over patches other than init patches asks first (the drop is done on "Overwrite"). */
     void itemDropped(const SourceDetails& details) override;
+    /** The drag hint for the views the two panes show. */
+    void update_drag_hint();
 
     // The folder list.
     void pl_rescan() override;
@@ -139,6 +143,9 @@ public:
     bool m_showing = false;
 
 private:
+    /** Writes the drop's slots (`writes`, planned for `drop`) into `set`, which `target` shows. */
+    void carry_out_drop(PresetBrowserSelectionComponent& target, nep_midi::Presets& set,
+                        const patch_moves::Drop& drop, const std::vector<patch_moves::Write>& writes, int item);
     bool categories_available();
     bool genres_available();
     nep_app::BrowserDB_Interface* database();

@@ -3,6 +3,7 @@
 #include "gui/patches/PresetBrowser.h"
 
 #include "app/AudioApp_Base.h"
+#include "app/Dialogs.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/patches/BrowserRules.h"
 #include "gui/patches/PatchMoves.h"
@@ -98,6 +99,31 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
                         : size;
     const auto writes = patch_moves::plan(drop);
 
+    // A copy over patches other than init patches asks first; Cancel leaves every slot.
+    juce::StringArray overwritten;
+    for (const auto& w : writes)
+        if (w.from_clipboard)
+            if (const auto* patch = set->get(w.slot, false, true, true))
+                overwritten.add(patch->get_name(false, true));
+    const auto question = browser_rules::overwrite_question(drop.operation == patch_moves::Operation::copy,
+                                                            target->view_mode, overwritten, set->get_patch_name());
+    if (!question)
+    {
+        carry_out_drop(*target, *set, drop, writes, item);
+        return;
+    }
+    juce::Component::SafePointer<PresetBrowser> safe(this);
+    nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::warning, question->title, question->message,
+                                question->buttons, [safe, target, set, drop, writes, item](int answer) {
+                                    if (answer != 0 || safe == nullptr || target->pane_set() != set)
+                                        return;
+                                    safe->carry_out_drop(*target, *set, drop, writes, item);
+                                });
+}
+
+void PresetBrowser::carry_out_drop(Pane& target, nep_midi::Presets& set, const patch_moves::Drop& drop,
+                                   const std::vector<patch_moves::Write>& writes, int item)
+{
     // What the moved slots held before the first write.
     auto* app = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app());
     if (app == nullptr)
@@ -105,7 +131,7 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
     std::map<int, std::unique_ptr<nep_midi::Preset>> earlier;
     for (const auto& w : writes)
         if (!w.from_clipboard && earlier.count(w.index) == 0)
-            if (const auto* patch = set->get(w.index, false, true, true))
+            if (const auto* patch = set.get(w.index, false, true, true))
             {
                 std::unique_ptr<nep_midi::Preset> copy(
                     app->create_new_preset(w.index, patch->get_name(false, true), false));
@@ -116,10 +142,10 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
                 }
             }
 
-    const bool internal = target->view_mode == Pane::Internal;
+    const bool internal = target.view_mode == Pane::Internal;
     for (const auto& w : writes)
     {
-        auto* to = set->get(w.slot, false, true, true);
+        auto* to = set.get(w.slot, false, true, true);
         const nep_midi::Preset* from = nullptr;
         if (w.from_clipboard)
             from = juce::isPositiveAndBelow(w.index, m_clipboard.size()) ? m_clipboard[w.index] : nullptr;
@@ -134,13 +160,20 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
 
     m_left.populate();
     m_right.populate();
-    target->grid.set_selected_item_index(item, false);
+    target.grid.set_selected_item_index(item, false);
     auto* window = get_main_gui();
     // The patch in the editor keeps its place in the patch panel where the drop moved it.
     auto* panel = window != nullptr ? window->get_patch_panel() : nullptr;
-    if (panel != nullptr && panel->get_presets() == set)
+    if (panel != nullptr && panel->get_presets() == &set)
         panel->show_editor_patch_at(patch_moves::moved_to(drop, writes, panel->current_index));
     if (window != nullptr)
         window->update_dirty_state(true, true);
+}
+
+void PresetBrowser::update_drag_hint()
+{
+    m_drag_hint.setText(browser_rules::drag_hint(m_left.view_mode, m_right.view_mode,
+                                                 MainGUI_Base::command_key_text()),
+                        juce::dontSendNotification);
 }
 } // namespace nep_gui

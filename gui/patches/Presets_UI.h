@@ -115,7 +115,7 @@ public:
     // The discard question.
     static constexpr const char* discard_title = "Discard Changes - ";
     static constexpr const char* discard_message =
-        "Changes made to this preset will be discarded if you continue";
+        "Changes made to this patch will be discarded if you continue";
     static constexpr const char* ignore_discard_setting = "ignore_discard_changes";
     enum Discard_Answer
     {
@@ -525,6 +525,8 @@ private:
             juce::String text;
         };
         std::vector<Row> rows;
+        nep_midi::Parameters* params = nullptr;
+        bool data_edited = false; // the window's per-patch data had unstored edits
     };
 
     void construct(int total, int banks, int write_banks);

@@ -123,12 +123,8 @@ void XYPad::set_control(bool y_axis, XYSource_Interface* source, const juce::Str
             perf->display_name = a.name.isNotEmpty() ? "[" + a.name + "]" : "Xy" + n + (y_axis ? " Y" : " X");
         }
         auto* xy_panel = panel();
-        if (!keep_clean && owner != nullptr && (xy_panel == nullptr || !xy_panel->is_global()))
-        {
-            owner->changed = true;
-            if (auto* window = get_main_gui())
-                window->show_dirty_state(true);
-        }
+        if (!keep_clean && owner != nullptr && xy_panel != nullptr)
+            xy_panel->mark_edited(pad_index());
         if (value != -1)
             update_param(source, value);
     }

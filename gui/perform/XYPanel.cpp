@@ -212,8 +212,9 @@ void XYPanel::mark_edited(int pad)
     if (global_in_use || !juce::isPositiveAndBelow(pad, num_pads))
         return;
     pads[pad]->changed = true;
+    // The mapping is the patch's: an unstored edit of it counts like an edited value.
     if (auto* params = get_parameters())
-        params->update_dirty_state(true, nullptr);
+        params->mark_data_edited();
     if (auto* window = get_main_gui())
         window->show_dirty_state(true);
 }

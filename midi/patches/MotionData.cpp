@@ -2,6 +2,8 @@
 
 #include "midi/patches/StepRows.h"
 
+#include <algorithm>
+
 namespace nep_midi
 {
 namespace
@@ -46,6 +48,14 @@ void MotionData::MotionSlot::clear(int)
     smooth = true;
     values.assign((size_t) num_steps * (size_t) values_per_step, 0);
     step_flags.assign((size_t) num_steps, false);
+}
+
+bool MotionData::MotionSlot::is_clear() const
+{
+    const auto zero = [](int v) { return v == 0; };
+    const auto off = [](bool f) { return !f; };
+    return destination == 0 && on && smooth && std::all_of(values.begin(), values.end(), zero) &&
+           std::all_of(step_flags.begin(), step_flags.end(), off);
 }
 
 int MotionData::MotionSlot::get_value(int step, int sub) const
@@ -100,7 +110,10 @@ void MotionData::store(juce::XmlElement& parent)
 
     for (auto& slot : slots)
     {
-        if (slot.destination == 0)
+        // Destination 0 is the list's first entry: a slot aimed at it is written like any
+        // other. Only a slot as a fresh object holds it is left out; earlier files, which left
+        // out every slot aimed at 0, read as they always did.
+        if (slot.is_clear())
             continue;
 
         auto* xml = motion->createNewChildElement(slot_tag);

@@ -41,7 +41,10 @@ public:
         void set_value(int step, int sub, int value);
 
         int slot_index;
-        int destination = 0; // position in the motion editor's parameter list; 0 = unassigned
+        /** As `clear` left it: such a slot is not written, and reads back the same. */
+        bool is_clear() const;
+
+        int destination = 0; // position in the motion editor's parameter list, 0 included
         bool on = true;
         bool smooth = true;           // smooth: one value per step counts; stepped: all K
         std::vector<int> values;      // step s, sub-index k at s * K + k

@@ -95,9 +95,13 @@ int Preset::load_gui(const LoadGUIOptions& options, bool)
     if (m_midi_proc != nullptr)
         m_midi_proc->clear_curr_cc_vals(0);
     // The patch values changed after the values did: the dirty state is evaluated again, and
-    // its listeners (the sections' marks) follow.
+    // its listeners (the sections' marks) follow. The loaded patch is what the editor holds now,
+    // its per-patch data (XY mappings, motion lanes, sequence) included.
     if (options.reset_preset_val && m_params != nullptr)
+    {
+        m_params->clear_data_edits();
         m_params->update_dirty_state(true, nullptr);
+    }
     return count;
 }
 

@@ -469,6 +469,59 @@ TEST(BrowserEdit, ADropFromTheUserPaneCopiesIntoTheSynthsSlotsWithOrWithoutShift
     EXPECT_EQ(name_in(p, 0), stamp);
 }
 
+TEST(BrowserEdit, ADragFromTheUserBankOverANamedSlotAsksAndCancelLeavesBoth)
+{
+    Program p;
+    auto& o = open_organiser(p);
+    auto& left = o.m_left;
+    auto& right = o.m_right;
+    EXPECT_TRUE(o.m_drag_hint.getText().contains("Normal operation is swap"));
+    choose_mode(p, right, "User");
+    // The hint over the pair says what a drop between them does.
+    EXPECT_EQ(o.m_drag_hint.getText(), nep_gui::browser_rules::drag_hint(Pane::Internal, Pane::User, "CTRL"));
+    EXPECT_TRUE(o.m_drag_hint.getText().contains("Between Internal and User a copy overwrites (asks first)"));
+
+    // A patch of the user bank, and a named patch in the synth's slot 4.
+    p.dialogs().push_texts(0, { "From User" });
+    right_click(p, right, 1);
+    ASSERT_TRUE(p.choose("Rename..."));
+    ASSERT_TRUE(p.wait_until([&] { return right.grid.get_cell(1)->getText() == "From User"; }));
+    p.dialogs().push_texts(0, { "Kept Lead" });
+    right_click(p, left, 4);
+    ASSERT_TRUE(p.choose("Rename..."));
+    ASSERT_TRUE(p.wait_until([&] { return name_in(p, 4) == "Kept Lead"; }));
+    const int questions = p.dialogs().count(Kind::ask);
+
+    // Cancel, then Escape: both slots stay as they were, in the store and on disk.
+    for (bool escape : { false, true })
+    {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        if (escape)
+            p.dialogs().push_escape();
+        else
+            p.dialogs().push_button(1);
+        p.click(cell(right, 1));
+        drag_cell(p, right, 1, left, 4);
+        p.settle();
+        ASSERT_EQ(p.dialogs().count(Kind::ask), questions + (escape ? 2 : 1));
+        EXPECT_EQ(p.dialogs().last()->title, "Copy Patch");
+        EXPECT_EQ(p.dialogs().last()->message, "This copy overwrites the patch \"Kept Lead\" in Internal.");
+        EXPECT_EQ(name_in(p, 4), "Kept Lead");
+        EXPECT_EQ(name_on_disk(p, 4), "Kept Lead");
+        EXPECT_TRUE(left.grid.get_cell(4)->getText().contains("Kept Lead"));
+        EXPECT_EQ(right.grid.get_cell(1)->getText(), "From User");
+    }
+
+    // "Overwrite" copies.
+    p.dialogs().push_button(0);
+    p.click(cell(right, 1));
+    drag_cell(p, right, 1, left, 4);
+    p.settle();
+    EXPECT_EQ(name_in(p, 4), "From User");
+    EXPECT_EQ(name_on_disk(p, 4), "From User");
+    EXPECT_EQ(right.grid.get_cell(1)->getText(), "From User");
+}
+
 namespace
 {
 juce::FileTreeComponent& tree_of(Pane& pane)

@@ -221,6 +221,41 @@ TEST(KeyboardChannels, ALongPressRenamesTheChannelAndTheNameSurvivesARestart)
     EXPECT_EQ(page->keyboard().channel_states[0].name, "Lead, left");
 }
 
+TEST(KeyboardChannels, AChannelRenamedToNothingShowsItsOwnNameBeforeAndAfterARestart)
+{
+    // The name is stored as an empty entry; the channel shows the name the edition gives it,
+    // which is also the name it reads back.
+    struct Case
+    {
+        const char* channel;
+        const char* stored;
+    } cases[] = { { "Synth 1", ",Synth 2" }, { "Synth 2", "Synth 1," } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.channel);
+        auto page = Keys_Page::with_options(two_channels(false, { { "keyboard_view_mode", 1 } }), "Keys");
+        auto& k = page->keyboard();
+        ASSERT_TRUE(page->pick(k.channel_selector, c.channel));
+        auto* cell = page->program.child_with_text(k.channel_selector, c.channel);
+        ASSERT_NE(cell, nullptr);
+        page->program.dialogs().push_texts(0, { "" });
+        page->program.long_press(*cell, 600);
+        EXPECT_EQ(page->setting("keyboard_channel_names").toString(), c.stored);
+        EXPECT_EQ(k.channel_selector.get_items(), juce::StringArray({ "Synth 1", "Synth 2" }));
+
+        page->program.restart();
+        page->open();
+        EXPECT_EQ(page->keyboard().channel_selector.get_items(), juce::StringArray({ "Synth 1", "Synth 2" }));
+        // The dialog offers the name the channel shows.
+        ASSERT_TRUE(page->pick(page->keyboard().channel_selector, c.channel));
+        page->program.dialogs().push_button(1);
+        page->program.long_press(*page->program.child_with_text(page->keyboard().channel_selector, c.channel), 600);
+        ASSERT_NE(page->program.dialogs().last(), nullptr);
+        EXPECT_EQ(page->program.dialogs().last()->fields[0].initial, c.channel);
+        EXPECT_EQ(page->setting("keyboard_channel_names").toString(), c.stored);
+    }
+}
+
 TEST(KeyboardChannels, ChoosingACustomScaleStoresItForTheChannelAndRelaysThePads)
 {
     Keys_Page page({ { "keyboard_view_mode", 3 },

@@ -283,8 +283,12 @@ TEST(MotionPage, MotionFilesAndTheStoredPatchCarryTheSlots)
     ASSERT_NE(xml, nullptr);
     EXPECT_TRUE(xml->hasTagName("Tonvane-DeridPatches-Motion"));
     ASSERT_NE(xml->getChildByName("Motion"), nullptr);
-    // Slot 0 aims at "None" (position 0), which counts as unassigned and is not written.
+    // Slot 0 aims at the list's first entry ("None"), slot 1 at the second: both are written.
     auto* slot = xml->getChildByName("Motion")->getChildByName("Slot");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->getIntAttribute("index"), 0);
+    EXPECT_EQ(slot->getIntAttribute("param"), 0);
+    slot = slot->getNextElementWithTagName("Slot");
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->getIntAttribute("index"), 1);
     EXPECT_EQ(slot->getIntAttribute("param"), 1);

@@ -1,10 +1,13 @@
 // Nothing a user makes is lost or mislabelled: an edit survives until the user agrees to leave
 // it, the Store button shows an unsaved edit, files come back as they were saved, and a failure
 // is said once with nothing marked as done.
+#include "app/AppState.h"
 #include "app/UserFolders.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/patches/PresetBrowser.h"
 #include "gui/patches/Presets_UI.h"
+#include "gui/perform/RandControls.h"
+#include "gui/perform/XYPanel.h"
 #include "midi/files/KeptAsideNotice.h"
 #include "midi/params/Parameter.h"
 #include "midi/patches/Presets.h"
@@ -198,6 +201,125 @@ INSTANTIATE_TEST_SUITE_P(PatchSafety, PatchChangeGuard, testing::ValuesIn(change
                          [](const testing::TestParamInfo<Change_Path>& info) {
                              return std::string(info.param.name);
                          });
+
+namespace
+{
+constexpr const char* semi_param = "/osc1/semi";
+
+nep_gui::XYPad& first_pad(Program& p)
+{
+    return p.window().xy_panel->pads[0]->pad;
+}
+
+bool semi_on_first_pad(Program& p)
+{
+    return first_pad(p).axis(false).param == p.parameter(semi_param);
+}
+
+/** "Map to XY" on the semitone knob, onto pad 1's X: an edit of the patch's own mapping. */
+void map_knob_to_xy(Program& p)
+{
+    p.click(p.window().sub_panel.xy_button);
+    ASSERT_TRUE(p.wait_until([&] { return first_pad(p).isShowing(); }));
+    auto* knob = p.control_of(semi_param);
+    ASSERT_NE(knob, nullptr);
+    p.right_click(*knob);
+    ASSERT_TRUE(p.choose("Map to XY"));
+    ASSERT_TRUE(p.choose("Map to XY 1-X: <Empty>"));
+    ASSERT_TRUE(semi_on_first_pad(p));
+}
+} // namespace
+
+TEST(PatchSafety, AnUnstoredXYMappingIsAnEditUntilItIsStored)
+{
+    Program program;
+    auto& p = panel(program);
+    const int slot = p.current_index.load();
+    map_knob_to_xy(program);
+    ASSERT_TRUE(program.wait_until([&] { return store_marked(program); }, 2000));
+
+    // "+" asks; Cancel keeps the mapping and the patch.
+    program.dialogs().push_button(nep_gui::Presets_UI::discard_cancel);
+    press_plus(program);
+    program.settle();
+    EXPECT_EQ(questions_titled(program, discard_title), 1);
+    EXPECT_EQ(p.current_index.load(), slot);
+    EXPECT_TRUE(semi_on_first_pad(program));
+    EXPECT_TRUE(store_marked(program));
+
+    // A randomise undone and Send each send the patch again: the mapping is still not stored.
+    program.click(program.window().sub_panel.rand_morph_button);
+    auto& rand = *program.window().rand_controls;
+    ASSERT_TRUE(program.wait_until([&] { return rand.isShowing(); }));
+    program.click(rand.rand_button);
+    int uploads = program.synth().stats().uploads;
+    program.click(rand.undo_button);
+    EXPECT_TRUE(program.wait_until([&] { return program.synth().stats().uploads == uploads + 1; }));
+    program.settle();
+    EXPECT_TRUE(store_marked(program)) << "after Undo";
+    uploads = program.synth().stats().uploads;
+    program.click(p.send_button);
+    EXPECT_TRUE(program.wait_until([&] { return program.synth().stats().uploads == uploads + 1; }));
+    program.settle();
+    EXPECT_TRUE(store_marked(program)) << "after Send";
+    program.dialogs().push_button(nep_gui::Presets_UI::discard_cancel);
+    press_plus(program);
+    program.settle();
+    EXPECT_EQ(questions_titled(program, discard_title), 2);
+    EXPECT_EQ(p.current_index.load(), slot);
+    EXPECT_TRUE(semi_on_first_pad(program));
+
+    // Stored: the slot holds the mapping, nothing is marked, and "+" goes on without a question.
+    program.dialogs().push_texts(0, { "Mapped" });
+    program.click(store_button(program));
+    ASSERT_TRUE(program.choose("Rename"));
+    program.settle();
+    EXPECT_TRUE(program.wait_until([&] { return store_normal(program); }, 2000));
+    const auto* stored = program.app().get_presets()->get(slot, false, true, true);
+    EXPECT_EQ(stored->get_data().xy[0].id, program.window().xy_panel->names.indexOf(semi_param));
+    press_plus(program);
+    EXPECT_TRUE(program.wait_until([&] { return p.current_index.load() == slot + 1; }, 2000));
+    EXPECT_EQ(questions_titled(program, discard_title), 2);
+}
+
+TEST(PatchSafety, EscapeOnTheDiscardQuestionKeepsTheEditAndTheNextChangeAsksAgain)
+{
+    Program::Options o;
+    o.real_dialogs = true;
+    Program program(o);
+    auto& p = panel(program);
+    const int slot = p.current_index.load();
+    const int edited = edit_knob(program);
+    ASSERT_TRUE(program.wait_until([&] { return store_marked(program); }, 2000));
+
+    auto question = [&]() -> juce::AlertWindow* {
+        press_plus(program);
+        if (!program.wait_until([&] { return program.find<juce::AlertWindow>() != nullptr; }))
+            return nullptr;
+        return program.find<juce::AlertWindow>();
+    };
+    auto* box = question();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getName(), discard_title);
+
+    program.key(juce::KeyPress(juce::KeyPress::escapeKey));
+    ASSERT_TRUE(program.wait_until([&] { return program.find<juce::AlertWindow>() == nullptr; }));
+    program.settle();
+    EXPECT_EQ(p.current_index.load(), slot);
+    EXPECT_EQ(program.parameter(knob_param)->get_current_val(), edited);
+    EXPECT_TRUE(store_marked(program));
+    EXPECT_FALSE(program.state().get_setting_bool(nep_gui::Presets_UI::ignore_discard_setting, false));
+
+    // The next change asks again; its Cancel button closes it the same way.
+    box = question();
+    ASSERT_NE(box, nullptr);
+    auto* cancel = program.child_with_text(*box, "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    program.click(*cancel);
+    ASSERT_TRUE(program.wait_until([&] { return program.find<juce::AlertWindow>() == nullptr; }));
+    EXPECT_EQ(p.current_index.load(), slot);
+    EXPECT_FALSE(program.state().get_setting_bool(nep_gui::Presets_UI::ignore_discard_setting, false));
+}
 
 namespace
 {

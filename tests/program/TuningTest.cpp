@@ -178,7 +178,7 @@ TEST(TuningProgram, TheDiscardQuestionGuardsTheEditedTable)
     auto* asked = p.dialogs().last();
     ASSERT_NE(asked, nullptr);
     EXPECT_EQ(asked->title, "Discard Changes - Tuning");
-    EXPECT_EQ(asked->message, "Changes made to this preset will be discarded if you continue");
+    EXPECT_EQ(asked->message, "Changes made to this patch will be discarded if you continue");
     EXPECT_EQ(asked->buttons, (juce::StringArray{ "Ok", "Cancel", "Don't show this again" }));
     EXPECT_EQ(page.presets_ui->current_index.load(), 0);
     EXPECT_NE(page.notes[61]->fine, 0);

@@ -31,6 +31,13 @@ void ScriptedDialogs::push_texts(int button, juce::StringArray texts)
     script.push_back({ button, std::move(texts), {} });
 }
 
+void ScriptedDialogs::push_escape()
+{
+    Answer a;
+    a.escape = true;
+    script.push_back(a);
+}
+
 void ScriptedDialogs::push_files(juce::Array<juce::File> files)
 {
     script.push_back({ 0, {}, std::move(files) });
@@ -103,9 +110,9 @@ void ScriptedDialogs::ask(Icon icon, const juce::String& title, const juce::Stri
     r.title = title;
     r.message = message;
     r.buttons = buttons;
-    respond(r, [done](const Answer& a) {
+    respond(r, [done, buttons](const Answer& a) {
         if (done)
-            done(a.button);
+            done(a.escape ? Dialogs::escape_button(buttons) : a.button);
     });
 }
 
@@ -119,9 +126,9 @@ void ScriptedDialogs::ask_text(const juce::String& title, const juce::String& me
     r.message = message;
     r.fields = fields;
     r.buttons = buttons;
-    respond(r, [done](const Answer& a) {
+    respond(r, [done, buttons](const Answer& a) {
         if (done)
-            done(a.button, a.texts);
+            done(a.escape ? Dialogs::escape_button(buttons) : a.button, a.texts);
     });
 }
 

@@ -45,6 +45,7 @@ public:
         int button = 0;
         juce::StringArray texts;
         juce::Array<juce::File> files;
+        bool escape = false; // the user pressed Escape: the button the real windows give it
     };
 
     ScriptedDialogs();
@@ -55,6 +56,8 @@ public:
     void push_texts(int button, juce::StringArray texts);
     void push_files(juce::Array<juce::File> files);
     void push_cancel_files() { push_files({}); }
+    /** The next question is closed with Escape. */
+    void push_escape();
 
     /** Presses Cancel in the newest progress window that has not finished. False when none. */
     bool cancel_progress();

@@ -152,17 +152,18 @@ TEST(MainWindowPatch, MouseAndMidiChangesMarkThePatchDirtyOnce)
     EXPECT_FALSE(w.dirty_posts[1]);
 }
 
-TEST(MainWindowPatch, AChangedXYPadCountsForTheShownStateOnly)
+TEST(MainWindowPatch, AnXYPadEditIsPartOfTheOneEditedState)
 {
     Patch_Rig r;
     auto& w = *r.window;
     w.clear_dirty(true);
     w.dirty_posts.clear();
-    w.xy_panel->pads[2]->changed = true;
-    EXPECT_FALSE(w.get_dirty_state(true));
+    w.xy_panel->mark_edited(2);
+    EXPECT_TRUE(w.xy_panel->pads[2]->changed);
+    EXPECT_TRUE(w.get_dirty_state(true)); // what the change guard reads
     w.show_dirty_state(true);
-    ASSERT_EQ(w.dirty_posts.size(), 1u);
-    EXPECT_TRUE(w.dirty_posts[0]);
+    ASSERT_FALSE(w.dirty_posts.empty());
+    EXPECT_TRUE(w.dirty_posts.back());
 }
 
 TEST(MainWindowPatch, AttributeCallbacksSetTheCurrentPatchOrItsParameter)

@@ -2,6 +2,7 @@
 // listing with its counts, columns, the four cell colourings, the category and genre colour
 // lists, what shows after a source change, and the panel's layout.
 #include "gui/patches/BrowserRules.h"
+#include "gui/patches/PatchMoves.h"
 
 #include <gtest/gtest.h>
 
@@ -450,4 +451,77 @@ TEST(BrowserUserBanks, BankNamesMakeFilesInTheFolderOrNone)
             EXPECT_EQ(file.getParentDirectory(), folder) << c.name;
         }
     }
+}
+
+//==============================================================================================
+// Drops between the organiser's panes.
+
+TEST(BrowserDrops, EachPairOfPanesTellsWhatADropOverwritesAndACopyOverAPatchAsksFirst)
+{
+    using nep_gui::patch_moves::Operation;
+    const juce::String swap_hint =
+        "DRAG & DROP: Hold CTRL to insert; SHIFT to copy; Normal operation is swap. Hit ESC to cancel drop";
+    const auto between = [](const char* sets) {
+        return juce::String("DRAG & DROP: Between ") + sets +
+               " a copy overwrites (asks first); CTRL to insert; in one pane SHIFT copies, else swap. ESC cancels";
+    };
+    const auto from_database = [](const char* set) {
+        return juce::String("DRAG & DROP: From the database to ") + set +
+               " a copy overwrites (asks first); CTRL to insert. Hit ESC to cancel drop";
+    };
+    struct Case
+    {
+        View left, right;
+        bool from_left, onto_left, shift, command;
+        Operation operation;
+        bool asks; // over a slot that holds "Lead"
+        juce::String hint;
+    };
+    const auto I = View::Internal, U = View::User, E = View::External, F = View::Files;
+    const Case cases[] = {
+        // One set: a plain drop swaps, Shift copies (and asks), the command key inserts.
+        { I, I, true, false, false, false, Operation::swap, false, swap_hint },
+        { I, I, true, false, true, false, Operation::copy, true, swap_hint },
+        { I, I, false, false, false, true, Operation::insert, false, swap_hint },
+        { U, U, false, true, true, false, Operation::copy, true, swap_hint },
+        // Two sets: between the panes a drop copies, with or without Shift.
+        { U, I, true, false, false, false, Operation::copy, true, between("User and Internal") },
+        { U, I, true, false, true, false, Operation::copy, true, between("User and Internal") },
+        { I, U, false, true, false, false, Operation::copy, true, between("Internal and User") },
+        { I, U, true, false, false, true, Operation::insert, false, between("Internal and User") },
+        // Within one pane of the pair the set is one.
+        { U, I, false, false, false, false, Operation::swap, false, between("User and Internal") },
+        // The database is no set: only its cells go, into the right pane.
+        { E, I, true, false, false, false, Operation::copy, true, from_database("Internal") },
+        { E, U, true, false, false, true, Operation::insert, false, from_database("User") },
+        // Beside the file view nothing can be dragged: the hint stays as it is.
+        { F, I, false, false, false, false, Operation::swap, false, swap_hint },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String((int) c.left) + "/" + juce::String((int) c.right) + " from " +
+                     (c.from_left ? "left" : "right") + " onto " + (c.onto_left ? "left" : "right"));
+        EXPECT_EQ(drag_hint(c.left, c.right, "CTRL"), c.hint);
+        const auto source = c.from_left ? c.left : c.right;
+        const auto target = c.onto_left ? c.left : c.right;
+        const bool one_set = c.from_left == c.onto_left || source == target;
+        const auto op = nep_gui::patch_moves::operation_for(c.command, c.shift, one_set);
+        EXPECT_EQ(op, c.operation);
+        const auto q = overwrite_question(op == Operation::copy, target, { "Init P3", "Lead" }, "Patch");
+        ASSERT_EQ(q.has_value(), c.asks);
+        if (q)
+        {
+            EXPECT_EQ(q->title, "Copy Patch");
+            EXPECT_EQ(q->message, juce::String("This copy overwrites the patch \"Lead\" in ") +
+                                      (target == View::Internal ? "Internal." : "User."));
+            EXPECT_EQ(q->buttons, juce::StringArray({ "Overwrite", "Cancel" }));
+        }
+    }
+
+    // Empty slots and init patches are overwritten without a question; several patches are
+    // counted and the first four named.
+    EXPECT_FALSE(overwrite_question(true, View::Internal, { "Init Patch", "", "<Empty>", "[Empty]" }, "Patch"));
+    const auto many = overwrite_question(true, View::User, { "A", "Init", "B", "C", "D", "E" }, "Patch");
+    ASSERT_TRUE(many.has_value());
+    EXPECT_EQ(many->message, "This copy overwrites 5 patches: \"A\", \"B\", \"C\", \"D\", ... in User.");
 }

@@ -3,6 +3,8 @@
 
 #include "support/Printers.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using nep_midi::MotionData;
@@ -311,4 +313,63 @@ TEST(MotionData, ValueAccessOutsideTheSlotIsHarmless)
     slot.values.clear(); // a caller that shrank the list
     slot.set_value(1, 1, 5);
     EXPECT_EQ(slot.get_value(1, 1), 0);
+}
+
+TEST(MotionData, ASlotAimedAtTheFirstEntryIsWrittenAndReadBack)
+{
+    // Destination 0 is the first entry of the editor's list. A slot is left out only when it is
+    // as a fresh object holds it; files that left out every slot aimed at 0 still read.
+    struct Case
+    {
+        const char* name;
+        std::function<void(MotionData::MotionSlot&)> set;
+        const char* element; // slot 0 as written, or empty when it is left out
+    };
+    const Case cases[] = {
+        { "smooth values", [](auto& s) { for (int i = 0; i < 3; ++i) s.set_value(i, 0, 10 + i); },
+          "<Slot index=\"0\" on=\"1\" smooth=\"1\" param=\"0\" steps_on=\"000\">"
+          "<Data index=\"0\" data=\"10:11:12:\"/></Slot>" },
+        { "steps only", [](auto& s) { s.step_flags = flags("111"); },
+          "<Slot index=\"0\" on=\"1\" smooth=\"1\" param=\"0\" steps_on=\"111\">"
+          "<Data index=\"0\" data=\"0:0:0:\"/></Slot>" },
+        { "off", [](auto& s) { s.on = false; },
+          "<Slot index=\"0\" on=\"0\" smooth=\"1\" param=\"0\" steps_on=\"000\">"
+          "<Data index=\"0\" data=\"0:0:0:\"/></Slot>" },
+        { "stepped", [](auto& s) { s.smooth = false; s.set_value(1, 1, 7); },
+          "<Slot index=\"0\" on=\"1\" smooth=\"0\" param=\"0\" steps_on=\"000\">"
+          "<Data index=\"0\" data=\"0:0:0:\"/><Data index=\"1\" data=\"0:7:0:\"/></Slot>" },
+        { "as created", [](auto&) {}, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MotionData written(lanes(3, 2, 2));
+        c.set(*written.get_slot(0));
+        juce::XmlElement patch("Patch");
+        written.store(patch);
+        const juce::String element = c.element;
+        EXPECT_EQ(one_line(patch), element.isEmpty() ? juce::String("<Patch><Motion on=\"000\"/></Patch>")
+                                                     : "<Patch><Motion on=\"000\">" + element + "</Motion></Patch>");
+
+        MotionData read(lanes(3, 2, 2));
+        read.restore(patch);
+        const auto& slot = *read.get_slot(0);
+        const auto& was = *written.get_slot(0);
+        EXPECT_EQ(slot.destination, 0);
+        EXPECT_EQ(slot.on, was.on);
+        EXPECT_EQ(slot.smooth, was.smooth);
+        EXPECT_EQ(slot.values, was.values);
+        EXPECT_EQ(slot.step_flags, was.step_flags);
+        expect_cleared(*read.get_slot(1), 1);
+    }
+
+    // An earlier file: only slot 1 (aimed at entry 4) was written.
+    MotionData read(lanes(3, 2, 2));
+    read.restore(*parse("<Patch><Motion on=\"101\"><Slot index=\"1\" on=\"1\" smooth=\"1\" param=\"4\" "
+                        "steps_on=\"110\"><Data index=\"0\" data=\"1:2:3:\"/></Slot></Motion></Patch>"));
+    expect_cleared(*read.get_slot(0), 0);
+    EXPECT_EQ(read.get_slot(1)->destination, 4);
+    EXPECT_EQ(read.get_slot(1)->step_flags, flags("110"));
+    EXPECT_EQ(read.get_slot(1)->get_value(2, 0), 3);
+    EXPECT_EQ(read.global_step_flags, flags("101"));
 }
