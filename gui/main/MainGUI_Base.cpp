@@ -630,7 +630,9 @@ main_rules::Screen_Fit MainGUI_Base::screen_fit(juce::Component& top, juce::Poin
         else if ((peer->getStyleFlags() & juce::ComponentPeer::windowHasTitleBar) != 0)
             native = { assumed_title_bar_h, 0, 0, 0 };
     }
-    const auto inner = top.getLocalArea(this, getLocalBounds());
+    // The holder's border around the editor that holds this window (or this window itself).
+    auto* held = getParentComponent() != nullptr && getParentComponent() != &top ? getParentComponent() : this;
+    const auto inner = top.getLocalArea(held, held->getLocalBounds());
     const juce::BorderSize<int> holder(std::max(inner.getY(), 0), std::max(inner.getX(), 0),
                                        std::max(top.getHeight() - inner.getBottom(), 0),
                                        std::max(top.getWidth() - inner.getRight(), 0));

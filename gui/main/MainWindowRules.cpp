@@ -67,10 +67,11 @@ Screen_Fit fit_to_screen(const Screen_Fit_Input& in)
     }
     fit.size = in.size;
     fit.zoom = in.zoom;
+    // Half a pixel to spare: the holder rounds the zoomed size its own way.
     if (in.size.x > 0 && area.getWidth() > 0)
-        fit.zoom = std::min(fit.zoom, (float) area.getWidth() / (float) in.size.x);
+        fit.zoom = std::min(fit.zoom, ((float) area.getWidth() - 0.5f) / (float) in.size.x);
     if (in.size.y > 0 && area.getHeight() > 0)
-        fit.zoom = std::min(fit.zoom, (float) area.getHeight() / (float) in.size.y);
+        fit.zoom = std::min(fit.zoom, ((float) area.getHeight() - 0.5f) / (float) in.size.y);
     // The zoomed size is rounded: step down until the rounded size fits too.
     auto scaled = [&in](float z) {
         return juce::Point<int>(juce::roundToInt((float) in.size.x * z), juce::roundToInt((float) in.size.y * z));

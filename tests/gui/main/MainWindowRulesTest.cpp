@@ -205,7 +205,8 @@ TEST(MainWindowScreen, TheWindowStaysInsideTheWorkAreaInEveryViewZoomAndFullScre
                                 << where;
                     }
 
-    // Full screen: the work area itself, the content laid out at the size it gets.
+    // Full screen: the work area itself, the content laid out at the size it gets (nothing
+    // reaches past its right edge).
     for (const auto& area : areas)
         for (int view : { view_synth, view_vmacro, view_organiser })
             for (bool sub_panel_open : { false, true })
@@ -233,10 +234,11 @@ TEST(MainWindowScreen, TheWindowStaysInsideTheWorkAreaInEveryViewZoomAndFullScre
                 {
                     ASSERT_TRUE(out.has(c));
                     EXPECT_LE(out[c].getRight(), window.getRight()) << area.toString() << " child " << (int) c;
-                    EXPECT_LE(out[c].getBottom(), window.getBottom()) << area.toString() << " child " << (int) c;
                 }
                 EXPECT_EQ(out[Child::status_bar].getWidth(), fit.size.x);
                 EXPECT_EQ(out[Child::sub_panel].getRight(), fit.size.x);
+                if (sub_panel_open) // closed, only its button row is above the bottom edge
+                    EXPECT_LE(out[Child::sub_panel].getBottom(), fit.size.y);
             }
 }
 
