@@ -11,15 +11,15 @@ using tonvane_test::Program;
 namespace
 {
 /** Lies over the whole window without taking input and notes every area painted. */
-class Paint_Probe : public juce::Component
+class Closed_Window_Probe : public juce::Component
 {
 public:
-    Paint_Probe() { setInterceptsMouseClicks(false, false); }
+    Closed_Window_Probe() { setInterceptsMouseClicks(false, false); }
     void paint(juce::Graphics& g) override { painted.add(localAreaToGlobal(g.getClipBounds())); }
     juce::RectangleList<int> painted;
 };
 
-Program::Options with_real_dialogs()
+Program::Options closed_window_options()
 {
     Program::Options o;
     o.real_dialogs = true;
@@ -29,9 +29,9 @@ Program::Options with_real_dialogs()
 
 TEST(ClosedWindow, AMenuAndAPromptThatCloseArePaintedOverAtOnce)
 {
-    Program program(with_real_dialogs());
+    Program program(closed_window_options());
     auto& holder = program.desktop_window();
-    Paint_Probe probe;
+    Closed_Window_Probe probe;
     holder.addAndMakeVisible(probe);
     probe.setBounds(holder.getLocalBounds());
     probe.toFront(false);

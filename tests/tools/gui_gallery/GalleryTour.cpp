@@ -11,7 +11,7 @@ namespace
 {
 using tonvane_test::Program;
 
-Program::Options in_skin(int skin, float zoom)
+Program::Options tour_options(int skin, float zoom)
 {
     Program::Options o;
     o.settings = { { "skin", skin }, { "default_skin_set", 1 }, { "midi_sets_dirty", 0 },
@@ -19,12 +19,12 @@ Program::Options in_skin(int skin, float zoom)
     return o;
 }
 
-const char* const page_captions[] = { "Synth", "Perform", "Keys", "V-Macro", "V-Mod", "Macro", "Mod", "Tuning",
+const char* const tour_page_captions[] = { "Synth", "Perform", "Keys", "V-Macro", "V-Mod", "Macro", "Mod", "Tuning",
                                       "MIDI Mon", "Synth" };
 
-void tour(tonvane_gallery::Gallery& gallery, int skin, float zoom)
+void tour_pages(tonvane_gallery::Gallery& gallery, int skin, float zoom)
 {
-    Program program(in_skin(skin, zoom));
+    Program program(tour_options(skin, zoom));
     auto& window = program.window();
     const auto prefix = "tour_skin-" + juce::String(skin) + "_zoom-" + juce::String(zoom, 1) + "_";
     // The window as the screen shows it, zoom included.
@@ -46,7 +46,7 @@ void tour(tonvane_gallery::Gallery& gallery, int skin, float zoom)
             shot(name);
         }
 
-    for (auto* caption : page_captions)
+    for (auto* caption : tour_page_captions)
         if (auto* button = program.find_text(caption))
         {
             program.click(*button);
@@ -64,9 +64,9 @@ void tour(tonvane_gallery::Gallery& gallery, int skin, float zoom)
 
 void render_tour(tonvane_gallery::Gallery& gallery)
 {
-    tour(gallery, 4, 1.0f);
-    tour(gallery, 1, 1.0f);
-    tour(gallery, 4, 0.8f);
+    tour_pages(gallery, 4, 1.0f);
+    tour_pages(gallery, 1, 1.0f);
+    tour_pages(gallery, 4, 0.8f);
 }
 
 tonvane_gallery::Gallery_Case tour_case{ "tour", render_tour };
