@@ -16,6 +16,12 @@ class PatternSequencer_Interface;
 
 namespace nep_midi
 {
+namespace file_messages
+{
+/** A message box with the information icon. */
+void show_info(const juce::String& title, const juce::String& message);
+} // namespace file_messages
+
 class MIDIProcessor;
 class Preset;
 class Presets;

@@ -11,10 +11,7 @@ namespace nep_midi
 {
 namespace
 {
-void show_info(const juce::String& title, const juce::String& message)
-{
-    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, title, message);
-}
+using file_messages::show_info;
 
 void call(const FileIO::Completion& done, bool ok)
 {

@@ -1,4 +1,5 @@
 #include "midi/files/FileIO.h"
+#include "midi/files/XmlInput.h"
 
 #include "app/Dialogs.h"
 #include "app/PatternSequencer_Interface.h"
@@ -14,18 +15,9 @@ const juce::String pattern_seq_tag { "PatternSeq" };
 const juce::String parse_error_title { "Cannot parse XML" };
 const juce::String open_error_title { "Cannot open for writing" };
 
-const juce::XmlElement* first_child(const juce::XmlElement& xml, const juce::String& tag)
-{
-    for (auto* child : xml.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase(tag))
-            return child;
-    return nullptr;
-}
+using nep_midi::xml_input::first_child;
 
-void show_info(const juce::String& title, const juce::String& message)
-{
-    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, title, message);
-}
+using file_messages::show_info;
 } // namespace
 
 std::unique_ptr<juce::XmlElement> FileIO::seq_to_xml(nep_app::Sequencer_Interface* seq,

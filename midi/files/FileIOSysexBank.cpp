@@ -14,10 +14,7 @@ namespace nep_midi
 {
 namespace
 {
-void show_info(const juce::String& title, const juce::String& message)
-{
-    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, title, message);
-}
+using file_messages::show_info;
 
 /** Copies `length` payload bytes into the slot's image. */
 void copy_payload(Preset& slot, const juce::uint8* src, int length)
