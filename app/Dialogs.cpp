@@ -1,5 +1,6 @@
 #include "app/Dialogs.h"
 
+#include "gui/widgets/CoverRepaint.h"
 #include "gui/widgets/TonvaneDynamicAlertWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -124,6 +125,7 @@ public:
         auto* window = new juce::AlertWindow(title, message, to_juce(icon));
         // Above the main window even when it opens while that window is still being shown.
         window->setAlwaysOnTop(true);
+        nep_gui::Cover_Repaint::watch(*window);
         add_buttons(*window, buttons);
         window->enterModalState(true, juce::ModalCallbackFunction::create([done](int result) {
                                     if (done)
@@ -148,6 +150,7 @@ public:
             window->add_button(buttons[i], i + 1, button_key(i, buttons.size()), escape_key(i, buttons));
         window->pre_launch();
         window->setAlwaysOnTop(true);
+        nep_gui::Cover_Repaint::watch(*window);
         juce::Component::SafePointer<juce::AlertWindow> safe(window);
         auto names = juce::StringArray();
         for (auto& f : fields)
@@ -197,6 +200,8 @@ public:
             break;
         }
         chooser->launchAsync(flags, [chooser, done](const juce::FileChooser& fc) {
+            // The chooser's window may be the system's: its area is not known here.
+            nep_gui::Cover_Repaint::repaint_all();
             if (done)
                 done(fc.getResults());
         });

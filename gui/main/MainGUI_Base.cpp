@@ -16,6 +16,7 @@
 #include "midi/params/UserLayout.h"
 
 #include <cmath>
+#include <optional>
 
 namespace nep_gui
 {
@@ -620,6 +621,56 @@ void MainGUI_Base::enable_browser()
 //==============================================================================================
 // Size and zoom.
 
+juce::Component* MainGUI_Base::placed_window() const
+{
+    if (nep_app::AppState::plugin_build() || nep_app::AppState::touch_form())
+        return nullptr; // a host places its windows; a touch form fills the screen
+    auto* top = getTopLevelComponent();
+    return top != nullptr && top != this && top->isOnDesktop() ? top : nullptr;
+}
+
+main_rules::Screen_Fit MainGUI_Base::screen_fit(juce::Component& top, juce::Point<int> size) const
+{
+    main_rules::Screen_Fit_Input in;
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect(top.getScreenBounds());
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    in.work_area = display != nullptr ? display->userArea : nep_app::AppState::m_startup_bounds;
+    // The system's frame (a title bar whose size the system has not told yet is assumed) and
+    // what the holder adds around the zoomed window.
+    juce::BorderSize<int> native;
+    if (auto* peer = top.getPeer())
+    {
+        if (auto frame = peer->getFrameSizeIfPresent())
+            native = *frame;
+        else if ((peer->getStyleFlags() & juce::ComponentPeer::windowHasTitleBar) != 0)
+            native = { assumed_title_bar_h, 0, 0, 0 };
+    }
+    // The holder's border around the editor that holds this window (or this window itself).
+    auto* held = getParentComponent() != nullptr && getParentComponent() != &top ? getParentComponent() : this;
+    const auto inner = top.getLocalArea(held, held->getLocalBounds());
+    const juce::BorderSize<int> holder(std::max(inner.getY(), 0), std::max(inner.getX(), 0),
+                                       std::max(top.getHeight() - inner.getBottom(), 0),
+                                       std::max(top.getWidth() - inner.getRight(), 0));
+    in.frame = { native.getTop() + holder.getTop(), native.getLeft() + holder.getLeft(),
+                 native.getBottom() + holder.getBottom(), native.getRight() + holder.getRight() };
+    in.size = size;
+    in.zoom = zoom * window_scale;
+    if (!top.getBounds().isEmpty())
+        in.outer = native.addedTo(top.getScreenBounds());
+    in.full_screen = full_screen;
+    auto fit = main_rules::fit_to_screen(in);
+    // Back to the top window's own bounds, without the system's frame.
+    fit.outer = native.subtractedFrom(fit.outer);
+    return fit;
+}
+
+void MainGUI_Base::place_window(juce::Component& top, const main_rules::Screen_Fit& fit)
+{
+    top.setTopLeftPosition(fit.outer.getPosition());
+}
+
 void MainGUI_Base::set_window_size(int w, int h)
 {
     if (w == 0 && h == 0)
@@ -627,9 +678,23 @@ void MainGUI_Base::set_window_size(int w, int h)
     size_x = w;
     size_y = h;
     setSize(w, h);
+    auto* top = placed_window();
+    std::optional<main_rules::Screen_Fit> fit;
+    if (top != nullptr)
+    {
+        fit = screen_fit(*top, { w, h });
+        const float limit = fit->zoom < zoom * window_scale ? fit->zoom / window_scale : no_zoom_limit;
+        if (limit != zoom_limit)
+        {
+            zoom_limit = limit;
+            setTransform(juce::AffineTransform::scale(shown_zoom() * window_scale));
+        }
+    }
     auto* editor = get_app() != nullptr ? get_app()->getActiveEditor() : nullptr;
     if (auto* shell = dynamic_cast<nep_audio_app::AudioProcessorEditor_Base*>(editor))
         shell->set_window_size(w, h);
+    if (top != nullptr)
+        place_window(*top, screen_fit(*top, { w, h }));
 }
 
 void MainGUI_Base::set_zoom(float z, bool notify, bool store_only, bool skip_in_full_screen)
@@ -640,7 +705,7 @@ void MainGUI_Base::set_zoom(float z, bool notify, bool store_only, bool skip_in_
     if (auto* page = get_setup_page_base())
         page->zoom_slider.setValue(z, juce::dontSendNotification);
     if (!store_only)
-        set_scale_factor(z * window_scale, notify);
+        set_scale_factor(shown_zoom() * window_scale, notify);
 }
 
 void MainGUI_Base::set_scale_factor(float s, bool resize_editor)

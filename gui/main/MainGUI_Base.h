@@ -155,6 +155,14 @@ public:
     std::vector<int> get_window_size() const override;
     void update_window_size() override;
     void set_window_size(int w, int h);
+    /** The desktop window the program places (the standalone's), or null. */
+    juce::Component* placed_window() const;
+    /** The bounds the full-screen layout fills. */
+    juce::Rectangle<int> full_screen_bounds() const;
+    /** The screen's answer for `top` holding a window of `size` (at zoom 1). */
+    main_rules::Screen_Fit screen_fit(juce::Component& top, juce::Point<int> size) const;
+    /** Moves `top` to the place `fit` gives. */
+    static void place_window(juce::Component& top, const main_rules::Screen_Fit& fit);
     /** The edition's main view (the synth page) size. */
     virtual int get_main_panel_w() const { return get_editor_main_panel_w(); }
     virtual int get_main_panel_h() const { return main_rules::main_panel_h_for(get_editor_main_panel_h(), view_mode); }
@@ -165,7 +173,9 @@ public:
     int get_size_x() const { return size_x; }
     int get_size_y() const { return size_y; }
     void set_zoom(float z, bool notify, bool store_only, bool skip_in_full_screen) override;
-    double get_zoom() const override { return zoom; }
+    /** The zoom shown: the chosen one, less while the window would not fit on the screen. */
+    double get_zoom() const override { return shown_zoom(); }
+    float shown_zoom() const { return std::min(zoom, zoom_limit); }
     /** `resize_editor`: the editor shell takes the zoomed size (a zoom from a control). */
     void set_scale_factor(float s, bool resize_editor);
     /** The zoom as the properties file keeps it: four decimals. */
@@ -712,6 +722,11 @@ protected:
     std::atomic<bool> browser_enabled{ false };
     float window_scale = 1.0f;
     float zoom = 1.0f;
+    /** The largest zoom at which the window fits the screen's user area. */
+    float zoom_limit = no_zoom_limit;
+    static constexpr float no_zoom_limit = 100.0f;
+    /** A title bar the system has not measured yet. */
+    static constexpr int assumed_title_bar_h = 30;
     juce::int64 autosave_deadline = 0; // clock milliseconds; 0: none
     bool zoom_updating = false;
     bool pattern_indicator_on = true;

@@ -84,7 +84,7 @@ Layout_Input MainGUI_Base::layout_input()
     in.top_line_h = get_top_line_h();
     in.has_status_bar = layout_child(Layout_Child::status_bar) != nullptr;
     in.status_bar_visible = status_bar_visible;
-    in.startup_bounds = nep_app::AppState::m_startup_bounds;
+    in.startup_bounds = full_screen_bounds();
     in.selector_left = get_selector_left_pos();
     in.has_patch_browse = switch_on("has_patch_browse");
     in.skip_help_at_startup = (bool) setting("skip_help_at_startup", false);
@@ -127,6 +127,14 @@ Size_Input MainGUI_Base::size_input() const
     in.full_screen = full_screen;
     in.view_mode = view_mode;
     return in;
+}
+
+juce::Rectangle<int> MainGUI_Base::full_screen_bounds() const
+{
+    // In full screen the window's own size: what the screen gave it.
+    if (full_screen && placed_window() != nullptr && !getLocalBounds().isEmpty())
+        return getLocalBounds();
+    return nep_app::AppState::m_startup_bounds;
 }
 
 int MainGUI_Base::get_selector_left_pos()

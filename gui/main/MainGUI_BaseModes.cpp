@@ -283,16 +283,30 @@ void MainGUI_Base::show_full_screen(bool on)
     set_child_visibility();
     if (top == nullptr || top == this)
         return;
+    auto* placed = placed_window();
     if (on)
     {
-        saved_window_bounds = top->getBounds();
+        saved_window_bounds = placed != nullptr ? placed->getBounds() : top->getBounds();
         if (zoom != 1.0f)
             set_zoom(1.0f, true, false, false);
+        if (placed != nullptr)
+        {
+            // The content is laid out at the size the window gets.
+            const auto fit = screen_fit(*placed, {});
+            set_window_size(fit.size.x, fit.size.y);
+            resized();
+            return;
+        }
         auto b = nep_app::AppState::m_startup_bounds;
         const int w = std::max(b.getWidth(), 0);
         const int h = b.getHeight() - 3 < 1 ? 0 : b.getHeight() - 3;
         top->setBounds(b.getX(), b.getY(), w, h);
         setBounds(0, 0, w, h);
+    }
+    else if (placed != nullptr)
+    {
+        placed->setTopLeftPosition(saved_window_bounds.getPosition());
+        update_window_size();
     }
     else
     {

@@ -54,6 +54,46 @@ juce::Point<int> window_size(const Size_Input& in)
     return { w, h };
 }
 
+Screen_Fit fit_to_screen(const Screen_Fit_Input& in)
+{
+    Screen_Fit fit;
+    const auto area = in.frame.subtractedFrom(in.work_area);
+    if (in.full_screen)
+    {
+        fit.zoom = 1.0f;
+        fit.size = { std::max(area.getWidth(), 0), std::max(area.getHeight(), 0) };
+        fit.outer = in.work_area;
+        return fit;
+    }
+    fit.size = in.size;
+    fit.zoom = in.zoom;
+    // Half a pixel to spare: the holder rounds the zoomed size its own way.
+    if (in.size.x > 0 && area.getWidth() > 0)
+        fit.zoom = std::min(fit.zoom, ((float) area.getWidth() - 0.5f) / (float) in.size.x);
+    if (in.size.y > 0 && area.getHeight() > 0)
+        fit.zoom = std::min(fit.zoom, ((float) area.getHeight() - 0.5f) / (float) in.size.y);
+    // The zoomed size is rounded: step down until the rounded size fits too.
+    auto scaled = [&in](float z) {
+        return juce::Point<int>(juce::roundToInt((float) in.size.x * z), juce::roundToInt((float) in.size.y * z));
+    };
+    while (fit.zoom > 0.01f && (scaled(fit.zoom).x > area.getWidth() || scaled(fit.zoom).y > area.getHeight()))
+        fit.zoom -= 0.001f;
+    const auto content = scaled(fit.zoom);
+    const int w = content.x + in.frame.getLeftAndRight();
+    const int h = content.y + in.frame.getTopAndBottom();
+    const auto& wa = in.work_area;
+    if (in.outer.isEmpty())
+    {
+        fit.outer = juce::Rectangle<int>(w, h).withCentre(wa.getCentre());
+        fit.outer.setPosition(std::max(fit.outer.getX(), wa.getX()), std::max(fit.outer.getY(), wa.getY()));
+        return fit;
+    }
+    const int x = juce::jlimit(wa.getX(), std::max(wa.getX(), wa.getRight() - w), in.outer.getX());
+    const int y = juce::jlimit(wa.getY(), std::max(wa.getY(), wa.getBottom() - h), in.outer.getY());
+    fit.outer = { x, y, w, h };
+    return fit;
+}
+
 //==============================================================================================
 // Layout.
 

@@ -165,6 +165,32 @@ struct Size_Input
 /** The window's width and height for the state. */
 juce::Point<int> window_size(const Size_Input& in);
 
+/** Where the window goes on the screen. Sizes are the window's before its zoom; `frame` is
+    what the system and the holder add around the zoomed content (title bar, borders). */
+struct Screen_Fit_Input
+{
+    juce::Rectangle<int> work_area; // the display's user area
+    juce::BorderSize<int> frame;
+    juce::Point<int> size;       // the window's size at zoom 1
+    float zoom = 1.0f;           // the zoom the user chose
+    juce::Rectangle<int> outer; // where the window is now, frame included; empty: not placed yet
+    bool full_screen = false;
+};
+
+struct Screen_Fit
+{
+    /** The zoom shown: the chosen one, smaller when the window would not fit (1 in full screen). */
+    float zoom = 1.0f;
+    /** The window's size at zoom 1: the content's size in full screen. */
+    juce::Point<int> size;
+    /** The window's place, frame included: always inside the work area. */
+    juce::Rectangle<int> outer;
+};
+
+/** The window kept inside the work area: where it is when it fits, moved in when it does not,
+    zoomed down when it is larger than the area; in full screen the area itself. */
+Screen_Fit fit_to_screen(const Screen_Fit_Input& in);
+
 /** The main panel's height for a view: the organiser adds 170. */
 int main_panel_h_for(int editor_main_panel_h, int view_mode);
 /** The sub panel's height for a view: none under the organiser. */

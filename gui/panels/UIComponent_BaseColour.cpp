@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Interface.h"
 #include "gui/panels/PanelRules.h"
+#include "gui/widgets/CoverRepaint.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -30,6 +31,7 @@ void UIComponent_Base::show_colour_selector(juce::Colour colour, int index, juce
     const auto target = getScreenBounds();
     auto& box = juce::CallOutBox::launchAsynchronously(std::move(selector), target, this);
     box.setArrowSize(1.0f);
+    Cover_Repaint::watch(box);
     box.setBounds(panel_rules::colour_call_out_bounds(area));
     box.setDismissalMouseClicksAreAlwaysConsumed(true);
 }

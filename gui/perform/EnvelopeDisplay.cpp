@@ -1,4 +1,5 @@
 #include "gui/perform/EnvelopeDisplay.h"
+#include "gui/widgets/CoverRepaint.h"
 
 #include "app/AppState.h"
 #include "gui/panels/LabeledControl.h"
@@ -529,6 +530,7 @@ void EnvelopeDisplay::mouseMove(const juce::MouseEvent& e)
     popup = std::make_unique<PopupDisplayComponent>(*this);
     popup->setAllowedPlacement(juce::BubbleComponent::above);
     popup->setAlwaysOnTop(true);
+    Cover_Repaint::watch(*popup);
     popup->addToDesktop(juce::ComponentPeer::windowIsTemporary |
                         juce::ComponentPeer::windowIgnoresMouseClicks |
                         juce::ComponentPeer::windowIgnoresKeyPresses);

@@ -40,6 +40,8 @@ public:
                                          const juce::String& button3, juce::MessageBoxIconType icon,
                                          int buttons, juce::Component* associated) override;
     int getAlertWindowButtonHeight() override;
+    /** Menus, like alerts, have the windows under them paint again when they close. */
+    void preparePopupMenuWindow(juce::Component& window) override;
     juce::Font getAlertWindowMessageFont() override;
     juce::Font getAlertWindowFont() override;
     void drawProgressBar(juce::Graphics&, juce::ProgressBar&, int width, int height, double progress,
@@ -54,6 +56,13 @@ public:
     juce::Font getComboBoxFont(juce::ComboBox&) override;
     void positionComboBoxText(juce::ComboBox&, juce::Label&) override;
     void drawLabel(juce::Graphics&, juce::Label&) override;
+    /** The font and the area a label's text is drawn with. */
+    struct Text_Fit
+    {
+        juce::Font font;
+        juce::Rectangle<int> area;
+    };
+    static Text_Fit label_text_fit(juce::Label& label, const juce::String& text, const juce::Font& font);
     /** A caret that stops blinking while its box has no keyboard focus. */
     juce::CaretComponent* createCaretComponent(juce::Component* key_focus_owner) override;
 

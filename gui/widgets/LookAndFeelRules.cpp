@@ -1,5 +1,8 @@
 #include "gui/widgets/LookAndFeelRules.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace nep_gui::laf_rules
 {
 namespace
@@ -306,5 +309,35 @@ juce::Colour button_base(juce::Colour background, bool focused, bool enabled, bo
     if (highlighted)
         return base.contrasting(0.1f);
     return base;
+}
+
+float widest_line(const juce::Font& font, const juce::String& text)
+{
+    juce::StringArray lines;
+    lines.addLines(text);
+    float widest = 0.0f;
+    for (auto& line : lines)
+        widest = std::max(widest, font.getStringWidthFloat(line));
+    return widest;
+}
+
+juce::Font fitted_font(const juce::Font& font, const juce::String& text, juce::Rectangle<int> area)
+{
+    const float width = widest_line(font, text);
+    if (width <= (float) area.getWidth() || font.getHeight() <= smallest_font_height || width <= 0.0f)
+        return font;
+    // Widths grow with the height: the height at which the widest line just fits.
+    const float height = std::floor(font.getHeight() * (float) area.getWidth() / width * 2.0f) / 2.0f;
+    return font.withHeight(std::max(height, smallest_font_height));
+}
+
+juce::Rectangle<int> fitted_text_area(juce::Rectangle<int> bounds, juce::BorderSize<int> border,
+                                      const juce::Font& font, const juce::String& text)
+{
+    const auto inside = border.subtractedFrom(bounds);
+    const auto fitted = fitted_font(font, text, inside);
+    if (widest_line(fitted, text) <= (float) inside.getWidth())
+        return inside;
+    return { bounds.getX() + 1, inside.getY(), std::max(bounds.getWidth() - 2, 0), inside.getHeight() };
 }
 } // namespace nep_gui::laf_rules

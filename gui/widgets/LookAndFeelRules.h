@@ -108,4 +108,16 @@ juce::Colour button_base(juce::Colour background, bool focused, bool enabled, bo
 
 /** Byte form of an alpha value: <= 0 gives 0, >= 1 gives 255, else round(v x 255). */
 juce::uint8 alpha_byte(float value);
+
+/** The smallest font height the look-and-feel draws a text at. */
+constexpr float smallest_font_height = 9.0f;
+/** The widest line of `text` (lines end at newlines) in `font`. */
+float widest_line(const juce::Font& font, const juce::String& text);
+/** The font a text is drawn with in `area`: `font` while every line fits, else made smaller until
+    they do, never below the smallest height. */
+juce::Font fitted_font(const juce::Font& font, const juce::String& text, juce::Rectangle<int> area);
+/** Where a label's text goes: inside its border, or on the whole label less one pixel when the
+    text fits only there. */
+juce::Rectangle<int> fitted_text_area(juce::Rectangle<int> bounds, juce::BorderSize<int> border,
+                                      const juce::Font& font, const juce::String& text);
 } // namespace nep_gui::laf_rules

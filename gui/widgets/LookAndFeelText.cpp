@@ -1,6 +1,7 @@
 // Labels, section titles, combo boxes, alerts, progress bars, bubbles, tooltips and option
 // buttons of the look-and-feel.
 #include "gui/widgets/LookAndFeel.h"
+#include "gui/widgets/CoverRepaint.h"
 
 #include "app/AppState.h"
 #include "app/AudioApp_Interface.h"
@@ -130,19 +131,32 @@ void TonvaneLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
         }
         else
         {
-            const auto area = label.getBorderSize().subtractedFrom(label.getLocalBounds());
             auto text = label.getText();
             const auto short_text = label.getProperties()[laf_keys::short_text].toString();
             if (current_form() != laf_rules::Form::desktop && short_text.isNotEmpty() &&
-                (int) std::ceil(font.getStringWidthFloat(text)) > area.getWidth())
+                (int) std::ceil(font.getStringWidthFloat(text)) >
+                    label.getBorderSize().subtractedFrom(label.getLocalBounds()).getWidth())
                 text = short_text;
-            g.drawFittedText(text, area, label.getJustificationType(),
-                             juce::jmax(1, (int) ((float) area.getHeight() / font.getHeight())),
+            const auto fit = label_text_fit(label, text, font);
+            g.setFont(fit.font);
+            g.drawFittedText(text, fit.area, label.getJustificationType(),
+                             juce::jmax(1, (int) ((float) fit.area.getHeight() / fit.font.getHeight())),
                              label.getMinimumHorizontalScale());
         }
         g.setColour(laf_rules::with_alpha_times(label.findColour(juce::Label::outlineColourId), alpha));
     }
     g.drawRect(0, 0, label.getWidth(), label.getHeight());
+}
+
+TonvaneLookAndFeel::Text_Fit TonvaneLookAndFeel::label_text_fit(juce::Label& label, const juce::String& text,
+                                                                 const juce::Font& font)
+{
+    // A text too wide for the label is drawn smaller (and on the label's border if it must),
+    // so that it is cut only when it does not fit at the smallest font.
+    Text_Fit fit;
+    fit.area = laf_rules::fitted_text_area(label.getLocalBounds(), label.getBorderSize(), font, text);
+    fit.font = laf_rules::fitted_font(font, text, fit.area);
+    return fit;
 }
 
 void TonvaneLookAndFeel::drawComboBox(juce::Graphics& g, int, int, bool, int, int, int, int,
@@ -195,7 +209,13 @@ TonvaneLookAndFeel::createAlertWindow(const juce::String& title, const juce::Str
     for (auto* child : window->getChildren())
         if (auto* button = dynamic_cast<juce::Button*>(child))
             button->setColour(juce::TextButton::buttonColourId, alert_button);
+    Cover_Repaint::watch(*window);
     return window;
+}
+
+void TonvaneLookAndFeel::preparePopupMenuWindow(juce::Component& window)
+{
+    Cover_Repaint::watch(window);
 }
 
 int TonvaneLookAndFeel::getAlertWindowButtonHeight()

@@ -1,4 +1,5 @@
 #include "gui/widgets/PatchColourButton.h"
+#include "gui/widgets/CoverRepaint.h"
 
 namespace nep_gui
 {
@@ -164,6 +165,6 @@ void PatchColourButton::mouseUp(const juce::MouseEvent& e)
         return;
     auto* top = getTopLevelComponent();
     const auto area = top != nullptr ? top->getLocalArea(this, getLocalBounds()) : getBounds();
-    juce::CallOutBox::launchAsynchronously(std::move(picker), area, nullptr);
+    Cover_Repaint::watch(juce::CallOutBox::launchAsynchronously(std::move(picker), area, nullptr));
 }
 } // namespace nep_gui

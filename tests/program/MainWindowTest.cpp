@@ -383,6 +383,47 @@ TEST(MainWindow, TheLogoSitsTopLeftAndTogglesFullScreen)
     EXPECT_FALSE(program.state().get_setting_bool("full_screen", true));
 }
 
+TEST(MainWindow, TheWindowStaysOnTheScreenWithEverySubPanelAndFullScreenLaysOutAtItsSize)
+{
+    // At zoom 1.2 the window would be wider than the screen.
+    Program program(with_settings({ { nep_audio_app::AudioApp_Base::zoom_key(), 1.2 } }));
+    auto& window = program.window();
+    auto& holder = program.desktop_window();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(holder.getScreenBounds());
+    ASSERT_NE(display, nullptr);
+    const auto area = display->userArea;
+    auto* editor = window.getParentComponent();
+    ASSERT_NE(editor, nullptr);
+    auto on_screen = [&] { return area.contains(holder.getScreenBounds()); };
+    EXPECT_TRUE(on_screen()) << holder.getScreenBounds().toString() << " in " << area.toString();
+    EXPECT_LT(window.get_zoom(), 1.2);
+
+    auto& sub = window.sub_panel;
+    for (auto* button : { &sub.settings_button, &sub.xy_button, &sub.rand_morph_button, &sub.favourites_button,
+                          &sub.browse_button, &sub.hide_button })
+    {
+        if (!button->isShowing())
+            continue;
+        program.click(*button);
+        EXPECT_TRUE(on_screen()) << button->getButtonText() << ": " << holder.getScreenBounds().toString();
+        // The whole window is in the editor: nothing cut at its right or bottom edge.
+        EXPECT_EQ(editor->getWidth(), juce::roundToInt(window.getWidth() * window.get_zoom()));
+        EXPECT_EQ(editor->getHeight(), juce::roundToInt(window.getHeight() * window.get_zoom()));
+    }
+
+    program.click(window.logo);
+    ASSERT_TRUE(window.is_full_screen());
+    EXPECT_TRUE(on_screen()) << holder.getScreenBounds().toString();
+    EXPECT_EQ(editor->getWidth(), window.getWidth());
+    EXPECT_EQ(editor->getHeight(), window.getHeight());
+    for (auto* child : window.getChildren())
+        if (child->isVisible())
+            EXPECT_LE(child->getRight(), window.getWidth()) << child->getName();
+    program.click(window.logo);
+    EXPECT_FALSE(window.is_full_screen());
+    EXPECT_TRUE(on_screen()) << holder.getScreenBounds().toString();
+}
+
 TEST(MainWindow, TheVersionShowsOnTheSettingsPage)
 {
     Program program;

@@ -155,6 +155,93 @@ TEST(MainWindowSize, DesktopSizesByViewAndSubPanel)
     EXPECT_EQ(window_size(touch), juce::Point<int>(1920, 1200));
 }
 
+TEST(MainWindowScreen, TheWindowStaysInsideTheWorkAreaInEveryViewZoomAndFullScreen)
+{
+    // A title bar and a one-pixel border around the zoomed window.
+    const juce::BorderSize<int> frame(30, 1, 1, 1);
+    const R areas[] = { { 0, 0, 1280, 800 }, { 0, 27, 1920, 1053 } };
+    const int views[] = { view_synth, view_mod, view_macro, view_vmacro, view_vmod,
+                          view_perform, view_keyboard, view_organiser };
+    for (const auto& area : areas)
+        for (float zoom : { 0.8f, 1.0f, 1.2f })
+            for (int view : views)
+                for (bool sub_panel_open : { false, true })
+                    for (const auto& now : { R(), R(0, 100, 1702, 911), R(1500, 700, 300, 200) })
+                    {
+                        Size_Input size;
+                        size.main_panel_w = 1700;
+                        size.main_panel_h = main_panel_h_for(850, view);
+                        size.sub_panel_h = sub_panel_h_for(view);
+                        size.full = sub_panel_open;
+                        size.view_mode = view;
+                        Screen_Fit_Input in;
+                        in.work_area = area;
+                        in.frame = frame;
+                        in.size = window_size(size);
+                        in.zoom = zoom;
+                        in.outer = now;
+                        const auto fit = fit_to_screen(in);
+                        const auto where = ::testing::Message() << area.toString() << " zoom " << zoom << " view "
+                                                                << view << " open " << sub_panel_open << " from "
+                                                                << now.toString();
+                        EXPECT_TRUE(area.contains(fit.outer)) << where << ": " << fit.outer.toString();
+                        EXPECT_LE(fit.zoom, zoom) << where;
+                        EXPECT_EQ(fit.size, in.size) << where;
+                        EXPECT_EQ(fit.outer.getWidth(),
+                                  juce::roundToInt((float) in.size.x * fit.zoom) + frame.getLeftAndRight())
+                            << where;
+                        EXPECT_EQ(fit.outer.getHeight(),
+                                  juce::roundToInt((float) in.size.y * fit.zoom) + frame.getTopAndBottom())
+                            << where;
+                        // The chosen zoom holds whenever the window fits with it.
+                        const auto room = frame.subtractedFrom(area);
+                        if ((float) in.size.x * zoom <= (float) room.getWidth() - 1 &&
+                            (float) in.size.y * zoom <= (float) room.getHeight() - 1)
+                            EXPECT_FLOAT_EQ(fit.zoom, zoom) << where;
+                        else // shrunk no more than needed
+                            EXPECT_GT(fit.zoom, std::min((float) room.getWidth() / (float) in.size.x,
+                                                         (float) room.getHeight() / (float) in.size.y) -
+                                                    0.01f)
+                                << where;
+                    }
+
+    // Full screen: the work area itself, the content laid out at the size it gets (nothing
+    // reaches past its right edge).
+    for (const auto& area : areas)
+        for (int view : { view_synth, view_vmacro, view_organiser })
+            for (bool sub_panel_open : { false, true })
+            {
+                Screen_Fit_Input in;
+                in.work_area = area;
+                in.frame = frame;
+                in.size = { 1700, 1060 };
+                in.zoom = 1.2f;
+                in.outer = { 10, 100, 1702, 1091 };
+                in.full_screen = true;
+                const auto fit = fit_to_screen(in);
+                EXPECT_EQ(fit.outer, area);
+                EXPECT_FLOAT_EQ(fit.zoom, 1.0f);
+                ASSERT_EQ(fit.size, frame.subtractedFrom(area).getBottomRight() - frame.subtractedFrom(area).getPosition());
+
+                auto l = derid_desktop(fit.size.y, sub_panel_open, view);
+                l.width = fit.size.x;
+                l.full_screen = true;
+                l.startup_bounds = { 0, 0, fit.size.x, fit.size.y };
+                const auto out = layout(l);
+                const R window(0, 0, fit.size.x, fit.size.y);
+                for (auto c : { Child::status_bar, Child::main_selector, Child::sub_panel, Child::organiser,
+                                Child::synth_page, Child::vmacros, Child::performance_view })
+                {
+                    ASSERT_TRUE(out.has(c));
+                    EXPECT_LE(out[c].getRight(), window.getRight()) << area.toString() << " child " << (int) c;
+                }
+                EXPECT_EQ(out[Child::status_bar].getWidth(), fit.size.x);
+                EXPECT_EQ(out[Child::sub_panel].getRight(), fit.size.x);
+                if (sub_panel_open) // closed, only its button row is above the bottom edge
+                    EXPECT_LE(out[Child::sub_panel].getBottom(), fit.size.y);
+            }
+}
+
 TEST(MainWindowVisibility, TablePerView)
 {
     // view, synth page, patches, status bar, sub panel, then the one page the view shows.

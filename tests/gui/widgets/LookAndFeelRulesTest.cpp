@@ -280,3 +280,41 @@ TEST(NoteNames, NameAndOctave)
     for (auto& c : cases)
         EXPECT_EQ(nep_gui::note_text(c.note, c.extra), c.text) << c.note << " + " << c.extra;
 }
+
+TEST(LookAndFeelRules, ATextTooWideIsDrawnSmallerDownToTheSmallestFont)
+{
+    // A face whose widths are known: the test's own fixed-width characters are not needed, only
+    // that widths grow with the height.
+    const juce::Font font(20.0f);
+    struct Case
+    {
+        juce::String text;
+        int width;
+        bool same_font;
+        bool fits;
+    };
+    const float w20 = font.getStringWidthFloat("Exclude Morph");
+    const Case cases[] = {
+        { "Exclude Morph", (int) std::ceil(w20), true, true },           // fits as it is
+        { "Exclude Morph", (int) std::ceil(w20 * 0.6f), false, true },   // smaller, still above the smallest
+        { "Exclude Morph", (int) std::floor(w20 * 0.3f), false, false }, // not even at the smallest
+        { "A001\nInit P1", (int) std::ceil(font.getStringWidthFloat("Init P1")), true, true },
+        { "", 0, true, true },
+    };
+    for (auto& c : cases)
+    {
+        const auto fitted = R::fitted_font(font, c.text, { 0, 0, c.width, 40 });
+        EXPECT_EQ(fitted.getHeight() == font.getHeight(), c.same_font) << c.text << " in " << c.width;
+        EXPECT_GE(fitted.getHeight(), R::smallest_font_height) << c.text;
+        EXPECT_EQ(R::widest_line(fitted, c.text) <= (float) c.width, c.fits) << c.text << " in " << c.width;
+    }
+    // Texts that fit only over the label's border take it; the others keep inside it.
+    const juce::BorderSize<int> border(1, 5, 1, 5);
+    const juce::Rectangle<int> label(0, 0, 20, 20);
+    EXPECT_EQ(R::fitted_text_area(label, border, font, "D"), border.subtractedFrom(label));
+    const juce::Font small(R::smallest_font_height);
+    const juce::String wide = "WW";
+    ASSERT_GT(small.getStringWidthFloat(wide), 10.0f);
+    ASSERT_LT(small.getStringWidthFloat(wide), 18.0f);
+    EXPECT_EQ(R::fitted_text_area(label, border, font, wide), juce::Rectangle<int>(1, 1, 18, 18));
+}

@@ -1,0 +1,73 @@
+// A menu or a dialog that closes leaves nothing of itself on the window: the window paints the
+// whole area it covered again at once.
+#include "gui/patches/Presets_UI.h"
+#include "gui/widgets/TonvaneDynamicAlertWindow.h"
+#include "support/ProgramRig.h"
+
+#include <gtest/gtest.h>
+
+using tonvane_test::Program;
+
+namespace
+{
+/** Lies over the whole window without taking input and notes every area painted. */
+class Closed_Window_Probe : public juce::Component
+{
+public:
+    Closed_Window_Probe() { setInterceptsMouseClicks(false, false); }
+    void paint(juce::Graphics& g) override { painted.add(localAreaToGlobal(g.getClipBounds())); }
+    juce::RectangleList<int> painted;
+};
+
+Program::Options closed_window_options()
+{
+    Program::Options o;
+    o.real_dialogs = true;
+    return o;
+}
+} // namespace
+
+TEST(ClosedWindow, AMenuAndAPromptThatCloseArePaintedOverAtOnce)
+{
+    Program program(closed_window_options());
+    auto& holder = program.desktop_window();
+    Closed_Window_Probe probe;
+    holder.addAndMakeVisible(probe);
+    probe.setBounds(holder.getLocalBounds());
+    probe.toFront(false);
+    auto* panel = program.window().get_patch_panel();
+    ASSERT_NE(panel, nullptr);
+
+    // What the closed window covered, on the window.
+    auto uncovered_area = [&](juce::Component& closing) {
+        return closing.getScreenBounds().getIntersection(holder.getScreenBounds());
+    };
+    auto painted_over = [&](juce::Rectangle<int> area) {
+        return program.wait_until([&] { return probe.painted.containsRectangle(area); }, 2000);
+    };
+
+    program.click(panel->store_button);
+    ASSERT_TRUE(program.menu_open());
+    auto* menu = program.menu_window();
+    ASSERT_NE(menu, nullptr);
+    const auto menu_area = uncovered_area(*menu);
+    ASSERT_FALSE(menu_area.isEmpty());
+    program.settle();
+    probe.painted.clear();
+    program.close_menus();
+    EXPECT_TRUE(painted_over(menu_area)) << menu_area.toString();
+
+    program.click(panel->store_button);
+    ASSERT_TRUE(program.choose("Rename"));
+    nep_app::TonvaneDynamicAlertWindow* prompt = nullptr;
+    ASSERT_TRUE(program.wait_until(
+        [&] { return (prompt = program.find<nep_app::TonvaneDynamicAlertWindow>()) != nullptr; }));
+    const auto prompt_area = uncovered_area(*prompt);
+    ASSERT_FALSE(prompt_area.isEmpty());
+    program.settle();
+    probe.painted.clear();
+    program.key(juce::KeyPress(juce::KeyPress::escapeKey));
+    ASSERT_TRUE(program.wait_until([&] { return program.find<nep_app::TonvaneDynamicAlertWindow>() == nullptr; }));
+    EXPECT_TRUE(painted_over(prompt_area)) << prompt_area.toString();
+    holder.removeChildComponent(&probe);
+}
