@@ -133,6 +133,14 @@ void MyLabel::modifierKeysChanged(const juce::ModifierKeys& mods)
         set_background(highlight_active ? hover_colour.brighter(hover_brighten) : hover_colour);
 }
 
+juce::String MyLabel::getTooltip()
+{
+    if (tooltip_at)
+        if (auto text = tooltip_at(getMouseXYRelative().toFloat()); text.isNotEmpty())
+            return text;
+    return juce::Label::getTooltip();
+}
+
 void MyLabel::mouseDown(const juce::MouseEvent& e)
 {
     if (disabled_here())

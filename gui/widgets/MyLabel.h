@@ -72,6 +72,8 @@ public:
     void textWasChanged() override;
     void editorShown(juce::TextEditor* editor) override;
     void editorAboutToBeHidden(juce::TextEditor* editor) override;
+    /** `tooltip_at` for the mouse's position when it gives a text, else the label's own. */
+    juce::String getTooltip() override;
     void timerCallback(int id) override { Touch_Base::timerCallback(id); }
 
     Listener* listener = nullptr;
@@ -93,6 +95,8 @@ public:
     bool highlight_active = false;
     juce::Point<float> press_position;
     std::function<bool(juce::Point<float>)> press_callback;
+    /** A tooltip for a part of the label (empty: the label's own). */
+    std::function<juce::String(juce::Point<float>)> tooltip_at;
     bool press_consumed = false;
     juce::Component* forward_target = nullptr; // not owned
 

@@ -8,11 +8,11 @@ namespace nep_midi
 {
 namespace
 {
-const juce::String root_tag { "Sequencer" };
-const juce::String seq_tag { "Seq" };
-const juce::String pattern_seq_tag { "PatternSeq" };
-const juce::String parse_error_title { "Cannot parse XML" };
-const juce::String open_error_title { "Cannot open for writing" };
+const juce::String root_tag{ "Sequencer" };
+const juce::String seq_tag{ "Seq" };
+const juce::String pattern_seq_tag{ "PatternSeq" };
+const juce::String parse_error_title{ "Cannot parse XML" };
+const juce::String open_error_title{ "Cannot open for writing" };
 
 const juce::XmlElement* first_child(const juce::XmlElement& xml, const juce::String& tag)
 {
@@ -22,10 +22,6 @@ const juce::XmlElement* first_child(const juce::XmlElement& xml, const juce::Str
     return nullptr;
 }
 
-void show_info(const juce::String& title, const juce::String& message)
-{
-    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, title, message);
-}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> FileIO::seq_to_xml(nep_app::Sequencer_Interface* seq,
@@ -55,7 +51,7 @@ void FileIO::read_seq(juce::InputStream* stream, const juce::String& name, nep_a
     const auto& root = parsed.root;
     if (root == nullptr)
     {
-        show_info(parse_error_title, name + ": " + parsed.error);
+        FileIO::show_failure(parse_error_title, name + ": " + parsed.error);
         return;
     }
     if (!root->getTagName().equalsIgnoreCase(root_tag))
@@ -76,7 +72,7 @@ bool FileIO::write_seq(const juce::File& file, nep_app::Sequencer_Interface* seq
     const auto text = seq_to_xml(seq, pseq)->toString();
     const auto result = write_file_safely(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
     if (result == WriteResult::cannot_open)
-        show_info(open_error_title, file.getFullPathName());
+        FileIO::show_failure(open_error_title, file.getFullPathName());
     return result == WriteResult::written;
 }
 

@@ -11,11 +11,6 @@ namespace nep_midi
 {
 namespace
 {
-void show_info(const juce::String& title, const juce::String& message)
-{
-    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, title, message);
-}
-
 Presets* owner_of(const Preset* preset)
 {
     return preset != nullptr ? dynamic_cast<Presets*>(preset->get_owner()) : nullptr;
@@ -90,46 +85,47 @@ bool FileIO::load_single(const juce::File& file, Preset* preset, bool alert)
 
 void FileIO::load_single(const juce::String& ext, Preset* preset, bool messages, Completion done)
 {
-    choose_file_to_load(
-        "Load", make_pattern(ext), true,
-        [preset, messages, done](juce::InputStream* in, const juce::String& name) {
-            auto* set = owner_of(preset);
-            xml_input::Parsed parsed;
-            if (in == nullptr || set == nullptr || !read_xml(*in, parsed))
-            {
-                if (done)
-                    done(false);
-                return;
-            }
-            const auto& root = parsed.root;
-            if (root == nullptr)
-            {
-                if (messages)
-                    show_info("Cannot parse XML", name + ": " + parsed.error);
-                return;
-            }
-            if (!root_matches(*root, *set))
-            {
-                if (messages)
-                    show_info("Invalid Patch File", name + " (Expected:" + set->get_set_name() + ")");
-                return;
-            }
-            const auto* patch = root->getChildByName(Presets::patch_tag);
-            if (patch == nullptr)
-                return;
-            preset->set_name(patch->getStringAttribute("name"), false);
-            if (set->perform_conversion(*patch))
-            {
-                if (done)
-                    done(true);
-                return;
-            }
-            preset->restore(*patch);
-            if (messages)
-                show_info("Load " + set->get_patch_name(), "Loaded " + name + " successfully");
-            if (done)
-                done(true);
-        });
+    choose_file_to_load("Load", make_pattern(ext), true,
+                        [preset, messages, done](juce::InputStream* in, const juce::String& name) {
+                            auto* set = owner_of(preset);
+                            xml_input::Parsed parsed;
+                            if (in == nullptr || set == nullptr || !read_xml(*in, parsed))
+                            {
+                                if (done)
+                                    done(false);
+                                return;
+                            }
+                            const auto& root = parsed.root;
+                            if (root == nullptr)
+                            {
+                                if (messages)
+                                    FileIO::show_failure("Cannot parse XML", name + ": " + parsed.error);
+                                return;
+                            }
+                            if (!root_matches(*root, *set))
+                            {
+                                if (messages)
+                                    FileIO::show_failure("Invalid Patch File",
+                                                         name + " (Expected:" + set->get_set_name() + ")");
+                                return;
+                            }
+                            const auto* patch = root->getChildByName(Presets::patch_tag);
+                            if (patch == nullptr)
+                                return;
+                            preset->set_name(patch->getStringAttribute("name"), false);
+                            if (set->perform_conversion(*patch))
+                            {
+                                if (done)
+                                    done(true);
+                                return;
+                            }
+                            preset->restore(*patch);
+                            if (messages)
+                                FileIO::show_report("Load " + set->get_patch_name(),
+                                                    "Loaded " + name + " successfully");
+                            if (done)
+                                done(true);
+                        });
 }
 
 void FileIO::save_single(const juce::String& path_or_ext, MIDIProcessor*, Preset* preset, bool ask,
@@ -169,18 +165,18 @@ void FileIO::load_single_xml(const juce::String& ext, const juce::String& set_na
             if (root == nullptr)
             {
                 if (messages)
-                    show_info("Cannot parse XML", name + ": " + parsed.error);
+                    FileIO::show_failure("Cannot parse XML", name + ": " + parsed.error);
                 return answer(nullptr);
             }
             if (!root->getTagName().equalsIgnoreCase(Presets::root_prefix + set_name + "-" + word))
             {
                 if (messages)
-                    show_info("Invalid Patch File", name + " (" + set_name + ")");
+                    FileIO::show_failure("Invalid Patch File", name + " (" + set_name + ")");
                 return answer(nullptr);
             }
             auto* child = const_cast<juce::XmlElement*>(first_child(*root, word));
             if (child == nullptr && messages)
-                show_info("Invalid XML for " + word, name);
+                FileIO::show_failure("Invalid XML for " + word, name);
             answer(child);
         });
 }
@@ -190,20 +186,20 @@ void FileIO::save_single_xml(const juce::String& path_or_ext, const juce::String
                              Completion done)
 {
     auto copy = std::make_shared<juce::XmlElement>(xml);
-    choose_file_to_save("Save", path_or_ext, ask, default_name, std::move(done),
-                        [copy, ask, what](const juce::File& file) {
-                            const auto result = write_xml(file, *copy);
-                            if (result != WriteResult::written)
-                            {
-                                // The old file, if any, is left as it was.
-                                if (ask)
-                                    show_alert("Cannot open for writing", file.getFullPathName());
-                                return false;
-                            }
-                            if (ask)
-                                show_info("Save " + what, "Saved " + file.getFileName() + " successfully");
-                            return true;
-                        });
+    choose_file_to_save(
+        "Save", path_or_ext, ask, default_name, std::move(done), [copy, ask, what](const juce::File& file) {
+            const auto result = write_xml(file, *copy);
+            if (result != WriteResult::written)
+            {
+                // The old file, if any, is left as it was.
+                if (ask)
+                    show_alert("Cannot open for writing", file.getFullPathName());
+                return false;
+            }
+            if (ask)
+                FileIO::show_report("Save " + what, "Saved " + file.getFileName() + " successfully");
+            return true;
+        });
 }
 
 void FileIO::load_single_motion(const juce::String& ext, Preset* preset, bool messages, Completion done)

@@ -122,7 +122,8 @@ TEST(Browser, StorageListsTheDatabaseWithCountsAndFiltersByGenreAndRating)
     choose(p, b.m_mode, "Storage");
     auto& pane = b.m_left;
     EXPECT_EQ(pane.view_mode, nep_gui::PresetBrowserSelectionComponent::External);
-    EXPECT_EQ(shown_cells(pane), juce::StringArray({ "Init P3", "Lib Bass", "Lib Keys", "Lib Lead", "Lib Pad" }));
+    EXPECT_EQ(shown_cells(pane),
+              juce::StringArray({ "Init P3", "Lib Bass", "Lib Keys", "Lib Lead", "Lib Pad" }));
     EXPECT_TRUE(b.m_pack.isEnabled());
     EXPECT_TRUE(b.m_db.isEnabled());
     const auto genres = items(b.m_genre);
@@ -310,4 +311,44 @@ TEST(Browser, RescanRunsBehindItsProgressWindowWhileTheWindowGoesOn)
     ASSERT_EQ(b.m_path_list.rows.rows.size(), 1);
     EXPECT_EQ(b.m_path_list.rows.rows[0]->count_label.getText(), "6");
     EXPECT_TRUE(items(b.m_pack).contains("Library (6)")) << items(b.m_pack).joinIntoString("|");
+}
+
+TEST(Browser, StorageListsNamesWithNumbersByTheirValue)
+{
+    Library library({ { "Init P10" }, { "Init P2" }, { "Init P100" }, { "Init P1" }, { "bass 3" } });
+    auto program = library.start();
+    auto& p = *program;
+    open_browser(p);
+    auto& b = browser(p);
+    choose(p, b.m_mode, "Storage");
+    EXPECT_EQ(shown_cells(b.m_left),
+              juce::StringArray({ "bass 3", "Init P1", "Init P2", "Init P10", "Init P100" }));
+    EXPECT_FALSE(b.m_left.empty_hint.isVisible());
+}
+
+TEST(Browser, StorageWithoutADatabaseSaysHowToFillItAndAnUnreadableFolderIsRefused)
+{
+    Program p;
+    open_browser(p);
+    auto& b = browser(p);
+    choose(p, b.m_mode, "Storage");
+    ASSERT_TRUE(b.m_left.empty_hint.isShowing());
+    EXPECT_EQ(b.m_left.empty_hint.getText(),
+              "No patch files are in the database yet.\nPress \"DB\", add a folder of patch files with \"+\" "
+              "and press \"Scan\".");
+    EXPECT_TRUE(b.m_left.getLocalBounds().contains(b.m_left.empty_hint.getBounds()));
+
+    p.click(b.m_db);
+    ASSERT_TRUE(b.m_path_list.isShowing());
+    const auto gone = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Unplugged");
+    const int rows_before = b.m_path_list.rows.rows.size();
+    p.dialogs().push_files({ gone });
+    p.click(b.m_path_list.add_button);
+    ASSERT_TRUE(
+        p.wait_until([&] { return p.dialogs().count(tonvane_test::ScriptedDialogs::Kind::message) > 0; }));
+    const auto* said = p.dialogs().last();
+    EXPECT_EQ(said->icon, tonvane_test::ScriptedDialogs::Icon::warning);
+    EXPECT_EQ(said->title, "Add Folder");
+    EXPECT_EQ(said->message, "This folder cannot be read, so it is not added:\n\n" + gone.getFullPathName());
+    EXPECT_EQ(b.m_path_list.rows.rows.size(), rows_before);
 }

@@ -13,6 +13,8 @@
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <juce_osc/juce_osc.h>
 
 #include <set>
@@ -232,7 +234,7 @@ TEST(XYPadProgram, ALoadedPatchShowsItsMappingUneditedAndClearXMarksItEdited)
     p.dialogs().push_button(0);
     p.dialogs().push_files({ file });
     p.click(*p.find_text("Load"));
-    ASSERT_TRUE(p.choose("Load Patch"));
+    ASSERT_TRUE(p.choose("Load Patch..."));
     auto& second = pad(p, 1);
     ASSERT_TRUE(p.wait_until([&] { return second.is_active(); }));
     EXPECT_EQ(second.axis(false).name, "Osc1 Semi");
@@ -336,4 +338,27 @@ TEST(XYPadProgram, MovesAndMappingsGoOutAsOscMessages)
     EXPECT_TRUE(x_end);
     osc.setup_osc(false);
     engine.set_osc_output({});
+}
+
+TEST(XYPadProgram, EveryAssignListNamesEachParameterOnce)
+{
+    Program p;
+    open_xy(p);
+    auto& first = pad(p, 0);
+    for (const char* path : { "Assign Y/Filter/Filter 1", "Assign Y/Filter/Filter 2", "Assign X/Osc/Osc 1" })
+    {
+        SCOPED_TRACE(path);
+        p.right_click(first);
+        ASSERT_TRUE(p.choose_path(path));
+        const auto texts = p.menu_texts();
+        ASSERT_FALSE(texts.empty());
+        for (const auto& t : texts)
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), t), 1) << t.toStdString();
+        p.close_menus();
+    }
+    p.right_click(first);
+    ASSERT_TRUE(p.choose_path("Assign Y/Filter/Filter 1"));
+    const auto filter_1 = p.menu_texts();
+    EXPECT_EQ(std::count(filter_1.begin(), filter_1.end(), juce::String("Lfo1 Amt")), 1);
+    p.close_menus();
 }
