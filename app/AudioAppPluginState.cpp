@@ -113,13 +113,7 @@ bool is_private(const juce::String& key)
     return false;
 }
 
-const juce::XmlElement* first_child(const juce::XmlElement& e, const juce::String& tag)
-{
-    for (auto* child : e.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase(tag))
-            return child;
-    return nullptr;
-}
+using nep_midi::xml_input::first_child;
 
 bool is_plugin_build(juce::AudioProcessor::WrapperType type)
 {

@@ -411,4 +411,9 @@ protected:
     /** The randomise and morph exclusions of the settings. */
     void apply_exclusions();
 };
+/** The application object behind an interface pointer; null for another kind or null. */
+inline AudioApp_Base* app_base_of(nep_app::AudioApp_Interface* a)
+{
+    return dynamic_cast<AudioApp_Base*>(a);
+}
 } // namespace nep_audio_app

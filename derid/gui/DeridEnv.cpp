@@ -36,8 +36,6 @@ namespace
 {
 const char* const free_times[] = { "/delay", "/attack", "/hold", "/decay", "/release" };
 const char* const synced_times[] = { "/delaysync", "/attacksync", "/holdsync", "/decaysync", "/releasesync" };
-constexpr int mod_slots = 32;
-constexpr int filters = 2;
 constexpr int second_envelope = 1;
 constexpr int trig1_locked_entry = 1;
 } // namespace
@@ -119,12 +117,12 @@ void Env::build_dest_params()
         return params->get_param_(params->get_instance_param_name(name, synth_instance));
     };
     std::vector<DestParam> dests;
-    for (int n = 1; n <= mod_slots; ++n)
+    for (int n = 1; n <= env_rules::mod_slots; ++n)
         if (auto* p = find("/mod" + juce::String(n) + "/source"))
             dests.push_back({ p, m_options.index + 1, true });
     dests.push_back({ nullptr, 0, true });
     if (m_options.index == 0)
-        for (int f = 1; f <= filters; ++f)
+        for (int f = 1; f <= env_rules::filters; ++f)
             if (auto* p = find("/filter" + juce::String(f) + "/env1amt"))
                 dests.push_back({ p, 0, false });
     set_dest_params(dests);

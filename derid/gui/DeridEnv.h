@@ -31,6 +31,9 @@ juce::Rectangle<int> graph_bounds(juce::Rectangle<int> first_time_control, bool 
 /** The strip of a time control below the graph: its own x and width, bottom at the first time
     control's bottom, 50 high. */
 juce::Rectangle<int> strip_bounds(juce::Rectangle<int> control, juce::Rectangle<int> first_time_control);
+/** The modulation slots and filters whose rows an envelope or an LFO can aim at. */
+constexpr int mod_slots = 32;
+constexpr int filters = 2;
 } // namespace env_rules
 
 /** Message thread only. */

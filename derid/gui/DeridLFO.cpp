@@ -77,8 +77,6 @@ using namespace lfo_panel_rules;
 
 constexpr int envelopes = 5;
 constexpr int triggers = 4;
-constexpr int mod_slots = 32;
-constexpr int filters = 2;
 constexpr int step_wave = nep_gui::lfo_rules::step;
 constexpr int rand_wave = nep_gui::lfo_rules::rand;
 constexpr float nested_row_max_height = 20.0f;
@@ -221,7 +219,7 @@ void LFO::build_dest_params()
             if (auto* p = find("/env" + juce::String(e) + "/trig" + juce::String(t)))
                 dests.push_back({ p, m_options.index + 2, true });
     dests.push_back({ nullptr, 0, true });
-    for (int n = 1; n <= mod_slots; ++n)
+    for (int n = 1; n <= env_rules::mod_slots; ++n)
         if (auto* p = find("/mod" + juce::String(n) + "/source"))
         {
             dests.push_back({ p, m_options.index + 6, true });
@@ -229,7 +227,7 @@ void LFO::build_dest_params()
         }
     dests.push_back({ nullptr, 0, true });
     if (m_options.index == 0)
-        for (int f = 1; f <= filters; ++f)
+        for (int f = 1; f <= env_rules::filters; ++f)
             if (auto* p = find("/filter" + juce::String(f) + "/lfo1amt"))
                 dests.push_back({ p, 0, false });
     if (m_options.index == 1)

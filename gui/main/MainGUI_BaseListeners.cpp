@@ -17,11 +17,6 @@ namespace nep_gui
 {
 namespace
 {
-nep_audio_app::AudioApp_Base* app_base(nep_app::AudioApp_Interface* a)
-{
-    return dynamic_cast<nep_audio_app::AudioApp_Base*>(a);
-}
-
 /** The value object that carries a control's value, by the control's kind; null for others. */
 juce::Value* control_value(juce::Component* c)
 {
@@ -149,7 +144,7 @@ void MainGUI_Base::pb_patch_loaded(const juce::String& name)
 
 void MainGUI_Base::pb_export_user_bank(const juce::String& name, nep_midi::Presets* bank)
 {
-    if (auto* a = app_base(get_app()))
+    if (auto* a = nep_audio_app::app_base_of(get_app()))
         a->export_user_bank(name, bank);
 }
 

@@ -14,11 +14,6 @@ namespace nep_gui
 {
 namespace
 {
-nep_audio_app::AudioApp_Base* app_base(nep_app::AudioApp_Interface* a)
-{
-    return dynamic_cast<nep_audio_app::AudioApp_Base*>(a);
-}
-
 /** A parameter's value, else its default, else 0. */
 int effective_value(const nep_midi::Parameter& p)
 {
@@ -33,19 +28,19 @@ nep_midi::Parameters* MainGUI_Base::collection()
 
 nep_midi::Presets* MainGUI_Base::presets_in_use()
 {
-    auto* a = app_base(get_app());
+    auto* a = nep_audio_app::app_base_of(get_app());
     return a != nullptr ? a->get_presets_in_use() : nullptr;
 }
 
 nep_audio_app::BrowserDB* MainGUI_Base::browser_db()
 {
-    auto* a = app_base(get_app());
+    auto* a = nep_audio_app::app_base_of(get_app());
     return a != nullptr ? a->get_browser_db(false) : nullptr;
 }
 
 int MainGUI_Base::presets_ui_sysex_category() const
 {
-    auto* a = app_base(const_cast<MainGUI_Base*>(this)->get_app());
+    auto* a = nep_audio_app::app_base_of(const_cast<MainGUI_Base*>(this)->get_app());
     auto* set = a != nullptr ? a->get_presets_in_use() : nullptr;
     return set != nullptr ? set->get_sysex_cat() : -1;
 }
@@ -164,7 +159,7 @@ bool MainGUI_Base::show_preset_changed(int category, int index, const juce::Stri
         status_bar->use_shown_name = use_shown_name;
         result = true;
     }
-    auto* a = app_base(get_app());
+    auto* a = nep_audio_app::app_base_of(get_app());
     auto* store = a != nullptr ? a->get_presets() : nullptr;
     if (store == nullptr)
         return result;
@@ -346,7 +341,7 @@ namespace
 {
 nep_midi::Presets* favourite_set(nep_app::AudioApp_Interface* a, bool plugin)
 {
-    auto* base = app_base(a);
+    auto* base = nep_audio_app::app_base_of(a);
     if (base == nullptr)
         return nullptr;
     return plugin ? base->get_plugin_favourites() : base->get_favourites();
@@ -366,7 +361,7 @@ void MainGUI_Base::store_favourite(int slot, bool plugin, nep_midi::Preset* sour
     else
         patch->save_gui(0, false, false);
     if (!plugin)
-        app_base(get_app())->save_favourites();
+        nep_audio_app::app_base_of(get_app())->save_favourites();
 }
 
 void MainGUI_Base::clear_favourite(int slot, bool plugin)
@@ -377,7 +372,7 @@ void MainGUI_Base::clear_favourite(int slot, bool plugin)
     if (auto* patch = set->get(slot, true, true, true))
         patch->set_name(nep_midi::Preset::empty_name, false);
     if (!plugin)
-        app_base(get_app())->save_favourites();
+        nep_audio_app::app_base_of(get_app())->save_favourites();
 }
 
 void MainGUI_Base::change_patch_guarded(std::function<void()> change)

@@ -26,11 +26,6 @@ void select_by_index(juce::ComboBox& box, int index)
     box.setSelectedId(box.getItemId(index), juce::dontSendNotification);
 }
 
-nep_audio_app::AudioApp_Base* app_base(nep_app::AudioApp_Interface* a)
-{
-    return dynamic_cast<nep_audio_app::AudioApp_Base*>(a);
-}
-
 const nep_midi::MIDIPort::Device* synth_device(nep_midi::MIDIProcessor* engine)
 {
     auto* port = engine != nullptr ? engine->get_port(0) : nullptr;
@@ -131,7 +126,7 @@ void MainGUI_Base::take_host_value(nep_midi::Parameter& p)
 
 void MainGUI_Base::start_up_load_patch()
 {
-    auto* a = app_base(get_app());
+    auto* a = nep_audio_app::app_base_of(get_app());
     if (a != nullptr && a->has_plugin_loaded_state(false))
         return;
     if (auto* d = synth_device(get_midi_proc()); d != nullptr && d->in_open && !d->out_open)
@@ -142,7 +137,7 @@ void MainGUI_Base::start_up_load_patch()
 
 void MainGUI_Base::start_up_fetch()
 {
-    auto* a = app_base(get_app());
+    auto* a = nep_audio_app::app_base_of(get_app());
     const bool host_state = a != nullptr && a->has_plugin_loaded_state(false);
     if (nep_app::AppState::plugin_build())
     {

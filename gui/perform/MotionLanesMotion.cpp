@@ -10,8 +10,8 @@ namespace nep_gui
 {
 namespace
 {
-constexpr const char* file_extension = "xml";
-constexpr const char* file_suffix = "_motion";
+constexpr const char* motion_extension = "xml";
+constexpr const char* motion_suffix = "_motion";
 } // namespace
 
 Motion::Motion(nep_app::AudioApp_Interface* app)
@@ -85,7 +85,7 @@ void Motion::load()
     // What the file leaves out keeps the page's contents.
     listeners.call([patch](Listener& l) { l.save_motion(*patch); });
     juce::Component::SafePointer<Motion> safe(this);
-    nep_midi::FileIO::load_single_motion(file_extension, patch, true, [safe, patch](bool ok) {
+    nep_midi::FileIO::load_single_motion(motion_extension, patch, true, [safe, patch](bool ok) {
         if (!ok || safe == nullptr)
             return;
         safe->listeners.call([patch](Listener& l) { l.load_motion(*patch); });
@@ -99,8 +99,8 @@ void Motion::save()
     if (patch == nullptr || patch->get_motion() == nullptr)
         return;
     listeners.call([patch](Listener& l) { l.save_motion(*patch); });
-    nep_midi::FileIO::save_single_motion(file_extension, patch, true, {},
-                                         lane_files::proposed_name(get_app(), file_suffix));
+    nep_midi::FileIO::save_single_motion(motion_extension, patch, true, {},
+                                         lane_files::proposed_name(get_app(), motion_suffix));
 }
 
 void Motion::resized()

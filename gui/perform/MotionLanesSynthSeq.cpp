@@ -8,8 +8,8 @@ namespace nep_gui
 {
 namespace
 {
-constexpr const char* file_extension = "xml";
-constexpr const char* file_suffix = "_seq";
+constexpr const char* seq_extension = "xml";
+constexpr const char* seq_suffix = "_seq";
 } // namespace
 
 SynthSeq::SynthSeq(nep_app::AudioApp_Interface* app) : UIComponent_Base(app, "SynthSeq")
@@ -66,7 +66,7 @@ void SynthSeq::load()
     // What the file leaves out keeps the page's contents.
     listeners.call([patch](Listener& l) { l.save_synth_seq(*patch); });
     juce::Component::SafePointer<SynthSeq> safe(this);
-    nep_midi::FileIO::load_single_synth_seq(file_extension, patch, true, [safe, patch](bool ok) {
+    nep_midi::FileIO::load_single_synth_seq(seq_extension, patch, true, [safe, patch](bool ok) {
         if (!ok || safe == nullptr)
             return;
         safe->mark_edited();
@@ -80,8 +80,8 @@ void SynthSeq::save()
     if (patch == nullptr || patch->get_seq() == nullptr)
         return;
     listeners.call([patch](Listener& l) { l.save_synth_seq(*patch); });
-    nep_midi::FileIO::save_single_synth_seq(file_extension, patch, true, {},
-                                            lane_files::proposed_name(get_app(), file_suffix));
+    nep_midi::FileIO::save_single_synth_seq(seq_extension, patch, true, {},
+                                            lane_files::proposed_name(get_app(), seq_suffix));
 }
 
 void SynthSeq::resized()

@@ -40,10 +40,6 @@ juce::FlexItem captioned_row(juce::FlexBox& box)
     return juce::FlexItem(box).withFlex(2.0f, 1.0f, 0.0f);
 }
 
-bool is_plugin_build()
-{
-    return nep_app::AppState::m_vst || nep_app::AppState::m_vst3 || nep_app::AppState::m_au;
-}
 } // namespace
 
 juce::FlexBox& Setup::new_row()
@@ -187,7 +183,7 @@ void Setup::setup_desktop_flex()
         midi_ch_combo.setVisible(false);
     {
         auto& row = new_row();
-        if (is_plugin_build() && on("has_host_midi"))
+        if (nep_app::AppState::plugin_build() && on("has_host_midi"))
             row.items.add(flex1(host_midi_toggle));
         row.items.add(flex1(midi_in_toggle));
         row.items.add(flex1(midi_thru_toggle));
@@ -279,7 +275,7 @@ void Setup::setup_desktop_flex()
             row.items.add(empty_flex1());
         switch_column.items.add(box_item(row));
     }
-    if (is_plugin_build())
+    if (nep_app::AppState::plugin_build())
     {
         if (options.offer_load_at_startup)
         {

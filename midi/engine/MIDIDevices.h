@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <memory>
+#include <vector>
 
 namespace nep_midi
 {
@@ -14,6 +15,12 @@ namespace nep_midi
     Threads: listing and opening run on the message thread. An input's callback runs on the
     back end's input thread. An output's `send` may be called from any thread, but not from two
     at once: callers serialise their sends (each port has its own lock). */
+/** The bytes of a message, as they go over the wire. */
+inline std::vector<juce::uint8> message_bytes(const juce::MidiMessage& m)
+{
+    return { m.getRawData(), m.getRawData() + m.getRawDataSize() };
+}
+
 class MIDIDevices
 {
 public:

@@ -21,16 +21,6 @@ constexpr juce::int64 history_echo_ms = 499;
 // At least this many SysEx bytes before the routed copy is also shown in 8-bit form.
 constexpr int routed_8bit_min_size = 35;
 
-bool is_plugin_build()
-{
-    return nep_app::AppState::m_vst || nep_app::AppState::m_vst3 || nep_app::AppState::m_au;
-}
-
-std::vector<juce::uint8> bytes_of(const juce::MidiMessage& m)
-{
-    return { m.getRawData(), m.getRawData() + m.getRawDataSize() };
-}
-
 /** The value that goes into the conversion on the synth port: the minimum is added for a
     parameter that has no complete MIDI range and is not of a signed type. */
 int synth_raw_value(const Parameter& p, int value)
@@ -191,7 +181,7 @@ void MIDIProcessor::dispatch_incoming(int port_index, const juce::MidiMessage& m
     {
         const int program = message.getProgramChangeNumber();
         const int channel = message.getChannel();
-        add_monitor_message(true, bytes_of(message), {}, "Prog Change " + juce::String(program));
+        add_monitor_message(true, message_bytes(message), {}, "Prog Change " + juce::String(program));
         if (port_index == synth_port)
         {
             last_pc = (channel << 8) | program;
@@ -351,7 +341,7 @@ void MIDIProcessor::handle_incoming_msg(int port_index, const Msg& event, const 
     p->set_awaiting_update(true, true);
 
     const bool dirty = settings.midi_sets_dirty.load();
-    if (p->host_index != -1 && is_plugin_build())
+    if (p->host_index != -1 && nep_app::AppState::plugin_build())
     {
         const int converted = p->get_val_from_midi(value);
         {
@@ -437,7 +427,7 @@ void MIDIProcessor::handleAsyncUpdate()
                     output_control(*p, false, false);
     }
 
-    if (is_plugin_build())
+    if (nep_app::AppState::plugin_build())
         drain_host_updates();
 }
 

@@ -16,11 +16,6 @@ constexpr int cc_all_notes_off = 123;
 // A program change the synth sent itself comes back from the host within this time.
 constexpr juce::int64 pc_echo_ms = 500;
 
-bool is_plugin_build()
-{
-    return nep_app::AppState::m_vst || nep_app::AppState::m_vst3 || nep_app::AppState::m_au;
-}
-
 /** The NRPN numbers a parameter goes out with: its NRPN, else its further controller number
     read as MSB x 128 + LSB. */
 struct Nrpn_Numbers
@@ -65,11 +60,6 @@ int output_maximum(const Parameter& p)
     if (limit != Value_Type::by_flags)
         return (int) limit;
     return (is_two_cc(p) || p.eight_bit) ? 255 : 127;
-}
-
-std::vector<juce::uint8> bytes_of(const juce::MidiMessage& m)
-{
-    return { m.getRawData(), m.getRawData() + m.getRawDataSize() };
 }
 
 juce::MidiMessage cc_message(int status, int number, int value)
@@ -117,7 +107,7 @@ bool MIDIProcessor::output_control(int port, int channel, int index, int value, 
     const bool store_here = set && !transient && !preset_set;
     if (store_here)
     {
-        if (!is_plugin_build())
+        if (!nep_app::AppState::plugin_build())
         {
             const bool update_dirty =
                 p->midi_received.load() ? settings.midi_sets_dirty.load() : !p->host_skip;
@@ -316,7 +306,7 @@ bool MIDIProcessor::output_nrpn(int port_index, int channel, int index, int valu
     auto send = [&](int number, int data) {
         const auto m = cc_message(status, number, data);
         output_cc_msg(port_index, m, false, true, {});
-        const auto b = bytes_of(m);
+        const auto b = message_bytes(m);
         sent.insert(sent.end(), b.begin(), b.end());
     };
     send(cc_nrpn_msb, n.msb);
@@ -375,7 +365,7 @@ bool MIDIProcessor::output_cc_msg(int port_index, const juce::MidiMessage& messa
     const auto* d = message.getRawData();
     const int kind = d[0] & 0xf0;
     const int channel = (d[0] & 0x0f) + 1;
-    const auto bytes = bytes_of(message);
+    const auto bytes = message_bytes(message);
 
     switch (kind)
     {

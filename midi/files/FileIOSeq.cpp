@@ -1,4 +1,5 @@
 #include "midi/files/FileIO.h"
+#include "midi/files/XmlInput.h"
 
 #include "app/Dialogs.h"
 #include "app/PatternSequencer_Interface.h"
@@ -14,13 +15,7 @@ const juce::String pattern_seq_tag{ "PatternSeq" };
 const juce::String parse_error_title{ "Cannot parse XML" };
 const juce::String open_error_title{ "Cannot open for writing" };
 
-const juce::XmlElement* first_child(const juce::XmlElement& xml, const juce::String& tag)
-{
-    for (auto* child : xml.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase(tag))
-            return child;
-    return nullptr;
-}
+using nep_midi::xml_input::first_child;
 
 } // namespace
 

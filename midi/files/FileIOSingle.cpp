@@ -1,5 +1,6 @@
 // Single-patch XML files, and motion and sequence files of one patch.
 #include "midi/files/FileIO.h"
+#include "midi/files/XmlInput.h"
 
 #include "app/Dialogs.h"
 #include "midi/patches/MotionData.h"
@@ -28,13 +29,7 @@ bool root_matches(const juce::XmlElement& root, const Presets& set)
            tag.equalsIgnoreCase(set_root(set) + "-" + set.get_patch_name());
 }
 
-const juce::XmlElement* first_child(const juce::XmlElement& xml, const juce::String& tag)
-{
-    for (auto* child : xml.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase(tag))
-            return child;
-    return nullptr;
-}
+using nep_midi::xml_input::first_child;
 } // namespace
 
 FileIO::WriteResult FileIO::write_xml(const juce::File& file, const juce::XmlElement& xml)

@@ -1,5 +1,7 @@
 #include "midi/files/FileIO.h"
 
+#include "app/Dialogs.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>

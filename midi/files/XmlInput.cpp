@@ -507,4 +507,11 @@ double read_real(const juce::String& text)
     }
     return number.getDoubleValue();
 }
+const juce::XmlElement* first_child(const juce::XmlElement& xml, const juce::String& tag)
+{
+    for (auto* child : xml.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase(tag))
+            return child;
+    return nullptr;
+}
 } // namespace nep_midi::xml_input

@@ -48,6 +48,9 @@ std::unique_ptr<juce::XmlElement> parse_root(const Source& source, Limits limits
     return parse(source, limits).root;
 }
 
+/** The first child element whose tag is `tag` (case ignored); null when there is none. */
+const juce::XmlElement* first_child(const juce::XmlElement& xml, const juce::String& tag);
+
 /** Whether `data` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF)
     without zero bytes. */
 bool is_valid_utf8(const void* data, size_t size);

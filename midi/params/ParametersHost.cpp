@@ -21,12 +21,6 @@ namespace
 constexpr int max_host_slots = 2048;
 constexpr int default_reserve = 32;
 
-bool is_plugin_build()
-{
-    using AS = nep_app::AppState;
-    return AS::m_vst || AS::m_vst3 || AS::m_au;
-}
-
 std::uintptr_t this_thread()
 {
     return (std::uintptr_t) juce::Thread::getCurrentThreadId();
@@ -68,7 +62,7 @@ int Parameters::create_host_map(int reserve)
 {
     const int n = reserve == -1 ? default_reserve : reserve;
     const int calls = ++host_map_calls;
-    if (!is_plugin_build())
+    if (!nep_app::AppState::plugin_build())
         return -1;
 
     host_params.clear();
@@ -184,7 +178,7 @@ int Parameters::create_host_map(int reserve)
 //==============================================================================
 void Parameters::update_host(bool force, int part)
 {
-    if (!is_plugin_build())
+    if (!nep_app::AppState::plugin_build())
         return;
     const int remote_mode = get_remote_mode();
     for (auto& owned : params)

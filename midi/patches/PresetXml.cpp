@@ -1,6 +1,7 @@
 // The content of a "Patch" element: values, fixed image regions, motion and step data, XY
 // slots and virtual macro names.
 #include "midi/params/Parameters.h"
+#include "midi/files/XmlInput.h"
 #include "midi/patches/Presets.h"
 
 namespace nep_midi
@@ -14,13 +15,7 @@ const juce::String xy_tag{ "XY" };
 const juce::String vmacros_tag{ "VMacros" };
 const juce::String full_name_switch{ "preset_storage_use_full_xml_name" };
 
-const juce::XmlElement* first_child(const juce::XmlElement& e, const juce::String& tag)
-{
-    for (auto* child : e.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase(tag))
-            return child;
-    return nullptr;
-}
+using nep_midi::xml_input::first_child;
 
 /** Optional blanks, a sign and digits; 0 without digits. */
 int lenient_int(const juce::String& text)

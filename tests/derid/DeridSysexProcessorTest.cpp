@@ -24,14 +24,6 @@ using Bytes = SynthEmulator::Bytes;
 using Fault = SynthEmulator::Fault;
 using Fault_Rule = SynthEmulator::FaultRule;
 
-Bytes pattern_image(int step, int offset)
-{
-    Bytes image(SynthEmulator::image_size);
-    for (size_t i = 0; i < image.size(); ++i)
-        image[i] = (uint8_t) (i * (size_t) step + (size_t) offset);
-    return image;
-}
-
 // The image as a fetch or an upload carries it for a slot: bytes 2 and 3 are patch and bank.
 Bytes in_slot(Bytes image, int slot)
 {
@@ -123,11 +115,11 @@ protected:
 
 TEST_F(DeridSysexProcessorTest, FetchesOneSlotIntoTheTemporaryPatch)
 {
-    rig.synth->set_image(200, pattern_image(5, 3));
+    rig.synth->set_image(200, SynthEmulator::pattern_image(5, 3));
 
     ASSERT_TRUE(rig.sysex().fetch_and_wait(200, false));
 
-    const Bytes expected = in_slot(pattern_image(5, 3), 200);
+    const Bytes expected = in_slot(SynthEmulator::pattern_image(5, 3), 200);
     EXPECT_EQ(temporary_image(), expected);
     ASSERT_EQ(taken().size(), 1u);
     EXPECT_EQ(taken()[0].slot, -1);
@@ -174,7 +166,7 @@ TEST_F(DeridSysexProcessorTest, FetchesABankIntoItsSlots)
 
 TEST_F(DeridSysexProcessorTest, UploadsAndBurnsExactlyTheHandWorkedPackets)
 {
-    const Bytes image = pattern_image(3, 11);
+    const Bytes image = SynthEmulator::pattern_image(3, 11);
     EXPECT_TRUE(rig.engine().upload_synth(1023, image.data(), false, true));
 
     const auto sent = sysex_sent();
@@ -201,7 +193,7 @@ TEST_F(DeridSysexProcessorTest, UploadsAndBurnsExactlyTheHandWorkedPackets)
 
 TEST_F(DeridSysexProcessorTest, PlaysAnImageThroughTheEditSlot)
 {
-    const Bytes image = pattern_image(7, 1);
+    const Bytes image = SynthEmulator::pattern_image(7, 1);
     EXPECT_TRUE(rig.engine().send_synth(image.data()));
 
     // Without os_2.0 and an edit_patch setting the edit slot is 639: bank 4, program 127.
@@ -298,7 +290,7 @@ TEST_P(UploadFaultTest, FailedUploadIsReportedWithItsText)
     rig.synth->add_fault({ f.fault, f.code, -1, 0, f.times });
 
     juce::WaitableEvent done;
-    const Bytes image = pattern_image(2, 9);
+    const Bytes image = SynthEmulator::pattern_image(2, 9);
     auto& sysex = rig.sysex();
     EXPECT_FALSE(run_on_the_clock(
         [&sysex, &image, &done] { return sysex.upload_sysex_buf(1, 0, false, 5, -1, image, false, &done, true, true); }));
@@ -339,7 +331,7 @@ TEST_F(DeridSysexProcessorTest, LateAnswerToAnEarlierStepIsNotKeptForTheNextOne)
     }
     rig.sysex().uploading = false;
 
-    const Bytes image = pattern_image(4, 1);
+    const Bytes image = SynthEmulator::pattern_image(4, 1);
     EXPECT_TRUE(rig.engine().upload_synth(8, image.data(), false, false));
     EXPECT_EQ(rig.synth->image(8), in_slot(image, 8));
     EXPECT_TRUE(rig.synth->violations().empty());
@@ -446,9 +438,9 @@ TEST_F(DeridSysexProcessorTest, ProgramChangePastThePatchSetIsIgnored)
 namespace
 {
 // A frame as handle_frame receives it: the bytes after F0, and their count before F7.
-struct Body
+struct Frame_Body
 {
-    explicit Body(const Bytes& frame) : bytes(frame.begin() + 1, frame.end()) {}
+    explicit Frame_Body(const Bytes& frame) : bytes(frame.begin() + 1, frame.end()) {}
     const uint8_t* data() const { return bytes.data(); }
     int length() const { return (int) bytes.size() - 1; }
     Bytes bytes;
@@ -458,7 +450,7 @@ TEST_F(DeridSysexProcessorTest, WithRoutingOnlyTheRoutingPortIsActedOn)
 {
     rig.state->set_setting("enable_midi_routing", 1, false);
     rig.sysex().pending = 1;
-    const Body start(derid_frame("GEQmJRkA")); // 19 00
+    const Frame_Body start(derid_frame("GEQmJRkA")); // 19 00
 
     const auto routed = rig.sysex().handle_frame(0, start.data(), start.length(), false);
     EXPECT_FALSE(routed.handled);
@@ -469,7 +461,7 @@ TEST_F(DeridSysexProcessorTest, WithRoutingOnlyTheRoutingPortIsActedOn)
     EXPECT_TRUE(texts.contains("Unpacked: Start transfer (25)"));
     EXPECT_TRUE(texts.contains("Route type: 25"));
 
-    const Body ack(SynthEmulator::make_frame(hex_bytes("17 00 02 16")));
+    const Frame_Body ack(SynthEmulator::make_frame(hex_bytes("17 00 02 16")));
     rig.sysex().handle_frame(0, ack.data(), ack.length(), false);
     EXPECT_TRUE(rig.monitor_has("Route part: 2/22"));
 
@@ -483,13 +475,13 @@ TEST_F(DeridSysexProcessorTest, WithRoutingOnlyTheRoutingPortIsActedOn)
 TEST_F(DeridSysexProcessorTest, FramesFromOtherPortsOrOfAnotherMakerAreIgnored)
 {
     rig.sysex().pending = 1;
-    const Body start(derid_frame("GEQmJRkA"));
+    const Frame_Body start(derid_frame("GEQmJRkA"));
     for (int port : { 1, 2, 6 })
     {
         const auto r = rig.sysex().handle_frame(port, start.data(), start.length(), false);
         EXPECT_FALSE(r.handled || r.passed_on) << port;
     }
-    Body other(derid_frame("GEQmJRkA"));
+    Frame_Body other(derid_frame("GEQmJRkA"));
     other.bytes[2] = 0x2C;
     const auto r = rig.sysex().handle_frame(0, other.data(), other.length(), false);
     EXPECT_FALSE(r.handled || r.passed_on);
@@ -507,7 +499,7 @@ TEST_F(DeridSysexProcessorTest, LogsTheEditSlotAndWritesDebugFilesWhenAsked)
     EXPECT_TRUE(rig.monitor_has("Edit patch: 639"));
 
     rig.sysex().save_transfers = true;
-    const Bytes image = pattern_image(6, 2);
+    const Bytes image = SynthEmulator::pattern_image(6, 2);
     EXPECT_TRUE(rig.engine().send_synth(image.data()));
     const auto docs = nep_app::UserFolders::documents();
     for (auto* name : { "patch_upload.syx", "patch_send.syx" })
@@ -705,12 +697,12 @@ TEST_F(DeridSysexProcessorTest, AFetchWhoseSynthFellSilentIsReplacedByTheNextOne
     // The synth loses the first start request's answer; a step later a new fetch asks again and
     // gets the patch.
     rig.synth->add_fault({ Fault::drop, 0x19, -1, 0, 1 });
-    rig.synth->set_image(0, pattern_image(3, 1));
+    rig.synth->set_image(0, SynthEmulator::pattern_image(3, 1));
     rig.sysex().fetch_sysex_buf(1, 0, false, -1, nullptr);
     ASSERT_TRUE(rig.synth->wait_for_messages(1));
     rig.clock->advance(rig.sysex().step_time_out_ms);
     rig.sysex().fetch_sysex_buf(1, 0, false, -1, nullptr);
     ASSERT_TRUE(tonvane_test::run_messages_until([&] { return !taken().empty(); }));
-    EXPECT_EQ(taken()[0].image, in_slot(pattern_image(3, 1), 0));
+    EXPECT_EQ(taken()[0].image, in_slot(SynthEmulator::pattern_image(3, 1), 0));
     EXPECT_TRUE(tonvane_test::run_messages_until([&] { return rig.sysex().pending.load() == 0; }, 2000));
 }

@@ -26,14 +26,6 @@ const char* const end_answer = "miYQFxsA";    // 1B 00
 const char* const burn_request = "VTqIkBQA";  // 14 00
 const char* const burn_answer = "FAuTiRUA";   // 15 00
 
-Bytes pattern_image(int step, int offset)
-{
-    Bytes image(SynthEmulator::image_size);
-    for (size_t i = 0; i < image.size(); ++i)
-        image[i] = (uint8_t) (i * (size_t) step + (size_t) offset);
-    return image;
-}
-
 class SynthEmulatorTest : public ::testing::Test
 {
 protected:
@@ -84,7 +76,7 @@ TEST_F(SynthEmulatorTest, AnswersAStartRequest)
 
 TEST_F(SynthEmulatorTest, SendsAFetchedSlotPacketByPacket)
 {
-    synth.set_image(200, pattern_image(5, 3));
+    synth.set_image(200, SynthEmulator::pattern_image(5, 3));
     send_frame(start_request);
     EXPECT_EQ(answer(), derid_frame(start_answer));
 
@@ -103,13 +95,13 @@ TEST_F(SynthEmulatorTest, SendsAFetchedSlotPacketByPacket)
     EXPECT_TRUE(silent());
     EXPECT_EQ(synth.stats().fetches, 1);
     EXPECT_TRUE(synth.violations().empty());
-    EXPECT_EQ(synth.image(200), pattern_image(5, 3)) << "a fetch changes nothing";
+    EXPECT_EQ(synth.image(200), SynthEmulator::pattern_image(5, 3)) << "a fetch changes nothing";
 }
 
 TEST_F(SynthEmulatorTest, StoresAnUploadAndBurnsItOnRequest)
 {
     const Bytes before = synth.image(1023);
-    Bytes expected = pattern_image(3, 11);
+    Bytes expected = SynthEmulator::pattern_image(3, 11);
     expected[2] = 0x7F;
     expected[3] = 0x07;
 
@@ -243,7 +235,7 @@ TEST_F(SynthEmulatorTest, PlaysWhatWasUploadedToTheSlotItSwitchesTo)
     send(hex_bytes("B0 20 07"));
     send(hex_bytes("C0 7F"));
     EXPECT_EQ(synth.current_slot(), 1023);
-    Bytes expected = pattern_image(3, 11);
+    Bytes expected = SynthEmulator::pattern_image(3, 11);
     expected[2] = 0x7F;
     expected[3] = 0x07;
     EXPECT_EQ(synth.image(synth.current_slot()), expected);
@@ -316,7 +308,7 @@ TEST(SynthEmulatorFaults, EachFaultChangesTheAnswerOnce)
 TEST_F(SynthEmulatorTest, CorruptsPacketsAsTold)
 {
     using Fault = SynthEmulator::Fault;
-    synth.set_image(200, pattern_image(5, 3));
+    synth.set_image(200, SynthEmulator::pattern_image(5, 3));
     synth.add_fault({ Fault::wrong_index, 0x16, 0 });
     synth.add_fault({ Fault::short_packet, 0x16, 0 });
     synth.add_fault({ Fault::drop, 0x16, 3, 0, -1 });
@@ -431,7 +423,7 @@ TEST_F(SynthEmulatorTest, SpeaksWithTheProgramsFrameCode)
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(*image, synth.image(5));
 
-    const Bytes upload = pattern_image(11, 2);
+    const Bytes upload = SynthEmulator::pattern_image(11, 2);
     send(frame::pack_msg(frame::start_transfer_request()));
     EXPECT_EQ(command_of(answer()), hex_bytes("19 00"));
     for (const auto& packet : frame::stream_packets(frame::transfer_stream(upload.data(), upload.size(), 7)))

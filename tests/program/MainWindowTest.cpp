@@ -19,10 +19,14 @@
 #include "support/ProgramPatches.h"
 #include "support/ProgramRig.h"
 #include "support/TestHome.h"
+#include "support/ProgramViews.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <gtest/gtest.h>
+
+using tonvane_test::patch_panel;
+using tonvane_test::status_bar;
 
 namespace
 {
@@ -43,16 +47,6 @@ Program::Options first_start()
     Program::Options o;
     o.first_start = true;
     return o;
-}
-
-nep_gui::Presets_UI& patch_panel(Program& program)
-{
-    return *program.window().get_presets_ui();
-}
-
-nep_gui::StatusBar& status_bar(Program& program)
-{
-    return *program.window().get_status_bar();
 }
 
 /** The first showing component of type T inside `parent`. */

@@ -3,21 +3,17 @@
 // control surface), and a folder save that says what it wrote.
 #include "gui/panels/LabeledControl.h"
 #include "gui/patches/Presets_UI.h"
-#include "support/ProgramRig.h"
+#include "support/ProgramViews.h"
 
 #include <gtest/gtest.h>
 
 using tonvane_test::Program;
 using tonvane_test::ScriptedDialogs;
+using tonvane_test::patch_panel;
 
 namespace
 {
-nep_gui::Presets_UI& panel(Program& p)
-{
-    return *p.window().get_presets_ui();
-}
-
-const ScriptedDialogs::Request* last_message(Program& p)
+const ScriptedDialogs::Request* last_message_of(Program& p)
 {
     const auto& all = p.dialogs().requests();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
@@ -26,7 +22,7 @@ const ScriptedDialogs::Request* last_message(Program& p)
     return nullptr;
 }
 
-juce::Component& face_of(juce::Component& control)
+juce::Component& knob_face_of(juce::Component& control)
 {
     if (auto* labelled = dynamic_cast<nep_gui::LabeledControl*>(&control))
         return *labelled->get_control();
@@ -34,7 +30,7 @@ juce::Component& face_of(juce::Component& control)
 }
 
 /** Opens a transfer button's menu and picks the entry `text` (empty: the first). */
-void transfer(Program& p, juce::Button& b, const juce::String& text)
+void pick_transfer(Program& p, juce::Button& b, const juce::String& text)
 {
     p.click(b);
     const auto texts = p.menu_texts();
@@ -51,17 +47,17 @@ TEST(Messages, ATransferThatFailsIsAWarningThatNamesAMissingSynthPort)
         std::function<void(Program&)> go;
     };
     const Case cases[] = {
-        { "fetch", [](Program& p) { transfer(p, panel(p).fetch_button, {}); } },
+        { "fetch", [](Program& p) { pick_transfer(p, patch_panel(p).fetch_button, {}); } },
         { "fetch all",
           [](Program& p) {
               p.dialogs().push_button(0); // "Continue"
-              transfer(p, panel(p).fetch_button, "All");
+              pick_transfer(p, patch_panel(p).fetch_button, "All");
           } },
         { "upload",
           [](Program& p) {
               p.dialogs().push_button(0); // the one-time notice
               p.dialogs().push_button(0); // "Upload"
-              transfer(p, panel(p).upload_button, {});
+              pick_transfer(p, patch_panel(p).upload_button, {});
           } },
     };
     for (const bool connected : { false, true })
@@ -80,11 +76,11 @@ TEST(Messages, ATransferThatFailsIsAWarningThatNamesAMissingSynthPort)
             c.go(program);
             ASSERT_TRUE(program.wait_until(
                 [&] {
-                    auto* m = last_message(program);
+                    auto* m = last_message_of(program);
                     return m != nullptr && m->message.startsWith("Failed");
                 },
                 20000));
-            const auto* said = last_message(program);
+            const auto* said = last_message_of(program);
             EXPECT_EQ(said->icon, ScriptedDialogs::Icon::warning);
             EXPECT_EQ(
                 said->message.contains("No MIDI port is open for the synth: choose it under \"Synth MIDI\""),
@@ -107,10 +103,10 @@ TEST(Messages, MidiLearnWithoutAControlSurfaceWarnsThatNothingCanArrive)
             options.settings = { { "midi_port_2", "SURFACE" }, { "midi_in", 1 } };
         }
         Program program(options);
-        program.right_click(face_of(*program.control_of("/filter1/cutoff")));
+        program.right_click(knob_face_of(*program.control_of("/filter1/cutoff")));
         ASSERT_TRUE(program.choose("MIDI Learn"));
         program.settle();
-        const auto* said = last_message(program);
+        const auto* said = last_message_of(program);
         if (!surface)
         {
             ASSERT_NE(said, nullptr);
@@ -135,26 +131,26 @@ TEST(Messages, AFileThatCannotBeReadIsAWarningAndAFolderSaveSaysWhatItWrote)
     const auto broken = home.getChildFile("broken.xml");
     ASSERT_TRUE(broken.replaceWithText("<Tonvane-Derid-Patch name=\"x\""));
     dialogs.push_files({ broken });
-    program.click(panel(program).load_button);
+    program.click(patch_panel(program).load_button);
     ASSERT_TRUE(program.choose("Load Patch..."));
-    ASSERT_TRUE(program.wait_until([&] { return last_message(program) != nullptr; }));
-    EXPECT_EQ(last_message(program)->title, "Cannot parse XML");
-    EXPECT_EQ(last_message(program)->icon, ScriptedDialogs::Icon::warning);
+    ASSERT_TRUE(program.wait_until([&] { return last_message_of(program) != nullptr; }));
+    EXPECT_EQ(last_message_of(program)->title, "Cannot parse XML");
+    EXPECT_EQ(last_message_of(program)->icon, ScriptedDialogs::Icon::warning);
 
     // "Save Folder..." asks for a folder to write into (its button says so), then reports.
     dialogs.clear();
     const auto folder = home.getChildFile("Bank A files");
     ASSERT_TRUE(folder.createDirectory());
     dialogs.push_files({ folder });
-    program.click(panel(program).save_button);
+    program.click(patch_panel(program).save_button);
     ASSERT_TRUE(program.choose_path("Save Folder.../Bank A"));
-    ASSERT_TRUE(program.wait_until([&] { return last_message(program) != nullptr; }));
+    ASSERT_TRUE(program.wait_until([&] { return last_message_of(program) != nullptr; }));
     const auto& asked = dialogs.requests().front();
     EXPECT_EQ(asked.kind, ScriptedDialogs::Kind::choose_files);
     EXPECT_EQ(asked.file_request.mode, nep_app::Dialogs::FileRequest::Mode::choose_folder_to_save);
     const int written = folder.getNumberOfChildFiles(juce::File::findFiles, "*.xml");
-    EXPECT_EQ(written, panel(program).presets_per_bank);
-    EXPECT_EQ(last_message(program)->icon, ScriptedDialogs::Icon::info);
-    EXPECT_EQ(last_message(program)->message,
+    EXPECT_EQ(written, patch_panel(program).presets_per_bank);
+    EXPECT_EQ(last_message_of(program)->icon, ScriptedDialogs::Icon::info);
+    EXPECT_EQ(last_message_of(program)->message,
               "Saved " + juce::String(written) + " files in " + folder.getFullPathName());
 }

@@ -11,6 +11,7 @@
 #include "support/MessageLoop.h"
 #include "support/PatchLibrary.h"
 #include "support/ProgramPatches.h"
+#include "support/ProgramViews.h"
 
 #include <gtest/gtest.h>
 
@@ -20,26 +21,13 @@ using tonvane_test::Program;
 using tonvane_test::synth_set;
 using Pane = nep_gui::PresetBrowserSelectionComponent;
 
+using tonvane_test::no_discard_question;
+using tonvane_test::patch_panel;
+using tonvane_test::status_bar;
+using tonvane_test::open_audition;
+
 namespace
 {
-/** The user chose "Don't show this again" for the discard question: presses load at once. */
-Program::Options no_discard_question()
-{
-    Program::Options o;
-    o.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
-    return o;
-}
-
-nep_gui::Presets_UI& patch_panel(Program& p)
-{
-    return *p.window().get_patch_panel();
-}
-
-nep_gui::StatusBar& status_bar(Program& p)
-{
-    return *p.window().get_status_bar();
-}
-
 /** What the patch selector lists for `slot` of bank A. */
 juce::String listed(Program& p, int slot)
 {
@@ -87,14 +75,6 @@ void drag_cell(Program& p, Pane& source, int from, Pane& target, int to)
     ASSERT_TRUE(p.wait_until([&] { return !container->isDragAndDropActive(); }));
 }
 
-nep_gui::Audition* open_audition(Program& p)
-{
-    auto& window = p.window();
-    p.click(patch_panel(p).audition_button);
-    if (!p.wait_until([&] { return window.audition != nullptr && window.audition->isShowing(); }, 15000))
-        return nullptr;
-    return window.audition.get();
-}
 } // namespace
 
 TEST(PatchNames, AStoreUnderANewNameShowsInTheSelectorAndTheStatusBarAtOnce)

@@ -12,6 +12,7 @@
 #include "support/MessageLoop.h"
 #include "support/PatchLibrary.h"
 #include "support/ProgramPatches.h"
+#include "support/ProgramViews.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,11 @@ using tonvane_test::Patch_Library;
 using tonvane_test::Program;
 using tonvane_test::synth_set;
 
+using tonvane_test::no_discard_question;
+using tonvane_test::open_audition;
+
 namespace
 {
-/** The user chose "Don't show this again" for the discard question: presses load at once. */
-Program::Options no_discard_question()
-{
-    Program::Options o;
-    o.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
-    return o;
-}
-
 /** The program started with patch files in the folder the audition opens in. */
 std::unique_ptr<Program> with_patch_files(juce::File& folder)
 {
@@ -40,16 +36,6 @@ std::unique_ptr<Program> with_patch_files(juce::File& folder)
     p->state().set_setting(nep_gui::Audition::path_setting, folder.getFullPathName(), true);
     p->restart();
     return p;
-}
-
-nep_gui::Audition* open_audition(Program& p)
-{
-    auto& window = p.window();
-    p.click(window.get_patch_panel()->audition_button);
-    tonvane_test::drain_messages(5);
-    if (!p.wait_until([&] { return window.audition != nullptr && window.audition->isShowing(); }, 15000))
-        return nullptr;
-    return window.audition.get();
 }
 
 juce::Colour background_of(juce::Component& c)

@@ -9,6 +9,7 @@
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
 #include "support/ProgramRig.h"
+#include "support/ProgramViews.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,12 @@ using tonvane_test::item_starting;
 using tonvane_test::Program;
 using tonvane_test::values_sent;
 
+using tonvane_test::perform;
+
 namespace
 {
 const char* const cutoff_path = "/filter1/cutoff";
 const char* const res_path = "/filter1/res";
-
-nep_gui::PerformControls& perform(Program& p)
-{
-    return *p.window().perform_controls;
-}
 
 void open_perform(Program& p)
 {

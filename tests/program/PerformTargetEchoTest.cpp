@@ -9,19 +9,17 @@
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
 #include "support/ProgramRig.h"
+#include "support/ProgramViews.h"
 
 #include <gtest/gtest.h>
 
 using tonvane_test::Program;
 using tonvane_test::values_sent;
 
+using tonvane_test::perform;
+
 namespace
 {
-nep_gui::PerformControls& perform(Program& p)
-{
-    return *p.window().perform_controls;
-}
-
 /** A showing choice control of the synth page whose parameter goes out as a controller and has
     a few items. */
 nep_gui::LabelMultiCombo* choice_target(Program& p)

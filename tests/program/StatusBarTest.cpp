@@ -10,18 +10,16 @@
 #include "midi/patches/Presets.h"
 #include "support/ProgramPatches.h"
 #include "support/ProgramRig.h"
+#include "support/ProgramViews.h"
 
 #include <gtest/gtest.h>
+
+using tonvane_test::status_bar;
 
 namespace
 {
 using tonvane_test::Program;
 using tonvane_test::uploads;
-
-nep_gui::StatusBar& status_bar(Program& program)
-{
-    return *program.window().get_status_bar();
-}
 
 juce::StringArray items_of(juce::ComboBox& box)
 {

@@ -25,7 +25,7 @@ Program::Options tuning_edition()
     return o;
 }
 
-nep_gui::Tuning& open_page(Program& p)
+nep_gui::Tuning& open_tuning_page(Program& p)
 {
     auto* button = p.find<juce::Button>([](juce::Button& b) { return b.getButtonText() == "Tuning"; });
     EXPECT_NE(button, nullptr);
@@ -84,7 +84,7 @@ TEST(TuningProgram, ThisEditionHasNoTablesAndNoPage)
 TEST(TuningProgram, ARowEditWithAutoUploadSendsOneDumpAfterTheDelay)
 {
     Program p(tuning_edition());
-    auto& page = open_page(p);
+    auto& page = open_tuning_page(p);
     ASSERT_EQ(page.notes.size(), 128);
     auto* row = p.find("Note61");
     ASSERT_NE(row, nullptr);
@@ -140,7 +140,7 @@ TEST(TuningProgram, ARowEditWithAutoUploadSendsOneDumpAfterTheDelay)
 TEST(TuningProgram, AGraphDragAcrossFortyNotesSendsOneDump)
 {
     Program p(tuning_edition());
-    auto& page = open_page(p);
+    auto& page = open_tuning_page(p);
     p.click(page_button(p, "Auto Upload"));
     p.device().clear_sent();
 
@@ -162,7 +162,7 @@ TEST(TuningProgram, AGraphDragAcrossFortyNotesSendsOneDump)
 TEST(TuningProgram, TheDiscardQuestionGuardsTheEditedTable)
 {
     Program p(tuning_edition());
-    auto& page = open_page(p);
+    auto& page = open_tuning_page(p);
     auto& box = page.notes[61]->offset_box;
     p.double_click(box); // resets to 0: no change
     EXPECT_FALSE(p.engine().live_tuning_table.modified);
@@ -200,7 +200,7 @@ TEST(TuningProgram, TheDiscardQuestionGuardsTheEditedTable)
 TEST(TuningProgram, FilesFromTheLoadAndSaveMenus)
 {
     Program p(tuning_edition());
-    auto& page = open_page(p);
+    auto& page = open_tuning_page(p);
     juce::TemporaryFile temp;
     const auto folder = temp.getFile();
     folder.createDirectory();

@@ -16,6 +16,12 @@ struct Derid_Panel_Rig
 
     /** The parameter of a name; fails the test (throws) when there is none. */
     nep_midi::Parameter& param(const juce::String& name);
+    /** Sets a parameter by name, as the user would; nothing when there is none. */
+    void set(const juce::String& name, int value)
+    {
+        if (auto* p = table.get(name))
+            p->set_val(value, true);
+    }
 
     /** Injects from the synth and waits until the engine has handled it (the value then waits
         on the message thread). */
@@ -35,4 +41,6 @@ struct Derid_Panel_Rig
 
 /** The four messages of an NRPN with a 14-bit value on MIDI channel 1. */
 std::vector<std::vector<juce::uint8>> nrpn_messages(int msb, int lsb, int value);
+/** Short name for `nrpn_messages`. */
+inline constexpr auto nrpn = &nrpn_messages;
 } // namespace tonvane_test

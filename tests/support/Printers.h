@@ -37,3 +37,12 @@ inline void PrintTo(const File& f, std::ostream* os)
     *os << "File(" << f.getFullPathName().toStdString() << ')';
 }
 } // namespace juce
+
+namespace tonvane_test
+{
+/** A colour as "AARRGGBB", for messages and expected values. */
+inline std::string hex(juce::Colour c)
+{
+    return c.toDisplayString(true).toStdString();
+}
+} // namespace tonvane_test

@@ -44,6 +44,15 @@ public:
 
     static constexpr int slot_count = 1024;
     static constexpr int image_size = 2786;
+    /** An image whose byte i is i x step + offset (mod 256): every byte differs from its
+        neighbours, so a shifted or truncated copy shows. */
+    static Bytes pattern_image(int step, int offset)
+    {
+        Bytes image(image_size);
+        for (size_t i = 0; i < image.size(); ++i)
+            image[i] = (uint8_t) (i * (size_t) step + (size_t) offset);
+        return image;
+    }
 
     /** One direction's timing; the same for both directions. */
     struct Link

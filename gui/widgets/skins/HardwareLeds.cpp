@@ -6,7 +6,7 @@ namespace nep_gui
 {
 namespace
 {
-namespace palette
+namespace led_palette
 {
 const juce::Colour led_unlit{ 0xff2a2c2e };
 const juce::Colour pad_base{ 0xff111214 };
@@ -16,7 +16,7 @@ const juce::Colour pad_text_dark{ 0xff1a1a1a };
 const juce::Colour pad_text_unlit{ 0xffd0d0d0 };
 const juce::Colour button_text_off{ 0xffe8e8e8 };
 const juce::Colour white{ 0xffffffff };
-} // namespace palette
+} // namespace led_palette
 
 constexpr float ring_led_step = 1.0f / 20.0f;
 constexpr float centred = 0.0005f; // a control this close to its zero lights nothing
@@ -42,7 +42,7 @@ void draw_pad_rim(juce::Graphics& g, juce::Rectangle<float> p, float corner, flo
         g.setColour(colour.withAlpha((juce::uint8) 0x4c));
         g.drawRoundedRectangle(p.reduced(b / 2.0f), corner, 2.0f * b);
     }
-    g.setColour(lit ? colour : palette::pad_rim_unlit);
+    g.setColour(lit ? colour : led_palette::pad_rim_unlit);
     g.drawRoundedRectangle(p.reduced(b), corner, b);
 }
 
@@ -119,7 +119,7 @@ void draw_led(juce::Graphics& g, juce::Point<float> centre, float diameter, floa
         g.setColour(colour.withAlpha((juce::uint8) juce::roundToInt(255.0f * 0.25f * intensity)));
         g.fillEllipse(juce::Rectangle<float>(glow, glow).withCentre(centre));
     }
-    g.setColour(palette::led_unlit.interpolatedWith(colour, intensity));
+    g.setColour(led_palette::led_unlit.interpolatedWith(colour, intensity));
     g.fillEllipse(juce::Rectangle<float>(diameter, diameter).withCentre(centre));
 }
 
@@ -181,12 +181,12 @@ void draw_hardware_pad(juce::Graphics& g, juce::Rectangle<float> r, bool lit, bo
 
     if (!enabled)
         g.beginTransparencyLayer(hardware_disabled_opacity);
-    g.setColour(palette::pad_base);
+    g.setColour(led_palette::pad_base);
     g.fillRoundedRectangle(p, corner);
     draw_pad_face(g, model, p, corner, std::max(0.05f * shorter, 1.5f), lit, accent);
     if (highlighted)
     {
-        g.setColour(palette::pad_highlight);
+        g.setColour(led_palette::pad_highlight);
         g.fillRoundedRectangle(p, corner);
     }
     if (!enabled)
@@ -198,17 +198,17 @@ juce::Colour hardware_button_text_colour(bool on, bool is_pad, juce::Colour colo
 {
     if (on && is_pad && colour.getAlpha() != 0)
     {
-        const auto mix = palette::pad_base.interpolatedWith(accent, colour.getFloatAlpha());
+        const auto mix = led_palette::pad_base.interpolatedWith(accent, colour.getFloatAlpha());
         const float rr = mix.getFloatRed(), gg = mix.getFloatGreen(), bb = mix.getFloatBlue();
         const float brightness = std::sqrt(0.241f * rr * rr + 0.691f * gg * gg + 0.068f * bb * bb);
-        return brightness > 0.55f ? palette::pad_text_dark : palette::white;
+        return brightness > 0.55f ? led_palette::pad_text_dark : led_palette::white;
     }
     if (is_pad)
     {
         if (!on)
-            return palette::pad_text_unlit;
-        return model == Hardware_Model::vurarazevi ? palette::pad_text_dark : palette::white;
+            return led_palette::pad_text_unlit;
+        return model == Hardware_Model::vurarazevi ? led_palette::pad_text_dark : led_palette::white;
     }
-    return on ? palette::white : palette::button_text_off;
+    return on ? led_palette::white : led_palette::button_text_off;
 }
 } // namespace nep_gui

@@ -7,7 +7,7 @@ namespace nep_gui
 {
 namespace
 {
-namespace palette
+namespace cap_palette
 {
 const juce::Colour shadow{ 0x8c000000 };
 const juce::Colour body_top{ 0xff3a3a3c };
@@ -16,7 +16,7 @@ const juce::Colour ridge{ 0x17ffffff };
 const juce::Colour cap_outline{ 0x99000000 };
 const juce::Colour light_pointer{ 0xffe6e6e6 };
 const juce::Colour dark_pointer{ 0xff121212 };
-} // namespace palette
+} // namespace cap_palette
 
 constexpr float pi = juce::MathConstants<float>::pi;
 
@@ -44,7 +44,7 @@ void draw_cap(juce::Graphics& g, juce::Point<float> centre, float s, float c, bo
     const auto cap = caps.get_cap(m, rim_shade);
     const juce::Rectangle<float> square{ centre.x - c, centre.y - c, 2.0f * c, 2.0f * c };
     g.drawImage(cap, square, juce::RectanglePlacement::stretchToFit);
-    g.setColour(palette::cap_outline);
+    g.setColour(cap_palette::cap_outline);
     g.drawEllipse(square, std::max(0.008f * s, 1.0f));
 }
 } // namespace
@@ -98,11 +98,11 @@ float hardware_knob_angle(float pos)
 
 void draw_knob_body_disc(juce::Graphics& g, juce::Point<float> centre, float s, float radius)
 {
-    g.setColour(palette::shadow);
+    g.setColour(cap_palette::shadow);
     g.fillEllipse(centre.x - radius - 0.015f * s, centre.y - radius + 0.015f * s, 2.0f * radius + 0.03f * s,
                   2.0f * radius + 0.03f * s);
-    g.setGradientFill(juce::ColourGradient(palette::body_top, centre.x, centre.y - radius,
-                                           palette::body_bottom, centre.x, centre.y + radius, false));
+    g.setGradientFill(juce::ColourGradient(cap_palette::body_top, centre.x, centre.y - radius,
+                                           cap_palette::body_bottom, centre.x, centre.y + radius, false));
     g.fillEllipse(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
 }
 
@@ -125,7 +125,7 @@ void draw_knob_body(juce::Graphics& g, Hardware_Model model, juce::Point<float> 
     {
         const float c = 0.74f * big_r;
         draw_knob_body_disc(g, centre, s, big_r);
-        g.setColour(palette::ridge);
+        g.setColour(cap_palette::ridge);
         for (int k = 0; k < 20; ++k)
         {
             const float a = (float) k * 2.0f * pi / 20.0f;
@@ -133,12 +133,12 @@ void draw_knob_body(juce::Graphics& g, Hardware_Model model, juce::Point<float> 
                        std::max(0.008f * s, 1.0f));
         }
         draw_cap(g, centre, s, c, false, caps);
-        draw_knob_pointer(g, palette::light_pointer, centre, s, 1.02f * c, 0.95f * big_r, angle);
+        draw_knob_pointer(g, cap_palette::light_pointer, centre, s, 1.02f * c, 0.95f * big_r, angle);
         return;
     }
     const float c = 0.9f * big_r;
     draw_knob_body_disc(g, centre, s, big_r);
     draw_cap(g, centre, s, c, true, caps);
-    draw_knob_pointer(g, palette::dark_pointer, centre, s, 0.45f * c, 0.92f * c, angle);
+    draw_knob_pointer(g, cap_palette::dark_pointer, centre, s, 0.45f * c, 0.92f * c, angle);
 }
 } // namespace nep_gui

@@ -9,7 +9,7 @@ namespace
 {
 using Images = nep_app::Skin_Images;
 
-namespace palette
+namespace moon_palette
 {
 const juce::Colour clear{ 0x00000000 };
 const juce::Colour shadow{ 0x66000000 };
@@ -36,7 +36,7 @@ const juce::Colour cap_rim{ 0xff2a2f38 };
 const juce::Colour cap_line{ 0xff3a7fd0 };
 const juce::Colour tick{ 0xff6f7e96 };
 const juce::Colour tick_major{ 0xffaab8cc };
-} // namespace palette
+} // namespace moon_palette
 
 constexpr float pi = juce::MathConstants<float>::pi;
 constexpr float sweep_start = -0.75f * pi; // the knob's 270-degree sweep, clockwise from 12 o'clock
@@ -53,7 +53,7 @@ void draw_knob_frame(juce::Graphics& g, float proportion, bool bipolar)
     const juce::Point<float> c{ w / 2.0f, w / 2.0f };
 
     // Floor shadow in the strip below the knob.
-    g.setGradientFill(juce::ColourGradient(palette::shadow, c.x, w * 0.98f, palette::clear, c.x + w * 0.36f,
+    g.setGradientFill(juce::ColourGradient(moon_palette::shadow, c.x, w * 0.98f, moon_palette::clear, c.x + w * 0.36f,
                                            w * 0.98f, true));
     g.fillEllipse(c.x - w * 0.36f, w * 0.86f, w * 0.72f, w * 0.22f);
 
@@ -64,7 +64,7 @@ void draw_knob_frame(juce::Graphics& g, float proportion, bool bipolar)
     track.addCentredArc(c.x, c.y, arc_r, arc_r, 0.0f, sweep_start, sweep_end, true);
     const juce::PathStrokeType arc_stroke(arc_thickness, juce::PathStrokeType::curved,
                                           juce::PathStrokeType::rounded);
-    g.setColour(palette::groove);
+    g.setColour(moon_palette::groove);
     g.strokePath(track, arc_stroke);
 
     const float angle = sweep_start + proportion * (sweep_end - sweep_start);
@@ -73,36 +73,36 @@ void draw_knob_frame(juce::Graphics& g, float proportion, bool bipolar)
     {
         juce::Path value;
         value.addCentredArc(c.x, c.y, arc_r, arc_r, 0.0f, std::min(from, angle), std::max(from, angle), true);
-        g.setColour(palette::arc_glow);
+        g.setColour(moon_palette::arc_glow);
         g.strokePath(value, juce::PathStrokeType(arc_thickness * 1.6f, juce::PathStrokeType::curved,
                                                  juce::PathStrokeType::rounded));
-        g.setColour(palette::arc);
+        g.setColour(moon_palette::arc);
         g.strokePath(value, arc_stroke);
     }
 
     // Body: shadow, rim, a sheen from above and a flat face.
     const float body_r = w * 0.34f;
-    g.setColour(palette::shadow);
+    g.setColour(moon_palette::shadow);
     g.fillEllipse(c.x - body_r, c.y - body_r + w * 0.03f, 2.0f * body_r, 2.0f * body_r);
-    g.setGradientFill(juce::ColourGradient(palette::body_light, c.x, c.y - body_r, palette::body_dark, c.x,
+    g.setGradientFill(juce::ColourGradient(moon_palette::body_light, c.x, c.y - body_r, moon_palette::body_dark, c.x,
                                            c.y + body_r, false));
     g.fillEllipse(c.x - body_r, c.y - body_r, 2.0f * body_r, 2.0f * body_r);
-    g.setColour(palette::body_rim);
+    g.setColour(moon_palette::body_rim);
     g.drawEllipse(c.x - body_r, c.y - body_r, 2.0f * body_r, 2.0f * body_r, 1.5f);
 
     const float face_r = body_r * 0.8f;
-    g.setGradientFill(juce::ColourGradient(palette::face_dark, c.x, c.y - face_r, palette::face_light, c.x,
+    g.setGradientFill(juce::ColourGradient(moon_palette::face_dark, c.x, c.y - face_r, moon_palette::face_light, c.x,
                                            c.y + face_r, false));
     g.fillEllipse(c.x - face_r, c.y - face_r, 2.0f * face_r, 2.0f * face_r);
     g.setGradientFill(
-        juce::ColourGradient(palette::body_sheen, c.x, c.y - face_r, palette::clear, c.x, c.y, false));
+        juce::ColourGradient(moon_palette::body_sheen, c.x, c.y - face_r, moon_palette::clear, c.x, c.y, false));
     g.fillEllipse(c.x - face_r, c.y - face_r, 2.0f * face_r, 2.0f * face_r);
 
     // Pointer from near the centre to the rim.
     juce::Path pointer;
     pointer.startNewSubPath(c.getPointOnCircumference(body_r * 0.3f, angle));
     pointer.lineTo(c.getPointOnCircumference(body_r * 0.92f, angle));
-    g.setColour(palette::pointer);
+    g.setColour(moon_palette::pointer);
     g.strokePath(pointer, juce::PathStrokeType(w * 0.05f, juce::PathStrokeType::curved,
                                                juce::PathStrokeType::rounded));
 }
@@ -142,12 +142,12 @@ void paint_back(juce::Graphics& g, juce::Rectangle<float> r)
 {
     const auto body = r.reduced(1.0f);
     const float corner = body.getWidth() / 2.0f;
-    g.setColour(palette::track);
+    g.setColour(moon_palette::track);
     g.fillRoundedRectangle(body, corner);
-    g.setGradientFill(juce::ColourGradient(palette::shadow, body.getX(), 0.0f, palette::clear,
+    g.setGradientFill(juce::ColourGradient(moon_palette::shadow, body.getX(), 0.0f, moon_palette::clear,
                                            body.getCentreX(), 0.0f, false));
     g.fillRoundedRectangle(body, corner);
-    g.setColour(palette::track_rim);
+    g.setColour(moon_palette::track_rim);
     g.drawRoundedRectangle(body, corner, 1.0f);
 }
 
@@ -155,18 +155,18 @@ void paint_slot(juce::Graphics& g, juce::Rectangle<float> r)
 {
     const float w = r.getWidth() * 0.22f;
     const auto slit = juce::Rectangle<float>(w, r.getHeight() - r.getWidth()).withCentre(r.getCentre());
-    g.setColour(palette::slit);
+    g.setColour(moon_palette::slit);
     g.fillRoundedRectangle(slit, w / 2.0f);
-    g.setColour(palette::slit_light);
+    g.setColour(moon_palette::slit_light);
     g.fillRect(slit.getRight(), slit.getY() + w, 1.0f, slit.getHeight() - 2.0f * w);
 }
 
 void paint_fill(juce::Graphics& g, juce::Rectangle<float> r)
 {
     const auto body = r.reduced(r.getWidth() * 0.2f, 1.0f);
-    juce::ColourGradient across(palette::fill_edge, body.getX(), 0.0f, palette::fill_edge, body.getRight(),
+    juce::ColourGradient across(moon_palette::fill_edge, body.getX(), 0.0f, moon_palette::fill_edge, body.getRight(),
                                 0.0f, false);
-    across.addColour(0.5, palette::fill_core);
+    across.addColour(0.5, moon_palette::fill_core);
     g.setGradientFill(across);
     g.fillRoundedRectangle(body, body.getWidth() / 2.0f);
 }
@@ -177,15 +177,15 @@ void paint_thumb_cap(juce::Graphics& g, juce::Rectangle<float> r, bool on_side)
 {
     const auto cap = on_side ? r.reduced(4.0f, 3.0f) : r.reduced(3.0f, 4.0f);
     const float corner = 4.0f;
-    g.setColour(palette::shadow);
+    g.setColour(moon_palette::shadow);
     g.fillRoundedRectangle(cap.translated(0.0f, 2.5f), corner);
-    g.setGradientFill(juce::ColourGradient(palette::cap_top, 0.0f, cap.getY(), palette::cap_bottom, 0.0f,
+    g.setGradientFill(juce::ColourGradient(moon_palette::cap_top, 0.0f, cap.getY(), moon_palette::cap_bottom, 0.0f,
                                            cap.getBottom(), false));
     g.fillRoundedRectangle(cap, corner);
-    g.setColour(palette::cap_rim);
+    g.setColour(moon_palette::cap_rim);
     g.drawRoundedRectangle(cap, corner, 1.2f);
     const float line = std::max(2.0f, (on_side ? cap.getWidth() : cap.getHeight()) * 0.12f);
-    g.setColour(palette::cap_line);
+    g.setColour(moon_palette::cap_line);
     g.fillRoundedRectangle(on_side ? cap.withSizeKeepingCentre(line, cap.getHeight() - 10.0f)
                                    : cap.withSizeKeepingCentre(cap.getWidth() - 10.0f, line),
                            line / 2.0f);
@@ -212,7 +212,7 @@ void paint_level_scale(juce::Graphics& g, juce::Rectangle<float> r)
         const float y = margin + (r.getHeight() - 2.0f * margin) * (float) i / (float) steps;
         const bool major = i % 5 == 0;
         const float len = major ? r.getWidth() * 0.2f : r.getWidth() * 0.11f;
-        g.setColour(major ? palette::tick_major : palette::tick);
+        g.setColour(major ? moon_palette::tick_major : moon_palette::tick);
         g.fillRect(0.0f, y - 0.75f, len, 1.5f);
         g.fillRect(r.getRight() - len, y - 0.75f, len, 1.5f);
     }

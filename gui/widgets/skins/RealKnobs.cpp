@@ -4,21 +4,21 @@ namespace nep_gui
 {
 namespace
 {
-namespace palette
+namespace real_palette
 {
 const juce::Colour disabled{ 0x80606060 };
 const juce::Colour track{ 0xff000000 };
 const juce::Colour thumb_grey{ 0xff808080 };
 const juce::Colour panel{ 0xff202020 };
 const juce::Colour panel_bottom{ 0xff101010 };
-} // namespace palette
+} // namespace real_palette
 
 constexpr float ring_start_offset = 0.2f; // the rings begin a little after the slider's start
 constexpr float track_end_offset = 0.25f;
 
 // clang-format off
 //                                    fills_bar black_track draws_thumb inner_line text_in_knob panel  thumb colour
-const Real_Traits ring_traits{        true,     false,      true,       false,     false,       false, palette::thumb_grey };
+const Real_Traits ring_traits{        true,     false,      true,       false,     false,       false, real_palette::thumb_grey };
 const Real_Traits black_ring_traits{  true,     true,       false,      false,     true,        true,  std::nullopt };
 // clang-format on
 
@@ -51,7 +51,7 @@ void draw_ring_face(juce::Graphics& g, const Real_Knob_Geometry& geo, const Knob
                     Arc_Angles arc, const juce::Drawable& body)
 {
     const double darken = k.hot ? 1.2 : 1.0;
-    const auto value_colour = k.enabled ? k.fill : palette::disabled;
+    const auto value_colour = k.enabled ? k.fill : real_palette::disabled;
     const juce::Rectangle<float> ring{ geo.rx, geo.ry, geo.rw, geo.rw };
 
     if (!k.bipolar)
@@ -59,7 +59,7 @@ void draw_ring_face(juce::Graphics& g, const Real_Knob_Geometry& geo, const Knob
     else if (const auto from = bipolar_arc_start(k, arc))
         fill_pie(g, ring, *from, angle, 0.97f, value_colour);
 
-    auto pointer_colour = palette::disabled;
+    auto pointer_colour = real_palette::disabled;
     if (k.enabled)
     {
         // Truncated, with a hair of slack so that 48 / 1.2 stays 40 in floating point.
@@ -81,9 +81,9 @@ void draw_black_ring_face(juce::Graphics& g, const Real_Knob_Geometry& geo, cons
 {
     const juce::Rectangle<float> ring{ geo.rx, geo.ry, geo.rw, geo.rw };
     fill_pie(g, ring, k.rotary_start + ring_start_offset, k.rotary_end - track_end_offset, 0.8f,
-             palette::track);
+             real_palette::track);
 
-    const auto value_colour = k.enabled ? k.fill : palette::disabled;
+    const auto value_colour = k.enabled ? k.fill : real_palette::disabled;
     const auto inset = ring.reduced(2.2f);
     if (!k.bipolar)
     {
@@ -154,11 +154,11 @@ void draw_real_dark_panel(juce::Graphics& g, juce::Rectangle<int> bounds, juce::
     if (is_section)
     {
         const auto cx = (float) bounds.getCentreX();
-        g.setGradientFill(juce::ColourGradient(palette::panel, cx, (float) bounds.getY(),
-                                               palette::panel_bottom, cx, (float) bounds.getBottom(), false));
+        g.setGradientFill(juce::ColourGradient(real_palette::panel, cx, (float) bounds.getY(),
+                                               real_palette::panel_bottom, cx, (float) bounds.getBottom(), false));
     }
     else
-        g.setColour(palette::panel);
+        g.setColour(real_palette::panel);
     g.fillRect(inner);
 }
 } // namespace nep_gui

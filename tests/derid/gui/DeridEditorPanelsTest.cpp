@@ -46,7 +46,7 @@ struct Rig : tonvane_test::Derid_Panel_Rig
     std::unique_ptr<SynthMain> page;
 };
 
-const auto nrpn = tonvane_test::nrpn_messages;
+using tonvane_test::nrpn;
 
 nep_gui::LabelSlider& generic(PreFX& fx, int i)
 {

@@ -28,7 +28,7 @@ using Kind = tonvane_test::ScriptedDialogs::Kind;
 namespace
 {
 using Bytes = std::vector<std::vector<juce::uint8>>;
-const auto nrpn = tonvane_test::nrpn_messages;
+using tonvane_test::nrpn;
 using tonvane_test::occurrences;
 using tonvane_test::slider_of;
 

@@ -57,7 +57,7 @@ struct Page_Rig : tonvane_test::Derid_Panel_Rig
     std::unique_ptr<SynthMain> page;
 };
 
-const auto nrpn = tonvane_test::nrpn_messages;
+using tonvane_test::nrpn;
 
 /** The control of parameter `name` in a section, and its inner slider. */
 juce::Component* control_of(nep_gui::UIComponent_Section& s, const juce::String& name)

@@ -18,16 +18,16 @@ namespace rules = nep_gui::main_rules;
 
 namespace
 {
-struct Window_Rig
+struct Virtual_Window_Rig
 {
-    Window_Rig()
+    Virtual_Window_Rig()
     {
         app->get_app_state()->set_setting("show_sub_panel", false, false);
         window = std::make_unique<nep_tv::Derid::MainGUI>(app.get(), nep_tv::Derid::MainGUI::make_options());
         window->init(true);
         window->post_create();
     }
-    ~Window_Rig()
+    ~Virtual_Window_Rig()
     {
         window.reset();
         tonvane_test::drain_messages();
@@ -40,7 +40,7 @@ struct Window_Rig
 
 TEST(MainWindowVirtualPages, TheVMacroPageShowsInItsView)
 {
-    Window_Rig r;
+    Virtual_Window_Rig r;
     auto& w = *r.window;
     ASSERT_NE(w.vmacros, nullptr);
     EXPECT_EQ(w.vmacros->macros.size(), 8);
@@ -60,7 +60,7 @@ TEST(MainWindowVirtualPages, TheVMacroPageShowsInItsView)
 
 TEST(MainWindowVirtualPages, TypedNamesReachTheMacros)
 {
-    Window_Rig r;
+    Virtual_Window_Rig r;
     auto& macro = r.app->get_midi_processor()->vmacros.macros[2];
     auto& params = *r.app->get_params();
     auto* cutoff = params.get_param_("/filter1/cutoff");
@@ -83,7 +83,7 @@ TEST(MainWindowVirtualPages, TypedNamesReachTheMacros)
 
 TEST(MainWindowVirtualPages, BuildingAgainReplacesThePage)
 {
-    Window_Rig r;
+    Virtual_Window_Rig r;
     auto& w = *r.window;
     juce::Component::SafePointer<nep_gui::VMacros> first(w.vmacros.get());
     w.create_vmacros();
@@ -98,7 +98,7 @@ TEST(MainWindowVirtualPages, BuildingAgainReplacesThePage)
 
 TEST(MainWindowVirtualPages, OptionsWithoutLanesLeaveTheLanePagesOnlySend)
 {
-    Window_Rig r;
+    Virtual_Window_Rig r;
     auto& w = *r.window;
     ASSERT_EQ(r.app->get_options().motion.num_sliders, 0);
     ASSERT_EQ(r.app->get_options().synth_seq.track_count, 0);
@@ -123,7 +123,7 @@ TEST(MainWindowVirtualPages, OptionsWithoutLanesLeaveTheLanePagesOnlySend)
 
 TEST(MainWindowVirtualPages, PatternLoadingAndPerformance)
 {
-    Window_Rig r;
+    Virtual_Window_Rig r;
     auto& w = *r.window;
     w.set_loading_pattern(true);
     EXPECT_TRUE(w.is_pattern_indicator_on());

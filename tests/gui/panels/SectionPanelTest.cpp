@@ -15,7 +15,7 @@ using nep_gui::UIComponent_Section;
 
 namespace
 {
-struct Section_Rig
+struct Panel_Section_Rig
 {
     nep_midi::Parameter* get(const char* name)
     {
@@ -31,7 +31,7 @@ struct Section_Rig
 
 TEST(SectionPanel, ControlsStayAlignedWithTheirParameters)
 {
-    Section_Rig r;
+    Panel_Section_Rig r;
     auto* density = r.get("/voice/density");
     auto* detune = r.get("/voice/detune");
     auto* width = r.get("/voice/stwidth");
@@ -55,7 +55,7 @@ TEST(SectionPanel, ControlsStayAlignedWithTheirParameters)
 
 TEST(SectionPanel, PrefixLookupFallsBack)
 {
-    Section_Rig r;
+    Panel_Section_Rig r;
     auto& params = r.table.params;
     const auto exact = UIComponent_Section::parameters_for_prefix(params, "/voice");
     ASSERT_FALSE(exact.isEmpty());
@@ -70,7 +70,7 @@ TEST(SectionPanel, PrefixLookupFallsBack)
 
 TEST(SectionPanel, TheGridPlacesLabelledSlidersWithTheirMargins)
 {
-    Section_Rig r;
+    Panel_Section_Rig r;
     juce::Array<nep_midi::Parameter*> list;
     for (auto* name :
          { "/voice/density", "/voice/detune", "/voice/stwidth", "/voice/analogfeel", "/voice/vibamount" })
@@ -134,7 +134,7 @@ TEST(SectionPanel, ASectionJoinsAndLeavesTheWindowsLists)
 
 TEST(SectionPanel, DestinationUpdatesStopWithTheSection)
 {
-    Section_Rig r;
+    Panel_Section_Rig r;
     auto* detune = r.get("/voice/detune");
     struct Following : UIComponent_Section
     {
@@ -163,7 +163,7 @@ TEST(SectionPanel, DestinationUpdatesStopWithTheSection)
 
 TEST(SectionPanel, TheWindowsOverridesReachTogglesAndCombos)
 {
-    Section_Rig r;
+    Panel_Section_Rig r;
     auto app = tonvane_test::start_without_processor(true);
     app->get_app_state()->edit_colours().list = { juce::Colour(0xFF0070FF) };
     nep_gui::MainGUI_Base window(app.get());

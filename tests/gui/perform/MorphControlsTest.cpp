@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using nep_gui::MorphControls;
-namespace rules = nep_gui::morph_rules;
+namespace morph_rules = nep_gui::morph_rules;
 
 namespace
 {
@@ -42,18 +42,18 @@ TEST(MorphRules, TheLearnMenuOffersLearnOrUnmap)
         bool port;
         int id;
         const char* text;
-        rules::Learn_Menu_Item expected;
+        morph_rules::Learn_Menu_Item expected;
     };
     const Case cases[] = {
-        { true, -1, "", { rules::learn_item, "MIDI Learn", true } },
-        { true, 1921, "CC 16-1", { rules::unmap_item, "Unmap CC 16-1", true } },
-        { true, 0, "CC 1-0", { rules::unmap_item, "Unmap CC 1-0", true } },
-        { false, -1, "", { rules::learn_item, "MIDI Learn", false } }, // fewer than three ports
-        { false, 12, "CC 1-12", { rules::learn_item, "MIDI Learn", false } },
+        { true, -1, "", { morph_rules::learn_item, "MIDI Learn", true } },
+        { true, 1921, "CC 16-1", { morph_rules::unmap_item, "Unmap CC 16-1", true } },
+        { true, 0, "CC 1-0", { morph_rules::unmap_item, "Unmap CC 1-0", true } },
+        { false, -1, "", { morph_rules::learn_item, "MIDI Learn", false } }, // fewer than three ports
+        { false, 12, "CC 1-12", { morph_rules::learn_item, "MIDI Learn", false } },
     };
     for (const auto& c : cases)
     {
-        const auto item = rules::learn_menu_item(c.port, c.id, c.text);
+        const auto item = morph_rules::learn_menu_item(c.port, c.id, c.text);
         EXPECT_EQ(item.id, c.expected.id) << c.id;
         EXPECT_EQ(item.text, c.expected.text) << c.id;
         EXPECT_EQ(item.enabled, c.expected.enabled) << c.id;
@@ -64,7 +64,7 @@ TEST(MorphRules, PresetGridRowsAreAnEighthOfTheSetAtMostTwelve)
 {
     const std::pair<int, int> cases[] = { { 0, 1 }, { 5, 1 }, { 8, 1 }, { 40, 5 }, { 96, 12 }, { 1024, 12 } };
     for (auto [n, rows] : cases)
-        EXPECT_EQ(rules::preset_rows(n), rows) << n;
+        EXPECT_EQ(morph_rules::preset_rows(n), rows) << n;
 }
 
 TEST(MorphControls, StartsAtItsDefaultsWithCaptionsByForm)

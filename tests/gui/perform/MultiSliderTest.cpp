@@ -23,7 +23,7 @@ bars::Mapping bipolar_1024()
     return m;
 }
 
-struct Recorder : MultiSlider::Listener
+struct Slider_Recorder : MultiSlider::Listener
 {
     void slider_updated(MultiSlider*, int index, int value) override { calls.push_back({ index, value }); }
     void enabled_changed(MultiSlider*, bool, int, bool) override {}
@@ -60,7 +60,7 @@ struct Row_Rig
     }
 
     MultiSlider row{ nullptr };
-    Recorder recorder;
+    Slider_Recorder recorder;
 };
 } // namespace
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using nep_gui::PerformControls;
-namespace rules = nep_gui::perform_rules;
+namespace perform_rules = nep_gui::perform_rules;
 
 TEST(PerformRules, MorphValueTable)
 {
@@ -26,17 +26,17 @@ TEST(PerformRules, MorphValueTable)
         { 5, 5, 90, 5 },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(rules::morph_value(c.a, c.b, c.amount), c.expected) << c.a << " " << c.b << " " << c.amount;
+        EXPECT_EQ(perform_rules::morph_value(c.a, c.b, c.amount), c.expected) << c.a << " " << c.b << " " << c.amount;
 }
 
 TEST(PerformRules, MappedRangesAndFractions)
 {
-    EXPECT_EQ(rules::mapped_range(0, 127, 25, 75), juce::Range<int>(31, 95));
-    EXPECT_EQ(rules::mapped_range(0, 4, 0, 100), juce::Range<int>(0, 4));
-    EXPECT_EQ(rules::mapped_range(-64, 63, 50, 100), juce::Range<int>(-64 + 63, 63));
-    EXPECT_DOUBLE_EQ(rules::range_fraction(0, 0, 127), 0.0);
-    EXPECT_DOUBLE_EQ(rules::range_fraction(127, 0, 127), 1.0);
-    EXPECT_DOUBLE_EQ(rules::range_fraction(200, 0, 127), 0.0); // outside: 0
+    EXPECT_EQ(perform_rules::mapped_range(0, 127, 25, 75), juce::Range<int>(31, 95));
+    EXPECT_EQ(perform_rules::mapped_range(0, 4, 0, 100), juce::Range<int>(0, 4));
+    EXPECT_EQ(perform_rules::mapped_range(-64, 63, 50, 100), juce::Range<int>(-64 + 63, 63));
+    EXPECT_DOUBLE_EQ(perform_rules::range_fraction(0, 0, 127), 0.0);
+    EXPECT_DOUBLE_EQ(perform_rules::range_fraction(127, 0, 127), 1.0);
+    EXPECT_DOUBLE_EQ(perform_rules::range_fraction(200, 0, 127), 0.0); // outside: 0
 }
 
 TEST(PerformRules, ZoomVisibility)
@@ -53,7 +53,7 @@ TEST(PerformRules, ZoomVisibility)
         { false, false, false, true, false, false }, // the page's sets filter in every layout
     };
     for (const auto& c : cases)
-        EXPECT_EQ(rules::control_visible(c.perform, c.page, c.zoom, c.any, c.selected), c.visible);
+        EXPECT_EQ(perform_rules::control_visible(c.perform, c.page, c.zoom, c.any, c.selected), c.visible);
 }
 
 namespace

@@ -20,7 +20,7 @@
 
 using nep_gui::VMacros;
 using tonvane_test::Derid_Panel_Rig;
-namespace rules = nep_gui::vmacro_rules;
+namespace vmacro_rules = nep_gui::vmacro_rules;
 
 namespace
 {
@@ -67,7 +67,7 @@ TEST(VMacroPage, DestinationNamesStartWithNoneAndFollowTheCollection)
     auto* bare = f.add("/osc/shape", {});
     auto* unflagged = f.add("/osc/phase", [](nep_midi::Parameter& p) { p.bracket_if_no_cc = false; });
 
-    const auto c = rules::macro_candidates(f.params, true);
+    const auto c = vmacro_rules::macro_candidates(f.params, true);
     ASSERT_EQ(c.names.size(), f.params.get_num_params() + 1);
     EXPECT_EQ(c.names[0], "None");
     EXPECT_EQ(c.params[0], nullptr);
@@ -90,15 +90,15 @@ TEST(VMacroPage, DestinationNamesStartWithNoneAndFollowTheCollection)
     {
         SCOPED_TRACE(k.p->name);
         EXPECT_EQ(c.names[k.p->index + 1], k.as_macro);
-        EXPECT_EQ(rules::destination_name(*k.p, false, true), k.as_mod);
+        EXPECT_EQ(vmacro_rules::destination_name(*k.p, false, true), k.as_mod);
     }
-    EXPECT_EQ(rules::macro_candidates(f.params, false).names[bare->index + 1], "Osc Shape");
+    EXPECT_EQ(vmacro_rules::macro_candidates(f.params, false).names[bare->index + 1], "Osc Shape");
 
     // Popup ids: 1 is "None", 1000 + index a parameter, anything else no change.
-    EXPECT_EQ(rules::position_of_popup_id(c, 1), 0);
-    EXPECT_EQ(rules::position_of_popup_id(c, 1000 + with_cc->index), with_cc->index + 1);
+    EXPECT_EQ(vmacro_rules::position_of_popup_id(c, 1), 0);
+    EXPECT_EQ(vmacro_rules::position_of_popup_id(c, 1000 + with_cc->index), with_cc->index + 1);
     for (int other : { 0, 2, 999, 1000 + f.params.get_num_params() })
-        EXPECT_EQ(rules::position_of_popup_id(c, other), -1) << other;
+        EXPECT_EQ(vmacro_rules::position_of_popup_id(c, other), -1) << other;
 }
 
 TEST(VMacroPage, EightMacrosWithFourBoundTabsEach)

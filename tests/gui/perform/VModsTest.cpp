@@ -14,9 +14,9 @@ using tonvane_test::Derid_Panel_Rig;
 
 namespace
 {
-struct Page_Rig
+struct VMod_Page_Rig
 {
-    Page_Rig()
+    VMod_Page_Rig()
     {
         tonvane_test::add_vmod_rows(rig.table.params);
         page.build(&rig.table.params);
@@ -31,7 +31,7 @@ struct Page_Rig
 
 TEST(VModPage, RowsConfigureTheirSlots)
 {
-    Page_Rig r;
+    VMod_Page_Rig r;
     auto& params = r.rig.table.params;
     ASSERT_EQ(r.page.rows.size(), 8);
     EXPECT_EQ(r.page.lfos.panels.size(), 4);
@@ -80,7 +80,7 @@ TEST(VModPage, RowsConfigureTheirSlots)
 
 TEST(VModPage, LFOPanelsSetTheWave)
 {
-    Page_Rig r;
+    VMod_Page_Rig r;
     auto& lfo = *r.rig.engine->get_lfo(3);
     EXPECT_EQ(r.page.lfos.panels[3]->getName(), "LFO 4");
     EXPECT_EQ(r.page.lfos.panels[3]->bound_count, 5);

@@ -1,18 +1,17 @@
 // The shared button body, header and title of every skin: geometry by hand, a few probed pixels.
 #include "gui/widgets/BaseSkin.h"
 
+#include "support/Printers.h"
+
 #include <gtest/gtest.h>
 
 using juce::Colour;
 using nep_gui::Base_Skin;
 
+using tonvane_test::hex;
+
 namespace
 {
-std::string hex(Colour c)
-{
-    return c.toDisplayString(true).toStdString();
-}
-
 class Test_Skin : public Base_Skin
 {
 public:

@@ -6,30 +6,22 @@
 #include "gui/widgets/OrigSkin.h"
 #include "gui/widgets/TabletSkin.h"
 
+#include "support/CurrentSkin.h"
+#include "support/Printers.h"
+
 #include <gtest/gtest.h>
 
 using juce::Colour;
 using nep_gui::Classic_Skin;
 
+using tonvane_test::Current_Skin;
+using tonvane_test::hex;
+
 namespace
 {
-std::string hex(Colour c)
-{
-    return c.toDisplayString(true).toStdString();
-}
-
 const Colour fill(0xff00ff00);
 
 /** Makes `renderer` the current skin for the life of the object. */
-struct Current_Skin
-{
-    explicit Current_Skin(std::shared_ptr<nep_app::Skin_Renderer> renderer, int id = 0)
-    {
-        nep_app::AppState::m_current_skin = { id, 0, std::move(renderer) };
-    }
-    ~Current_Skin() { nep_app::AppState::m_current_skin = nep_app::Skin::empty(); }
-};
-
 struct Knob
 {
     nep_gui::TonvaneLookAndFeel laf;

@@ -2,17 +2,17 @@
 #include "gui/widgets/LookAndFeelRules.h"
 #include "gui/widgets/NoteNames.h"
 
+#include "support/Printers.h"
+
 #include <gtest/gtest.h>
 
 namespace R = nep_gui::laf_rules;
 using juce::Colour;
 
+using tonvane_test::hex;
+
 namespace
 {
-std::string hex(Colour c)
-{
-    return c.toDisplayString(true).toStdString();
-}
 } // namespace
 
 TEST(LookAndFeelRules, ThumbRadiusIsTheSmallestOfSevenAndTheHalvesPlusTwo)

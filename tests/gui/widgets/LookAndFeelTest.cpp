@@ -6,27 +6,19 @@
 #include "gui/widgets/OrigSkin.h"
 #include "gui/widgets/PictureSkins.h"
 
+#include "support/CurrentSkin.h"
+#include "support/Printers.h"
+
 #include <gtest/gtest.h>
 
 using juce::Colour;
 namespace keys = nep_gui::laf_keys;
 
+using tonvane_test::Current_Skin;
+using tonvane_test::hex;
+
 namespace
 {
-std::string hex(Colour c)
-{
-    return c.toDisplayString(true).toStdString();
-}
-
-struct Current_Skin
-{
-    explicit Current_Skin(std::shared_ptr<nep_app::Skin_Renderer> renderer, int id = 0, int corner = 0)
-    {
-        nep_app::AppState::m_current_skin = { id, corner, std::move(renderer) };
-    }
-    ~Current_Skin() { nep_app::AppState::m_current_skin = nep_app::Skin::empty(); }
-};
-
 /** A skin that declines everything. */
 class Declining_Skin : public nep_app::Skin_Renderer
 {

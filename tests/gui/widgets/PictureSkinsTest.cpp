@@ -10,6 +10,7 @@
 #include "gui/widgets/SkinRegistry.h"
 #include "gui/widgets/skins/MoonlightArt.h"
 #include "support/TestHome.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 
 using nep_app::Skin_Images;
 using juce::Colour;
+
+using tonvane_test::hex;
 
 namespace
 {
@@ -158,11 +161,6 @@ bool near(Colour a, Colour b, int tolerance = 12)
 {
     return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
            std::abs(a.getBlue() - b.getBlue()) <= tolerance;
-}
-
-std::string hex(Colour c)
-{
-    return c.toDisplayString(true).toStdString();
 }
 
 /** The pixel at `radius` from the centre of `area`, along the hardware knob angle of `pos`. */

@@ -34,7 +34,7 @@ juce::StringArray cell_texts(const SelectionComponent& g)
     return out;
 }
 
-struct Recording : SelectionComponent::Listener
+struct Selection_Recording : SelectionComponent::Listener
 {
     void selection_clicked(juce::Component*, int index, const juce::String& text, int) override
     {
@@ -163,7 +163,7 @@ TEST(SelectionGridSelect, MultiSelectTogglesOrExtendsAList)
     EXPECT_EQ(flags, "00000001");
 
     // A right click asks about the clicked item, selected or not, and keeps the selection.
-    Recording r;
+    Selection_Recording r;
     list.listener = &r;
     list.inactive = false;
     list.label_clicked(list.get_cell(3), "Item 3", juce::ModifierKeys::rightButtonModifier, false);
@@ -205,7 +205,7 @@ TEST(SelectionGridColours, MappedAndEmptyCellsFollowTheColourRules)
 TEST(SelectionGridSelect, EscapeReportsADismissal)
 {
     SelectionComponent g;
-    Recording r;
+    Selection_Recording r;
     g.listener = &r;
     g.init(numbered(4), grid_options(2, 2));
     EXPECT_TRUE(g.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));

@@ -5,7 +5,6 @@
 #include "midi/params/Parameters.h"
 #include "support/HexBytes.h"
 #include "support/WiredEngine.h"
-
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +14,7 @@ using tonvane_test::WiredEngine;
 
 namespace
 {
-constexpr int K = 16512;
+constexpr int decoder_k = 16512;
 
 struct Decoding : WiredEngine
 {
@@ -120,7 +119,7 @@ TEST(ControllerDecoder, ValueSelectedNrpnCountsOnlyForItsSelector)
         r.port = 1;
     });
     juce::Component control;
-    const int free_id = 60 * K + 128 + 1;
+    const int free_id = 60 * decoder_k + 128 + 1;
     d.rig.port(1).set_callback(free_id, &control);
     d.rig.port(1).set_cc(free_id, q);
     auto send_plain = [&](int data_msb, int data_lsb) { d.send_nrpn(60, 1, data_msb, data_lsb); };

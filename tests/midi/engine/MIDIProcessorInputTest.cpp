@@ -7,7 +7,6 @@
 #include "support/ManualClock.h"
 #include "support/MessageLoop.h"
 #include "support/WiredEngine.h"
-
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +47,7 @@ struct Input : WiredEngine
     }
 };
 
-struct Recorder : nep_midi::MIDIProcessor::Listener
+struct Input_Recorder : nep_midi::MIDIProcessor::Listener
 {
     void midi_pc_received(int channel, int, int program) override { pcs.push_back({ channel, program }); }
     std::vector<std::pair<int, int>> pcs;
@@ -261,7 +260,7 @@ TEST(MIDIProcessorInput, SynthProgramChangeClearsTheCacheAndIsNotEchoedWithin500
 {
     tonvane_test::ManualClock clock;
     Input in;
-    Recorder recorder;
+    Input_Recorder recorder;
     in.engine->add_listener(&recorder);
     auto* p = in.cc(0, "/amp/level", 7, 0, 127);
     in.engine->output_cc(0, 1, p->index, 50, false, false);

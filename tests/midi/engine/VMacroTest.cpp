@@ -23,7 +23,7 @@ using tonvane_test::WiredEngine;
 namespace
 {
 /** A parameter sent as CC `cc` on MIDI channel 1, range `min`..`max`. */
-Parameter* cc_param(WiredEngine& w, const juce::String& path, int cc, int min = 0, int max = 127)
+Parameter* macro_cc_param(WiredEngine& w, const juce::String& path, int cc, int min = 0, int max = 127)
 {
     return w.add(path, [=](Parameter& p) {
         p.cc = cc;
@@ -37,9 +37,9 @@ struct Macro_Rig
 {
     Macro_Rig()
     {
-        cutoff = cc_param(w, "/filter1/cutoff", 74);
-        reso = cc_param(w, "/filter1/reso", 71);
-        narrow = cc_param(w, "/osc1/narrow", 20, 0, 63);
+        cutoff = macro_cc_param(w, "/filter1/cutoff", 74);
+        reso = macro_cc_param(w, "/filter1/reso", 71);
+        narrow = macro_cc_param(w, "/osc1/narrow", 20, 0, 63);
         for (auto* p : { cutoff, reso, narrow })
             p->val = 0;
     }

@@ -20,7 +20,7 @@ using Kind = ScriptedDialogs::Kind;
 
 namespace
 {
-constexpr int payload_size = 2786; // no header: one whole image is 2787 bytes
+constexpr int image_payload_size = 2786; // no header: one whole image is 2787 bytes
 
 Bytes image_bytes(size_t n, juce::uint8 seed)
 {
@@ -30,9 +30,9 @@ Bytes image_bytes(size_t n, juce::uint8 seed)
     return b;
 }
 
-std::unique_ptr<nep_midi::Presets> sysex_set(Preset_Fixture& f, int banks, int per_bank)
+std::unique_ptr<nep_midi::Presets> single_sysex_set(Preset_Fixture& f, int banks, int per_bank)
 {
-    return f.make_set(banks, per_bank, "DeridPatches", payload_size);
+    return f.make_set(banks, per_bank, "DeridPatches", image_payload_size);
 }
 
 FileIO::Buffer from_bytes(const Bytes& data, int size, Bytes pattern, int offset = -1, FileIO::Decoder d = {})
@@ -46,7 +46,7 @@ TEST(SinglePatchSysexFile, HundredByteFileIsNotAPatch)
 {
     ScriptedDialogs dialogs;
     Preset_Fixture f;
-    auto set = sysex_set(f, 1, 2);
+    auto set = single_sysex_set(f, 1, 2);
     auto* temp = set->get_temp_preset(0);
     dialogs.push_files({ write_bytes("short.syx", image_bytes(100, 1)) });
     Recorder<bool> done;
@@ -64,7 +64,7 @@ TEST(SinglePatchSysexFile, WholeImageLoadsIntoThePatch)
 {
     ScriptedDialogs dialogs;
     Preset_Fixture f;
-    auto set = sysex_set(f, 1, 2);
+    auto set = single_sysex_set(f, 1, 2);
     auto* temp = set->get_temp_preset(0);
     auto bytes = image_bytes(2787, 3);
     const char name[] = "Warm Pad";
@@ -75,7 +75,7 @@ TEST(SinglePatchSysexFile, WholeImageLoadsIntoThePatch)
     FileIO::load_single_sysex("syx", temp, true, done.callback());
     drain_messages();
     EXPECT_EQ(done.result, true);
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + payload_size, temp->get_sysex_buf().get_data()));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + image_payload_size, temp->get_sysex_buf().get_data()));
     EXPECT_EQ(temp->get_sysex_buf().get_name(), "Warm Pad");
     ASSERT_EQ(dialogs.count(Kind::message), 1);
     EXPECT_EQ(dialogs.last()->title, "Load Single Sysex");
@@ -150,7 +150,7 @@ TEST(SinglePatchSysexFile, WriterReplacesAndTheEditionSaveFails)
     EXPECT_EQ(back, juce::MemoryBlock(data.data(), 3));
 
     Preset_Fixture f;
-    auto set = sysex_set(f, 1, 2);
+    auto set = single_sysex_set(f, 1, 2);
     dialogs.push_files({ file });
     Recorder<bool> done;
     FileIO::save_single_sysex("syx", &f.midi, set->get(0, false, false, false), true, done.callback());

@@ -35,8 +35,8 @@ juce::MemoryBlock contents(const juce::File& file)
     return m;
 }
 
-/** The messages shown, as "title|message". */
-juce::StringArray messages(const ScriptedDialogs& d)
+/** The shown_messages shown, as "title|message". */
+juce::StringArray shown_messages(const ScriptedDialogs& d)
 {
     juce::StringArray out;
     for (const auto& r : d.requests())
@@ -71,8 +71,8 @@ TEST(HostileFiles, PatchAndBankFilesEndInTheParseMessage)
             FileIO::load_single("xml", slot, true, done.callback());
             drain_messages();
             EXPECT_EQ(done.calls, 0);
-            ASSERT_EQ(messages(dialogs).size(), 1);
-            EXPECT_TRUE(messages(dialogs)[0].startsWith("Cannot parse XML|hostile.xml: ")) << messages(dialogs)[0];
+            ASSERT_EQ(shown_messages(dialogs).size(), 1);
+            EXPECT_TRUE(shown_messages(dialogs)[0].startsWith("Cannot parse XML|hostile.xml: ")) << shown_messages(dialogs)[0];
         }
         // As a bank file, after the question.
         {
@@ -83,8 +83,8 @@ TEST(HostileFiles, PatchAndBankFilesEndInTheParseMessage)
             FileIO::load_bank("xml", nullptr, set.get(), false, true, 0, done.callback(), true);
             drain_messages();
             EXPECT_EQ(done.calls, 0);
-            ASSERT_FALSE(messages(dialogs).isEmpty());
-            EXPECT_TRUE(messages(dialogs)[0].startsWith("Cannot parse XML|hostile.xml: ")) << messages(dialogs)[0];
+            ASSERT_FALSE(shown_messages(dialogs).isEmpty());
+            EXPECT_TRUE(shown_messages(dialogs)[0].startsWith("Cannot parse XML|hostile.xml: ")) << shown_messages(dialogs)[0];
         }
         // As a pattern file.
         {
@@ -93,8 +93,8 @@ TEST(HostileFiles, PatchAndBankFilesEndInTheParseMessage)
             FileIO::load_seq(file, nullptr, nullptr, done.callback());
             drain_messages();
             EXPECT_EQ(done.calls, 0);
-            ASSERT_EQ(messages(dialogs).size(), 1);
-            EXPECT_TRUE(messages(dialogs)[0].startsWith("Cannot parse XML|")) << messages(dialogs)[0];
+            ASSERT_EQ(shown_messages(dialogs).size(), 1);
+            EXPECT_TRUE(shown_messages(dialogs)[0].startsWith("Cannot parse XML|")) << shown_messages(dialogs)[0];
         }
 
         for (int i = 0; i < set->size(); ++i)

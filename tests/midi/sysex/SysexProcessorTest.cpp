@@ -8,7 +8,7 @@
 #include <algorithm>
 
 using tonvane_test::Sysex_Rig;
-using Patch_Rig = tonvane_test::Plain_Fields_Rig;
+using Sysex_Patch_Rig = tonvane_test::Plain_Fields_Rig;
 using Bytes = std::vector<juce::uint8>;
 
 namespace
@@ -24,7 +24,7 @@ bool has_line(tonvane_test::Sysex_Recording_Engine& engine, const juce::String& 
 
 TEST(SysexProcessor, RegistrationGivesTheLayerItsOwnImages)
 {
-    Patch_Rig rig;
+    Sysex_Patch_Rig rig;
     auto& collection_image = rig.fixture.params.sysex_buffers.buffers.at(0);
     ASSERT_NE(rig.image().get_data(), nullptr);
     EXPECT_NE(rig.image().get_data(), collection_image.get_data());
@@ -41,7 +41,7 @@ TEST(SysexProcessor, RegistrationGivesTheLayerItsOwnImages)
 
 TEST(SysexProcessor, ReadingOneValueAppliesListsAndLimits)
 {
-    Patch_Rig rig;
+    Sysex_Patch_Rig rig;
     auto* data = rig.image().get_data();
     const juce::Array<int> none;
 
@@ -100,7 +100,7 @@ TEST(SysexProcessor, ReadingOneValueAppliesListsAndLimits)
 
 TEST(SysexProcessor, ImageToLiveParametersAndBack)
 {
-    Patch_Rig rig;
+    Sysex_Patch_Rig rig;
     tonvane_test::Recording_Sysex_Listener listener;
     rig.sysex.add_listener(&listener);
 
@@ -146,7 +146,7 @@ TEST(SysexProcessor, ImageToLiveParametersAndBack)
 
 TEST(SysexProcessor, ShortSourceReadsAsZeros)
 {
-    Patch_Rig rig;
+    Sysex_Patch_Rig rig;
     rig.level->set_val(9);
     const Bytes image(31, 0x07); // ends at byte 30
     rig.sysex.load_sysex_buffer_to_gui(&rig.fixture.params, 0, image.data(), false, false, false, false,
@@ -158,7 +158,7 @@ TEST(SysexProcessor, ShortSourceReadsAsZeros)
 
 TEST(SysexProcessor, NothingMapsWithoutACurrentPartOrImage)
 {
-    Patch_Rig rig;
+    Sysex_Patch_Rig rig;
     rig.fixture.params.get_engine_state().current_instance = -1;
     EXPECT_EQ(rig.sysex.store_sysex_buffer_from_gui(&rig.fixture.params, 0, nullptr, false, false, false), 0);
     rig.fixture.params.get_engine_state().current_instance = 3; // no image of key 3
@@ -168,7 +168,7 @@ TEST(SysexProcessor, NothingMapsWithoutACurrentPartOrImage)
 
 TEST(SysexProcessor, ChangedOnlyWritesDifferingValuesAndFixedRuns)
 {
-    Patch_Rig rig;
+    Sysex_Patch_Rig rig;
     rig.level->patch_val = 10;
     rig.level->set_val(12);
     rig.cutoff->patch_val = 0;
@@ -193,7 +193,7 @@ TEST(SysexProcessor, ChangedOnlyWritesDifferingValuesAndFixedRuns)
 
 TEST(SysexProcessor, UnusedMapMarksCoveredBytes)
 {
-    Patch_Rig rig;
+    Sysex_Patch_Rig rig;
     rig.sysex.fixed_runs.push_back({ 0, 0, 2, { 0, 0 } });
     rig.sysex.create_unused_map();
     const auto* map = rig.image().unused_map.get();

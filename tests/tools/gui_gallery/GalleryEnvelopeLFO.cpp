@@ -14,23 +14,17 @@ namespace
 const juce::Colour env_colour{ 0xFF3A6EA5 };
 const juce::Colour lfo_colour{ 0xFFB0603A };
 
-void set(tonvane_test::Derid_Panel_Rig& rig, const juce::String& name, int value)
-{
-    if (auto* p = rig.table.get(name))
-        p->set_val(value, true);
-}
-
 void shape_envelope(tonvane_test::Derid_Panel_Rig& rig)
 {
-    set(rig, "/env1/delay", 20);
-    set(rig, "/env1/attack", 40);
-    set(rig, "/env1/hold", 20);
-    set(rig, "/env1/decay", 70);
-    set(rig, "/env1/sustain", 640);
-    set(rig, "/env1/release", 90);
-    set(rig, "/env1/attackcurve", -20);
-    set(rig, "/env1/decaycurve", 40);
-    set(rig, "/env1/relcurve", 30);
+    rig.set("/env1/delay", 20);
+    rig.set("/env1/attack", 40);
+    rig.set("/env1/hold", 20);
+    rig.set("/env1/decay", 70);
+    rig.set("/env1/sustain", 640);
+    rig.set("/env1/release", 90);
+    rig.set("/env1/attackcurve", -20);
+    rig.set("/env1/decaycurve", 40);
+    rig.set("/env1/relcurve", 30);
 }
 
 void render_envelopes(tonvane_gallery::Gallery& gallery)
@@ -91,12 +85,12 @@ void render_lfos(tonvane_gallery::Gallery& gallery)
         nep_tv::Derid::LFO panel(nullptr, nullptr, 0, rig.engine);
         panel.set_label_colour(lfo_colour);
         panel.setBounds(0, 0, 760, 280);
-        set(rig, "/lfo1/level", 1024);
-        set(rig, "/lfo1/rate", 449);
-        set(rig, "/lfo1/numsteps", 16);
+        rig.set("/lfo1/level", 1024);
+        rig.set("/lfo1/rate", 449);
+        rig.set("/lfo1/numsteps", 16);
         for (int n = 1; n <= 16; ++n)
-            set(rig, "/lfo1/step" + juce::String(n), (int) (480.0 * std::sin(n * 0.45)));
-        set(rig, "/lfo1/wave", nep_gui::lfo_rules::step);
+            rig.set("/lfo1/step" + juce::String(n), (int) (480.0 * std::sin(n * 0.45)));
+        rig.set("/lfo1/wave", nep_gui::lfo_rules::step);
         panel.update_steps();
         rig.table.params.update_ui(false);
         panel.step_editor.panel.highlighted_bar = 5;
@@ -115,11 +109,11 @@ void render_lfos(tonvane_gallery::Gallery& gallery)
         nep_tv::Derid::LFO panel(nullptr, nullptr, 1, rig.engine);
         panel.set_label_colour(lfo_colour.withRotatedHue(0.3f));
         panel.setBounds(0, 0, 760, 280);
-        set(rig, "/lfo2/level", 1024);
-        set(rig, "/lfo2/rate", 500);
-        set(rig, "/lfo2/smooth", w.smooth);
-        set(rig, "/lfo2/phase", w.phase);
-        set(rig, "/lfo2/wave", w.wave);
+        rig.set("/lfo2/level", 1024);
+        rig.set("/lfo2/rate", 500);
+        rig.set("/lfo2/smooth", w.smooth);
+        rig.set("/lfo2/phase", w.phase);
+        rig.set("/lfo2/wave", w.wave);
         rig.table.params.update_ui(false);
         gallery.save(w.name, panel);
     }

@@ -11,12 +11,6 @@ namespace
 {
 const juce::Colour part_colour{ 0xFF3A8E6A };
 
-void set(tonvane_test::Derid_Panel_Rig& rig, const juce::String& name, int value)
-{
-    if (auto* p = rig.table.get(name))
-        p->set_val(value, true);
-}
-
 void colour_sections(nep_gui::UIComponent_Section& s)
 {
     s.ui_post_create();
@@ -29,10 +23,10 @@ void render_macros(tonvane_gallery::Gallery& gallery)
     {
         tonvane_test::Derid_Panel_Rig rig;
         rig.table.state.edit_colours().list = { part_colour, part_colour };
-        set(rig, "/m1t1/dest", 11);
-        set(rig, "/m1t1/depth", 300);
-        set(rig, "/m2t6/dest", 1);
-        set(rig, "/m3/pos", 512);
+        rig.set("/m1t1/dest", 11);
+        rig.set("/m1t1/depth", 300);
+        rig.set("/m2t6/dest", 1);
+        rig.set("/m3/pos", 512);
         nep_tv::Derid::Macros macros(nullptr, nullptr, rig.engine);
         for (auto* m : macros.m_macros)
         {
@@ -63,11 +57,11 @@ void render_mods(tonvane_gallery::Gallery& gallery)
     for (int slot : { 1, 2, 9 })
     {
         const auto prefix = "/mod" + juce::String(slot);
-        set(rig, prefix + "/source", slot);
-        set(rig, prefix + "/dest", 11 + slot);
-        set(rig, prefix + "/depth", 200);
+        rig.set(prefix + "/source", slot);
+        rig.set(prefix + "/dest", 11 + slot);
+        rig.set(prefix + "/depth", 200);
     }
-    set(rig, "/mod3/source", 4); // a source alone: idle
+    rig.set("/mod3/source", 4); // a source alone: idle
     nep_tv::Derid::Mods mods(nullptr, nullptr, rig.engine);
     for (auto* m : mods.m_mods)
         colour_sections(*m);

@@ -15,7 +15,7 @@ namespace
 using tonvane_test::Program;
 using tonvane_test::ScriptedDialogs;
 
-juce::MessageBoxIconType icon_of(ScriptedDialogs::Icon icon)
+juce::MessageBoxIconType message_icon_of(ScriptedDialogs::Icon icon)
 {
     switch (icon)
     {
@@ -33,7 +33,7 @@ juce::MessageBoxIconType icon_of(ScriptedDialogs::Icon icon)
 
 /** The last message the program asked for, as its alert window shows it, centred over the
     program's window. */
-void save_last_message(tonvane_gallery::Gallery& gallery, Program& program, const juce::String& name)
+void save_last_message_box(tonvane_gallery::Gallery& gallery, Program& program, const juce::String& name)
 {
     const auto& all = program.dialogs().requests();
     const ScriptedDialogs::Request* said = nullptr;
@@ -42,7 +42,7 @@ void save_last_message(tonvane_gallery::Gallery& gallery, Program& program, cons
             said = &*it;
     if (said == nullptr)
         return;
-    juce::AlertWindow alert(said->title, said->message, icon_of(said->icon));
+    juce::AlertWindow alert(said->title, said->message, message_icon_of(said->icon));
     alert.addButton("OK", 1);
     alert.setSize(alert.getWidth(), alert.getHeight()); // laid out by its look-and-feel
     auto image = program.snapshot();
@@ -54,12 +54,12 @@ void save_last_message(tonvane_gallery::Gallery& gallery, Program& program, cons
     gallery.save(name, image);
 }
 
-nep_gui::Presets_UI& panel(Program& p)
+nep_gui::Presets_UI& messages_patch_panel(Program& p)
 {
     return *p.window().get_presets_ui();
 }
 
-Program::Options without_discard_question()
+Program::Options messages_without_discard_question()
 {
     Program::Options o;
     o.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
@@ -68,32 +68,32 @@ Program::Options without_discard_question()
 
 void render_file_messages(tonvane_gallery::Gallery& gallery)
 {
-    Program program(without_discard_question());
+    Program program(messages_without_discard_question());
     const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
     const auto broken = home.getChildFile("broken.xml");
     broken.replaceWithText("<Tonvane-Derid-Patch name=\"x\"");
     program.dialogs().push_files({ broken });
-    program.click(panel(program).load_button);
+    program.click(messages_patch_panel(program).load_button);
     if (program.choose("Load Patch..."))
     {
         program.settle();
-        save_last_message(gallery, program, "message_cannot_parse_xml");
+        save_last_message_box(gallery, program, "message_cannot_parse_xml");
     }
 
     const auto folder = home.getChildFile("Bank A files");
     folder.createDirectory();
     program.dialogs().push_files({ folder });
-    program.click(panel(program).save_button);
+    program.click(messages_patch_panel(program).save_button);
     if (program.choose_path("Save Folder.../Bank A"))
     {
         program.settle();
-        save_last_message(gallery, program, "message_save_folder_report");
+        save_last_message_box(gallery, program, "message_save_folder_report");
     }
 }
 
 void render_transfer_messages(tonvane_gallery::Gallery& gallery)
 {
-    auto options = without_discard_question();
+    auto options = messages_without_discard_question();
     options.synth_connected = false;
     Program program(options);
     program.clock().set_auto_advance(true, 20);
@@ -101,18 +101,18 @@ void render_transfer_messages(tonvane_gallery::Gallery& gallery)
         auto* m = program.dialogs().last();
         return m != nullptr && m->kind == ScriptedDialogs::Kind::message;
     };
-    program.click(panel(program).fetch_button);
+    program.click(messages_patch_panel(program).fetch_button);
     const auto texts = program.menu_texts();
     if (!texts.empty() && program.choose(texts.front()) && program.wait_until(failed, 20000))
-        save_last_message(gallery, program, "message_fetch_without_synth_port");
+        save_last_message_box(gallery, program, "message_fetch_without_synth_port");
 
     program.dialogs().clear();
     program.dialogs().push_button(0); // the one-time notice
     program.dialogs().push_button(0); // "Upload"
-    program.click(panel(program).upload_button);
+    program.click(messages_patch_panel(program).upload_button);
     const auto upload_texts = program.menu_texts();
     if (!upload_texts.empty() && program.choose(upload_texts.front()) && program.wait_until(failed, 20000))
-        save_last_message(gallery, program, "message_upload_without_synth_port");
+        save_last_message_box(gallery, program, "message_upload_without_synth_port");
 }
 
 void render_learn_message(tonvane_gallery::Gallery& gallery)
@@ -127,7 +127,7 @@ void render_learn_message(tonvane_gallery::Gallery& gallery)
     if (program.choose("MIDI Learn"))
     {
         program.settle();
-        save_last_message(gallery, program, "message_midi_learn_without_control_surface");
+        save_last_message_box(gallery, program, "message_midi_learn_without_control_surface");
     }
 }
 
@@ -148,7 +148,7 @@ void render_storage_messages(tonvane_gallery::Gallery& gallery)
         { juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Unplugged") });
     program.click(b.m_path_list.add_button);
     program.settle();
-    save_last_message(gallery, program, "message_unreadable_folder");
+    save_last_message_box(gallery, program, "message_unreadable_folder");
 }
 
 tonvane_gallery::Gallery_Case file_messages_case{ "messages_files", render_file_messages };

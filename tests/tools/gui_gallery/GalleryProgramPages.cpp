@@ -56,6 +56,6 @@ void render_user_layout(tonvane_gallery::Gallery& gallery)
     gallery.save("program_user_layout_page_2x2", program.window());
 }
 
-tonvane_gallery::Gallery_Case settings_case{ "program_settings_status_bar", render_settings_and_status_bar };
+tonvane_gallery::Gallery_Case program_settings_case{ "program_settings_status_bar", render_settings_and_status_bar };
 tonvane_gallery::Gallery_Case user_layout_case{ "program_user_layout", render_user_layout };
 } // namespace

@@ -15,12 +15,6 @@ namespace
 {
 const juce::Colour part_colour{ 0xFF3A8E6A };
 
-void set(tonvane_test::Derid_Panel_Rig& rig, const juce::String& name, int value)
-{
-    if (auto* p = rig.table.get(name))
-        p->set_val(value, true);
-}
-
 int dest_value(tonvane_test::Derid_Panel_Rig& rig, const juce::String& name)
 {
     auto* p = rig.table.get(name);
@@ -39,12 +33,12 @@ void render_page(tonvane_gallery::Gallery& gallery, const juce::String& name, bo
         for (auto* t : m->m_tabs)
             t->ui_post_create();
     }
-    set(rig, "/vm1/desta/dest", dest_value(rig, "/filter1/cutoff"));
-    set(rig, "/vm1/destb/dest", dest_value(rig, "/filter1/res"));
-    set(rig, "/vm2/desta/dest", dest_value(rig, "/osc1/semi"));
-    set(rig, "/vm3/destc/dest", dest_value(rig, "/osc1/cent"));
-    set(rig, "/vm1/pos", 64);
-    set(rig, "/vm5/pos", 100);
+    rig.set("/vm1/desta/dest", dest_value(rig, "/filter1/cutoff"));
+    rig.set("/vm1/destb/dest", dest_value(rig, "/filter1/res"));
+    rig.set("/vm2/desta/dest", dest_value(rig, "/osc1/semi"));
+    rig.set("/vm3/destc/dest", dest_value(rig, "/osc1/cent"));
+    rig.set("/vm1/pos", 64);
+    rig.set("/vm5/pos", 100);
     tonvane_test::drain_messages();
     if (single)
     {

@@ -1,0 +1,20 @@
+#pragma once
+
+// Makes a skin the current one for a test's scope.
+#include "app/AppState.h"
+
+#include <memory>
+
+namespace tonvane_test
+{
+struct Current_Skin
+{
+    explicit Current_Skin(std::shared_ptr<nep_app::Skin_Renderer> renderer, int id = 0, int corner = 0)
+    {
+        nep_app::AppState::m_current_skin = { id, corner, std::move(renderer) };
+    }
+    ~Current_Skin() { nep_app::AppState::m_current_skin = nep_app::Skin::empty(); }
+    Current_Skin(const Current_Skin&) = delete;
+    Current_Skin& operator=(const Current_Skin&) = delete;
+};
+} // namespace tonvane_test

@@ -1,0 +1,48 @@
+#pragma once
+
+// The parts of a started program's window that program tests reach, and the start options
+// they share.
+#include "derid/gui/DeridMainGUI.h"
+#include "gui/main/StatusBar.h"
+#include "gui/patches/Audition.h"
+#include "gui/patches/Presets_UI.h"
+#include "gui/perform/PerformControls.h"
+#include "support/MessageLoop.h"
+#include "support/ProgramRig.h"
+
+namespace tonvane_test
+{
+/** The user chose "Don't show this again" for the discard question: presses load at once. */
+inline Program::Options no_discard_question()
+{
+    Program::Options o;
+    o.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
+    return o;
+}
+
+inline nep_gui::Presets_UI& patch_panel(Program& p)
+{
+    return *p.window().get_patch_panel();
+}
+
+inline nep_gui::StatusBar& status_bar(Program& p)
+{
+    return *p.window().get_status_bar();
+}
+
+inline nep_gui::PerformControls& perform(Program& p)
+{
+    return *p.window().perform_controls;
+}
+
+/** Opens the audition from the patch panel's button; null when it did not show. */
+inline nep_gui::Audition* open_audition(Program& p)
+{
+    auto& window = p.window();
+    p.click(patch_panel(p).audition_button);
+    drain_messages(5);
+    if (!p.wait_until([&] { return window.audition != nullptr && window.audition->isShowing(); }, 15000))
+        return nullptr;
+    return window.audition.get();
+}
+} // namespace tonvane_test
