@@ -63,6 +63,7 @@ public:
 
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
+    void mouseMove(const juce::MouseEvent& e) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
@@ -97,6 +98,7 @@ public:
     std::function<bool(juce::Point<float>)> press_callback;
     /** A tooltip for a part of the label (empty: the label's own). */
     std::function<juce::String(juce::Point<float>)> tooltip_at;
+    juce::Point<float> hover_position; // where the mouse last moved over the label
     bool press_consumed = false;
     juce::Component* forward_target = nullptr; // not owned
 

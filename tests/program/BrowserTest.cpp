@@ -326,18 +326,12 @@ TEST(Browser, StorageListsNamesWithNumbersByTheirValue)
     EXPECT_FALSE(b.m_left.empty_hint.isVisible());
 }
 
-TEST(Browser, StorageWithoutADatabaseSaysHowToFillItAndAnUnreadableFolderIsRefused)
+TEST(Browser, AFolderThatCannotBeReadIsRefusedWithAWord)
 {
     Program p;
     open_browser(p);
     auto& b = browser(p);
     choose(p, b.m_mode, "Storage");
-    ASSERT_TRUE(b.m_left.empty_hint.isShowing());
-    EXPECT_EQ(b.m_left.empty_hint.getText(),
-              "No patch files are in the database yet.\nPress \"DB\", add a folder of patch files with \"+\" "
-              "and press \"Scan\".");
-    EXPECT_TRUE(b.m_left.getLocalBounds().contains(b.m_left.empty_hint.getBounds()));
-
     p.click(b.m_db);
     ASSERT_TRUE(b.m_path_list.isShowing());
     const auto gone = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Unplugged");

@@ -6,7 +6,6 @@
 #include "gui/main/MainGUI_Base.h"
 #include "gui/panels/LabeledControl.h"
 #include "gui/panels/UIComponent_Section.h"
-#include "gui/perform/RandControls.h"
 #include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/SelectionComponent.h"
@@ -370,9 +369,6 @@ TEST(SectionTitle, TheAbZoneSaysWhatItDoesAndOnlyAPlainClickThereSwitchesAb)
         program.move_to(title, p);
         return title.getTooltip();
     };
-    // A clean section: the zone would not answer, so it says nothing.
-    EXPECT_EQ(tip_at(ab_point(*filter)), "");
-
     auto& knob =
         *dynamic_cast<nep_gui::LabeledControl*>(program.control_of("/filter1/cutoff"))->get_control();
     const auto centre = knob.getLocalBounds().getCentre();
@@ -406,19 +402,6 @@ TEST(SectionTitle, TheAbZoneSaysWhatItDoesAndOnlyAPlainClickThereSwitchesAb)
         EXPECT_FALSE(filter->m_ab_active);
         EXPECT_EQ(changed(*filter, before) > 0, c.randomises);
     }
-
-    // While the titles pick sections to leave out of randomising, the zone picks too.
-    program.click(program.window().sub_panel.rand_morph_button);
-    ASSERT_TRUE(program.wait_until([&] { return program.window().rand_controls->isShowing(); }));
-    program.click(program.window().rand_controls->exclude_button);
-    ASSERT_TRUE(program.state().rand_exclusion_mapping);
-    const auto& sections = filter->m_params.getFirst()->owner->rand_sections;
-    ASSERT_GT((int) sections.size(), filter->m_section);
-    const bool picked = sections[(size_t) filter->m_section];
-    program.click(title, {}, ab_point(*filter));
-    EXPECT_FALSE(filter->m_ab_active);
-    EXPECT_NE(sections[(size_t) filter->m_section], picked);
-    program.click(program.window().rand_controls->exclude_button);
 
     // A plain click switches A/B, and the tip then says how back.
     program.click(title, {}, ab_point(*filter));

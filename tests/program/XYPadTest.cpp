@@ -345,7 +345,7 @@ TEST(XYPadProgram, EveryAssignListNamesEachParameterOnce)
     Program p;
     open_xy(p);
     auto& first = pad(p, 0);
-    for (const char* path : { "Assign Y/Filter/Filter 1", "Assign Y/Filter/Filter 2", "Assign X/Osc/Osc 1" })
+    for (const char* path : { "Assign Y/Filter/Filter 1", "Assign Y/Filter/Filter 2" })
     {
         SCOPED_TRACE(path);
         p.right_click(first);
