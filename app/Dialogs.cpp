@@ -3,8 +3,8 @@
 #include "gui/widgets/CoverRepaint.h"
 #include "gui/widgets/TonvaneDynamicAlertWindow.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include <mutex>
 
@@ -16,10 +16,14 @@ juce::MessageBoxIconType to_juce(Dialogs::Icon icon)
 {
     switch (icon)
     {
-    case Dialogs::Icon::info: return juce::MessageBoxIconType::InfoIcon;
-    case Dialogs::Icon::warning: return juce::MessageBoxIconType::WarningIcon;
-    case Dialogs::Icon::question: return juce::MessageBoxIconType::QuestionIcon;
-    case Dialogs::Icon::none: break;
+    case Dialogs::Icon::info:
+        return juce::MessageBoxIconType::InfoIcon;
+    case Dialogs::Icon::warning:
+        return juce::MessageBoxIconType::WarningIcon;
+    case Dialogs::Icon::question:
+        return juce::MessageBoxIconType::QuestionIcon;
+    case Dialogs::Icon::none:
+        break;
     }
     return juce::MessageBoxIconType::NoIcon;
 }
@@ -52,16 +56,12 @@ class ProgressWindowTask : public juce::ThreadWithProgressWindow,
 public:
     ProgressWindowTask(const juce::String& title, std::function<void(Dialogs::Progress&)> w,
                        std::function<void(bool)> d)
-        : juce::ThreadWithProgressWindow(title, true, true, -1), work(std::move(w)),
-          done(std::move(d))
+        : juce::ThreadWithProgressWindow(title, true, true, -1), work(std::move(w)), done(std::move(d))
     {
         addListener(this);
     }
 
-    ~ProgressWindowTask() override
-    {
-        removeListener(this);
-    }
+    ~ProgressWindowTask() override { removeListener(this); }
 
 private:
     void run() override
@@ -85,15 +85,9 @@ private:
             abort();
     }
 
-    bool should_exit() const override
-    {
-        return threadShouldExit();
-    }
+    bool should_exit() const override { return threadShouldExit(); }
 
-    void set_progress(double fraction) override
-    {
-        setProgress(fraction);
-    }
+    void set_progress(double fraction) override { setProgress(fraction); }
 
     void set_abort(std::function<void()> a) override
     {
@@ -105,6 +99,118 @@ private:
     std::function<void(bool)> done;
     std::mutex abort_lock;
     std::function<void()> abort;
+};
+
+// The file chooser where the system offers none of its own: JUCE's dialog box, with the name
+// field focused in a save dialog and the "New Folder" prompt the program's own (focused too).
+// It owns itself from its launch until its answer has been given.
+class ChooserWindow : public std::enable_shared_from_this<ChooserWindow>
+{
+public:
+    static constexpr const char* new_folder_title = "New Folder";
+    static constexpr const char* new_folder_message = "Please enter the name for the folder";
+    static constexpr const char* new_folder_field = "Folder Name";
+    static constexpr const char* new_folder_failed = "Couldn't create the folder!";
+
+    ChooserWindow(const juce::String& title, const juce::File& initial, const juce::String& patterns,
+                  int flags, std::function<void(juce::Array<juce::File>)> d)
+        : filter((flags & juce::FileBrowserComponent::canSelectFiles) != 0 ? patterns : juce::String(),
+                 (flags & juce::FileBrowserComponent::canSelectDirectories) != 0 ? "*" : juce::String(), {}),
+          browser(flags, initial, &filter, nullptr),
+          box(title, {}, browser, (flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0,
+              browser.findColour(juce::AlertWindow::backgroundColourId)),
+          done(std::move(d))
+    {
+    }
+
+    ~ChooserWindow() { box.exitModalState(0); }
+
+    void launch()
+    {
+        take_over_new_folder();
+        box.centreWithDefaultSize(nullptr);
+        self = shared_from_this();
+        std::weak_ptr<ChooserWindow> ref = self;
+        box.enterModalState(true, juce::ModalCallbackFunction::create([ref](int result) {
+                                auto window = ref.lock();
+                                if (window == nullptr)
+                                    return;
+                                juce::Array<juce::File> files;
+                                if (result != 0)
+                                    for (int i = 0; i < window->browser.getNumSelectedFiles(); ++i)
+                                        files.add(window->browser.getSelectedFile(i));
+                                auto answer = std::move(window->done);
+                                // The window goes once the modal manager has let go of it.
+                                juce::MessageManager::callAsync([last = std::move(window->self)] {});
+                                if (answer)
+                                    answer(files);
+                            }),
+                            false);
+        if (browser.isSaveMode())
+            if (auto* name = name_field())
+            {
+                name->grabKeyboardFocus();
+                name->selectAll();
+            }
+    }
+
+private:
+    // The browser's only text editor is its file name field.
+    juce::TextEditor* name_field()
+    {
+        for (auto* c : browser.getChildren())
+            if (auto* editor = dynamic_cast<juce::TextEditor*>(c))
+                return editor;
+        return nullptr;
+    }
+
+    void take_over_new_folder()
+    {
+        std::function<juce::Button*(juce::Component&)> find = [&](juce::Component& c) -> juce::Button* {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* b = dynamic_cast<juce::TextButton*>(child);
+                    b != nullptr && b->getButtonText() == new_folder_title)
+                    return b;
+                if (auto* b = find(*child))
+                    return b;
+            }
+            return nullptr;
+        };
+        if (auto* button = find(box))
+        {
+            std::weak_ptr<ChooserWindow> ref = weak_from_this();
+            button->onClick = [ref] {
+                if (auto self = ref.lock())
+                    self->ask_new_folder();
+            };
+        }
+    }
+
+    void ask_new_folder()
+    {
+        const auto parent = browser.getRoot();
+        if (!parent.isDirectory())
+            return;
+        std::weak_ptr<ChooserWindow> ref = weak_from_this();
+        Dialogs::get().ask_text(
+            new_folder_title, new_folder_message, { { new_folder_field, {}, {}, 0 } },
+            { "Create Folder", "Cancel" }, [ref, parent](int button, juce::StringArray texts) {
+                const auto name = juce::File::createLegalFileName(texts[0]);
+                if (button != 0 || name.isEmpty())
+                    return;
+                if (!parent.getChildFile(name).createDirectory())
+                    Dialogs::get().show_message(Dialogs::Icon::warning, new_folder_title, new_folder_failed);
+                if (auto self = ref.lock())
+                    self->browser.refresh();
+            });
+    }
+
+    juce::WildcardFileFilter filter;
+    juce::FileBrowserComponent browser;
+    juce::FileChooserDialogBox box;
+    std::function<void(juce::Array<juce::File>)> done;
+    std::shared_ptr<ChooserWindow> self; // from the launch until the answer
 };
 
 class JuceDialogs : public Dialogs
@@ -144,7 +250,8 @@ public:
         for (int i = 0; i < fields.size(); ++i)
         {
             const auto& f = fields.getReference(i);
-            window->add_text_editor(f.name, f.initial, f.max_chars > 0 ? f.max_chars : -1, -1, i == 0, f.label);
+            window->add_text_editor(f.name, f.initial, f.max_chars > 0 ? f.max_chars : -1, -1, i == 0,
+                                    f.label);
         }
         for (int i = 0; i < buttons.size(); ++i)
             window->add_button(buttons[i], i + 1, button_key(i, buttons.size()), escape_key(i, buttons));
@@ -156,16 +263,16 @@ public:
         for (auto& f : fields)
             names.add(f.name);
         // Not deleted by the modal manager, so the callback can still read the fields.
-        window->enterModalState(
-            true, juce::ModalCallbackFunction::create([done, safe, names](int result) {
-                juce::StringArray texts;
-                for (auto& n : names)
-                    texts.add(safe != nullptr ? safe->getTextEditorContents(n) : juce::String());
-                juce::MessageManager::callAsync([safe] { delete safe.getComponent(); });
-                if (done)
-                    done(result - 1, texts);
-            }),
-            false);
+        window->enterModalState(true, juce::ModalCallbackFunction::create([done, safe, names](int result) {
+                                    juce::StringArray texts;
+                                    for (auto& n : names)
+                                        texts.add(safe != nullptr ? safe->getTextEditorContents(n)
+                                                                  : juce::String());
+                                    juce::MessageManager::callAsync([safe] { delete safe.getComponent(); });
+                                    if (done)
+                                        done(result - 1, texts);
+                                }),
+                                false);
         // The name is ready to be typed over.
         if (auto* editor = window->focus_editor)
         {
@@ -174,8 +281,7 @@ public:
         }
     }
 
-    void choose_files(const FileRequest& request,
-                      std::function<void(juce::Array<juce::File>)> done) override
+    void choose_files(const FileRequest& request, std::function<void(juce::Array<juce::File>)> done) override
     {
         auto chooser = std::make_shared<juce::FileChooser>(
             request.title, request.initial, request.patterns.isEmpty() ? "*" : request.patterns);
@@ -186,8 +292,8 @@ public:
             flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
             break;
         case FileRequest::Mode::open_files:
-            flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                    | juce::FileBrowserComponent::canSelectMultipleItems;
+            flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+                    juce::FileBrowserComponent::canSelectMultipleItems;
             break;
         case FileRequest::Mode::save_file:
             flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
@@ -195,9 +301,19 @@ public:
                 flags |= juce::FileBrowserComponent::warnAboutOverwriting;
             break;
         case FileRequest::Mode::choose_folder:
-            flags = juce::FileBrowserComponent::openMode
-                    | juce::FileBrowserComponent::canSelectDirectories;
+            flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
             break;
+        case FileRequest::Mode::choose_folder_to_save:
+            // Its button says "Choose", not "Open".
+            flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectDirectories;
+            break;
+        }
+        if (!juce::FileChooser::isPlatformDialogAvailable())
+        {
+            std::make_shared<ChooserWindow>(request.title, request.initial,
+                                            request.patterns.isEmpty() ? "*" : request.patterns, flags, done)
+                ->launch();
+            return;
         }
         chooser->launchAsync(flags, [chooser, done](const juce::FileChooser& fc) {
             // The chooser's window may be the system's: its area is not known here.
@@ -214,15 +330,9 @@ public:
         task->launchThread();
     }
 
-    bool open_url(const juce::URL& url) override
-    {
-        return url.launchInDefaultBrowser();
-    }
+    bool open_url(const juce::URL& url) override { return url.launchInDefaultBrowser(); }
 
-    void reveal_file(const juce::File& file) override
-    {
-        file.revealToUser();
-    }
+    void reveal_file(const juce::File& file) override { file.revealToUser(); }
 };
 
 JuceDialogs& juce_dialogs()
@@ -231,7 +341,7 @@ JuceDialogs& juce_dialogs()
     return dialogs;
 }
 
-std::atomic<Dialogs*> installed { nullptr };
+std::atomic<Dialogs*> installed{ nullptr };
 } // namespace
 
 int Dialogs::escape_button(const juce::StringArray& buttons)

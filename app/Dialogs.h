@@ -1,7 +1,7 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
 #include <functional>
+#include <juce_core/juce_core.h>
 
 namespace nep_app
 {
@@ -28,7 +28,8 @@ public:
             open_file,
             open_files,
             save_file,
-            choose_folder
+            choose_folder,
+            choose_folder_to_save // a folder that files are written into
         };
 
         Mode mode = Mode::open_file;
@@ -68,33 +69,28 @@ public:
 
     /** An alert with one button; `done` (optional) runs when it is dismissed. */
     virtual void show_message(Icon icon, const juce::String& title, const juce::String& message,
-                              std::function<void()> done = {})
-        = 0;
+                              std::function<void()> done = {}) = 0;
 
     /** A question with buttons; `done` receives the index of the pressed button (0 first) or -1
         when the window was dismissed without a choice. Escape presses `escape_button`. */
     virtual void ask(Icon icon, const juce::String& title, const juce::String& message,
-                     const juce::StringArray& buttons, std::function<void(int)> done)
-        = 0;
+                     const juce::StringArray& buttons, std::function<void(int)> done) = 0;
 
     /** A prompt with text fields and buttons; `done` receives the pressed button's index (or -1)
         and the fields' texts in order. */
     virtual void ask_text(const juce::String& title, const juce::String& message,
                           const juce::Array<TextField>& fields, const juce::StringArray& buttons,
-                          std::function<void(int, juce::StringArray)> done)
-        = 0;
+                          std::function<void(int, juce::StringArray)> done) = 0;
 
     /** A file chooser; `done` receives the chosen files, empty when cancelled. */
     virtual void choose_files(const FileRequest& request,
-                              std::function<void(juce::Array<juce::File>)> done)
-        = 0;
+                              std::function<void(juce::Array<juce::File>)> done) = 0;
 
     /** Runs `work` on a thread of its own behind a modal window with the title, a progress bar
         and a Cancel button. `done` runs on the message thread after the thread has ended, with
         true when the user cancelled. */
     virtual void run_with_progress(const juce::String& title, std::function<void(Progress&)> work,
-                                   std::function<void(bool cancelled)> done)
-        = 0;
+                                   std::function<void(bool cancelled)> done) = 0;
 
     /** Opens a link in the user's browser; false when nothing could open it. */
     virtual bool open_url(const juce::URL& url) = 0;

@@ -1,7 +1,9 @@
 #include "app/DownloaderTask.h"
 
-namespace nep_app {
-namespace {
+namespace nep_app
+{
+namespace
+{
 const char* const cannot_write_title = "Download Failed";
 const char* const cannot_write_text = "Cannot write:\n";
 } // namespace
@@ -33,7 +35,7 @@ void DownloaderTask::run(Dialogs::Progress& progress)
     {
         Dialogs::Progress& p;
         ~ClearAbort() { p.set_abort({}); }
-    } clear_abort{progress};
+    } clear_abort{ progress };
 
     if (progress.should_exit())
     {
@@ -102,7 +104,7 @@ void DownloaderTask::thread_complete(bool cancelled)
     {
         ok = finished && temporary != nullptr && temporary->getFile().replaceFileIn(destination);
         if (!ok)
-            Dialogs::get().show_message(Dialogs::Icon::info, cannot_write_title,
+            Dialogs::get().show_message(Dialogs::Icon::warning, cannot_write_title,
                                         cannot_write_text + destination.getFullPathName());
     }
     temporary.reset(); // removes what is left of a failed or cancelled transfer

@@ -8,9 +8,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace nep_app {
-namespace {
-namespace text {
+namespace nep_app
+{
+namespace
+{
+namespace text
+{
 const char* const beta_title = "Beta Update";
 const char* const beta_message = "A newer beta version is available.\n\nPlease check Hubdock to download.";
 const char* const download_title = "Download Update";
@@ -59,7 +62,7 @@ Origin parse_origin(const juce::String& address)
     o.scheme = address.substring(0, scheme_end).toLowerCase();
     const auto rest = address.substring(scheme_end + 3);
     int end = rest.length();
-    for (auto c : {'/', '?', '#', '\\'})
+    for (auto c : { '/', '?', '#', '\\' })
     {
         const int i = rest.indexOfChar(c);
         if (i >= 0)
@@ -222,7 +225,8 @@ void UpdateCheck::check_in_background(bool manual, bool dry_run)
         app.log_msg("update check: no update service configured; nothing asked");
         return;
     }
-    const auto url = service.endpoint(UpdateService::version_path).withParameter("app", state->get_product_code());
+    const auto url =
+        service.endpoint(UpdateService::version_path).withParameter("app", state->get_product_code());
     if (dry_run || !UpdateService::is_allowed(url.toString(false)))
     {
         check(manual, dry_run); // nothing to wait for
@@ -283,7 +287,8 @@ void UpdateCheck::version_answered(bool manual, bool dry_run, int status, const 
         }
         else if (!manual)
         {
-            app.log_msg("update check: no answer from the update service (status " + juce::String(status) + ")");
+            app.log_msg("update check: no answer from the update service (status " + juce::String(status) +
+                        ")");
         }
     }
 
@@ -297,7 +302,7 @@ void UpdateCheck::version_answered(bool manual, bool dry_run, int status, const 
         const auto question = dry_run ? juce::String(text::dry_run_question)
                                       : text::update_question(state->get_app_name(), str_version);
         juce::WeakReference<UpdateCheck> weak(this);
-        dialogs.ask(Dialogs::Icon::question, text::download_title, question, {text::ok, text::cancel},
+        dialogs.ask(Dialogs::Icon::question, text::download_title, question, { text::ok, text::cancel },
                     [weak, offered](int button) {
                         if (auto* self = weak.get())
                             self->answer_question(button, offered);
@@ -384,7 +389,7 @@ void UpdateCheck::download_finished(juce::WeakReference<UpdateCheck> check, int 
                          text::downloaded_to + path + "\n\nOpen it from there to install it.");
 #else
     dialogs.ask(Dialogs::Icon::question, text::complete_title, text::downloaded_to + path + "\n\nLaunch now?",
-                {text::ok, text::cancel}, [destination](int button) {
+                { text::ok, text::cancel }, [destination](int button) {
                     if (button != 0 || !destination.existsAsFile())
                         return;
                     if (juce::Process::openDocument(destination.getFullPathName(), {}) &&
@@ -396,7 +401,7 @@ void UpdateCheck::download_finished(juce::WeakReference<UpdateCheck> check, int 
 
 void UpdateCheck::show_failure(int status)
 {
-    Dialogs::get().show_message(Dialogs::Icon::info, text::failed_title + juce::String(status) + ")",
+    Dialogs::get().show_message(Dialogs::Icon::warning, text::failed_title + juce::String(status) + ")",
                                 text::failed_message + juce::String(UpdateService::support_email));
 }
 } // namespace nep_app

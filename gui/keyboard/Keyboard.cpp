@@ -290,7 +290,10 @@ void Keyboard::restore_keyboard_settings()
 
     vel_sens_button.setToggleState(bool_setting(vel_sens_key, false), juce::sendNotification);
     chords_button.setToggleState(bool_setting(chords_key, false), juce::sendNotification);
-    arp_button.setToggleState(bool_setting(arp_key, false), juce::sendNotification);
+    // An edition without the "Arp" toggle could neither show nor leave a stored arpeggiator mode.
+    auto* state = get_app_state();
+    const bool arp_offered = state != nullptr && state->get_switch("has_arp");
+    arp_button.setToggleState(arp_offered && bool_setting(arp_key, false), juce::sendNotification);
     const int scale = clamp_scale(int_setting(channel_key(scale_key, 0), 0));
     root_selector.setSelectedItemIndex(clamp_root(int_setting(channel_key(root_key, 0), 0)),
                                        juce::dontSendNotification);

@@ -477,11 +477,12 @@ void Keyboard::chord_slot_released(int index)
 {
     if (index != -1 && latch_button.getToggleState())
         return;
-    current_chord = -1;
+    // While "Conf" is on (which turns "Latch" off) the chord-type chooser stays for its choice;
+    // it goes when "Conf" does.
     if (conf_button.getToggleState())
-        chord_config.setVisible(false);
-    else
-        chord_inversion.setVisible(false);
+        return;
+    current_chord = -1;
+    chord_inversion.setVisible(false);
 }
 
 void Keyboard::chord_inversion_chosen(int index)

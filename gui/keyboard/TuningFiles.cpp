@@ -314,7 +314,7 @@ void Tuning::load_into_slots(const std::vector<std::pair<int, juce::File>>& plac
             presets_ui->load_preset(current, false, false, false);
     }
     if (skipped > 0 || !errors.isEmpty())
-        Dialogs::get().show_message(Dialogs::Icon::info, load_folder_title,
+        Dialogs::get().show_message(Dialogs::Icon::warning, load_folder_title,
                                     folder_report((int) loaded.size(), skipped, slots, errors));
 }
 

@@ -6,11 +6,11 @@
 #include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/Notices.h"
-#include "gui/widgets/IdleTimers.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/panels/UserLayoutPage.h"
 #include "gui/patches/Presets_UI.h"
 #include "gui/setup/Setup.h"
+#include "gui/widgets/IdleTimers.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 #include "midi/params/UserLayout.h"
@@ -303,15 +303,16 @@ void MainGUI_Base::add_help_texts()
     auto on = [this](const char* name) { return switch_on(name); };
     const juce::String cmd = command_key_text();
 
-    add_help_text("Settings can be located by selecting the FULL button and then selecting SETTINGS from the "
-                  "sub-menu.",
+    add_help_text("Settings can be located by selecting the SETTINGS button in the row of buttons below the "
+                  "synth page.",
                   true);
     auto* panel = get_patch_panel();
     const bool banks = panel != nullptr && panel->num_banks >= 2;
-    add_help_text(juce::String("FETCH, UPLOAD & INIT in the patches section open a menu to work on the current "
-                               "patch") +
-                      (banks ? ", all patches or a bank." : " or all patches."),
-                  false);
+    add_help_text(
+        juce::String("FETCH, UPLOAD & INIT in the patches section open a menu to work on the current "
+                     "patch") +
+            (banks ? ", all patches or a bank." : " or all patches."),
+        false);
     add_help_text(cmd +
                       "-click STORE, FETCH or UPLOAD to work on the current patch straight away, without the "
                       "menu.",

@@ -54,6 +54,10 @@ void UIComponent_Section::set_up_title_label()
         m_title_label.modifier_colours[(size_t) slot] = juce::Colour(title_modifier_colour);
     m_title_label.normal_colours = { juce::Colours::transparentBlack, juce::Colours::transparentBlack };
     m_title_label.press_callback = [this](juce::Point<float> p) { return ab_area_pressed(p); };
+    m_title_label.tooltip_at = [this](juce::Point<float> p) {
+        return ab_area_answers(p) ? juce::String(m_ab_active ? ab_zone_tip_on : ab_zone_tip_off)
+                                  : juce::String();
+    };
 }
 
 void UIComponent_Section::sync_look_properties()
@@ -69,20 +73,31 @@ void UIComponent_Section::sync_look_properties()
     m_title_label.getProperties().set(laf_keys::section_title, true);
 }
 
-bool UIComponent_Section::ab_area_pressed(juce::Point<float> position)
+bool UIComponent_Section::ab_area_answers(juce::Point<float> position)
 {
     auto* renderer = TonvaneLookAndFeel::current_renderer();
     if (!m_options.has_ab || !m_show_label || m_vertical_label || renderer == nullptr)
         return false;
     if (!m_ab_active && !is_dirty(true))
         return false;
+    // While the titles pick sections for randomising or morphing, a click on one picks.
+    if (auto* state = get_app_state();
+        state != nullptr && (state->rand_exclusion_mapping || state->morph_exclusion_mapping))
+        return false;
     auto text = m_title_label.getText();
     if (text.startsWith("*"))
         text = text.substring(1);
-    const auto area = renderer->get_section_ab_area(m_title_label.getLocalBounds().toFloat(), text,
-                                                    m_title_label.getFont(),
-                                                    m_title_label.getJustificationType());
-    if (!area.contains(position))
+    const auto area =
+        renderer->get_section_ab_area(m_title_label.getLocalBounds().toFloat(), text, m_title_label.getFont(),
+                                      m_title_label.getJustificationType());
+    return area.contains(position);
+}
+
+bool UIComponent_Section::ab_area_pressed(juce::Point<float> position)
+{
+    // Shift and Command clicks on the title randomise; the right button opens no A/B.
+    const auto mods = juce::ModifierKeys::currentModifiers;
+    if (mods.isShiftDown() || mods.isCommandDown() || mods.isPopupMenu() || !ab_area_answers(position))
         return false;
     const bool on = !m_ab_active;
     m_ab_button.setToggleState(on, juce::dontSendNotification);
@@ -471,7 +486,8 @@ void UIComponent_Section::paint(juce::Graphics& g)
         {
             if (m_dimmed)
                 g.beginTransparencyLayer(dimmed_header_opacity);
-            drawn = renderer->draw_section_header(g, header.toFloat(), m_dimmed ? dimmed_title : m_section_colour);
+            drawn = renderer->draw_section_header(g, header.toFloat(),
+                                                  m_dimmed ? dimmed_title : m_section_colour);
             if (m_dimmed)
                 g.endTransparencyLayer();
         }

@@ -189,12 +189,15 @@ public:
     /** The randomise panel's operation on a section's collection: (collection, section, filter,
         all, notify). Installed by the randomise panel while one exists; empty: randomising does
         nothing. */
-    using Randomiser =
-        std::function<void(nep_midi::Parameters& params, int section, const juce::String& filter, bool all, bool)>;
+    using Randomiser = std::function<void(nep_midi::Parameters& params, int section,
+                                          const juce::String& filter, bool all, bool)>;
     static Randomiser m_randomiser;
     static constexpr int custom_menu_base = 100;
     static constexpr int custom_radio_group = 1;
 
+    // The tooltip of the title's A/B zone, while a click there would switch A/B.
+    static constexpr const char* ab_zone_tip_off = "A/B: click to compare with the stored values";
+    static constexpr const char* ab_zone_tip_on = "A/B: click to go back to the edited values";
     static constexpr const char* save_section_title = "Save Section";
     static constexpr const char* save_section_message = "Please enter name";
     static constexpr const char* save_section_field = "Filename";
@@ -329,6 +332,8 @@ public:
     void sync_look_properties();
     /** A press on the title inside the skin's A/B area toggles A/B; true when it did. */
     bool ab_area_pressed(juce::Point<float> position);
+    /** The title's A/B zone is at `position` and would answer a plain click there. */
+    bool ab_area_answers(juce::Point<float> position);
 
 private:
     void set_up_title_label();

@@ -500,6 +500,14 @@ void PresetBrowser::pl_rescan()
 
 void PresetBrowser::pl_add_path(const juce::String& path)
 {
+    // A folder that cannot be listed would only ever count 0 patches.
+    const juce::File folder(juce::File::isAbsolutePath(path) ? path : juce::String());
+    if (!folder.isDirectory() || !folder.hasReadAccess())
+    {
+        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, unreadable_folder_title,
+                                             unreadable_folder_text + path);
+        return;
+    }
     if (auto* db = database())
     {
         db->add_path(path);

@@ -45,6 +45,9 @@ public:
     static constexpr const char* filter_caption = "Filter";
     static constexpr const char* internal_source = "Internal";
     static constexpr int hint_font_height = 12;
+    static constexpr const char* unreadable_folder_title = "Add Folder";
+    static constexpr const char* unreadable_folder_text =
+        "This folder cannot be read, so it is not added:\n\n";
     /** The colour selector's area, in the panel. */
     static constexpr int colour_selector_x = 0, colour_selector_y = 50;
     static constexpr int colour_selector_w = 500, colour_selector_h = 350;

@@ -54,6 +54,10 @@ PresetBrowserSelectionComponent::PresetBrowserSelectionComponent(const juce::Str
              &user_bank_combo, &grid })
         addAndMakeVisible(c);
     addChildComponent(transfer_button);
+    addChildComponent(empty_hint);
+    empty_hint.setJustificationType(juce::Justification::centred);
+    empty_hint.setColour(juce::Label::textColourId, juce::Colours::white);
+    empty_hint.setInterceptsMouseClicks(false, false);
     // Save waits for a bank name: a load or an edit of the name field gives one.
     save_button.setEnabled(false);
     delete_button.setEnabled(false);
@@ -210,6 +214,7 @@ void PresetBrowserSelectionComponent::set_child_visibility()
         file_view->setVisible(files);
     transfer_button.setVisible(files);
     grid.setVisible(!files);
+    show_empty_hint();
 }
 
 void PresetBrowserSelectionComponent::resized()
@@ -225,6 +230,7 @@ void PresetBrowserSelectionComponent::resized()
         { &bank_name, l.name },
         { &export_button, l.export_button },
         { &grid, l.grid },
+        { &empty_hint, l.grid },
         { file_view.get(), l.grid },
         { &transfer_button, l.transfer },
     };
@@ -266,6 +272,18 @@ void PresetBrowserSelectionComponent::populate()
         break;
     }
     set_up_grid();
+    show_empty_hint();
+}
+
+void PresetBrowserSelectionComponent::show_empty_hint()
+{
+    bool empty = view_mode == External;
+    if (auto* db = database(); db != nullptr && empty)
+        for (int count : db->get_counts())
+            empty = empty && count <= 0;
+    empty_hint.setVisible(empty);
+    if (empty)
+        empty_hint.toFront(false);
 }
 
 void PresetBrowserSelectionComponent::populate_user()

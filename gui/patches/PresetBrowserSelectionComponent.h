@@ -127,6 +127,9 @@ public:
     static constexpr const char* rename_field = "Patchname";
     static constexpr const char* audition_path_setting = "audition_path";
     static constexpr const char* internal_location_text = "; Internal location: ";
+    static constexpr const char* empty_database_hint =
+        "No patch files are in the database yet.\nPress \"DB\", add a folder of patch files with \"+\" "
+        "and press \"Scan\".";
     static constexpr const char* organiser_bold_font_setting = "organiser_bold_font";
     static constexpr int organiser_font_height = 14;
     static constexpr int default_cell_font_height = 15;
@@ -254,12 +257,16 @@ public:
     MultiCombo user_bank_combo{ "Bank" };
     MyTextButton transfer_button{ ">>", nullptr };
     SelectionComponent grid;
+    /** Over the grid while the database view has no database to list. */
+    juce::Label empty_hint{ "EmptyHint", empty_database_hint };
     /** The patch file view: the left pane's only, made when the Files view is first shown;
         each view runs a scanning thread of its own. */
     std::unique_ptr<FileBrowserComponent> file_view;
 
 private:
     void populate_user();
+    /** Shows the hint while the database view has nothing it could list. */
+    void show_empty_hint();
     void populate_external();
     void populate_internal();
     void set_up_grid();

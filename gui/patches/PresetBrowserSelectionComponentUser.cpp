@@ -21,7 +21,7 @@ constexpr int bank_grid_rows = 16;
 
 void refuse_bank_name(const juce::String& name)
 {
-    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, invalid_bank_title,
+    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, invalid_bank_title,
                                          invalid_bank_message + name);
 }
 } // namespace

@@ -117,6 +117,8 @@ public:
     static constexpr const char* discard_message =
         "Changes made to this patch will be discarded if you continue";
     static constexpr const char* ignore_discard_setting = "ignore_discard_changes";
+    static constexpr const char* no_synth_port_text =
+        "No MIDI port is open for the synth: choose it under \"Synth MIDI\" on the settings page.";
     enum Discard_Answer
     {
         discard_ok = 0,
@@ -320,7 +322,8 @@ public:
     /** Stores the current patch into `slot` under its name and ends the store-armed state. */
     void store_to(int slot);
     /** The rename prompt; `on_ok` gets the entered text. */
-    void get_preset_name(const juce::String& title, int max_chars, std::function<void(const juce::String&)> on_ok);
+    void get_preset_name(const juce::String& title, int max_chars,
+                         std::function<void(const juce::String&)> on_ok);
     void store_popup_menu();
     /** The Store menu's entries; `name` is the one entry 1 stores under. */
     juce::PopupMenu build_store_menu(const juce::String& name);
@@ -420,6 +423,9 @@ public:
 
     /** The synth's name as the settings hold it. */
     juce::String device_name();
+    /** What a transfer's failure message adds when the synth's port is not open both ways:
+        the likely cause. Empty when it is open. */
+    juce::String transfer_failure_cause();
 
     /** The state the layout reads now. */
     Layout_State layout_state();

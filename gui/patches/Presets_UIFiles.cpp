@@ -30,8 +30,8 @@ struct Bank_Route
         single_file, // one file into or from the current slot
         xml_bank
     } kind;
-    bool with_host = false; // a SysEx bank the host's own loader or saver may take
-    bool as_folder = false; // a SysEx bank as a folder of files
+    bool with_host = false;    // a SysEx bank the host's own loader or saver may take
+    bool as_folder = false;    // a SysEx bank as a folder of files
     bool single_sysex = false; // a single file in SysEx form (else XML)
 };
 
@@ -93,30 +93,30 @@ juce::PopupMenu Presets_UI::build_load_menu()
     juce::PopupMenu menu;
     const bool tuning = options.tuning_mode;
     if (options.has_load_patch_item)
-        menu.addItem(id_patch_xml, tuning ? "Load Table" : "Load Patch", true, false);
+        menu.addItem(id_patch_xml, tuning ? "Load Table..." : "Load Patch...", true, false);
     if (options.has_sysex_files)
-        menu.addItem(id_patch_sysex, "Load Sysex Patch", true, false);
+        menu.addItem(id_patch_sysex, "Load Sysex Patch...", true, false);
     else if (options.custom_patch_loader)
-        menu.addItem(id_patch_sysex, options.custom_patch_load_text, true, false);
+        menu.addItem(id_patch_sysex, options.custom_patch_load_text + "...", true, false);
     for (size_t i = 0; i < options.load_items.size(); ++i)
         if (options.load_items[i].with_patch_items)
             menu.addItem(extra_item_base + (int) i, options.load_items[i].text, true, false);
     menu.addSeparator();
-    add_bank_submenu(menu, tuning ? "Load All Tables..." : "Load Bank", id_bank_xml, false);
+    add_bank_submenu(menu, tuning ? "Load All Tables..." : "Load Bank...", id_bank_xml, false);
     if (options.has_sysex_files)
-        add_bank_submenu(menu, "Load Sysex Bank", id_bank_sysex, false);
+        add_bank_submenu(menu, "Load Sysex Bank...", id_bank_sysex, false);
     else if (options.custom_bank_loader)
     {
         if (options.custom_bank_load_flag)
-            add_bank_submenu(menu, options.custom_bank_load_text, id_bank_sysex, false);
+            add_bank_submenu(menu, options.custom_bank_load_text + "...", id_bank_sysex, false);
         else
-            menu.addItem(id_bank_sysex, options.custom_bank_load_text, true, false);
+            menu.addItem(id_bank_sysex, options.custom_bank_load_text + "...", true, false);
     }
     menu.addSeparator();
     if (options.has_load_folder_item)
-        add_bank_submenu(menu, "Load Folder", id_folder_xml, false);
+        add_bank_submenu(menu, "Load Folder...", id_folder_xml, false);
     if (options.has_sysex_files)
-        add_bank_submenu(menu, "Load Sysex Folder", id_folder_sysex, false);
+        add_bank_submenu(menu, "Load Sysex Folder...", id_folder_sysex, false);
     add_extra_items(menu, options.load_items);
     return menu;
 }
@@ -147,18 +147,30 @@ juce::PopupMenu Presets_UI::build_save_menu()
     return menu;
 }
 
-void Presets_UI::load_popup_menu() { show_files_menu(build_load_menu(), false); }
+void Presets_UI::load_popup_menu()
+{
+    show_files_menu(build_load_menu(), false);
+}
 
-void Presets_UI::save_popup_menu() { show_files_menu(build_save_menu(), true); }
+void Presets_UI::save_popup_menu()
+{
+    show_files_menu(build_save_menu(), true);
+}
 
 void Presets_UI::show_files_menu(juce::PopupMenu menu, bool save)
 {
     show_menu(std::move(menu), [this, save](int id) { files_menu_chosen(id, save); });
 }
 
-void Presets_UI::load_menu_chosen(int id) { files_menu_chosen(id, false); }
+void Presets_UI::load_menu_chosen(int id)
+{
+    files_menu_chosen(id, false);
+}
 
-void Presets_UI::save_menu_chosen(int id) { files_menu_chosen(id, true); }
+void Presets_UI::save_menu_chosen(int id)
+{
+    files_menu_chosen(id, true);
+}
 
 void Presets_UI::files_menu_chosen(int id, bool save)
 {

@@ -9,6 +9,7 @@
 #include "app/Dialogs.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/patches/BulkPresetTask.h"
+#include "midi/engine/MIDIPort.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
@@ -42,6 +43,17 @@ juce::String Presets_UI::device_name()
     if (auto* st = state())
         return st->get_second_name();
     return {};
+}
+
+juce::String Presets_UI::transfer_failure_cause()
+{
+    auto* engine = get_midi_proc();
+    auto* port = engine != nullptr && engine->get_num_ports() > nep_midi::MIDIProcessor::synth_port
+                     ? engine->get_port(nep_midi::MIDIProcessor::synth_port)
+                     : nullptr;
+    if (port != nullptr && port->is_input_open() && port->is_output_open())
+        return {};
+    return juce::String("\n\n") + no_synth_port_text;
 }
 
 bool Presets_UI::has_patch_browse()
@@ -199,7 +211,8 @@ void Presets_UI::fetch_single()
                 return;
             nep_app::Dialogs::get().show_message(Icon::warning, "Fetch " + word,
                                                  "Failed to fetch " + presets->get_name(slot, {}) + " from " +
-                                                     device_name() + ". The editor keeps its sound.");
+                                                     device_name() + ". The editor keeps its sound." +
+                                                     transfer_failure_cause());
         });
 }
 
@@ -214,7 +227,8 @@ void Presets_UI::fetch_completed(bool ok, int steps, int bank, bool had_browse, 
         nep_app::Dialogs::get().show_message(Icon::warning, "Fetch " + plural,
                                              "Failed to fetch all " + plural + " from " + device_name() +
                                                  " (" + juce::String(per_fetch * last_index) + "/" +
-                                                 juce::String(per_fetch * steps) + ")");
+                                                 juce::String(per_fetch * steps) + ")" +
+                                                 transfer_failure_cause());
         return;
     }
     set_preset_names(true);
@@ -482,7 +496,8 @@ void Presets_UI::single_upload_completed(int destination, bool ok)
         if (presets != nullptr)
             nep_app::Dialogs::get().show_message(Icon::warning, "Upload " + presets->get_patch_name(),
                                                  "Failed to upload the edited sound to " +
-                                                     slot_label(destination) + " on " + device_name() + ".");
+                                                     slot_label(destination) + " on " + device_name() + "." +
+                                                     transfer_failure_cause());
         return;
     }
     auto* st = state();
@@ -538,7 +553,8 @@ void Presets_UI::upload_multiple(int bank, int target_bank, std::vector<int> slo
         {
             const auto plural = presets->get_plural_name();
             nep_app::Dialogs::get().show_message(Icon::warning, "Upload " + plural,
-                                                 "Failed to upload all " + plural + " to " + device_name());
+                                                 "Failed to upload all " + plural + " to " + device_name() +
+                                                     transfer_failure_cause());
         }
         set_preset_names(names_with_slots);
     };

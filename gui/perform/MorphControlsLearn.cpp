@@ -4,6 +4,7 @@
 #include "gui/perform/MorphControls.h"
 
 #include "app/AudioApp_Interface.h"
+#include "gui/widgets/UIControl.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 
@@ -77,6 +78,7 @@ void MorphControls::arm_learn()
         });
         return true;
     });
+    warn_if_learn_cannot_arrive(engine);
 }
 
 void MorphControls::learnt(int controller)

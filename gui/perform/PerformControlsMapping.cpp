@@ -6,6 +6,7 @@
 #include "app/TextValues.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/widgets/Radio.h"
+#include "gui/widgets/UIControl.h"
 #include "gui/widgets/WidgetColours.h"
 #include "gui/widgets/XYSource.h"
 #include "midi/engine/MIDIProcessor.h"
@@ -423,6 +424,7 @@ void PerformControls::arm_learn(int j, bool from_button)
         if (from_button)
             safe->handleCommandMessage(j);
     });
+    warn_if_learn_cannot_arrive(get_midi_proc());
 }
 
 void PerformControls::forget_learn(int j, bool from_button)

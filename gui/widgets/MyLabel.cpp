@@ -133,6 +133,20 @@ void MyLabel::modifierKeysChanged(const juce::ModifierKeys& mods)
         set_background(highlight_active ? hover_colour.brighter(hover_brighten) : hover_colour);
 }
 
+void MyLabel::mouseMove(const juce::MouseEvent& e)
+{
+    hover_position = e.position;
+    juce::Label::mouseMove(e);
+}
+
+juce::String MyLabel::getTooltip()
+{
+    if (tooltip_at)
+        if (auto text = tooltip_at(hover_position); text.isNotEmpty())
+            return text;
+    return juce::Label::getTooltip();
+}
+
 void MyLabel::mouseDown(const juce::MouseEvent& e)
 {
     if (disabled_here())

@@ -63,6 +63,7 @@ public:
 
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
+    void mouseMove(const juce::MouseEvent& e) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
@@ -72,6 +73,8 @@ public:
     void textWasChanged() override;
     void editorShown(juce::TextEditor* editor) override;
     void editorAboutToBeHidden(juce::TextEditor* editor) override;
+    /** `tooltip_at` for the mouse's position when it gives a text, else the label's own. */
+    juce::String getTooltip() override;
     void timerCallback(int id) override { Touch_Base::timerCallback(id); }
 
     Listener* listener = nullptr;
@@ -93,6 +96,9 @@ public:
     bool highlight_active = false;
     juce::Point<float> press_position;
     std::function<bool(juce::Point<float>)> press_callback;
+    /** A tooltip for a part of the label (empty: the label's own). */
+    std::function<juce::String(juce::Point<float>)> tooltip_at;
+    juce::Point<float> hover_position; // where the mouse last moved over the label
     bool press_consumed = false;
     juce::Component* forward_target = nullptr; // not owned
 

@@ -3,9 +3,11 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "app/Clock.h"
+#include "app/Dialogs.h"
 #include "gui/perform/XYPad.h"
 #include "gui/widgets/ParamBinding.h"
 #include "gui/widgets/XYSource.h"
+#include "midi/engine/MIDIPort.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 
@@ -405,13 +407,17 @@ void handle_mapping_result(int id, const Mapping_Result_Context& c)
         // Learn binds the component the menu looks the controller up for: the one bound to the
         // parameter (a labelled control around this widget), else the widget itself.
         auto* learner = p->control != nullptr ? p->control : c.control.getComponent();
-        if (engine != nullptr && engine->arm_learn(p->index, learner, [save_settings](int) { save_settings(); }))
+        if (engine != nullptr &&
+            engine->arm_learn(p->index, learner, [save_settings](int) { save_settings(); }))
+        {
             if (auto* control = dynamic_cast<UIControl*>(c.control.getComponent()))
             {
                 control->learn_engine = engine;
                 control->learn_engine_watch = c.engine_watch;
                 control->learn_component = learner;
             }
+            warn_if_learn_cannot_arrive(engine);
+        }
         return;
     }
     if (id == Map_Menu_Id::unlearn)
@@ -478,5 +484,15 @@ void handle_mapped_slots_result(int r, const Mapped_Slots_Context& c)
         c.listener->uic_show_mod(c.map_id, r - 1);
     else
         c.listener->uic_show_macro(r - 1);
+}
+
+void warn_if_learn_cannot_arrive(nep_midi::MIDIProcessor* engine)
+{
+    if (engine == nullptr || engine->get_num_ports() <= nep_midi::MIDIProcessor::control_port)
+        return;
+    if (auto* port = engine->get_port(nep_midi::MIDIProcessor::control_port);
+        port != nullptr && port->is_input_open())
+        return;
+    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, learn_title, no_learn_port_text);
 }
 } // namespace nep_gui

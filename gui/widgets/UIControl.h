@@ -221,7 +221,6 @@ public:
     juce::Colour frame_colours[2] = { frame_colour_selected, frame_colour_unselected };
     bool can_map = true;
 
-
     // The engine on which this control armed a learn, so that its destruction ends the learn.
     nep_midi::MIDIProcessor* learn_engine = nullptr;
     std::weak_ptr<int> learn_engine_watch;
@@ -310,4 +309,13 @@ struct Mapped_Slots_Context
 /** Result r of the square's menu: 0 nothing, else the listener shows slot r - 1. Nothing once
     the control is gone. */
 void handle_mapped_slots_result(int r, const Mapped_Slots_Context& context);
+
+/** After "MIDI Learn" is armed: when no input is open on the engine's control-surface port,
+    nothing can arrive to be learnt, and a warning says so and where to choose one. */
+void warn_if_learn_cannot_arrive(nep_midi::MIDIProcessor* engine);
+constexpr const char* learn_title = "MIDI Learn";
+constexpr const char* no_learn_port_text =
+    "No control surface is open, so no controller can arrive to be learnt. Choose one under "
+    "\"Control Surface MIDI\" on the settings page; the control then learns the first controller "
+    "that moves.";
 } // namespace nep_gui

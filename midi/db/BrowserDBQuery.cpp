@@ -136,7 +136,7 @@ BrowserDB::FilterResults BrowserDB::get_filtered_presets(const FilterOptions& o)
     }
 
     std::sort(listed.begin(), listed.end(),
-              [](const Listed& a, const Listed& b) { return CodePointLess{}(a.key, b.key); });
+              [](const Listed& a, const Listed& b) { return nep_midi::Natural_Less{}(a.key, b.key); });
     r.ids.ensureStorageAllocated((int) listed.size());
     r.names.ensureStorageAllocated((int) listed.size());
     r.descs.ensureStorageAllocated((int) listed.size());

@@ -1,8 +1,8 @@
 #include "midi/db/BrowserDB.h"
 
 #include "app/AudioApp_Base.h"
-#include "midi/files/FileIO.h"
 #include "midi/engine/MIDIProcessor.h"
+#include "midi/files/FileIO.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
 #include "midi/sysex/SysexProcessor.h"
@@ -217,8 +217,7 @@ void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progres
                     files.add(f);
         files.sort();
         for (const auto& f : files)
-            work.push_back(
-                { i, f, job.scan_fn && matches_any(f.getFileName(), job.own_patterns), {} });
+            work.push_back({ i, f, job.scan_fn && matches_any(f.getFileName(), job.own_patterns), {} });
     }
 
     // Reader 0 is this thread's; each decoding thread has one of its own.
@@ -310,7 +309,7 @@ void BrowserDB::finish_scan(bool cancelled, const std::function<void(bool)>& don
         counts = std::move(result->counts);
 
         if (!result->rejected.isEmpty())
-            nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, scan_title,
+            nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, scan_title,
                                                  juce::String(scan_rejected_text) + "\n" +
                                                      result->rejected.joinIntoString(", "));
 
@@ -430,7 +429,7 @@ bool BrowserDB::read_entry(const Entry& entry, nep_midi::Preset& patch, bool& fr
         juce::FileInputStream in(file);
         if (entry.offset < 0 || !in.openedOk() || in.getTotalLength() < (juce::int64) R + entry.offset)
         {
-            nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, cannot_open_title,
+            nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, cannot_open_title,
                                                  file.getFullPathName());
             return false;
         }

@@ -16,12 +16,6 @@ class PatternSequencer_Interface;
 
 namespace nep_midi
 {
-namespace file_messages
-{
-/** A message box with the information icon. */
-void show_info(const juce::String& title, const juce::String& message);
-} // namespace file_messages
-
 class MIDIProcessor;
 class Preset;
 class Presets;
@@ -52,7 +46,8 @@ public:
         result is `failed`: the check and the move are one step, so a file put there meanwhile by
         another writer is never replaced. */
     static WriteResult write_file_safely(const juce::File& target, const void* data, size_t size,
-                                         size_t buffer_bytes = 16384, bool durable = true, bool replace = true);
+                                         size_t buffer_bytes = 16384, bool durable = true,
+                                         bool replace = true);
     /** Forces everything written to the file system holding `folder` to the disk; false when it
         cannot. Blocks until done. */
     static bool sync_to_disk(const juce::File& folder);
@@ -79,9 +74,12 @@ public:
     static juce::File dialog_start(const juce::String& patterns, bool folders);
     /** Remembers where a dialog of that kind went (`chosen`: the file or folder picked). */
     static void dialog_used(const juce::String& patterns, bool folders, const juce::File& chosen);
-    /** Asks for a folder; `callback` receives its full path, empty when cancelled. */
+    /** Asks for a folder (one to write into when `for_saving`); `callback` receives its full
+        path, empty when cancelled. */
     static void choose_dir(const juce::String& title, const juce::String& patterns,
-                           std::function<void(const juce::String&)> callback);
+                           std::function<void(const juce::String&)> callback, bool for_saving = false);
+    /** What a folder save reports: "Saved <count> files in <folder>". */
+    static juce::String folder_saved_text(int count, const juce::String& folder);
     /** Hands `callback` an open stream on a file and its name: with `ask` the file the user
         picks (its bare name; `path_or_ext` is the pattern), else the file at `path_or_ext`
         (the path unchanged; nothing happens when it cannot be opened). The stream lives only
@@ -93,8 +91,13 @@ public:
         extension, `with_saver_extension`) and `done` with its result. Cancel calls nothing. */
     static void choose_file_to_save(const juce::String& title, const juce::String& path_or_ext, bool ask,
                                     const juce::String& default_name, Completion done, Writer writer);
-    /** An information box, unless one opened here is still showing. Any thread. */
+    /** A warning box (a file that could not be opened), unless one opened here is still
+        showing. Any thread. */
     static void show_alert(const juce::String& title, const juce::String& message);
+    /** A box saying that an operation failed: the warning icon. Message thread. */
+    static void show_failure(const juce::String& title, const juce::String& message);
+    /** A box saying what an operation did: the information icon. Message thread. */
+    static void show_report(const juce::String& title, const juce::String& message);
 
     /** "xml" to "*.xml"; text that begins with "*." is kept. */
     static juce::String make_pattern(const juce::String& ext);
@@ -111,8 +114,7 @@ public:
     static bool read_text(juce::InputStream& in, juce::String& text);
     /** Reads a whole stream and parses it (`xml_input::parse`); false, with nothing parsed, when
         the stream is too large. */
-    static bool read_xml(juce::InputStream& in, xml_input::Parsed& parsed,
-                         xml_input::Limits limits = {});
+    static bool read_xml(juce::InputStream& in, xml_input::Parsed& parsed, xml_input::Limits limits = {});
 
     /** Title of the message about a file that is not a patch file of this program. */
     static constexpr const char* not_patch_title = "Not a Patch File";
@@ -209,7 +211,8 @@ public:
                           bool folder, bool ask, int first, int count, Completion done = {},
                           bool announce = true);
     static void load_folder(const juce::String& folder, Presets* set, Completion done);
-    static void save_folder(const juce::String& folder, Presets* set, int first, int count, Completion done);
+    /** Writes the slots as numbered files into the folder; the number of files written. */
+    static int save_folder(const juce::String& folder, Presets* set, int first, int count, Completion done);
     static void load_all(const juce::String& path_or_ext, nep_app::AudioApp_Interface* app,
                          bool with_settings, bool ask, Completion done = {});
     static void save_all(const juce::String& path_or_ext, nep_app::AudioApp_Interface* app,

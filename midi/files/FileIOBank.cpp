@@ -11,8 +11,6 @@ namespace nep_midi
 {
 namespace
 {
-using file_messages::show_info;
-
 void call(const FileIO::Completion& done, bool ok)
 {
     if (done)
@@ -29,7 +27,7 @@ bool write_document(const juce::File& file, const juce::XmlElement& xml)
 {
     if (FileIO::write_xml(file, xml) != FileIO::WriteResult::written)
     {
-        show_info("Cannot open for writing", file.getFullPathName());
+        FileIO::show_failure("Cannot open for writing", file.getFullPathName());
         return false;
     }
     return true;
@@ -115,7 +113,7 @@ void FileIO::load_bank(const juce::String& path_or_ext, nep_app::AudioApp_Interf
                     return show_not_xml(name, *parsed, foreign);
                 if (!root->getTagName().equalsIgnoreCase(Presets::root_prefix + set->get_set_name()))
                 {
-                    show_info("Invalid Patch File", name + " (" + set->get_set_name() + ")");
+                    FileIO::show_failure("Invalid Patch File", name + " (" + set->get_set_name() + ")");
                     return;
                 }
                 set->restore_bank = bank;
@@ -125,7 +123,7 @@ void FileIO::load_bank(const juce::String& path_or_ext, nep_app::AudioApp_Interf
                 set->restore_auto_save = false;
                 set->bank_file_name = without_extension(name);
                 if (confirm)
-                    show_info("Load " + word, "Loaded " + name + " successfully");
+                    FileIO::show_report("Load " + word, "Loaded " + name + " successfully");
                 call(done, true);
             };
 
@@ -154,13 +152,19 @@ void FileIO::save_bank(const juce::String& path_or_ext, nep_app::AudioApp_Interf
     if (folder)
     {
         if (!ask)
-            return save_folder(path_or_ext, set, first, count, done);
-        return choose_dir("Save Folder", make_pattern(path_or_ext),
-                          [set, first, count, done](const juce::String& path) {
-                              if (path.isEmpty())
-                                  return call(done, false);
-                              save_folder(path, set, first, count, done);
-                          });
+        {
+            save_folder(path_or_ext, set, first, count, done);
+            return;
+        }
+        return choose_dir(
+            "Save Folder", make_pattern(path_or_ext),
+            [set, first, count, done](const juce::String& path) {
+                if (path.isEmpty())
+                    return call(done, false);
+                const int written = save_folder(path, set, first, count, done);
+                FileIO::show_report("Save Folder", folder_saved_text(written, path));
+            },
+            true);
     }
 
     const auto word = set->bank_word;
@@ -175,7 +179,8 @@ void FileIO::save_bank(const juce::String& path_or_ext, nep_app::AudioApp_Interf
                             if (!write_document(file, root))
                                 return false;
                             if (announce)
-                                show_info("Save " + word, "Saved " + file.getFileName() + " successfully");
+                                FileIO::show_report("Save " + word,
+                                                    "Saved " + file.getFileName() + " successfully");
                             return true;
                         });
 }
@@ -199,10 +204,14 @@ void FileIO::load_folder(const juce::String& folder, Presets* set, Completion do
     call(done, loaded != 0);
 }
 
-void FileIO::save_folder(const juce::String& folder, Presets* set, int first, int count, Completion done)
+int FileIO::save_folder(const juce::String& folder, Presets* set, int first, int count, Completion done)
 {
     if (set == nullptr)
-        return call(done, false);
+    {
+        call(done, false);
+        return 0;
+    }
+    int written = 0;
     const juce::File dir(folder);
     for (int i = std::max(0, first); i < std::min(set->size(), first + count); ++i)
     {
@@ -213,9 +222,11 @@ void FileIO::save_folder(const juce::String& folder, Presets* set, int first, in
             dir.getChildFile(numbered_file_name(slot->get_index() + 1, slot->get_name(false, true), ".xml"));
         if (!file.isAChildOf(dir))
             continue;
-        save_single(file.getFullPathName(), nullptr, slot, false, {});
+        save_single(file.getFullPathName(), nullptr, slot, false,
+                    [&written](bool ok) { written += ok ? 1 : 0; });
     }
     call(done, true);
+    return written;
 }
 
 void FileIO::load_all(const juce::String& path_or_ext, nep_app::AudioApp_Interface* app, bool with_settings,
@@ -229,13 +240,13 @@ void FileIO::load_all(const juce::String& path_or_ext, nep_app::AudioApp_Interfa
                             const auto& root = parsed.root;
                             if (root == nullptr)
                             {
-                                show_info("Cannot parse XML", name + ": " + parsed.error);
-                                show_info("Cannot Load", name);
+                                FileIO::show_failure("Cannot parse XML", name + ": " + parsed.error);
+                                FileIO::show_failure("Cannot Load", name);
                                 return call(done, false);
                             }
                             if (!root->getTagName().equalsIgnoreCase(app_root_name(app)))
                             {
-                                show_info("Cannot Load", name);
+                                FileIO::show_failure("Cannot Load", name);
                                 return call(done, false);
                             }
                             app->set_include_settings_on_load(with_settings);
@@ -261,26 +272,26 @@ void FileIO::save_all(const juce::String& path_or_ext, nep_app::AudioApp_Interfa
 void FileIO::load_presets(const juce::String& path, const juce::String& name, Presets* set, bool,
                           Completion done)
 {
-    choose_file_to_load(
-        "Load " + name, path, false, [name, set, done](juce::InputStream* in, const juce::String& file_name) {
-            xml_input::Parsed parsed;
-            if (in == nullptr || set == nullptr || !read_xml(*in, parsed))
-                return call(done, false);
-            const auto& root = parsed.root;
-            if (root == nullptr)
-            {
-                show_info("Cannot parse XML", file_name + ": " + parsed.error);
-                show_info("Cannot Load", file_name);
-                return call(done, false);
-            }
-            if (!root->getTagName().equalsIgnoreCase(name))
-            {
-                show_info("Cannot Load", file_name);
-                return call(done, false);
-            }
-            set->restore(*root);
-            call(done, true);
-        });
+    choose_file_to_load("Load " + name, path, false,
+                        [name, set, done](juce::InputStream* in, const juce::String& file_name) {
+                            xml_input::Parsed parsed;
+                            if (in == nullptr || set == nullptr || !read_xml(*in, parsed))
+                                return call(done, false);
+                            const auto& root = parsed.root;
+                            if (root == nullptr)
+                            {
+                                FileIO::show_failure("Cannot parse XML", file_name + ": " + parsed.error);
+                                FileIO::show_failure("Cannot Load", file_name);
+                                return call(done, false);
+                            }
+                            if (!root->getTagName().equalsIgnoreCase(name))
+                            {
+                                FileIO::show_failure("Cannot Load", file_name);
+                                return call(done, false);
+                            }
+                            set->restore(*root);
+                            call(done, true);
+                        });
 }
 
 void FileIO::save_presets(const juce::String& path, const juce::String& name, Presets* set, bool,

@@ -211,12 +211,12 @@ void FileIO::show_not_xml(const juce::String& name, const xml_input::Parsed& par
 }
 
 void FileIO::choose_dir(const juce::String& title, const juce::String& patterns,
-                        std::function<void(const juce::String&)> callback)
+                        std::function<void(const juce::String&)> callback, bool for_saving)
 {
     // Folder dialogs are a kind of their own whatever their patterns.
     const auto kind = "/" + kind_of(patterns);
     Request request;
-    request.mode = Request::Mode::choose_folder;
+    request.mode = for_saving ? Request::Mode::choose_folder_to_save : Request::Mode::choose_folder;
     request.title = title;
     request.patterns = patterns;
     request.initial = start_folder(kind);
@@ -254,7 +254,7 @@ void FileIO::choose_file_to_load(const juce::String& title, const juce::String& 
         juce::FileInputStream in(file);
         if (!in.openedOk())
         {
-            nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, "Cannot open for reading",
+            nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, "Cannot open for reading",
                                                  name);
             return;
         }
@@ -312,12 +312,27 @@ void FileIO::show_alert(const juce::String& title, const juce::String& message)
     if (m_showing_alert.exchange(true))
         return;
     auto open = [title, message] {
-        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, title, message,
+        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, title, message,
                                              [] { m_showing_alert = false; });
     };
     if (juce::MessageManager::existsAndIsCurrentThread())
         open();
     else
         juce::MessageManager::callAsync(open);
+}
+
+juce::String FileIO::folder_saved_text(int count, const juce::String& folder)
+{
+    return "Saved " + juce::String(count) + (count == 1 ? " file in " : " files in ") + folder;
+}
+
+void FileIO::show_failure(const juce::String& title, const juce::String& message)
+{
+    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, title, message);
+}
+
+void FileIO::show_report(const juce::String& title, const juce::String& message)
+{
+    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, title, message);
 }
 } // namespace nep_midi

@@ -9,15 +9,14 @@ namespace nep_midi
 {
 namespace
 {
-const juce::String root_tag { "Sequencer" };
-const juce::String seq_tag { "Seq" };
-const juce::String pattern_seq_tag { "PatternSeq" };
-const juce::String parse_error_title { "Cannot parse XML" };
-const juce::String open_error_title { "Cannot open for writing" };
+const juce::String root_tag{ "Sequencer" };
+const juce::String seq_tag{ "Seq" };
+const juce::String pattern_seq_tag{ "PatternSeq" };
+const juce::String parse_error_title{ "Cannot parse XML" };
+const juce::String open_error_title{ "Cannot open for writing" };
 
 using nep_midi::xml_input::first_child;
 
-using file_messages::show_info;
 } // namespace
 
 std::unique_ptr<juce::XmlElement> FileIO::seq_to_xml(nep_app::Sequencer_Interface* seq,
@@ -47,7 +46,7 @@ void FileIO::read_seq(juce::InputStream* stream, const juce::String& name, nep_a
     const auto& root = parsed.root;
     if (root == nullptr)
     {
-        show_info(parse_error_title, name + ": " + parsed.error);
+        FileIO::show_failure(parse_error_title, name + ": " + parsed.error);
         return;
     }
     if (!root->getTagName().equalsIgnoreCase(root_tag))
@@ -68,7 +67,7 @@ bool FileIO::write_seq(const juce::File& file, nep_app::Sequencer_Interface* seq
     const auto text = seq_to_xml(seq, pseq)->toString();
     const auto result = write_file_safely(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
     if (result == WriteResult::cannot_open)
-        show_info(open_error_title, file.getFullPathName());
+        FileIO::show_failure(open_error_title, file.getFullPathName());
     return result == WriteResult::written;
 }
 

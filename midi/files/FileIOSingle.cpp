@@ -12,8 +12,6 @@ namespace nep_midi
 {
 namespace
 {
-using file_messages::show_info;
-
 Presets* owner_of(const Preset* preset)
 {
     return preset != nullptr ? dynamic_cast<Presets*>(preset->get_owner()) : nullptr;
@@ -135,7 +133,7 @@ void FileIO::load_single(const juce::String& ext, Preset* preset, bool messages,
             }
             preset->restore(*patch);
             if (messages)
-                show_info("Load " + set->get_patch_name(), "Loaded " + name + " successfully");
+                FileIO::show_report("Load " + set->get_patch_name(), "Loaded " + name + " successfully");
             if (done)
                 done(true);
         });
@@ -178,18 +176,18 @@ void FileIO::load_single_xml(const juce::String& ext, const juce::String& set_na
             if (root == nullptr)
             {
                 if (messages)
-                    show_info("Cannot parse XML", name + ": " + parsed.error);
+                    FileIO::show_failure("Cannot parse XML", name + ": " + parsed.error);
                 return answer(nullptr);
             }
             if (!root->getTagName().equalsIgnoreCase(Presets::root_prefix + set_name + "-" + word))
             {
                 if (messages)
-                    show_info("Invalid Patch File", name + " (" + set_name + ")");
+                    FileIO::show_failure("Invalid Patch File", name + " (" + set_name + ")");
                 return answer(nullptr);
             }
             auto* child = const_cast<juce::XmlElement*>(first_child(*root, word));
             if (child == nullptr && messages)
-                show_info("Invalid XML for " + word, name);
+                FileIO::show_failure("Invalid XML for " + word, name);
             answer(child);
         });
 }
@@ -199,20 +197,20 @@ void FileIO::save_single_xml(const juce::String& path_or_ext, const juce::String
                              Completion done)
 {
     auto copy = std::make_shared<juce::XmlElement>(xml);
-    choose_file_to_save("Save", path_or_ext, ask, default_name, std::move(done),
-                        [copy, ask, what](const juce::File& file) {
-                            const auto result = write_xml(file, *copy);
-                            if (result != WriteResult::written)
-                            {
-                                // The old file, if any, is left as it was.
-                                if (ask)
-                                    show_alert("Cannot open for writing", file.getFullPathName());
-                                return false;
-                            }
-                            if (ask)
-                                show_info("Save " + what, "Saved " + file.getFileName() + " successfully");
-                            return true;
-                        });
+    choose_file_to_save(
+        "Save", path_or_ext, ask, default_name, std::move(done), [copy, ask, what](const juce::File& file) {
+            const auto result = write_xml(file, *copy);
+            if (result != WriteResult::written)
+            {
+                // The old file, if any, is left as it was.
+                if (ask)
+                    show_alert("Cannot open for writing", file.getFullPathName());
+                return false;
+            }
+            if (ask)
+                FileIO::show_report("Save " + what, "Saved " + file.getFileName() + " successfully");
+            return true;
+        });
 }
 
 void FileIO::load_single_motion(const juce::String& ext, Preset* preset, bool messages, Completion done)

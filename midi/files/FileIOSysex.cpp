@@ -14,8 +14,6 @@ namespace nep_midi
 {
 namespace
 {
-using file_messages::show_info;
-
 } // namespace
 
 FileIO::Image_Layout FileIO::get_image_layout(const Preset& preset)
@@ -73,7 +71,7 @@ FileIO::Buffer FileIO::load_single_sysex(const juce::File& file, int size,
     if (file.getSize() != (juce::int64) size || !in.openedOk())
     {
         if (messages)
-            show_info("Cannot open for reading", file.getFullPathName());
+            FileIO::show_failure("Cannot open for reading", file.getFullPathName());
         return nullptr;
     }
     return load_single_sysex(&in, size, std::move(header_pattern), -1, std::move(decoder));
@@ -102,17 +100,17 @@ void FileIO::load_single_sysex(const juce::String& ext, Preset* preset, bool mes
                 buffer.reset();
                 preset->from_sysex(true, false, -1);
                 if (messages)
-                    show_info("Load Single Sysex", "Loaded " + name + " successfully");
+                    FileIO::show_report("Load Single Sysex", "Loaded " + name + " successfully");
                 if (done)
                     done(true);
                 return;
             }
             if (messages)
-                show_info("Not a valid sysex patch file",
-                          layout.pattern.empty()
-                              ? name + "\n(required size: " + juce::String(layout.whole_size()) +
-                                    ", actual size: " + juce::String(total) + ")"
-                              : name);
+                FileIO::show_failure("Not a valid sysex patch file",
+                                     layout.pattern.empty()
+                                         ? name + "\n(required size: " + juce::String(layout.whole_size()) +
+                                               ", actual size: " + juce::String(total) + ")"
+                                         : name);
             if (done)
                 done(false);
         });
@@ -142,28 +140,29 @@ void FileIO::save_single_sysex(const juce::String& path_or_ext, MIDIProcessor* m
             done(false);
         return;
     }
-    choose_file_to_save("Save Sysex", path_or_ext, ask, default_patch_file_name(*preset), std::move(done),
-                        [midi, preset](const juce::File& file) {
-                            preset->to_sysex(false, false);
-                            auto* sysex = midi != nullptr ? midi->get_sysex_processor() : nullptr;
-                            int length = -1;
-                            Sysex_Processor::Bytes bytes;
-                            if (sysex != nullptr && preset->get_sysex_buf().get_data() != nullptr)
-                                bytes = sysex->get_preset_sysex_save_data(preset->get_sysex_buf().get_data(),
-                                                                          -1, false, length);
-                            if (bytes.empty())
-                            {
-                                show_info("Save Single Sysex", "Failed to save sysex file.");
-                                return false;
-                            }
-                            if (length == -1)
-                                length = get_image_layout(*preset).whole_size();
-                            length = juce::jlimit(0, (int) bytes.size(), length);
-                            if (!save_single_sysex(file, bytes.data(), length))
-                                return false;
-                            show_info("Save Single Sysex", "Saved " + file.getFileName() + " successfully");
-                            return true;
-                        });
+    choose_file_to_save(
+        "Save Sysex", path_or_ext, ask, default_patch_file_name(*preset), std::move(done),
+        [midi, preset](const juce::File& file) {
+            preset->to_sysex(false, false);
+            auto* sysex = midi != nullptr ? midi->get_sysex_processor() : nullptr;
+            int length = -1;
+            Sysex_Processor::Bytes bytes;
+            if (sysex != nullptr && preset->get_sysex_buf().get_data() != nullptr)
+                bytes =
+                    sysex->get_preset_sysex_save_data(preset->get_sysex_buf().get_data(), -1, false, length);
+            if (bytes.empty())
+            {
+                FileIO::show_failure("Save Single Sysex", "Failed to save sysex file.");
+                return false;
+            }
+            if (length == -1)
+                length = get_image_layout(*preset).whole_size();
+            length = juce::jlimit(0, (int) bytes.size(), length);
+            if (!save_single_sysex(file, bytes.data(), length))
+                return false;
+            FileIO::show_report("Save Single Sysex", "Saved " + file.getFileName() + " successfully");
+            return true;
+        });
 }
 
 void FileIO::load_sysex_file(const juce::String& ext, MIDIProcessor* midi, bool ask,
@@ -185,7 +184,7 @@ void FileIO::load_sysex_file(const juce::String& ext, MIDIProcessor* midi, bool 
             if (!pattern.empty() &&
                 !matches_pattern(static_cast<const juce::uint8*>(bytes.getData()), bytes.getSize(), pattern))
             {
-                show_info("Not a valid sysex file", name);
+                FileIO::show_failure("Not a valid sysex file", name);
                 return answer(nullptr, 0);
             }
             auto copy = std::make_unique<juce::uint8[]>(std::max<size_t>(1, bytes.getSize()));

@@ -14,8 +14,6 @@ namespace nep_midi
 {
 namespace
 {
-using file_messages::show_info;
-
 /** Copies `length` payload bytes into the slot's image. */
 void copy_payload(Preset& slot, const juce::uint8* src, int length)
 {
@@ -161,10 +159,10 @@ void FileIO::load_sysex_bank(const juce::String& path_or_ext, Presets* set, bool
                                                            bytes->getSize(), pattern);
             if (!is_bank)
             {
-                show_info("Not a valid sysex bank file",
-                          pattern.empty() ? name + "\n(required size: " + juce::String(required) +
-                                                ", actual size: " + juce::String(n) + ")"
-                                          : name);
+                FileIO::show_failure("Not a valid sysex bank file",
+                                     pattern.empty() ? name + "\n(required size: " + juce::String(required) +
+                                                           ", actual size: " + juce::String(n) + ")"
+                                                     : name);
                 return answer(0);
             }
             auto question = "Load " + name;
@@ -179,7 +177,7 @@ void FileIO::load_sysex_bank(const juce::String& path_or_ext, Presets* set, bool
                         return answer(0);
                     set->bank_file_name =
                         name.containsChar('.') ? name.upToLastOccurrenceOf(".", false, false) : name;
-                    show_info("Load Sysex Bank", "Loaded " + name);
+                    FileIO::show_report("Load Sysex Bank", "Loaded " + name);
                     answer(1);
                 });
         });
@@ -225,6 +223,7 @@ void FileIO::save_sysex_bank(const juce::String& path_or_ext, Presets* set, bool
             [first, count, call, slot_bytes](const juce::String& path) {
                 if (path.isEmpty())
                     return call(false);
+                int written = 0;
                 const juce::File dir(path);
                 for (int i = first; i < first + count; ++i)
                 {
@@ -239,9 +238,13 @@ void FileIO::save_sysex_bank(const juce::String& path_or_ext, Presets* set, bool
                         numbered_file_name(slot->get_index() + 1, slot->get_name(false, true), ".syx"));
                     if (!file.isAChildOf(dir) || !save_single_sysex(file, bytes.data(), (int) bytes.size()))
                         call(false);
+                    else
+                        ++written;
                 }
                 call(true);
-            });
+                FileIO::show_report("Save Sysex Folder", folder_saved_text(written, path));
+            },
+            true);
     }
 
     const auto proposed =
@@ -259,7 +262,7 @@ void FileIO::save_sysex_bank(const juce::String& path_or_ext, Presets* set, bool
                             // nothing to save.
                             if (all.empty())
                             {
-                                show_info("Save Sysex Bank", "Failed to save sysex bank.");
+                                FileIO::show_failure("Save Sysex Bank", "Failed to save sysex bank.");
                                 return false;
                             }
                             const auto result = file.getParentDirectory().isDirectory()
@@ -267,11 +270,12 @@ void FileIO::save_sysex_bank(const juce::String& path_or_ext, Presets* set, bool
                                                     : WriteResult::cannot_open;
                             if (result != WriteResult::written)
                             {
-                                show_info("Save Sysex Bank",
-                                          "Cannot open for writing:\n\n" + file.getFullPathName());
+                                FileIO::show_failure("Save Sysex Bank",
+                                                     "Cannot open for writing:\n\n" + file.getFullPathName());
                                 return false;
                             }
-                            show_info("Save Sysex Bank", "Saved " + file.getFileName() + " successfully");
+                            FileIO::show_report("Save Sysex Bank",
+                                                "Saved " + file.getFileName() + " successfully");
                             set->bank_file_name = file.getFileNameWithoutExtension();
                             return true;
                         });

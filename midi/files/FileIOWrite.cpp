@@ -9,11 +9,6 @@
 
 namespace nep_midi
 {
-void file_messages::show_info(const juce::String& title, const juce::String& message)
-{
-    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, title, message);
-}
-
 namespace
 {
 /** Moves `from` to `to` only where nothing is at `to`, in one step. A file system without the

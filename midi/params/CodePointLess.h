@@ -18,4 +18,15 @@ struct Code_Point_Less
         return std::strcmp(a.getCharPointer().getAddress(), b.getCharPointer().getAddress()) < 0;
     }
 };
+
+/** Natural order for names the user reads: numbers by value ("P2" before "P10"), case ignored;
+    names that compare equal so are ordered by code points, so the order is total. */
+struct Natural_Less
+{
+    bool operator()(const juce::String& a, const juce::String& b) const
+    {
+        const int c = a.compareNatural(b, false);
+        return c != 0 ? c < 0 : Code_Point_Less{}(a, b);
+    }
+};
 } // namespace nep_midi

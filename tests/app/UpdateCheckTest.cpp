@@ -125,7 +125,7 @@ protected:
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.back().title, title);
         EXPECT_EQ(messages.back().message, failure_text);
-        EXPECT_EQ(messages.back().icon, nep_app::Dialogs::Icon::info);
+        EXPECT_EQ(messages.back().icon, nep_app::Dialogs::Icon::warning);
     }
 
     HttpServer server;

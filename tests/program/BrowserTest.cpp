@@ -341,3 +341,37 @@ TEST(Browser, TheFolderListsPlusOpensInTheProgramsFolderAndAddsTheChosenOne)
     tonvane_test::drain_messages();
     EXPECT_EQ(p.dialogs().last()->file_request.initial, added.getParentDirectory());
 }
+
+TEST(Browser, StorageListsNamesWithNumbersByTheirValue)
+{
+    Library library({ { "Init P10" }, { "Init P2" }, { "Init P100" }, { "Init P1" }, { "bass 3" } });
+    auto program = library.start();
+    auto& p = *program;
+    open_browser(p);
+    auto& b = browser(p);
+    choose(p, b.m_mode, "Storage");
+    EXPECT_EQ(shown_cells(b.m_left),
+              juce::StringArray({ "bass 3", "Init P1", "Init P2", "Init P10", "Init P100" }));
+    EXPECT_FALSE(b.m_left.empty_hint.isVisible());
+}
+
+TEST(Browser, AFolderThatCannotBeReadIsRefusedWithAWord)
+{
+    Program p;
+    open_browser(p);
+    auto& b = browser(p);
+    choose(p, b.m_mode, "Storage");
+    p.click(b.m_db);
+    ASSERT_TRUE(b.m_path_list.isShowing());
+    const auto gone = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Unplugged");
+    const int rows_before = b.m_path_list.rows.rows.size();
+    p.dialogs().push_files({ gone });
+    p.click(b.m_path_list.add_button);
+    ASSERT_TRUE(
+        p.wait_until([&] { return p.dialogs().count(tonvane_test::ScriptedDialogs::Kind::message) > 0; }));
+    const auto* said = p.dialogs().last();
+    EXPECT_EQ(said->icon, tonvane_test::ScriptedDialogs::Icon::warning);
+    EXPECT_EQ(said->title, "Add Folder");
+    EXPECT_EQ(said->message, "This folder cannot be read, so it is not added:\n\n" + gone.getFullPathName());
+    EXPECT_EQ(b.m_path_list.rows.rows.size(), rows_before);
+}

@@ -127,3 +127,45 @@ TEST(KeyboardPage, PadSlidersKeepTheRightThirtyPercentThroughAResize)
     ASSERT_NE(k.pads[56]->getWidth(), before);
     check();
 }
+
+TEST(KeyboardPage, AStoredArpeggiatorModeIsRestoredOnlyWhereItsToggleIsOffered)
+{
+    for (const bool offered : { false, true })
+    {
+        SCOPED_TRACE(offered ? "with \"Arp\"" : "without \"Arp\"");
+        auto options = Keys_Page::with_settings({ { "keyboard_view_mode", 1 }, { "keyboard_arp", true } });
+        if (offered)
+            options.edition.switches_on = { "has_arp" };
+        auto page = Keys_Page::with_options(options, "Keys");
+        auto& k = page->keyboard();
+        EXPECT_EQ(k.arp_button.isShowing(), offered);
+        EXPECT_EQ(k.arp_button.getToggleState(), offered);
+        EXPECT_EQ(k.arp_type_selector.isShowing(), offered);
+        EXPECT_EQ(k.hold_button.getButtonText(), offered ? "Latch" : "Hold");
+    }
+}
+
+TEST(KeyboardPage, TheChordTypeChooserThatConfOpensStaysUntilATypeIsChosen)
+{
+    Keys_Page page({ { "keyboard_view_mode", 3 }, { "keyboard_chords", true } });
+    auto& k = page.keyboard();
+    ASSERT_TRUE(k.latch_button.isShowing());
+    page.program.click(k.latch_button);
+    ASSERT_TRUE(k.latch_button.getToggleState());
+    page.program.click(k.conf_button); // switches "Latch" off
+    ASSERT_TRUE(k.conf_button.getToggleState());
+    EXPECT_FALSE(k.latch_button.getToggleState());
+
+    auto* slot = k.chord_selector.get_cell(2);
+    ASSERT_NE(slot, nullptr);
+    page.program.click(*slot); // press and release
+    ASSERT_TRUE(k.chord_config.isShowing());
+    auto* sus4 = page.program.child_with_text(k.chord_config, "Sus4");
+    ASSERT_NE(sus4, nullptr);
+    page.program.click(*sus4);
+    EXPECT_EQ((int) page.setting("chord_2_index"), 5);
+    EXPECT_EQ(k.chord_selector.get_items()[2], "Sus4");
+
+    page.program.click(k.conf_button);
+    EXPECT_FALSE(k.chord_config.isVisible());
+}

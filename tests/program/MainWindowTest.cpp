@@ -193,6 +193,15 @@ TEST(MainWindow, AFirstStartShowsHelpWithTheHelpButtonOnAndOneClickClosesIt)
     EXPECT_FALSE(help.getToggleState());
     EXPECT_TRUE(window.main_selector.isEnabled());
     EXPECT_FALSE(window.no_startup_help_button.isVisible());
+
+    // The first tip's button is there, below the synth page, and opens the settings.
+    ASSERT_TRUE(texts[0].contains("the SETTINGS button in the row of buttons below the synth page"));
+    auto& settings = window.sub_panel.settings_button;
+    ASSERT_TRUE(settings.isShowing());
+    EXPECT_EQ(settings.getButtonText().toUpperCase(), "SETTINGS");
+    EXPECT_GE(settings.getScreenY(), window.get_synth_page()->getScreenBounds().getBottom());
+    program.click(settings);
+    EXPECT_TRUE(program.wait_until([&] { return program.find("Synth MIDI") != nullptr; }));
 }
 
 TEST(MainWindow, APartColourColoursTheEnvelopeCurvesAndSurvivesARestart)

@@ -88,3 +88,39 @@ TEST(NamePrompt, RenamingThePatchAsksWithTheCurrentNameInTheStyledPrompt)
     ASSERT_TRUE(program.wait_until([&] { return program.find<Prompt>() == nullptr; }));
     EXPECT_EQ(panel->get_current_name(), "Glass Pad");
 }
+
+TEST(NamePrompt, TheSaveDialogsNameFieldAndItsNewFolderPromptTakeTheKeys)
+{
+    Program program(with_real_dialogs());
+    auto* panel = program.window().get_patch_panel();
+    ASSERT_NE(panel, nullptr);
+    program.click(panel->save_button);
+    ASSERT_TRUE(program.choose("Save Patch..."));
+    juce::FileChooserDialogBox* box = nullptr;
+    ASSERT_TRUE(
+        program.wait_until([&] { return (box = program.find<juce::FileChooserDialogBox>()) != nullptr; }));
+    auto* browser = program.find<juce::FileBrowserComponent>();
+    ASSERT_NE(browser, nullptr);
+    auto* name = dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getParentComponent(), browser);
+    program.type("x");
+    EXPECT_EQ(name->getText(), "x");
+
+    auto* new_folder =
+        program.find<juce::TextButton>([](juce::TextButton& b) { return b.getButtonText() == "New Folder"; });
+    ASSERT_NE(new_folder, nullptr);
+    program.click(*new_folder);
+    auto* prompt = open_prompt(program);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->getName(), "New Folder");
+    ASSERT_NE(prompt->focus_editor, nullptr);
+    EXPECT_TRUE(prompt->focus_editor->hasKeyboardFocus(false));
+    program.type("Banks");
+    program.key(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_TRUE(program.wait_until([&] { return program.find<Prompt>() == nullptr; }));
+    EXPECT_TRUE(browser->getRoot().getChildFile("Banks").isDirectory());
+
+    box->exitModalState(0);
+    EXPECT_TRUE(program.wait_until([&] { return program.find<juce::FileChooserDialogBox>() == nullptr; }));
+}

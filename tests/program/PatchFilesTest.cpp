@@ -63,7 +63,7 @@ const tonvane_test::ScriptedDialogs::Request* load_patch_file(Program& p, const 
     const int before = p.dialogs().count(Kind::message);
     p.dialogs().push_files({ file });
     p.click(patch_panel_of(p).load_button);
-    if (!p.choose("Load Patch"))
+    if (!p.choose("Load Patch..."))
         return nullptr;
     return next_message_after(p, before);
 }

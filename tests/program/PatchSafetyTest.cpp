@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 using tonvane_test::Program;
@@ -397,9 +396,9 @@ TEST(PatchSafety, FilesSavedWithoutAnExtensionGetTheirsAndLoadBackAsTheyWere)
         int into_slot; // where the load puts slot A-001; -1: the editor
     };
     const Case cases[] = {
-        { "Save Bank.../Bank A", "mybankA", "mybankA.xml", "Load Bank/Bank B", true, 128 },
-        { "Save Derid Bank.../Bank A", "mybank", "mybank.derid", "Load Derid Bank/Bank C", false, 256 },
-        { "Save Patch...", "mypatch", "mypatch.xml", "Load Patch", false, -1 },
+        { "Save Bank.../Bank A", "mybankA", "mybankA.xml", "Load Bank.../Bank B", true, 128 },
+        { "Save Derid Bank.../Bank A", "mybank", "mybank.derid", "Load Derid Bank.../Bank C", false, 256 },
+        { "Save Patch...", "mypatch", "mypatch.xml", "Load Patch...", false, -1 },
     };
     for (const auto& c : cases)
     {
@@ -609,7 +608,7 @@ TEST_P(PatchDialogsInSkin, AFileDialogListsItsFilesReadably)
         start.getChildFile(name).replaceWithText("<Tonvane-DeridPatches/>");
 
     program.click(panel(program).load_button);
-    ASSERT_TRUE(program.choose("Load Patch"));
+    ASSERT_TRUE(program.choose("Load Patch..."));
     // The list fills itself from a thread of its own: wait for the row looked for.
     juce::FileListComponent* list = nullptr;
     juce::Rectangle<int> row;

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/AudioAppState.h"
 #include "derid/gui/DeridSectionBases.h"
+#include "gui/main/MainGUI_Base.h"
 #include "gui/panels/LabeledControl.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/widgets/LookAndFeel.h"
@@ -97,8 +98,9 @@ juce::Point<int> ab_point(const Section& s)
     auto text = title.getText();
     if (text.startsWith("*"))
         text = text.substring(1);
-    return renderer->get_section_ab_area(title.getLocalBounds().toFloat(), text, title.getFont(),
-                                         title.getJustificationType())
+    return renderer
+        ->get_section_ab_area(title.getLocalBounds().toFloat(), text, title.getFont(),
+                              title.getJustificationType())
         .getCentre()
         .roundToInt();
 }
@@ -186,7 +188,8 @@ TEST(SectionTitle, MenuInitResetAndSaveAct)
     auto* filter = section_named(program, "Filter 1");
     ASSERT_NE(filter, nullptr);
     auto* cutoff = program.parameter("/filter1/cutoff");
-    auto& knob = *dynamic_cast<nep_gui::LabeledControl*>(program.control_of("/filter1/cutoff"))->get_control();
+    auto& knob =
+        *dynamic_cast<nep_gui::LabeledControl*>(program.control_of("/filter1/cutoff"))->get_control();
     const int loaded = cutoff->get_current_val();
     const auto centre = knob.getLocalBounds().getCentre();
     program.drag(knob, centre, centre + juce::Point<int>(0, 30));
@@ -233,7 +236,8 @@ TEST(SectionDirty, AFreshPatchShowsNoMarkAndAnEditMarksOnlyItsSection)
     for (auto* s : sections)
         EXPECT_FALSE(starred(*s)) << s->getName();
 
-    auto& knob = *dynamic_cast<nep_gui::LabeledControl*>(program.control_of("/filter1/cutoff"))->get_control();
+    auto& knob =
+        *dynamic_cast<nep_gui::LabeledControl*>(program.control_of("/filter1/cutoff"))->get_control();
     const auto centre = knob.getLocalBounds().getCentre();
     program.drag(knob, centre, centre + juce::Point<int>(0, 30));
     for (auto* s : sections)
@@ -341,7 +345,8 @@ TEST(SectionSkin, TitleHeaderAndAbMarkAreDrawnByTheSkinOfTheSettings)
         const auto in_section = filter->m_title_label.getPosition() + mark;
         auto mark_colour = [&] { return program.snapshot(*filter).getPixelAt(in_section.x, in_section.y); };
         EXPECT_TRUE(close(mark_colour(), skin_title(*filter, false, false).getPixelAt(mark.x, mark.y)));
-        auto& knob = *dynamic_cast<nep_gui::LabeledControl*>(program.control_of("/filter1/cutoff"))->get_control();
+        auto& knob =
+            *dynamic_cast<nep_gui::LabeledControl*>(program.control_of("/filter1/cutoff"))->get_control();
         const auto centre = knob.getLocalBounds().getCentre();
         program.drag(knob, centre, centre + juce::Point<int>(0, 30));
         ASSERT_TRUE(starred(*filter));
@@ -352,4 +357,54 @@ TEST(SectionSkin, TitleHeaderAndAbMarkAreDrawnByTheSkinOfTheSettings)
         EXPECT_TRUE(close(mark_colour(), ring)) << mark_colour().toString() << " " << ring.toString();
         EXPECT_FALSE(close(ring, skin_title(*filter, true, false).getPixelAt(mark.x, mark.y)));
     }
+}
+
+TEST(SectionTitle, TheAbZoneSaysWhatItDoesAndOnlyAPlainClickThereSwitchesAb)
+{
+    Program program;
+    auto* filter = section_named(program, "Filter 1");
+    ASSERT_NE(filter, nullptr);
+    auto& title = filter->m_title_label;
+    auto tip_at = [&](juce::Point<int> p) {
+        program.move_to(title, p);
+        return title.getTooltip();
+    };
+    auto& knob =
+        *dynamic_cast<nep_gui::LabeledControl*>(program.control_of("/filter1/cutoff"))->get_control();
+    const auto centre = knob.getLocalBounds().getCentre();
+    program.drag(knob, centre, centre + juce::Point<int>(0, 30));
+    ASSERT_TRUE(starred(*filter));
+    EXPECT_EQ(tip_at(ab_point(*filter)), "A/B: click to compare with the stored values");
+    EXPECT_EQ(tip_at({ title.getWidth() / 2, title.getHeight() / 2 }), "");
+
+    // Shift and Command clicks there randomise, a right click opens no A/B.
+    struct Case
+    {
+        const char* what;
+        juce::ModifierKeys mods;
+        bool randomises;
+    };
+    const Case cases[] = {
+        { "shift", juce::ModifierKeys::shiftModifier, true },
+        { "command", juce::ModifierKeys::commandModifier, true },
+        { "right", juce::ModifierKeys::rightButtonModifier, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto before = values_of(*filter);
+        if (c.mods.isRightButtonDown())
+            program.right_click(title, ab_point(*filter));
+        else
+            program.click(title, c.mods, ab_point(*filter));
+        program.close_menus();
+        program.settle();
+        EXPECT_FALSE(filter->m_ab_active);
+        EXPECT_EQ(changed(*filter, before) > 0, c.randomises);
+    }
+
+    // A plain click switches A/B, and the tip then says how back.
+    program.click(title, {}, ab_point(*filter));
+    EXPECT_TRUE(filter->m_ab_active);
+    EXPECT_EQ(tip_at(ab_point(*filter)), "A/B: click to go back to the edited values");
 }

@@ -14,6 +14,8 @@
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <juce_osc/juce_osc.h>
 
 #include <set>
@@ -233,7 +235,7 @@ TEST(XYPadProgram, ALoadedPatchShowsItsMappingUneditedAndClearXMarksItEdited)
     p.dialogs().push_button(0);
     p.dialogs().push_files({ file });
     p.click(*p.find_text("Load"));
-    ASSERT_TRUE(p.choose("Load Patch"));
+    ASSERT_TRUE(p.choose("Load Patch..."));
     auto& second = pad(p, 1);
     ASSERT_TRUE(p.wait_until([&] { return second.is_active(); }));
     EXPECT_EQ(second.axis(false).name, "Osc1 Semi");
@@ -375,4 +377,27 @@ TEST(XYPadProgram, APadWithOneAxisMappedShowsItsPointAndADragMovesThatParameter)
         EXPECT_TRUE(point_shown());
     }
     EXPECT_EQ(first.axis(true).position, first.travel);
+}
+
+TEST(XYPadProgram, EveryAssignListNamesEachParameterOnce)
+{
+    Program p;
+    open_xy(p);
+    auto& first = pad(p, 0);
+    for (const char* path : { "Assign Y/Filter/Filter 1", "Assign Y/Filter/Filter 2" })
+    {
+        SCOPED_TRACE(path);
+        p.right_click(first);
+        ASSERT_TRUE(p.choose_path(path));
+        const auto texts = p.menu_texts();
+        ASSERT_FALSE(texts.empty());
+        for (const auto& t : texts)
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), t), 1) << t.toStdString();
+        p.close_menus();
+    }
+    p.right_click(first);
+    ASSERT_TRUE(p.choose_path("Assign Y/Filter/Filter 1"));
+    const auto filter_1 = p.menu_texts();
+    EXPECT_EQ(std::count(filter_1.begin(), filter_1.end(), juce::String("Lfo1 Amt")), 1);
+    p.close_menus();
 }

@@ -59,7 +59,9 @@ TEST(MainWindow, PartNamesFallBackToLettersBeyondTheNamesGiven)
 {
     MainGUI_Base::Options o;
     o.part_names = { "Lead" };
-    const std::pair<int, const char*> cases[] = { { 0, "Lead" }, { 1, "Part B" }, { 2, "Part C" }, { -1, "" } };
+    const std::pair<int, const char*> cases[] = {
+        { 0, "Lead" }, { 1, "Part B" }, { 2, "Part C" }, { -1, "" }
+    };
     for (auto& [index, name] : cases)
         EXPECT_EQ(o.get_part_name(index), name) << index;
 }
@@ -205,8 +207,8 @@ TEST(MainWindow, InitAddsTheTipsTheSwitchesAllow)
     window.init(true);
     auto& e = window.get_help_entries();
     ASSERT_FALSE(e.isEmpty());
-    EXPECT_EQ(e[0].text, "1. Settings can be located by selecting the FULL button and then selecting "
-                         "SETTINGS from the sub-menu.");
+    EXPECT_EQ(e[0].text, "1. Settings can be located by selecting the SETTINGS button in the row of buttons "
+                         "below the synth page.");
     EXPECT_EQ(e.getLast().text.fromFirstOccurrenceOf(". ", false, false),
               "Use the HELP button to toggle this display.");
     // The command key's name is the platform's, and numbering has no gaps.

@@ -69,11 +69,11 @@ TEST(PresetsUIFiles, MenusOfTheEditionsMainPanel)
     auto app = tonvane_test::start_without_processor(true);
     auto o = nep_tv::Derid::MainGUI::make_patch_options(app.get());
     Synth_Store_Rig r(o);
-    EXPECT_EQ(menu_lines(r.panel.build_load_menu()), joined({ { "Load Patch=1", "-" },
-                                                              bank_lines("Load Bank", 100),
-                                                              bank_lines("Load Derid Bank", 200),
+    EXPECT_EQ(menu_lines(r.panel.build_load_menu()), joined({ { "Load Patch...=1", "-" },
+                                                              bank_lines("Load Bank...", 100),
+                                                              bank_lines("Load Derid Bank...", 200),
                                                               { "-" },
-                                                              bank_lines("Load Folder", 300) }));
+                                                              bank_lines("Load Folder...", 300) }));
     EXPECT_EQ(menu_lines(r.panel.build_save_menu()), joined({ { "Save Patch...=1", "-" },
                                                               bank_lines("Save Bank...", 100),
                                                               bank_lines("Save Derid Bank...", 200),
@@ -92,12 +92,12 @@ TEST(PresetsUIFiles, MenusWithSysexFilesAndExtraEntries)
         "End Save", [] {}, false);
     Synth_Store_Rig r(o);
     EXPECT_EQ(menu_lines(r.panel.build_load_menu()),
-              joined({ { "Load Patch=1", "Load Sysex Patch=2", "Top Load=1000", "-" },
-                       bank_lines("Load Bank", 100),
-                       bank_lines("Load Sysex Bank", 200),
+              joined({ { "Load Patch...=1", "Load Sysex Patch...=2", "Top Load=1000", "-" },
+                       bank_lines("Load Bank...", 100),
+                       bank_lines("Load Sysex Bank...", 200),
                        { "-" },
-                       bank_lines("Load Folder", 300),
-                       bank_lines("Load Sysex Folder", 400),
+                       bank_lines("Load Folder...", 300),
+                       bank_lines("Load Sysex Folder...", 400),
                        { "-", "End Load=1001" } }));
     EXPECT_EQ(menu_lines(r.panel.build_save_menu()),
               joined({ { "Save Patch...=1", "Save Sysex Patch...=2", "-" },
@@ -116,11 +116,11 @@ TEST(PresetsUIFiles, MenusWithSysexFilesAndExtraEntries)
     o.load_items.clear();
     o.save_items.clear();
     r.panel.set_presets(nullptr, false, r.app->get_presets(), 0, o);
-    EXPECT_EQ(menu_lines(r.panel.build_load_menu()), joined({ { "Load Sysex Patch=2", "-" },
+    EXPECT_EQ(menu_lines(r.panel.build_load_menu()), joined({ { "Load Sysex Patch...=2", "-" },
                                                               bank_lines("Load All Tables...", 100),
-                                                              bank_lines("Load Sysex Bank", 200),
+                                                              bank_lines("Load Sysex Bank...", 200),
                                                               { "-" },
-                                                              bank_lines("Load Sysex Folder", 400) }));
+                                                              bank_lines("Load Sysex Folder...", 400) }));
     EXPECT_EQ(menu_lines(r.panel.build_save_menu()),
               joined({ { "Save Table...=1", "Save Sysex Patch...=2", "-" },
                        bank_lines("Save All Tables...", 100),
@@ -152,7 +152,7 @@ TEST(PresetsUIFiles, HostSaverAllEntryAndChoices)
     const auto save = r.panel.build_save_menu();
     EXPECT_EQ(tonvane_test::menu_line_with_id(save, 200), "Save Own Bank.../All=200");
     EXPECT_EQ(tonvane_test::menu_line_with_id(save, 201), "Save Own Bank.../Bank A=201");
-    EXPECT_EQ(tonvane_test::menu_line_with_id(r.panel.build_load_menu(), 200), "Load Own Bank=200");
+    EXPECT_EQ(tonvane_test::menu_line_with_id(r.panel.build_load_menu(), 200), "Load Own Bank...=200");
 
     struct Case
     {
@@ -185,9 +185,9 @@ TEST(PresetsUIFiles, OneBankStoreHasPlainEntries)
     panel.UIComponent_Base::init(nullptr, &f.midi);
     panel.set_presets(nullptr, true, set.get(), 0, Presets_UI::Options());
     EXPECT_EQ(menu_lines(panel.build_load_menu()),
-              (std::vector<juce::String>{ "Load Patch=1", "Load Sysex Patch=2", "-", "Load Bank=100",
-                                          "Load Sysex Bank=200", "-", "Load Folder=300",
-                                          "Load Sysex Folder=400" }));
+              (std::vector<juce::String>{ "Load Patch...=1", "Load Sysex Patch...=2", "-", "Load Bank...=100",
+                                          "Load Sysex Bank...=200", "-", "Load Folder...=300",
+                                          "Load Sysex Folder...=400" }));
     EXPECT_EQ(menu_lines(panel.build_save_menu()),
               (std::vector<juce::String>{ "Save Patch...=1", "Save Sysex Patch...=2", "-", "Save Bank...=100",
                                           "Save Sysex Bank...=200", "-", "Save Folder...=300",
@@ -252,7 +252,7 @@ TEST(PresetsUIFiles, SysexBankIntoBankCAndBackByteForByte)
     }
     const auto in = tonvane_test::write_bytes("three banks.syx", bank);
 
-    EXPECT_EQ(tonvane_test::menu_line_with_id(panel.build_load_menu(), 202), "Load Sysex Bank/Bank C=202");
+    EXPECT_EQ(tonvane_test::menu_line_with_id(panel.build_load_menu(), 202), "Load Sysex Bank.../Bank C=202");
     dialogs.push_files({ in });
     dialogs.push_button(0); // the load question: Ok
     panel.load_menu_chosen(202);

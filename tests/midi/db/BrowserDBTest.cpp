@@ -608,8 +608,8 @@ TEST(BrowserDBQuery, FiltersAndCounts)
         { "category", with([](auto& o) { o.category = 8; }), { "03", "02" } },
         { "user genre", with([](auto& o) { o.genre = 5; }), { "01" } },
         { "user genre 3", with([](auto& o) { o.genre = 3; }), { "02" } },
-        { "rated", with([](auto& o) { o.rating = -2; }), { "01", "03", "05" } },
-        { "unrated", with([](auto& o) { o.rating = -1; }), { "04", "02", "07", "06", "08" } },
+        { "rated", with([](auto& o) { o.rating = -2; }), { "05", "01", "03" } },
+        { "unrated", with([](auto& o) { o.rating = -1; }), { "06", "08", "04", "02", "07" } },
         { "rating 0", with([](auto& o) { o.rating = 0; }), { "03" } },
         { "pack", with([&](auto& o) { o.pack = bass; }), { "01", "03", "02" } },
         { "pack outside", with([](auto& o) { o.pack = 9; }), {} },
@@ -618,10 +618,10 @@ TEST(BrowserDBQuery, FiltersAndCounts)
         { "custom User 1", with([](auto& o) { o.custom_vals["Mood"] = 1; }), { "03", "02" } },
         { "custom [All]",
           with([](auto& o) { o.custom_vals["Mood"] = 0; }),
-          { "01", "03", "02", "07", "04", "06", "08", "05" } },
+          { "04", "06", "08", "05", "01", "03", "02", "07" } },
         { "custom other field",
           with([](auto& o) { o.custom_vals["Other"] = 2; }),
-          { "01", "03", "02", "07", "04", "06", "08", "05" } },
+          { "04", "06", "08", "05", "01", "03", "02", "07" } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(rig.db->get_filtered_presets(c.o).ids, c.ids) << c.what;
@@ -649,11 +649,12 @@ TEST(BrowserDBQuery, DuplicateNamesStayListedAndMarked)
     Rig rig;
     load_query_fixture(rig);
     const auto all = rig.db->get_filtered_presets({});
-    EXPECT_EQ(all.names, juce::StringArray({ "Init", "Padlock", "Soft PAD 2", "Zap", "[DUPL] Init",
-                                             "[DUPL] Init (2)", "[DUPL] Init (3)", "apple" }));
-    EXPECT_EQ(all.ids[0], "01");
-    EXPECT_EQ(all.descs[0], "Pack: Bass");
-    EXPECT_EQ(all.descs[3], "Pack: Leads");
+    // Natural order, case ignored.
+    EXPECT_EQ(all.names, juce::StringArray({ "[DUPL] Init", "[DUPL] Init (2)", "[DUPL] Init (3)", "apple", "Init",
+                                             "Padlock", "Soft PAD 2", "Zap" }));
+    EXPECT_EQ(all.ids[4], "01");
+    EXPECT_EQ(all.descs[4], "Pack: Bass");
+    EXPECT_EQ(all.descs[7], "Pack: Leads");
 }
 
 TEST(BrowserDBQuery, EntriesPacksAttributesFieldsAndSources)

@@ -146,7 +146,7 @@ TEST(SequencerPatternFile, UnparsableFileShowsOneAlertAndCallsNothing)
     ASSERT_EQ(dialogs.requests().size(), 1u);
     const auto& alert = dialogs.requests()[0];
     EXPECT_EQ(alert.kind, ScriptedDialogs::Kind::message);
-    EXPECT_EQ(alert.icon, nep_app::Dialogs::Icon::info);
+    EXPECT_EQ(alert.icon, nep_app::Dialogs::Icon::warning);
     EXPECT_EQ(alert.title, "Cannot parse XML");
     const auto prefix = file.getFullPathName() + ": ";
     EXPECT_TRUE(alert.message.startsWith(prefix)) << alert.message;

@@ -50,7 +50,7 @@ void render_patch_dialogs(tonvane_gallery::Gallery& gallery)
         auto* box = static_cast<juce::ListBox*>(list);
         return box != nullptr && box->getModel() != nullptr && box->getModel()->getNumRows() >= 3;
     };
-    if (program.choose("Load Patch") && program.wait_until(listed))
+    if (program.choose("Load Patch...") && program.wait_until(listed))
         gallery.save("patch_load_file_dialog", window_with(program, *list));
 }
 

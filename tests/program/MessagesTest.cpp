@@ -1,0 +1,156 @@
+// What the program says when something goes wrong or is done, as a user meets it: failures in
+// a warning box that names the likely cause where the program knows it (no synth port, no
+// control surface), and a folder save that says what it wrote.
+#include "gui/panels/LabeledControl.h"
+#include "gui/patches/Presets_UI.h"
+#include "support/ProgramViews.h"
+
+#include <gtest/gtest.h>
+
+using tonvane_test::Program;
+using tonvane_test::ScriptedDialogs;
+using tonvane_test::patch_panel;
+
+namespace
+{
+const ScriptedDialogs::Request* last_message_of(Program& p)
+{
+    const auto& all = p.dialogs().requests();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (it->kind == ScriptedDialogs::Kind::message)
+            return &*it;
+    return nullptr;
+}
+
+juce::Component& knob_face_of(juce::Component& control)
+{
+    if (auto* labelled = dynamic_cast<nep_gui::LabeledControl*>(&control))
+        return *labelled->get_control();
+    return control;
+}
+
+/** Opens a transfer button's menu and picks the entry `text` (empty: the first). */
+void pick_transfer(Program& p, juce::Button& b, const juce::String& text)
+{
+    p.click(b);
+    const auto texts = p.menu_texts();
+    ASSERT_FALSE(texts.empty());
+    ASSERT_TRUE(p.choose(text.isEmpty() ? texts.front() : text));
+}
+} // namespace
+
+TEST(Messages, ATransferThatFailsIsAWarningThatNamesAMissingSynthPort)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Program&)> go;
+    };
+    const Case cases[] = {
+        { "fetch", [](Program& p) { pick_transfer(p, patch_panel(p).fetch_button, {}); } },
+        { "fetch all",
+          [](Program& p) {
+              p.dialogs().push_button(0); // "Continue"
+              pick_transfer(p, patch_panel(p).fetch_button, "All");
+          } },
+        { "upload",
+          [](Program& p) {
+              p.dialogs().push_button(0); // the one-time notice
+              p.dialogs().push_button(0); // "Upload"
+              pick_transfer(p, patch_panel(p).upload_button, {});
+          } },
+    };
+    for (const bool connected : { false, true })
+    {
+        Program::Options options;
+        options.synth_connected = connected;
+        options.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
+        Program program(options);
+        // Nothing answers: with the synth there, it drops every request.
+        program.synth().add_fault({ tonvane_test::SynthEmulator::Fault::drop, -1, -1, 0, -1 });
+        program.clock().set_auto_advance(true, 20);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.what) + (connected ? ", synth port open" : ", no synth port"));
+            program.dialogs().clear();
+            c.go(program);
+            ASSERT_TRUE(program.wait_until(
+                [&] {
+                    auto* m = last_message_of(program);
+                    return m != nullptr && m->message.startsWith("Failed");
+                },
+                20000));
+            const auto* said = last_message_of(program);
+            EXPECT_EQ(said->icon, ScriptedDialogs::Icon::warning);
+            EXPECT_EQ(
+                said->message.contains("No MIDI port is open for the synth: choose it under \"Synth MIDI\""),
+                !connected)
+                << said->message;
+            program.settle();
+        }
+    }
+}
+
+TEST(Messages, MidiLearnWithoutAControlSurfaceWarnsThatNothingCanArrive)
+{
+    for (const bool surface : { false, true })
+    {
+        SCOPED_TRACE(surface ? "surface chosen" : "no surface");
+        Program::Options options;
+        if (surface)
+        {
+            options.extra_devices = { "SURFACE" };
+            options.settings = { { "midi_port_2", "SURFACE" }, { "midi_in", 1 } };
+        }
+        Program program(options);
+        program.right_click(knob_face_of(*program.control_of("/filter1/cutoff")));
+        ASSERT_TRUE(program.choose("MIDI Learn"));
+        program.settle();
+        const auto* said = last_message_of(program);
+        if (!surface)
+        {
+            ASSERT_NE(said, nullptr);
+            EXPECT_EQ(said->icon, ScriptedDialogs::Icon::warning);
+            EXPECT_EQ(said->title, "MIDI Learn");
+            EXPECT_TRUE(said->message.startsWith("No control surface is open, so no controller can arrive"));
+            EXPECT_TRUE(said->message.contains("\"Control Surface MIDI\""));
+        }
+        else
+            EXPECT_EQ(said, nullptr);
+    }
+}
+
+TEST(Messages, AFileThatCannotBeReadIsAWarningAndAFolderSaveSaysWhatItWrote)
+{
+    Program::Options options;
+    options.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
+    Program program(options);
+    auto& dialogs = program.dialogs();
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+
+    const auto broken = home.getChildFile("broken.xml");
+    ASSERT_TRUE(broken.replaceWithText("<Tonvane-Derid-Patch name=\"x\""));
+    dialogs.push_files({ broken });
+    program.click(patch_panel(program).load_button);
+    ASSERT_TRUE(program.choose("Load Patch..."));
+    ASSERT_TRUE(program.wait_until([&] { return last_message_of(program) != nullptr; }));
+    EXPECT_EQ(last_message_of(program)->title, "Cannot parse XML");
+    EXPECT_EQ(last_message_of(program)->icon, ScriptedDialogs::Icon::warning);
+
+    // "Save Folder..." asks for a folder to write into (its button says so), then reports.
+    dialogs.clear();
+    const auto folder = home.getChildFile("Bank A files");
+    ASSERT_TRUE(folder.createDirectory());
+    dialogs.push_files({ folder });
+    program.click(patch_panel(program).save_button);
+    ASSERT_TRUE(program.choose_path("Save Folder.../Bank A"));
+    ASSERT_TRUE(program.wait_until([&] { return last_message_of(program) != nullptr; }));
+    const auto& asked = dialogs.requests().front();
+    EXPECT_EQ(asked.kind, ScriptedDialogs::Kind::choose_files);
+    EXPECT_EQ(asked.file_request.mode, nep_app::Dialogs::FileRequest::Mode::choose_folder_to_save);
+    const int written = folder.getNumberOfChildFiles(juce::File::findFiles, "*.xml");
+    EXPECT_EQ(written, patch_panel(program).presets_per_bank);
+    EXPECT_EQ(last_message_of(program)->icon, ScriptedDialogs::Icon::info);
+    EXPECT_EQ(last_message_of(program)->message,
+              "Saved " + juce::String(written) + " files in " + folder.getFullPathName());
+}
