@@ -3,7 +3,10 @@
 //  - one whole-patch randomise (the panel's Rand, mode "Abs"), goal under 50 ms;
 //  - one Undo (the whole patch goes out on the engine's send thread), goal under 50 ms;
 //  - one morph step over the whole table between two patches of the set in use, goal under 16 ms.
-// Each figure is the wall time of the call on the message thread, over `runs` calls.
+// Each figure is the wall time of the call on the message thread, over `runs` calls. The
+// randomise is also given as a ratio to the Undo of the same run (goal: median at most 2 x,
+// longest at most 3 x), which a loaded machine moves far less than the times; the machine's
+// load average is printed with them.
 //
 //   xvfb-run -a rand_morph_block [runs]
 #include "gui/main/MainGUI_Base.h"
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -76,5 +80,11 @@ int main(int argc, char** argv)
     print("randomise (whole patch):", rand, 50);
     print("undo:", undo, 50);
     print("morph step (whole table):", morph, 16);
+    std::printf("randomise / undo:            median %5.2f x, longest %5.2f x (goal <= 2 x, <= 3 x)\n",
+                undo.median > 0 ? rand.median / undo.median : 0.0,
+                undo.longest > 0 ? rand.longest / undo.longest : 0.0);
+    double load[1] = { 0 };
+    if (getloadavg(load, 1) == 1)
+        std::printf("load average (1 min): %.1f\n", load[0]);
     return 0;
 }
