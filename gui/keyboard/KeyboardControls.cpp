@@ -9,7 +9,7 @@ namespace
 {
 using namespace keyboard_rules;
 
-constexpr float pulse_strength = 0.8f;
+constexpr float control_pulse_strength = 0.8f;
 constexpr const char* hold_text = "Hold";
 constexpr const char* latch_text = "Latch";
 
@@ -454,7 +454,7 @@ void Keyboard::show_arp_pads(const juce::Array<int>& notes, const juce::Array<in
     for (int i = 0; i < num_pads; ++i)
     {
         auto& pad = *pads[i];
-        pad.pulse(false, juce::Colours::transparentBlack, pulse_strength);
+        pad.pulse(false, juce::Colours::transparentBlack, control_pulse_strength);
         pad_sliders[i]->setVisible(false);
         if (hold)
         {
@@ -468,7 +468,7 @@ void Keyboard::show_arp_pads(const juce::Array<int>& notes, const juce::Array<in
             auto& pad = *pads[i];
             if (pad.note != notes[j] || i % grid_columns >= visible_columns)
                 continue;
-            pad.pulse(true, pad.colour, pulse_strength);
+            pad.pulse(true, pad.colour, control_pulse_strength);
             if (hold)
             {
                 pad.latched = true;

@@ -10,7 +10,7 @@ namespace
 {
 const juce::Identifier motion_tag { "Motion" };
 const juce::Identifier slot_tag { "Slot" };
-const juce::Identifier data_tag { "Data" };
+const juce::Identifier motion_data_tag { "Data" };
 const juce::Identifier on_attr { "on" };
 const juce::Identifier index_attr { "index" };
 const juce::Identifier smooth_attr { "smooth" };
@@ -133,7 +133,7 @@ void MotionData::store(juce::XmlElement& parent)
         {
             for (int s = 0; s < num_steps; ++s)
                 row[(size_t) s] = slot.get_value(s, k);
-            auto* data = xml->createNewChildElement(data_tag);
+            auto* data = xml->createNewChildElement(motion_data_tag);
             data->setAttribute(index_attr, k);
             data->setAttribute(data_attr, step_rows::write_values(row));
         }
@@ -173,7 +173,7 @@ void MotionData::restore(const juce::XmlElement& xml)
 
         for (auto* data : slot_xml->getChildIterator())
         {
-            if (data->getTagName() != data_tag.toString())
+            if (data->getTagName() != motion_data_tag.toString())
                 continue;
             const int k = step_rows::read_int(data->getStringAttribute(index_attr));
             // A smooth slot keeps one value per step: only sub-index 0 is taken.

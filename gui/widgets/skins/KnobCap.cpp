@@ -18,7 +18,6 @@ const juce::Colour light_pointer{ 0xffe6e6e6 };
 const juce::Colour dark_pointer{ 0xff121212 };
 } // namespace cap_palette
 
-constexpr float pi = juce::MathConstants<float>::pi;
 
 /** A small hash of the ring a pixel lies on, spread to 0..1: fine concentric grain. */
 float ring_grain(float d)
@@ -62,7 +61,7 @@ juce::Image make_knob_cap(int n, bool rim_shade)
             if (d > big_r)
                 continue;
             const float a = std::atan2(dy, dx);
-            float v = 0.58f + 0.26f * std::cos(2.0f * a + 1.5f * pi) * std::min(d / (0.35f * big_r), 1.0f);
+            float v = 0.58f + 0.26f * std::cos(2.0f * a + 1.5f * juce::MathConstants<float>::pi) * std::min(d / (0.35f * big_r), 1.0f);
             v += (ring_grain(d) - 0.5f) * 0.035f;
             if (rim_shade)
                 v *= 1.0f - 0.12f * (d / big_r) * (d / big_r);
@@ -93,7 +92,7 @@ juce::Image Knob_Cap_Cache::get_cap(int n, bool rim_shade)
 
 float hardware_knob_angle(float pos)
 {
-    return pos * 1.5f * pi - 0.75f * pi;
+    return pos * 1.5f * juce::MathConstants<float>::pi - 0.75f * juce::MathConstants<float>::pi;
 }
 
 void draw_knob_body_disc(juce::Graphics& g, juce::Point<float> centre, float s, float radius)
@@ -128,7 +127,7 @@ void draw_knob_body(juce::Graphics& g, Hardware_Model model, juce::Point<float> 
         g.setColour(cap_palette::ridge);
         for (int k = 0; k < 20; ++k)
         {
-            const float a = (float) k * 2.0f * pi / 20.0f;
+            const float a = (float) k * 2.0f * juce::MathConstants<float>::pi / 20.0f;
             g.drawLine(juce::Line<float>(on_angle(centre, 1.04f * c, a), on_angle(centre, 0.97f * big_r, a)),
                        std::max(0.008f * s, 1.0f));
         }

@@ -38,9 +38,8 @@ const juce::Colour tick{ 0xff6f7e96 };
 const juce::Colour tick_major{ 0xffaab8cc };
 } // namespace moon_palette
 
-constexpr float pi = juce::MathConstants<float>::pi;
-constexpr float sweep_start = -0.75f * pi; // the knob's 270-degree sweep, clockwise from 12 o'clock
-constexpr float sweep_end = 0.75f * pi;
+constexpr float sweep_start = -0.75f * juce::MathConstants<float>::pi; // the knob's 270-degree sweep, clockwise from 12 o'clock
+constexpr float sweep_end = 0.75f * juce::MathConstants<float>::pi;
 
 // Sizes of the fader pictures; the skin stretches them, so they only set the proportions.
 constexpr int track_long = 240, track_across = 24;
