@@ -456,6 +456,9 @@ void PerformControls::sliderValueChanged(juce::Slider* slider)
         if (combo != nullptr && v != (int) moved->getValue())
         {
             widget_changed(slider, Widget_Kind::slider, (double) v, 0, false);
+            // The slider shows the position for that item already: no refresh turns it round.
+            if (auto* c_param = custom_param(i))
+                c_param->awaiting_update = false;
             return;
         }
     }
@@ -510,6 +513,10 @@ void PerformControls::target_moved(juce::Component* c)
     if (target != nullptr)
         target->driven = false;
     set_control(i, position, juce::sendNotificationSync);
+    // The control shows the position; for a choice the parameter holds the item, which a
+    // refresh must not put on the control.
+    if (choice)
+        c_param->awaiting_update = false;
 }
 
 void PerformControls::comboBoxChanged(juce::ComboBox* c)

@@ -33,29 +33,39 @@ fi
 # before it is made again: take the window that is still there and has a size to report. The
 # window takes its size first and is placed after it (on a loaded machine the two can be seen
 # apart), so wait for both.
+# A fresh home starts with the sub panel closed: the main window's 1700 x 880 client area, or,
+# on a smaller screen, that area zoomed down to fit the screen, the window wholly on it.
+read -r screen_w screen_h <<< "$(xdotool getdisplaygeometry)"
+fits() {
+    local w=$1 h=$2 x=$3 y=$4
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$screen_w" ] && [ $((y + h)) -le "$screen_h" ] || return 1
+    if [ "$screen_w" -ge 1700 ] && [ "$screen_h" -ge 880 ]; then
+        [ "$w" -eq 1700 ] && [ "$h" -eq 880 ]
+    else
+        # The client area keeps its proportions, to the rounding of a pixel or two.
+        local skew=$((w * 880 - h * 1700))
+        [ "${skew#-}" -le 3400 ] && [ "$w" -ge 600 ]
+    fi
+}
 geometry=""
+ok=0
 for _ in $(seq 1 100); do
     window=$(program_windows "$pid" | tail -n 1)
-    if [ -n "$window" ] && geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null) &&
-        echo "$geometry" | grep -q 'Geometry: 1700x880' &&
-        echo "$geometry" | grep -Eq 'Position: [0-9]{1,2},[0-9]{1,2} '; then
-        break
+    if [ -n "$window" ] && geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null); then
+        size=$(echo "$geometry" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+        position=$(echo "$geometry" | sed -n 's/.*Position: \([-0-9]*\),\([-0-9]*\).*/\1 \2/p')
+        read -r w h <<< "$size"
+        read -r x y <<< "$position"
+        if [ -n "$w" ] && [ -n "$x" ] && fits "$w" "$h" "$x" "$y"; then
+            ok=1
+            break
+        fi
     fi
     sleep 0.1
 done
-echo "window $window visible: $geometry"
-# A fresh home starts with the sub panel closed: the main window's 1700 x 880 client area.
-if ! echo "$geometry" | grep -q 'Geometry: 1700x880'; then
-    echo "expected the main window's size 1700x880" >&2
-    kill -KILL "$pid" 2>/dev/null
-    exit 1
-fi
-# The window is placed once it has its size: on a screen smaller than the window its top-left
-# corner stays on the screen (it was placed for the empty shell, far to the right and below).
-position=$(echo "$geometry" | sed -n 's/.*Position: \([-0-9]*\),\([-0-9]*\).*/\1 \2/p')
-read -r x y <<< "$position"
-if [ -z "$x" ] || [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ "$x" -gt 100 ] || [ "$y" -gt 100 ]; then
-    echo "expected the window's top-left corner on the screen, near its top-left: $position" >&2
+echo "window $window visible: $geometry (screen ${screen_w}x${screen_h})"
+if [ "$ok" -ne 1 ]; then
+    echo "expected the main window at 1700x880, or zoomed down to fit, wholly on the screen" >&2
     kill -KILL "$pid" 2>/dev/null
     exit 1
 fi
