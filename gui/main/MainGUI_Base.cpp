@@ -561,9 +561,10 @@ void MainGUI_Base::timerCallback()
     }
     if (engine != nullptr && engine->get_ui_needs_update())
     {
+        // Cleared first: a request that comes in during the refresh waits for the next turn.
+        engine->set_ui_needs_update(false);
         if (auto* params = get_parameters())
             params->update_ui(true);
-        engine->set_ui_needs_update(false);
     }
     if (has_seq)
     {

@@ -246,6 +246,13 @@ void XYPad::update_param(const XYSource_Interface* source, int value)
         auto* p = source_param(y_axis);
         if (p == nullptr)
             continue;
+        // A point that already stands for the value stays where it is (positions and values do
+        // not map one to one).
+        float here = travel > 0 ? (float) a.position / (float) travel : 0.0f;
+        if (xy_rules::flips(y_axis, a.inverted))
+            here = 1.0f - here;
+        if (xy_rules::value_at(here, a.range_min, a.range_max, p->min, p->max) == value)
+            continue;
         const double f = p->get_normalised_val(value, a.range_min, a.range_max);
         const auto position =
             xy_rules::position_for((double) a.max_position * f, travel, xy_rules::flips(y_axis, a.inverted));

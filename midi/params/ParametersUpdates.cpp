@@ -63,7 +63,9 @@ void Parameters::update_ui(bool awaiting_only)
         auto& p = *owned;
         if (p.index == -1)
             continue;
-        if (p.control != nullptr && (!awaiting_only || p.awaiting_update.load()))
+        // Taken before the value is read: a value stored meanwhile marks the parameter again.
+        const bool awaiting = p.awaiting_update.exchange(false);
+        if (p.control != nullptr && (!awaiting_only || awaiting))
         {
             // A compound control takes the value through its interface; its XY pad follows too.
             const int value = p.get_current_val();
@@ -76,7 +78,6 @@ void Parameters::update_ui(bool awaiting_only)
             p.control->repaint();
             p.repaint_pending = false;
         }
-        p.awaiting_update = false;
     }
 }
 
