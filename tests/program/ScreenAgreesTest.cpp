@@ -12,6 +12,7 @@
 #include "midi/params/Parameters.h"
 #include "midi/patches/Presets.h"
 #include "support/ProgramRig.h"
+#include "support/ProgramViews.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 
 using tonvane_test::Program;
 using Section = nep_gui::UIComponent_Section;
+using tonvane_test::ab_point;
 
 namespace
 {
@@ -65,21 +67,6 @@ void open_screen_rand_morph(Program& program)
 
 Program* screen_checked_program = nullptr;
 
-/** The middle of the A/B area the skin draws in the section's title, in the title's coordinates. */
-juce::Point<int> screen_ab_point(const Section& s)
-{
-    auto* renderer = nep_gui::TonvaneLookAndFeel::current_renderer();
-    if (renderer == nullptr)
-        return {};
-    auto& title = s.m_title_label;
-    auto text = title.getText();
-    if (text.startsWith("*"))
-        text = text.substring(1);
-    return renderer->get_section_ab_area(title.getLocalBounds().toFloat(), text, title.getFont(),
-                                         title.getJustificationType())
-        .getCentre()
-        .roundToInt();
-}
 } // namespace
 
 TEST(ScreenCheck, AKnobSetBehindItsParametersBackFailsTheCheckNamingIt)
@@ -157,14 +144,14 @@ TEST(ScreenAgrees, ABOnAnEditedSectionShowsTheStoredValuesAndTheEditBack)
     ASSERT_NE(edited, stored);
     ASSERT_EQ((int) knob.getValue(), edited);
 
-    program.click(filter->m_title_label, {}, screen_ab_point(*filter));
+    program.click(filter->m_title_label, {}, ab_point(*filter));
     ASSERT_TRUE(filter->m_ab_active);
     EXPECT_EQ((int) knob.getValue(), stored);
     for (auto* p : filter->m_params)
         if (p != nullptr && p->control != nullptr && p->control->isShowing())
             EXPECT_EQ(p->get_current_val(), p->patch_val.load()) << p->name;
 
-    program.click(filter->m_title_label, {}, screen_ab_point(*filter));
+    program.click(filter->m_title_label, {}, ab_point(*filter));
     ASSERT_FALSE(filter->m_ab_active);
     EXPECT_EQ((int) knob.getValue(), edited);
 }

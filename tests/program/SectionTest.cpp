@@ -12,6 +12,7 @@
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
 #include "support/ProgramRig.h"
+#include "support/ProgramViews.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 
 using tonvane_test::Program;
 using Section = nep_gui::UIComponent_Section;
+using tonvane_test::ab_point;
 
 namespace
 {
@@ -88,22 +90,6 @@ bool starred(const Section& s)
     return s.m_title_label.getText().startsWith("*");
 }
 
-/** The middle of the A/B area the skin draws in the section's title, in the title's coordinates. */
-juce::Point<int> ab_point(const Section& s)
-{
-    auto* renderer = nep_gui::TonvaneLookAndFeel::current_renderer();
-    if (renderer == nullptr)
-        return {};
-    auto& title = s.m_title_label;
-    auto text = title.getText();
-    if (text.startsWith("*"))
-        text = text.substring(1);
-    return renderer
-        ->get_section_ab_area(title.getLocalBounds().toFloat(), text, title.getFont(),
-                              title.getJustificationType())
-        .getCentre()
-        .roundToInt();
-}
 } // namespace
 
 TEST(SectionCombos, TenCombosOfDifferentSectionsOpenWholeGridsThatSetAndSendOnce)

@@ -5,8 +5,10 @@
 #include "derid/gui/DeridMainGUI.h"
 #include "gui/main/StatusBar.h"
 #include "gui/patches/Audition.h"
+#include "gui/panels/UIComponent_Section.h"
 #include "gui/patches/Presets_UI.h"
 #include "gui/perform/PerformControls.h"
+#include "gui/widgets/LookAndFeel.h"
 #include "support/MessageLoop.h"
 #include "support/ProgramRig.h"
 
@@ -44,5 +46,22 @@ inline nep_gui::Audition* open_audition(Program& p)
     if (!p.wait_until([&] { return window.audition != nullptr && window.audition->isShowing(); }, 15000))
         return nullptr;
     return window.audition.get();
+}
+
+/** The middle of the A/B area the skin draws in a section's title, in the title's coordinates. */
+inline juce::Point<int> ab_point(const nep_gui::UIComponent_Section& s)
+{
+    auto* renderer = nep_gui::TonvaneLookAndFeel::current_renderer();
+    if (renderer == nullptr)
+        return {};
+    auto& title = s.m_title_label;
+    auto text = title.getText();
+    if (text.startsWith("*"))
+        text = text.substring(1);
+    return renderer
+        ->get_section_ab_area(title.getLocalBounds().toFloat(), text, title.getFont(),
+                              title.getJustificationType())
+        .getCentre()
+        .roundToInt();
 }
 } // namespace tonvane_test
