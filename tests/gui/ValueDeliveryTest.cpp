@@ -46,36 +46,24 @@ public:
     juce::Slider inner;
 };
 
-/** A panel with a slider, a combo box, a toggle button and a compound control, each bound to a
-    parameter. Its change handlers honour the echo record; anything else is a user edit, which
-    goes back to the model. Message thread. */
-class Widget_Panel : public juce::Component,
-                     public nep_midi::UIListener,
-                     private juce::Slider::Listener,
-                     private juce::ComboBox::Listener,
-                     private juce::Button::Listener
+/** A slider, a combo box, a toggle button and a compound control, with a parameter each, laid
+    out in a window of their own. */
+struct Four_Widgets : juce::Component
 {
-public:
-    explicit Widget_Panel(Section_Fixture& f) : params(f.params)
+    explicit Four_Widgets(Section_Fixture& f)
     {
         slider.setRange(0, 127, 1);
         combo.addItemList({ "Saw", "Square", "Sine", "Noise" }, 1);
         for (auto* c : std::initializer_list<juce::Component*>{ &slider, &combo, &button, &compound })
             addAndMakeVisible(c);
-        slider.addListener(this);
-        combo.addListener(this);
-        button.addListener(this);
-        compound.inner.addListener(this);
-
         p_slider = f.add("/osc1/level");
         p_combo = f.add("/osc1/wave", [](Parameter& p) { p.max = 3; });
         p_button = f.add("/osc1/sync", [](Parameter& p) { p.max = 1; });
         p_compound = f.add("/osc1/tune");
-        bind(p_slider, &slider);
-        bind(p_combo, &combo);
-        bind(p_button, &button);
-        bind(p_compound, &compound);
+    }
 
+    void show()
+    {
         setBounds(0, 0, 400, 100);
         slider.setBounds(0, 0, 100, 100);
         combo.setBounds(100, 0, 100, 24);
@@ -83,6 +71,37 @@ public:
         compound.setBounds(300, 0, 100, 100);
         addToDesktop(juce::ComponentPeer::windowIsTemporary);
         setVisible(true);
+    }
+
+    std::vector<Parameter*> all() const { return { p_slider, p_combo, p_button, p_compound }; }
+
+    juce::Slider slider;
+    juce::ComboBox combo;
+    juce::ToggleButton button{ "Sync" };
+    Compound_Slider compound;
+    Parameter *p_slider, *p_combo, *p_button, *p_compound;
+};
+
+/** The four widgets, each bound to its parameter. The change handlers honour the echo record;
+    anything else is a user edit, which goes back to the model. Message thread. */
+class Widget_Panel : public Four_Widgets,
+                     public nep_midi::UIListener,
+                     private juce::Slider::Listener,
+                     private juce::ComboBox::Listener,
+                     private juce::Button::Listener
+{
+public:
+    explicit Widget_Panel(Section_Fixture& f) : Four_Widgets(f), params(f.params)
+    {
+        slider.addListener(this);
+        combo.addListener(this);
+        button.addListener(this);
+        compound.inner.addListener(this);
+        bind(p_slider, &slider);
+        bind(p_combo, &combo);
+        bind(p_button, &button);
+        bind(p_compound, &compound);
+        show();
     }
 
     ~Widget_Panel() override
@@ -101,14 +120,7 @@ public:
         params.update_ui(const_cast<Parameter*>(&p), value);
     }
 
-    std::vector<Parameter*> all() const { return { p_slider, p_combo, p_button, p_compound }; }
-
     nep_midi::Parameters& params;
-    juce::Slider slider;
-    juce::ComboBox combo;
-    juce::ToggleButton button{ "Sync" };
-    Compound_Slider compound;
-    Parameter *p_slider, *p_combo, *p_button, *p_compound;
 
     std::map<int, int> updates; // per parameter index
     int off_thread = 0;
@@ -201,19 +213,11 @@ namespace
 /** The widgets of Widget_Panel bound through the program's own binding: the slider, combo box
     and button directly, the compound control's inner slider through `widget_edited`. Edits go
     to the model and are recorded. */
-class Bound_Panel : public juce::Component, private juce::Slider::Listener
+class Bound_Panel : public Four_Widgets, private juce::Slider::Listener
 {
 public:
-    explicit Bound_Panel(Section_Fixture& f)
+    explicit Bound_Panel(Section_Fixture& f) : Four_Widgets(f)
     {
-        slider.setRange(0, 127, 1);
-        combo.addItemList({ "Saw", "Square", "Sine", "Noise" }, 1);
-        for (auto* c : std::initializer_list<juce::Component*>{ &slider, &combo, &button, &compound })
-            addAndMakeVisible(c);
-        p_slider = f.add("/osc1/level");
-        p_combo = f.add("/osc1/wave", [](Parameter& p) { p.max = 3; });
-        p_button = f.add("/osc1/sync", [](Parameter& p) { p.max = 1; });
-        p_compound = f.add("/osc1/tune");
         const auto sink = [this](Parameter& p, int value) {
             edits.emplace_back(p.index, value);
             p.set_val(value, true);
@@ -223,23 +227,11 @@ public:
         bindings.push_back(std::make_unique<nep_gui::Param_Binding>(*p_button, button, sink));
         bindings.push_back(std::make_unique<nep_gui::Param_Binding>(*p_compound, compound, sink));
         compound.inner.addListener(this);
-
-        setBounds(0, 0, 400, 100);
-        slider.setBounds(0, 0, 100, 100);
-        combo.setBounds(100, 0, 100, 24);
-        button.setBounds(200, 0, 100, 24);
-        compound.setBounds(300, 0, 100, 100);
-        addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        setVisible(true);
+        show();
     }
 
     ~Bound_Panel() override { compound.inner.removeListener(this); }
 
-    juce::Slider slider;
-    juce::ComboBox combo;
-    juce::ToggleButton button{ "Sync" };
-    Compound_Slider compound;
-    Parameter *p_slider, *p_combo, *p_button, *p_compound;
     std::vector<std::unique_ptr<nep_gui::Param_Binding>> bindings; // slider, combo, button, compound
     std::vector<std::pair<int, int>> edits; // (index, value) sent back to the model
 
