@@ -12,22 +12,6 @@ namespace nep_app
 {
 namespace
 {
-juce::MessageBoxIconType to_juce(Dialogs::Icon icon)
-{
-    switch (icon)
-    {
-    case Dialogs::Icon::info:
-        return juce::MessageBoxIconType::InfoIcon;
-    case Dialogs::Icon::warning:
-        return juce::MessageBoxIconType::WarningIcon;
-    case Dialogs::Icon::question:
-        return juce::MessageBoxIconType::QuestionIcon;
-    case Dialogs::Icon::none:
-        break;
-    }
-    return juce::MessageBoxIconType::NoIcon;
-}
-
 // Return presses the first button; Escape the one `Dialogs::escape_button` names.
 juce::KeyPress button_key(int i, int)
 {
@@ -228,7 +212,7 @@ public:
     void ask(Icon icon, const juce::String& title, const juce::String& message,
              const juce::StringArray& buttons, std::function<void(int)> done) override
     {
-        auto* window = new juce::AlertWindow(title, message, to_juce(icon));
+        auto* window = new juce::AlertWindow(title, message, icon_type(icon));
         // Above the main window even when it opens while that window is still being shown.
         window->setAlwaysOnTop(true);
         nep_gui::Cover_Repaint::watch(*window);
@@ -343,6 +327,22 @@ JuceDialogs& juce_dialogs()
 
 std::atomic<Dialogs*> installed{ nullptr };
 } // namespace
+
+juce::MessageBoxIconType Dialogs::icon_type(Icon icon)
+{
+    switch (icon)
+    {
+    case Icon::info:
+        return juce::MessageBoxIconType::InfoIcon;
+    case Icon::warning:
+        return juce::MessageBoxIconType::WarningIcon;
+    case Icon::question:
+        return juce::MessageBoxIconType::QuestionIcon;
+    case Icon::none:
+        break;
+    }
+    return juce::MessageBoxIconType::NoIcon;
+}
 
 int Dialogs::escape_button(const juce::StringArray& buttons)
 {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace nep_app
 {
@@ -19,6 +20,8 @@ public:
         warning,
         question
     };
+    /** The icon an alert window draws for `icon`. */
+    static juce::MessageBoxIconType icon_type(Icon icon);
 
     /** A file chooser request. */
     struct FileRequest

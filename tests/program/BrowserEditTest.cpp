@@ -12,6 +12,7 @@
 #include "support/MessageLoop.h"
 #include "support/PatchLibrary.h"
 #include "support/ProgramPatches.h"
+#include "support/ProgramViews.h"
 
 #include <gtest/gtest.h>
 
@@ -22,24 +23,10 @@ using tonvane_test::synth_set;
 using Kind = tonvane_test::ScriptedDialogs::Kind;
 using Pane = nep_gui::PresetBrowserSelectionComponent;
 
+using tonvane_test::open_organiser;
+
 namespace
 {
-nep_gui::PresetBrowser& open_organiser(Program& p)
-{
-    auto& window = p.window();
-    // "Browse" is enabled once the start-up has read the patch sets; a wait that fails stops
-    // the test here.
-    tonvane_test::require(p.wait_until([&] { return window.sub_panel.browse_button.isEnabled(); }),
-                          "\"Browse\" is enabled");
-    p.click(window.sub_panel.browse_button);
-    tonvane_test::require(
-        p.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }),
-        "the browser shows its patches");
-    p.click(window.browser->m_organise);
-    tonvane_test::require(p.wait_until([&] { return window.organiser->isShowing(); }), "the organiser shows");
-    return *window.organiser;
-}
-
 /** The name the slot's file on disk holds. */
 juce::String name_on_disk(Program& p, int slot)
 {

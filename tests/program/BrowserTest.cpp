@@ -8,6 +8,7 @@
 #include "support/PatchLibrary.h"
 #include "support/ProgramPatches.h"
 #include "support/TestHome.h"
+#include "support/ProgramViews.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -19,6 +20,8 @@
 using tonvane_test::frames_from_host;
 using tonvane_test::Program;
 
+using tonvane_test::open_browser;
+
 namespace
 {
 nep_gui::PresetBrowser& browser(Program& p)
@@ -29,12 +32,6 @@ nep_gui::PresetBrowser& browser(Program& p)
 nep_gui::PresetBrowser& organiser(Program& p)
 {
     return *p.window().organiser;
-}
-
-void open_browser(Program& p)
-{
-    p.click(p.window().sub_panel.browse_button);
-    ASSERT_TRUE(p.wait_until([&] { return browser(p).isShowing() && browser(p).is_populated(); }));
 }
 
 /** Opens the filter's grid and clicks its item that starts with `text` (with `mods`). */

@@ -26,6 +26,9 @@ using tonvane_test::patch_panel;
 using tonvane_test::status_bar;
 using tonvane_test::open_audition;
 
+using tonvane_test::open_browser;
+using tonvane_test::open_organiser;
+
 namespace
 {
 /** What the patch selector lists for `slot` of bank A. */
@@ -42,27 +45,6 @@ void store_as(Program& p, const juce::String& name, const juce::String& path = "
     p.dialogs().push_texts(0, { name });
     ASSERT_TRUE(p.choose_path(path)) << path;
     ASSERT_TRUE(p.wait_until([&] { return p.dialogs().last() != nullptr; }));
-}
-
-nep_gui::PresetBrowser& open_browser(Program& p)
-{
-    auto& window = p.window();
-    // "Browse" is enabled once the start-up has read the patch sets.
-    tonvane_test::require(p.wait_until([&] { return window.sub_panel.browse_button.isEnabled(); }),
-                          "\"Browse\" is enabled");
-    p.click(window.sub_panel.browse_button);
-    tonvane_test::require(
-        p.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }),
-        "the browser shows its patches");
-    return *window.browser;
-}
-
-nep_gui::PresetBrowser& open_organiser(Program& p)
-{
-    auto& window = p.window();
-    p.click(open_browser(p).m_organise);
-    tonvane_test::require(p.wait_until([&] { return window.organiser->isShowing(); }), "the organiser shows");
-    return *window.organiser;
 }
 
 nep_gui::MyLabel& cell(Pane& pane, int index)

@@ -4,8 +4,9 @@
 // they share.
 #include "derid/gui/DeridMainGUI.h"
 #include "gui/main/StatusBar.h"
-#include "gui/patches/Audition.h"
 #include "gui/panels/UIComponent_Section.h"
+#include "gui/patches/Audition.h"
+#include "gui/patches/PresetBrowser.h"
 #include "gui/patches/Presets_UI.h"
 #include "gui/perform/PerformControls.h"
 #include "gui/widgets/LookAndFeel.h"
@@ -46,6 +47,27 @@ inline nep_gui::Audition* open_audition(Program& p)
     if (!p.wait_until([&] { return window.audition != nullptr && window.audition->isShowing(); }, 15000))
         return nullptr;
     return window.audition.get();
+}
+
+/** Opens the browser from "Browse", once the start-up has enabled it; a failed wait stops the
+    test. */
+inline nep_gui::PresetBrowser& open_browser(Program& p)
+{
+    auto& window = p.window();
+    require(p.wait_until([&] { return window.sub_panel.browse_button.isEnabled(); }), "\"Browse\" is enabled");
+    p.click(window.sub_panel.browse_button);
+    require(p.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }),
+            "the browser shows its patches");
+    return *window.browser;
+}
+
+/** Opens the organiser from the browser; a failed wait stops the test. */
+inline nep_gui::PresetBrowser& open_organiser(Program& p)
+{
+    auto& window = p.window();
+    p.click(open_browser(p).m_organise);
+    require(p.wait_until([&] { return window.organiser->isShowing(); }), "the organiser shows");
+    return *window.organiser;
 }
 
 /** The middle of the A/B area the skin draws in a section's title, in the title's coordinates. */

@@ -15,22 +15,6 @@ namespace
 using tonvane_test::Program;
 using tonvane_test::ScriptedDialogs;
 
-juce::MessageBoxIconType message_icon_of(ScriptedDialogs::Icon icon)
-{
-    switch (icon)
-    {
-    case ScriptedDialogs::Icon::info:
-        return juce::MessageBoxIconType::InfoIcon;
-    case ScriptedDialogs::Icon::warning:
-        return juce::MessageBoxIconType::WarningIcon;
-    case ScriptedDialogs::Icon::question:
-        return juce::MessageBoxIconType::QuestionIcon;
-    case ScriptedDialogs::Icon::none:
-        break;
-    }
-    return juce::MessageBoxIconType::NoIcon;
-}
-
 /** The last message the program asked for, as its alert window shows it, centred over the
     program's window. */
 void save_last_message_box(tonvane_gallery::Gallery& gallery, Program& program, const juce::String& name)
@@ -42,7 +26,7 @@ void save_last_message_box(tonvane_gallery::Gallery& gallery, Program& program, 
             said = &*it;
     if (said == nullptr)
         return;
-    juce::AlertWindow alert(said->title, said->message, message_icon_of(said->icon));
+    juce::AlertWindow alert(said->title, said->message, ScriptedDialogs::icon_type(said->icon));
     alert.addButton("OK", 1);
     alert.setSize(alert.getWidth(), alert.getHeight()); // laid out by its look-and-feel
     auto image = program.snapshot();
