@@ -561,7 +561,11 @@ private:
     void follow_upload_selectors();
     void install_selection_guards();
     void fill_selector_grid(MultiCombo& box, int columns, int rows, const juce::StringArray& items);
-    void fill_morph_and_rand(const juce::StringArray& labels);
+    /** Fills the randomise and morph panels' preset selectors, or with `keep_choices` only
+        gives their items the new texts. */
+    void fill_morph_and_rand(const juce::StringArray& labels, bool keep_choices = false);
+    /** Slot and name of every patch of the set, as the preset selectors list them. */
+    juce::StringArray morph_and_rand_labels() const;
     /** The patch selector's entries from the store; `take_current_name`: the current slot's
         name becomes the name of the patch in the editor. */
     void fill_names(bool with_slots, bool take_current_name);

@@ -4,6 +4,7 @@
 #include "app/AudioApp_Interface.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/perform/MorphControls.h"
+#include "gui/perform/RandControls.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Presets.h"
 
@@ -173,11 +174,8 @@ void Presets_UI::set_presets(nep_midi::Preset::Listener* listener, bool, nep_mid
     perform_layout(-1);
     presets_use_tablet_browser = true;
 
-    juce::StringArray labels;
-    for (int i = 0; i < store->size(); ++i)
-        labels.add(slot_label(i));
     if (!options.tuning_mode)
-        fill_morph_and_rand(labels);
+        fill_morph_and_rand(morph_and_rand_labels());
 
     perform_layout(-1);
     set_preset_names(true);
@@ -197,7 +195,18 @@ std::pair<int, int> Presets_UI::morph_grid_dims(int n)
     return { morph_rules::preset_columns, morph_rules::preset_rows(n) };
 }
 
-void Presets_UI::fill_morph_and_rand(const juce::StringArray& labels)
+juce::StringArray Presets_UI::morph_and_rand_labels() const
+{
+    juce::StringArray labels;
+    if (presets == nullptr)
+        return labels;
+    const auto names = presets->get_plain_names();
+    for (int i = 0; i < presets->size(); ++i)
+        labels.add(slot_label(i) + ": " + (i < names.size() ? names[i] : juce::String()));
+    return labels;
+}
+
+void Presets_UI::fill_morph_and_rand(const juce::StringArray& labels, bool keep_choices)
 {
     auto* window = get_main_gui();
     if (window == nullptr)
@@ -205,10 +214,20 @@ void Presets_UI::fill_morph_and_rand(const juce::StringArray& labels)
     auto* state = get_app_state();
     if (window == nullptr || state == nullptr)
         return;
-    if (state->get_switch("has_rand") && window->rand_controls != nullptr)
-        window->rand_controls->fill_presets(labels, morph_grid_dims(labels.size()).second);
-    if (state->get_switch("has_morph") && window->morph_controls != nullptr)
-        window->morph_controls->fill_presets(labels);
+    auto* rand = state->get_switch("has_rand") ? window->rand_controls.get() : nullptr;
+    auto* morph = state->get_switch("has_morph") ? window->morph_controls.get() : nullptr;
+    if (keep_choices)
+    {
+        if (rand != nullptr)
+            show_preset_names(rand->preset_1, rand->preset_2, labels);
+        if (morph != nullptr)
+            show_preset_names(morph->preset_1, morph->preset_2, labels);
+        return;
+    }
+    if (rand != nullptr)
+        rand->fill_presets(labels, morph_grid_dims(labels.size()).second);
+    if (morph != nullptr)
+        morph->fill_presets(labels);
 }
 
 void Presets_UI::install_selection_guards()
@@ -234,6 +253,8 @@ void Presets_UI::set_preset_names(bool with_slots)
 void Presets_UI::show_slot_names()
 {
     fill_names(names_with_slots, false);
+    if (!options.tuning_mode)
+        fill_morph_and_rand(morph_and_rand_labels(), true);
 }
 
 void Presets_UI::fill_names(bool with_slots, bool take_current_name)

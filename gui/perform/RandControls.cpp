@@ -63,6 +63,17 @@ void fill_preset_selectors(UIComponent_Base& panel, MultiCombo& first, MultiComb
     second.setSelectedItemIndex(names.size() > 1 ? 1 : 0, juce::dontSendNotification);
 }
 
+void show_preset_names(MultiCombo& first, MultiCombo& second, const juce::StringArray& names)
+{
+    for (auto* selector : { &first, &second })
+    {
+        const int chosen = selector->getSelectedItemIndex();
+        const bool kept = juce::isPositiveAndBelow(chosen, names.size());
+        selector->set_items(names, false, kept ? names[chosen] : juce::String());
+        selector->setSelectedItemIndex(chosen, juce::dontSendNotification);
+    }
+}
+
 void load_chosen_patch(UIComponent_Base& panel, MultiCombo& selector)
 {
     const int index = selector.getSelectedItemIndex();

@@ -46,6 +46,9 @@ void fill_preset_selectors(UIComponent_Base& panel, MultiCombo& first, MultiComb
                            const juce::StringArray& names, int columns, int rows,
                            juce::Component* host = nullptr);
 
+/** Gives a panel's two preset selectors the item texts `names`, keeping what they have chosen. */
+void show_preset_names(MultiCombo& first, MultiCombo& second, const juce::StringArray& names);
+
 /** A preset selector's choice: the chosen patch of the set in use, loaded from its file when
     needed, rebuilds its SysEx image from its values. No choice (-1) does nothing. */
 void load_chosen_patch(UIComponent_Base& panel, MultiCombo& selector);

@@ -1,5 +1,7 @@
 #include "midi/patches/PresetPatchAccess.h"
 
+#include "midi/params/Parameter.h"
+#include "midi/params/Parameters.h"
 #include "midi/patches/Presets.h"
 
 namespace nep_midi
@@ -7,7 +9,13 @@ namespace nep_midi
 int Preset_Patch_Access::get_val(const juce::String& name) const
 {
     const int v = patch.get_val(name, -1, {});
-    return v == Preset::no_value ? unset_value : v;
+    if (v != Preset::no_value)
+        return v;
+    // A patch keeps only some values; its image, and a load, take the default for the others.
+    if (const auto* params = patch.get_parameters())
+        if (const auto* p = params->get_param_(name))
+            return p->get_default();
+    return unset_value;
 }
 
 void Preset_Patch_Access::set_val(const juce::String& name, int value)

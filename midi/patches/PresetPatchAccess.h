@@ -10,7 +10,9 @@ namespace nep_midi
 class Preset;
 class Presets;
 
-/** A patch as randomise, morph and the OSC name send read it. Message thread. */
+/** A patch as randomise, morph and the OSC name send read it: a value the patch does not keep
+    reads as its parameter's default, as the patch's image and a load of it have it. Message
+    thread. */
 class Preset_Patch_Access : public Patch_Access
 {
 public:

@@ -28,6 +28,7 @@ using tonvane_test::open_audition;
 
 using tonvane_test::open_browser;
 using tonvane_test::open_organiser;
+using tonvane_test::store_as;
 
 namespace
 {
@@ -35,16 +36,6 @@ namespace
 juce::String listed(Program& p, int slot)
 {
     return patch_panel(p).preset_selector.getItemText(slot);
-}
-
-/** Store, then "Rename" (or the slot item at `path`) in the Store menu, answered with `name`. */
-void store_as(Program& p, const juce::String& name, const juce::String& path = "Rename")
-{
-    p.click(patch_panel(p).store_button);
-    ASSERT_TRUE(p.menu_open());
-    p.dialogs().push_texts(0, { name });
-    ASSERT_TRUE(p.choose_path(path)) << path;
-    ASSERT_TRUE(p.wait_until([&] { return p.dialogs().last() != nullptr; }));
 }
 
 nep_gui::MyLabel& cell(Pane& pane, int index)

@@ -182,23 +182,29 @@ void screen_click_bar_at(Program& program, nep_gui::MySlider& bar, int amount)
 }
 } // namespace
 
-// Fails: the morph reads most values of patches loaded from their files as the lowest.
-TEST(ScreenAgrees, DISABLED_TheMorphBlendsThePatchesItsSelectorsShow)
+TEST(ScreenAgrees, TheMorphBlendsThePatchesItsSelectorsShow)
 {
     Program program;
-    const auto a = screen_loaded_values(program, 0);
+    // Patch A: a randomised sound stored in A001; patch B: the untouched init patch in A003,
+    // which keeps only a few values of its own.
+    open_screen_rand_morph(program);
+    program.click(program.window().rand_controls->rand_button);
+    program.flush_midi();
+    tonvane_test::store_as(program, "Morph From");
     const auto b = screen_loaded_values(program, 2);
+    const auto a = screen_loaded_values(program, 0);
     int differing = 0;
     for (auto& [p, v] : a)
         differing += screen_morph_candidate(*p) && b.at(p) != v ? 1 : 0;
     ASSERT_GT(differing, 10);
 
-    open_screen_rand_morph(program);
     auto& morph = *program.window().morph_controls;
     ASSERT_TRUE(program.pick(morph.preset_1, 0));
     ASSERT_TRUE(program.pick(morph.preset_2, 2));
-    EXPECT_TRUE(morph.preset_1.getText().contains(program.app().get_presets_in_use()->get(0, false)->get_name()));
-    for (int amount : { 0, 127, 40 })
+    EXPECT_EQ(morph.preset_1.getText(), "A001: Morph From");
+    EXPECT_EQ(morph.preset_2.getText(), "A003: Init P3");
+    // The bar starts at 0: it goes to the far end first, so that every click moves it.
+    for (int amount : { 127, 0, 40 })
     {
         SCOPED_TRACE(amount);
         program.clock().advance(1000); // the user comes back to the bar later

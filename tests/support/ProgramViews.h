@@ -38,6 +38,17 @@ inline nep_gui::PerformControls& perform(Program& p)
     return *p.window().perform_controls;
 }
 
+/** Store, then "Rename" (or the slot item at `path`) in the Store menu, answered with `name`; a
+    failed step stops the test. */
+inline void store_as(Program& p, const juce::String& name, const juce::String& path = "Rename")
+{
+    p.click(patch_panel(p).store_button);
+    require(p.menu_open(), "the Store menu opens");
+    p.dialogs().push_texts(0, { name });
+    require(p.choose_path(path), "the Store menu holds the item");
+    require(p.wait_until([&] { return p.dialogs().last() != nullptr; }), "the name was asked");
+}
+
 /** Opens the audition from the patch panel's button; null when it did not show. */
 inline nep_gui::Audition* open_audition(Program& p)
 {
