@@ -94,35 +94,41 @@ TEST(ScreenCheck, AKnobSetBehindItsParametersBackFailsTheCheckNamingIt)
     filter->m_title_label.setText(title, juce::dontSendNotification);
 }
 
-TEST(ScreenAgrees, EveryWayOfRandomisingShowsTheNewValuesOnTheControls)
+TEST(ScreenAgrees, EveryWayOfRandomisingShowsTheNewValuesAndMarksTheChange)
 {
-    Program program;
-    open_screen_rand_morph(program);
-    auto* osc = screen_section(program, "Osc 1");
-    ASSERT_NE(osc, nullptr);
-    const std::pair<const char*, std::function<void()>> ways[] = {
-        { "the panel's Rand", [&] { program.click(program.window().rand_controls->rand_button); } },
+    using Way = std::function<void(Program&, Section&)>;
+    const std::pair<const char*, Way> ways[] = {
+        { "the panel's Rand", [](Program& p, Section&) { p.click(p.window().rand_controls->rand_button); } },
         { "the title menu's Rand All",
-          [&] {
-              program.click(osc->m_opt_button);
-              ASSERT_TRUE(program.menu_open());
-              ASSERT_TRUE(program.choose("Rand All"));
+          [](Program& p, Section& s) {
+              p.click(s.m_opt_button);
+              ASSERT_TRUE(p.menu_open());
+              ASSERT_TRUE(p.choose("Rand All"));
           } },
-        { "a Shift-click on the title", [&] { program.click(osc->m_title_label, juce::ModifierKeys::shiftModifier); } },
+        { "a Shift-click on the title",
+          [](Program& p, Section& s) { p.click(s.m_title_label, juce::ModifierKeys::shiftModifier); } },
     };
     for (auto& [way, act] : ways)
     {
         SCOPED_TRACE(way);
+        Program program;
+        open_screen_rand_morph(program);
+        auto* osc = screen_section(program, "Osc 1");
+        ASSERT_NE(osc, nullptr);
+        auto& store = program.window().get_presets_ui()->store_button;
+        ASSERT_FALSE(osc->m_title_label.getText().startsWith("*"));
+        ASSERT_FALSE((bool) store.getProperties()["alert"]);
+
         const auto before = screen_values(program);
-        act();
+        act(program, *osc);
         program.flush_midi();
         const auto moved = moved_and_shown_on_screen(before);
         ASSERT_FALSE(moved.empty());
-        // The rig's check compares every showing control (named in quotes) with its parameter.
-        std::vector<juce::String> differences;
-        for (auto& line : program.screen_differences())
-            if (line.startsWith("\""))
-                differences.push_back(line);
+        EXPECT_TRUE(osc->m_title_label.getText().startsWith("*")) << osc->m_title_label.getText();
+        EXPECT_TRUE((bool) store.getProperties()["alert"]);
+        // The rig's check compares every showing control with its parameter and every section's
+        // changed mark with its parameters.
+        const auto differences = program.screen_differences();
         EXPECT_TRUE(differences.empty()) << differences.size() << " differ, the first: " << differences.front();
     }
 }

@@ -483,6 +483,10 @@ void Program::click(juce::Component& c, juce::ModifierKeys mods, std::optional<j
     if (safe != nullptr)
         mouse(c, p, keys);
     juce::ModifierKeys::currentModifiers = {};
+    // The user lets the keys go: what shows a key's meaning while it is held shows its own again.
+    if (keys.isAnyModifierKeyDown() && safe != nullptr)
+        if (auto* peer = safe->getPeer())
+            peer->handleModifierKeysChange();
     drain_messages(5);
     step_done();
 }
