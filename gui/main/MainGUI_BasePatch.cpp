@@ -6,6 +6,7 @@
 #include "app/AudioApp_Base.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/patches/Presets_UI.h"
+#include "gui/perform/VMacros.h"
 #include "midi/db/BrowserDB.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Presets.h"
@@ -275,6 +276,10 @@ void MainGUI_Base::refresh_section_marks(bool sections)
     }
     else if (synth_mains.size() == 1)
         update_page(*synth_mains[0]);
+    // The V-Macro page's macros, each with its destination tabs.
+    if (vmacros != nullptr)
+        for (auto* m : vmacros->macros)
+            m->update_dirty_state(sections, false);
 }
 
 void MainGUI_Base::clear_dirty(bool notify)

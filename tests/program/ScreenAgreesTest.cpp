@@ -6,6 +6,7 @@
 #include "gui/patches/Presets_UI.h"
 #include "gui/perform/MorphControls.h"
 #include "gui/perform/RandControls.h"
+#include "gui/perform/VMacros.h"
 #include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/MySlider.h"
 #include "midi/params/Parameter.h"
@@ -219,5 +220,33 @@ TEST(ScreenAgrees, TheMorphBlendsThePatchesItsSelectorsShow)
         for (auto& [p, va] : a)
             if (screen_morph_candidate(*p) && va != b.at(p))
                 EXPECT_EQ(p->get_current_val(), va + (int) ((double) (b.at(p) - va) * amount / 127.0)) << p->name;
+    }
+}
+
+TEST(ScreenAgrees, TheVMacroPageMarksNothingOfAFreshlyLoadedPatch)
+{
+    Program program;
+    auto* page_button = program.find_text("V-Macro");
+    ASSERT_NE(page_button, nullptr);
+    program.click(*page_button);
+    auto& panel = *program.window().get_presets_ui();
+    for (int slot : { -1, 2 }) // as started, then another slot loaded
+    {
+        SCOPED_TRACE(slot);
+        if (slot != -1)
+        {
+            ASSERT_TRUE(program.pick(panel.preset_selector, slot));
+            program.settle();
+        }
+        int shown = 0;
+        for (auto* s : program.window().m_sections)
+            if (s->isShowing() && s->findParentComponentOfClass<nep_gui::VMacros>() != nullptr)
+            {
+                ++shown;
+                EXPECT_FALSE(s->m_title_label.getText().startsWith("*")) << s->m_title_label.getText();
+            }
+        EXPECT_GT(shown, 8);
+        const auto differences = program.screen_differences();
+        EXPECT_TRUE(differences.empty()) << differences.size() << " differ, the first: " << differences.front();
     }
 }
