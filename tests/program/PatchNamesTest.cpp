@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using tonvane_test::name_in;
 using tonvane_test::Patch_Library;
 using tonvane_test::Program;
@@ -188,29 +190,61 @@ TEST(PatchNames, ABrowserHiddenWhileASlotIsRenamedShowsTheNewNameWhenShownAgain)
 
 TEST(PatchNames, ARatingAndAGenreSetOnTheSecondPatchStayWithItAfterARestart)
 {
-    Program p(no_discard_question());
-    auto& panel = patch_panel(p);
-    ASSERT_TRUE(p.pick(panel.preset_selector, 1));
-    ASSERT_TRUE(p.wait_until([&] { return panel.current_index.load() == 1; }));
-    store_as(p, "Rand One");
-    p.key(juce::KeyPress('3', juce::ModifierKeys::commandModifier, 0)); // three stars
-    ASSERT_TRUE(p.pick(status_bar(p).genre, 2));
-    const auto genre = status_bar(p).genre.getItemText(2);
-    EXPECT_EQ(status_bar(p).rating.getText(), "***");
+    // Three stars and a genre for A002, renamed "Rand One", while it is loaded.
+    static constexpr int genre_chosen = 4;
+    using Way = std::function<void(Program&)>;
+    const std::pair<const char*, Way> ways[] = {
+        { "the status bar and a key",
+          [](Program& p) {
+              auto& panel = patch_panel(p);
+              ASSERT_TRUE(p.pick(panel.preset_selector, 1));
+              ASSERT_TRUE(p.wait_until([&] { return panel.current_index.load() == 1; }));
+              store_as(p, "Rand One");
+              p.key(juce::KeyPress('3', juce::ModifierKeys::commandModifier, 0));
+              ASSERT_TRUE(p.pick(status_bar(p).genre, genre_chosen));
+          } },
+        { "the browser's cell menu",
+          [](Program& p) {
+              auto& panel = patch_panel(p);
+              auto& left = open_browser(p).m_left;
+              p.click(cell(left, 1));
+              ASSERT_TRUE(p.wait_until([&] { return panel.current_index.load() == 1; }));
+              store_as(p, "Rand One");
+              p.right_click(cell(left, 1));
+              ASSERT_TRUE(p.menu_open());
+              ASSERT_TRUE(p.choose("Rating: ***"));
+              const auto& genres = status_bar(p).genre;
+              p.right_click(cell(left, 1));
+              ASSERT_TRUE(p.menu_open());
+              const auto submenu = tonvane_test::item_starting(p, "Genre: ");
+              ASSERT_TRUE(p.choose_path(submenu + "/" + genres.getItemText(genre_chosen)));
+          } },
+    };
+    for (auto& [way, act] : ways)
+    {
+        SCOPED_TRACE(way);
+        Program p(no_discard_question());
+        act(p);
+        if (HasFatalFailure())
+            return;
+        const auto genre = status_bar(p).genre.getItemText(genre_chosen);
+        EXPECT_EQ(status_bar(p).rating.getText(), "***");
+        EXPECT_EQ(status_bar(p).genre.getText(), genre);
 
-    p.restart();
-    auto& bar = status_bar(p);
-    auto& again = patch_panel(p);
-    EXPECT_EQ(synth_set(p).get(1, false, true, true)->get_rating(), 2);
-    EXPECT_EQ(synth_set(p).get(0, false, true, true)->get_rating(), -1);
-    ASSERT_TRUE(p.pick(again.preset_selector, 1));
-    ASSERT_TRUE(p.wait_until([&] { return bar.name_label.getText() == "Rand One"; }));
-    EXPECT_EQ(bar.rating.getText(), "***");
-    EXPECT_EQ(bar.genre.getText(), genre);
-    ASSERT_TRUE(p.pick(again.preset_selector, 0));
-    ASSERT_TRUE(p.wait_until([&] { return again.current_index.load() == 0; }));
-    EXPECT_EQ(bar.rating.getText(), "None");
-    EXPECT_NE(bar.genre.getText(), genre);
+        p.restart();
+        auto& bar = status_bar(p);
+        auto& again = patch_panel(p);
+        EXPECT_EQ(synth_set(p).get(1, false, true, true)->get_rating(), 2);
+        EXPECT_EQ(synth_set(p).get(0, false, true, true)->get_rating(), -1);
+        ASSERT_TRUE(p.pick(again.preset_selector, 1));
+        ASSERT_TRUE(p.wait_until([&] { return bar.name_label.getText() == "Rand One"; }));
+        EXPECT_EQ(bar.rating.getText(), "***");
+        EXPECT_EQ(bar.genre.getText(), genre);
+        ASSERT_TRUE(p.pick(again.preset_selector, 0));
+        ASSERT_TRUE(p.wait_until([&] { return again.current_index.load() == 0; }));
+        EXPECT_EQ(bar.rating.getText(), "None");
+        EXPECT_NE(bar.genre.getText(), genre);
+    }
 }
 
 TEST(PatchNames, TheCategoryFilterCountsAndListsWhatTheStatusBarShowsForEachPatch)
