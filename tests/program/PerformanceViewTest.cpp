@@ -6,6 +6,7 @@
 #include "gui/perform/PerformanceView.h"
 #include "app/UserFolders.h"
 #include "gui/main/MainGUI_Base.h"
+#include "gui/panels/LabeledControl.h"
 #include "support/ProgramPatches.h"
 #include "support/ProgramRig.h"
 
@@ -284,4 +285,51 @@ TEST(PerformanceView, TheMorphBarMorphsBetweenPerformBanksOneAndTwo)
     p.drag(bar, { c.x, bar.getHeight() - 2 }, { c.x, 2 }, {}, 30);
     EXPECT_EQ((int) perform.slider_of(0)->getValue(), 100) << "the bar at its top reaches bank 2";
     EXPECT_EQ(frames_from_host(p), patch_loads) << "no patch was sent";
+}
+
+TEST(PerformanceView, TheBarsShowTheirValuesFromTheStart)
+{
+    Program p(touch_selector());
+    auto& w = p.window();
+    // Before the page opens: V-Macro 1 turned up on the V-Macro page, the first custom control
+    // of the sub panel's Perform panel assigned to the filter's cutoff (at its top).
+    auto* vmacro_page = p.find_text("V-Macro");
+    ASSERT_NE(vmacro_page, nullptr);
+    p.click(*vmacro_page);
+    auto* position = p.parameter("/vm1/pos");
+    ASSERT_NE(position, nullptr);
+    auto* knob = dynamic_cast<nep_gui::LabelSlider*>(position->control);
+    ASSERT_NE(knob, nullptr);
+    ASSERT_TRUE(knob->isShowing());
+    const auto centre = knob->m_slider.getLocalBounds().getCentre();
+    p.drag(knob->m_slider, centre, centre - juce::Point<int>(0, 30));
+    ASSERT_GT(position->get_current_val(), 0);
+    p.click(w.sub_panel.xy_button);
+    ASSERT_TRUE(p.wait_until([&] { return w.perform_controls->isShowing(); }));
+    p.right_click(*w.perform_controls->slider_of(0));
+    ASSERT_TRUE(p.choose_path("Assign/Filter/Filter 1/Cutoff"));
+    auto* cutoff = p.parameter("/filter1/cutoff");
+    ASSERT_EQ(cutoff->get_current_val(), cutoff->max);
+
+    open_page(p);
+    auto& vmacros = *page(p).get_set(nep_gui::perf_view_rules::set_vmacro);
+    struct Case
+    {
+        juce::Slider* bar;
+        int value; // what it stands for
+        bool filled;
+    };
+    for (const auto& c : { Case{ vmacros.slider_of(0), position->get_current_val(), true },
+                           Case{ vmacros.slider_of(1), 0, false },
+                           Case{ w.perform_controls->slider_of(0), cutoff->max, true },
+                           Case{ w.perform_controls->slider_of(1), 0, false } })
+    {
+        SCOPED_TRACE(c.bar->getName());
+        ASSERT_TRUE(c.bar->isShowing());
+        EXPECT_EQ((int) c.bar->getValue(), c.value);
+        // Near its foot a bar is drawn filled where its value lies above the bottom.
+        const auto picture = p.snapshot(*c.bar);
+        const auto foot = picture.getPixelAt(picture.getWidth() / 2, picture.getHeight() - 4);
+        EXPECT_EQ(foot.getBrightness() > 0.2f, c.filled) << foot.toDisplayString(true);
+    }
 }
