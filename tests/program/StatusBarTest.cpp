@@ -172,3 +172,15 @@ TEST(StatusBar, ARatingAndGenreSetOnTheSecondSlotStayWithThatSlotAfterARestart)
     }
     EXPECT_EQ(program.app().get_presets()->get(0, false, true, true)->get_name(false, true), first_name);
 }
+
+TEST(StatusBar, AtTheStartTheNameIsThatOfTheSynthsSoundTheEditorFetched)
+{
+    Program program;
+    const auto image = program.synth().image(program.synth().current_slot());
+    ASSERT_GT(image.size(), 22u);
+    // The emulator keeps a patch's name in the 17 bytes after the image's header.
+    const auto held = juce::String(reinterpret_cast<const char*>(image.data()) + 5, 17).trimEnd();
+    auto& name = status_bar(program).name_label;
+    EXPECT_TRUE(program.wait_until([&] { return name.getText() == held; })) << name.getText();
+    EXPECT_EQ(program.window().get_presets_ui()->get_current_name(), held);
+}
