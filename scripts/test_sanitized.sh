@@ -9,7 +9,8 @@
 #       the tuning page, each also as the program runs them.
 #   scripts/test_sanitized.sh thread [FILE...]      ThreadSanitizer, in build-tsan/: the
 #       engine's tests that run threads (the arpeggiator's tick, the patch send thread, MIDI
-#       input, the slot loader and the slot file writer). A race report fails its test.
+#       input with the tuning dumps it receives, the slot loader and the slot file writer). A
+#       race report fails its test.
 #
 # FILE: test files below tests/ (e.g. midi/files/HostileFilesTest.cpp) run instead of the
 # mode's own list. The shared code and the JUCE modules are compiled again for each mode (the
@@ -37,7 +38,8 @@ thread)
            midi/engine/MIDIPortTest.cpp midi/engine/MIDIProcessorInputTest.cpp
            midi/engine/MIDIProcessorOutputTest.cpp midi/engine/MIDIProcessorTest.cpp
            midi/engine/PagedTableTest.cpp midi/files/PresetLoaderTaskTest.cpp
-           midi/files/SlotFileWriterTest.cpp derid/DeridMIDIProcessorTest.cpp)
+           midi/files/SlotFileWriterTest.cpp midi/sysex/SysexProcessorIncomingTest.cpp
+           derid/DeridMIDIProcessorTest.cpp)
     ;;
 *)
     echo "usage: $0 [address|thread] [test file below tests/ ...]" >&2
