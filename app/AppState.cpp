@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 
+#include "app/SettingsFile.h"
 #include "app/TextValues.h"
 
 namespace nep_app
@@ -44,7 +45,7 @@ bool AppState::load_settings(juce::PropertiesFile* file)
 void AppState::save_settings(bool save)
 {
     if (auto* file = properties.load(); save && file != nullptr)
-        file->saveIfNeeded();
+        Settings_File::save_if_needed(*file);
 }
 
 bool AppState::get_switch(const juce::String& name) const

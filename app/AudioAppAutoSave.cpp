@@ -223,7 +223,7 @@ bool AudioApp_Base::do_auto_save(bool settings_only, bool, bool)
             engine->store(*props);
         if (main_gui != nullptr)
             main_gui->store_props(*props);
-        if (props->needsToBeSaved() && !props->save())
+        if (!nep_app::Settings_File::save_if_needed(*props))
             write_failed(props->getFile());
         return true;
     }

@@ -1,6 +1,7 @@
 #include "app/AudioAppState.h"
 
 #include "app/CustomScales.h"
+#include "app/SettingsFile.h"
 #include "app/TextValues.h"
 
 namespace nep_audio_app
@@ -214,6 +215,6 @@ void AppState::save_section_values(bool)
                 file->setValue(base + ":" + param, v);
         }
     }
-    file->saveIfNeeded();
+    nep_app::Settings_File::save_if_needed(*file);
 }
 } // namespace nep_audio_app

@@ -3,6 +3,7 @@
 #include "app/App_Base.h"
 #include "app/AudioApp_Interface.h"
 #include "app/MIDIProcessor_Interface.h"
+#include "app/SettingsFile.h"
 #include "midi/files/PresetLoaderTask.h"
 #include "midi/files/SlotFileWriter.h"
 
@@ -332,7 +333,7 @@ protected:
     bool require_parameters = true;
     bool plugin_state_loaded = false;
     juce::String loaded_preset_name;
-    juce::ApplicationProperties main_properties;
+    nep_app::Settings_Files main_properties;
     bool init_completed = false;
     std::unique_ptr<nep_app::UpdateCheck> update_check;
     juce::String operation_mode;

@@ -4,12 +4,14 @@
 #include "app/AppState.h"
 #include "derid/DeridZipBank.h"
 #include "gui/patches/Audition.h"
+#include "gui/patches/Favourites.h"
 #include "gui/patches/Presets_UI.h"
 #include "midi/files/FileIO.h"
 #include "midi/patches/Presets.h"
 #include "support/MessageLoop.h"
 #include "support/PatchLibrary.h"
 #include "support/ProgramPatches.h"
+#include "support/ProgramViews.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,118 @@ TEST(PatchFiles, TheAuditionListsExactlyTheProgramsSinglePatchFiles)
     {
         const int before = frames_from_host(p);
         ASSERT_TRUE(Patch_Library::click_file(p, *audition.get_browser(), name)) << name;
+        ASSERT_TRUE(p.wait_until([&] { return frames_from_host(p) > before; })) << name;
+    }
+}
+
+namespace
+{
+/** Picks `path` in the patch manager's Save or Load menu. */
+void through_files_menu(Program& p, bool save, const juce::String& path)
+{
+    auto& panel = patch_panel_of(p);
+    p.click(save ? panel.save_button : panel.load_button);
+    ASSERT_TRUE(p.choose_path(path)) << path;
+    p.settle();
+}
+
+/** Whether the newest load dialog offers `file` among the files it lists. */
+bool load_dialog_offers(Program& p, const juce::File& file)
+{
+    const auto* r = newest_file_request(p);
+    return r != nullptr && juce::WildcardFileFilter(r->file_request.patterns, "*", "").isFileSuitable(file);
+}
+} // namespace
+
+TEST(PatchFiles, EachFileTheProgramWritesIsListedWhereItBelongsAndLoadsBack)
+{
+    Program p(files_without_question());
+    const auto folder = folder_beside_data(p, "Written");
+    auto& set = synth_set(p);
+    ASSERT_NE(set.get(0, false, true, true), nullptr);
+    set.get(0, false, true, true)->set_name("First Of A", false);
+
+    // Written through the patch manager's own commands.
+    struct Kind_Of_File
+    {
+        const char* save_path;
+        const char* typed;
+        const char* file;
+        const char* load_path;
+        bool asks;     // the load asks before it replaces a bank
+        int into_slot; // where the load puts the bank's first patch; -1: the editor
+    };
+    const Kind_Of_File kinds[] = {
+        { "Save Patch...", "Saved", "Saved.xml", "Load Patch...", false, -1 },
+        { "Save Bank.../Bank A", "Bank A", "Bank A.xml", "Load Bank.../Bank B", true, 128 },
+        { "Save Derid Bank.../Bank A", "Bank A", "Bank A.derid", "Load Derid Bank.../Bank C", false, 256 },
+    };
+    for (const auto& k : kinds)
+    {
+        p.dialogs().push_files({ folder.getChildFile(k.typed) });
+        through_files_menu(p, true, k.save_path);
+        ASSERT_TRUE(p.wait_until([&] { return folder.getChildFile(k.file).existsAsFile(); })) << k.file;
+    }
+    // The program's own slot file and favourites file, beside them.
+    const auto slot_file = set.get_slot_file(3);
+    ASSERT_TRUE(slot_file.copyFileTo(folder.getChildFile(slot_file.getFileName())));
+    auto& window = p.window();
+    p.click(window.sub_panel.favourites_button);
+    ASSERT_TRUE(p.wait_until([&] { return window.sub_favourites->isShowing(); }));
+    p.click(window.sub_favourites->slot(1, false)->store_button);
+    const auto favourites = juce::File(p.app().get_storage_root()).getChildFile("favourites.xml");
+    ASSERT_TRUE(p.wait_until([&] { return favourites.existsAsFile(); }));
+    ASSERT_TRUE(favourites.copyFileTo(folder.getChildFile("favourites.xml")));
+    tonvane_test::drain_messages();
+
+    p.state().set_setting(nep_gui::Audition::path_setting, folder.getFullPathName(), true);
+    p.restart();
+
+    // Each file's own load command offers it and reads it back.
+    auto& patches = synth_set(p);
+    for (const auto& k : kinds)
+    {
+        SCOPED_TRACE(k.file);
+        const auto file = folder.getChildFile(k.file);
+        const int told = p.dialogs().count(Kind::message);
+        p.dialogs().push_files({ file });
+        if (k.asks)
+            p.dialogs().push_button(0);
+        through_files_menu(p, false, k.load_path);
+        EXPECT_TRUE(load_dialog_offers(p, file));
+        if (k.into_slot == -1)
+        {
+            const auto* message = next_message_after(p, told);
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(message->message, juce::String("Loaded ") + k.file + " successfully");
+        }
+        else
+        {
+            ASSERT_TRUE(p.wait_until([&] {
+                return patches.get(k.into_slot, false, true, false)->get_name(false, true) == "First Of A";
+            }));
+        }
+    }
+    const int told = p.dialogs().count(Kind::message);
+    p.dialogs().push_files({ folder.getChildFile(slot_file.getFileName()) });
+    through_files_menu(p, false, "Load Patch...");
+    const auto* message = next_message_after(p, told);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->message, "Loaded " + slot_file.getFileName() + " successfully");
+
+    // The organiser's Files view lists the single patches, and each one plays.
+    const juce::StringArray single_patches{ slot_file.getFileName(), "Saved.xml" };
+    auto& left = tonvane_test::open_organiser(p).m_left;
+    ASSERT_TRUE(p.choose_in_grid(left.mode_combo, "Files"));
+    ASSERT_NE(left.file_view, nullptr);
+    auto& files = Patch_Library::tree_of(*left.file_view);
+    ASSERT_TRUE(p.wait_until([&] { return files.getNumRowsInTree() >= single_patches.size(); }));
+    tonvane_test::drain_messages();
+    EXPECT_EQ(names_listed(*left.file_view), single_patches);
+    for (const auto& name : single_patches)
+    {
+        const int before = frames_from_host(p);
+        ASSERT_TRUE(Patch_Library::click_file(p, *left.file_view, name)) << name;
         ASSERT_TRUE(p.wait_until([&] { return frames_from_host(p) > before; })) << name;
     }
 }

@@ -240,3 +240,69 @@ TEST(TuningProgram, FilesFromTheLoadAndSaveMenus)
     EXPECT_TRUE(
         saved.loadFileAsString().startsWith("! saved.scl\r\n!\r\nSecond\r\n 12\r\n!\r\n 119.92188\r\n"));
 }
+
+TEST(TuningProgram, EachTableFileTheSaveMenuWritesLoadsBackThroughLoadTable)
+{
+    auto options = tuning_edition();
+    options.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
+    Program p(options);
+    auto& page = open_tuning_page(p);
+    juce::TemporaryFile temp;
+    const auto folder = temp.getFile();
+    folder.createDirectory();
+    auto load_table = [&](const juce::File& file) {
+        p.dialogs().push_files({ file });
+        p.click(page_button(p, "Load"));
+        ASSERT_TRUE(p.menu_open());
+        ASSERT_TRUE(p.choose(nep_gui::Tuning::load_table_item));
+        p.settle();
+    };
+    const auto scale = folder.getChildFile("Source.scl");
+    ASSERT_TRUE(scale.replaceWithText(tonvane_test::twelve_pitch_scale(120.0, 200.0)));
+    load_table(scale);
+    ASSERT_TRUE(p.wait_until([&page] { return page.notes[61]->fine == 51; }));
+
+    struct Case
+    {
+        const char* item;
+        const char* typed;
+        const char* file;
+    } cases[] = {
+        { "Save Table...", "table", "table.xml" },
+        { nep_gui::Tuning::save_scala_item, "scale", "scale.scl" },
+        { nep_gui::Tuning::save_sysex_item, "dump", "dump.syx" },
+    };
+    for (const auto& c : cases)
+    {
+        p.dialogs().push_files({ folder.getChildFile(c.typed) });
+        p.click(page_button(p, "Save"));
+        ASSERT_TRUE(p.menu_open());
+        ASSERT_TRUE(p.choose(c.item)) << c.item;
+        ASSERT_TRUE(p.wait_until([&] { return folder.getChildFile(c.file).existsAsFile(); })) << c.file;
+    }
+
+    const auto other = folder.getChildFile("Other.scl");
+    ASSERT_TRUE(other.replaceWithText(tonvane_test::twelve_pitch_scale(150.0, 200.0)));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        load_table(other);
+        ASSERT_TRUE(p.wait_until([&page] { return page.notes[61]->fine == 128; }));
+        const auto file = folder.getChildFile(c.file);
+        load_table(file);
+        const tonvane_test::ScriptedDialogs::Request* asked = nullptr;
+        for (auto& r : p.dialogs().requests())
+            if (r.kind == Kind::choose_files)
+                asked = &r;
+        ASSERT_NE(asked, nullptr);
+        EXPECT_TRUE(juce::WildcardFileFilter(asked->file_request.patterns, "*", "").isFileSuitable(file))
+            << asked->file_request.patterns;
+        ASSERT_TRUE(p.wait_until([&page] { return page.notes[61]->fine == 51; }));
+    }
+    // Only the XML saver says that it saved; no load reported a fault.
+    juce::StringArray said;
+    for (auto& r : p.dialogs().requests())
+        if (r.kind == Kind::message)
+            said.add(r.message);
+    EXPECT_EQ(said, juce::StringArray{ "Saved table.xml successfully" });
+}

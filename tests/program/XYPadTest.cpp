@@ -2,6 +2,7 @@
 // pads' right-click menu, the knobs' mapping menu and (in an edition without right-click menus)
 // the Map buttons map parameters to their axes; a drag moves the mapped knobs and reaches the
 // synth; the mappings travel with the patch and the global set with the settings.
+#include "app/UserFolders.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/panels/LabeledControl.h"
 #include "gui/perform/XYPanel.h"
@@ -207,14 +208,51 @@ TEST(XYPadProgram, TheGlobalSetSurvivesARestart)
     EXPECT_EQ(pad(p, 2).axis(true).source, nullptr);
     EXPECT_FALSE(p.window().presets_ui_dirty);
 
-    p.restart();
-    open_xy(p);
+    // Kept in the settings file as an XML document: the declaration, then wrapped lines.
+    const auto settings = nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties");
+    auto stored = [&settings] {
+        juce::PropertiesFile::Options o;
+        return juce::PropertiesFile(settings, o).getValue(nep_gui::XYPanel::element_name);
+    };
+    ASSERT_TRUE(p.wait_until([&] { return stored().isNotEmpty(); }));
+    auto check_document = [&] {
+        const auto text = stored();
+        EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << text;
+        auto lines = juce::StringArray::fromLines(text);
+        lines.removeEmptyStrings();
+        EXPECT_GT(lines.size(), 3) << text;
+        EXPECT_EQ(lines[1], "<xy_global>") << text;
+    };
+    check_document();
+
     const auto label = p.parameter(cutoff)->label.isNotEmpty() ? p.parameter(cutoff)->label
                                                                : p.parameter(cutoff)->display_name;
-    EXPECT_EQ(global_axes()[5], "Map to global XY 3-Y: " + label);
-    p.close_menus();
-    EXPECT_EQ(pad(p, 2).axis(true).source, nullptr) << "after a start the per-patch set is in use";
-    EXPECT_EQ(xy_panel(p).get_mapped(true)[5], p.parameter(cutoff));
+    auto check_after_start = [&] {
+        open_xy(p);
+        EXPECT_EQ(global_axes()[5], "Map to global XY 3-Y: " + label);
+        p.close_menus();
+        EXPECT_EQ(pad(p, 2).axis(true).source, nullptr) << "after a start the per-patch set is in use";
+        EXPECT_EQ(xy_panel(p).get_mapped(true)[5], p.parameter(cutoff));
+    };
+    p.restart();
+    check_after_start();
+    check_document();
+
+    // A file of the older form, the mapping as an element of the settings file, is still read.
+    p.restart([&] {
+        auto root = juce::parseXML(stored());
+        ASSERT_NE(root, nullptr);
+        juce::PropertiesFile::Options o;
+        juce::PropertiesFile file(settings, o);
+        file.setValue(nep_gui::XYPanel::element_name, root->toString());
+        ASSERT_TRUE(file.save());
+        const auto written = juce::parseXML(settings);
+        ASSERT_NE(written, nullptr);
+        const auto* value = written->getChildByAttribute("name", nep_gui::XYPanel::element_name);
+        ASSERT_NE(value, nullptr);
+        ASSERT_NE(value->getChildByName(nep_gui::XYPanel::element_name), nullptr);
+    });
+    check_after_start();
 }
 
 TEST(XYPadProgram, ALoadedPatchShowsItsMappingUneditedAndClearXMarksItEdited)
