@@ -280,6 +280,12 @@ TEST(PerformanceView, TheMorphBarMorphsBetweenPerformBanksOneAndTwo)
     auto& bar = page(p).get_morph_panel().bar;
     ASSERT_TRUE(p.wait_until([&] { return bar.isShowing(); }));
     p.settle(); // the page lays the bar out after showing it
+    // The selector beside each end names the bank that end reaches.
+    auto& morph = page(p).get_morph_panel();
+    EXPECT_EQ(morph.preset_1.getText(), "1");
+    EXPECT_EQ(morph.preset_2.getText(), "2");
+    EXPECT_GT(morph.preset_1.getY(), bar.getBounds().getCentreY()) << "bank 1 beside the bar's bottom";
+    EXPECT_LT(morph.preset_2.getBottom(), bar.getBounds().getCentreY()) << "bank 2 beside its top";
     const auto c = bar.getLocalBounds().getCentre();
     p.drag(bar, { c.x, bar.getHeight() - 2 }, { c.x, 2 }, {}, 30);
     EXPECT_EQ((int) perform.slider_of(0)->getValue(), 100) << "the bar at its top reaches bank 2";
