@@ -562,6 +562,8 @@ private:
     void install_selection_guards();
     void fill_selector_grid(MultiCombo& box, int columns, int rows, const juce::StringArray& items);
     void fill_morph_and_rand(const juce::StringArray& labels);
+    /** The items of the morph and randomise patch selectors: "A001: name" for every slot. */
+    juce::StringArray morph_items() const;
     /** The patch selector's entries from the store; `take_current_name`: the current slot's
         name becomes the name of the patch in the editor. */
     void fill_names(bool with_slots, bool take_current_name);

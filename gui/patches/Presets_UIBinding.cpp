@@ -173,11 +173,8 @@ void Presets_UI::set_presets(nep_midi::Preset::Listener* listener, bool, nep_mid
     perform_layout(-1);
     presets_use_tablet_browser = true;
 
-    juce::StringArray labels;
-    for (int i = 0; i < store->size(); ++i)
-        labels.add(slot_label(i));
     if (!options.tuning_mode)
-        fill_morph_and_rand(labels);
+        fill_morph_and_rand(morph_items());
 
     perform_layout(-1);
     set_preset_names(true);
@@ -234,6 +231,26 @@ void Presets_UI::set_preset_names(bool with_slots)
 void Presets_UI::show_slot_names()
 {
     fill_names(names_with_slots, false);
+    auto* window = get_main_gui();
+    if (window == nullptr || options.tuning_mode)
+        return;
+    const auto items = morph_items();
+    if (window->rand_controls != nullptr)
+        window->rand_controls->rename_presets(items);
+    if (window->morph_controls != nullptr)
+        window->morph_controls->rename_presets(items);
+}
+
+juce::StringArray Presets_UI::morph_items() const
+{
+    // The slot over the patch's name in the grids; the box shows both.
+    juce::StringArray items;
+    for (int i = 0; presets != nullptr && i < presets->size(); ++i)
+    {
+        const auto* patch = presets->get(i, false, true, true);
+        items.add(slot_label(i) + ": " + (patch != nullptr ? patch->get_name(false, true) : juce::String()));
+    }
+    return items;
 }
 
 void Presets_UI::fill_names(bool with_slots, bool take_current_name)

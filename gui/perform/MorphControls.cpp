@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "gui/main/MainGUI_Base.h"
+#include "gui/perform/RandControls.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 #include "midi/patches/Preset.h"
@@ -34,6 +35,8 @@ MorphControls::MorphControls() : UIComponent_Base(nullptr, component_name)
     noise.setValue(0, juce::dontSendNotification);
     noise.setDoubleClickReturnValue(true, 0.0);
     noise.setTooltip(juce::translate("Noise"));
+    if (!nep_app::AppState::touch_form())
+        noise.set_has_label(true, RandControls::caption_size, juce::translate("Noise"));
 
     bar.setSliderStyle(juce::Slider::LinearHorizontal);
     bar.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
@@ -205,6 +208,12 @@ void MorphControls::fill_presets(const juce::StringArray& names)
                           morph_rules::preset_rows(names.size()));
 }
 
+void MorphControls::rename_presets(const juce::StringArray& names)
+{
+    rename_preset_items(preset_1, names);
+    rename_preset_items(preset_2, names);
+}
+
 void MorphControls::comboBoxChanged(juce::ComboBox* c)
 {
     // In callback mode the selectors choose what the callback morphs between (banks, not patches).
@@ -298,7 +307,8 @@ void MorphControls::lay_out_strip()
     if (!touch)
     {
         whole.flexDirection = Dir::column;
-        whole.items.add(box(mode_row, 1.0f).withMaxHeight(max_h).withMargin({ 0, 0, 5, 0 }));
+        whole.items.add(
+            box(mode_row, 1.0f).withMaxHeight(max_h + RandControls::caption_size + 3).withMargin({ 0, 0, 5, 0 }));
         whole.items.add(box(second_row, 1.0f).withMaxHeight(max_h));
     }
     else if (phone)

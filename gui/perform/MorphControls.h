@@ -95,6 +95,8 @@ public:
         in the first and the second in the second; the selector item count becomes their
         number. */
     void fill_presets(const juce::StringArray& names);
+    /** The patches' names changed: both preset selectors show the new ones, their choices stay. */
+    void rename_presets(const juce::StringArray& names);
 
     /** Morph exclusion ends because randomise exclusion has started: the button shows off, the
         exclusions are stored and the flag clears; the listeners are not told. */

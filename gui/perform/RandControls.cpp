@@ -57,10 +57,20 @@ void fill_preset_selectors(UIComponent_Base& panel, MultiCombo& first, MultiComb
     {
         host_selector_grid(*selector, &panel, host);
         SelectionComponent::Options o;
+        o.captions = names.size() > 0 && names[0].containsChar(':');
         selector->init(columns, rows, names, o);
     }
     first.setSelectedItemIndex(0, juce::dontSendNotification);
     second.setSelectedItemIndex(names.size() > 1 ? 1 : 0, juce::dontSendNotification);
+}
+
+void rename_preset_items(MultiCombo& selector, const juce::StringArray& names)
+{
+    if (selector.getNumItems() != names.size())
+        return;
+    const int chosen = selector.getSelectedItemIndex();
+    selector.set_items(names, false, {});
+    selector.setSelectedItemIndex(chosen, juce::dontSendNotification);
 }
 
 void load_chosen_patch(UIComponent_Base& panel, MultiCombo& selector)
@@ -165,6 +175,9 @@ void set_up_slider(MySlider& s, const juce::String& tip, int minimum, int maximu
     s.setRange(minimum, maximum, 1);
     s.setValue(value, juce::dontSendNotification);
     s.setTooltip(juce::translate(tip));
+    // The desktop names each slider above it; the touch forms keep the rows as they are.
+    if (!nep_app::AppState::touch_form())
+        s.set_has_label(true, RandControls::caption_size, juce::translate(tip));
 }
 
 int as_int(const juce::Slider& s)
@@ -299,6 +312,12 @@ void RandControls::init()
             if (auto* control = dynamic_cast<UIControl*>(c))
                 control->app = app;
     show_mode_controls();
+}
+
+void RandControls::rename_presets(const juce::StringArray& names)
+{
+    rename_preset_items(preset_1, names);
+    rename_preset_items(preset_2, names);
 }
 
 void RandControls::fill_presets(const juce::StringArray& names, int rows)

@@ -41,10 +41,14 @@ void switch_exclusion(nep_midi::Parameters* params, MainGUI_Base* window, nep_ap
 void host_selector_grid(MultiCombo& selector, juce::Component* owner, juce::Component* host);
 
 /** Fills a panel's two preset selectors with `names` in `columns` × `rows` grids hosted by
-    `host` (null: the main window), the first and second item chosen. */
+    `host` (null: the main window), the first and second item chosen. Items written "slot: name"
+    show the slot over the name in the grid. */
 void fill_preset_selectors(UIComponent_Base& panel, MultiCombo& first, MultiCombo& second,
                            const juce::StringArray& names, int columns, int rows,
                            juce::Component* host = nullptr);
+
+/** New texts for the items of a filled preset selector; its choice stays. */
+void rename_preset_items(MultiCombo& selector, const juce::StringArray& names);
 
 /** A preset selector's choice: the chosen patch of the set in use, loaded from its file when
     needed, rebuilds its SysEx image from its values. No choice (-1) does nothing. */
@@ -128,6 +132,9 @@ public:
     static const juce::StringArray source_items;    // "Internal", "Storage", "Both"
     static constexpr int slider_box_width = 30;
     static constexpr int slider_box_height = 20;
+    /** Font height of the captions over the sliders; the desktop's control row is this much
+        (and a gap) taller than the buttons' row. */
+    static constexpr int caption_size = 12;
 
     RandControls();
     ~RandControls() override;
@@ -150,6 +157,8 @@ public:
         rows), the first patch chosen in the first and the second in the second, and ranges the
         preset-count slider to 1 .. the number of patches. */
     void fill_presets(const juce::StringArray& names, int rows);
+    /** The patches' names changed: both preset selectors show the new ones, their choices stay. */
+    void rename_presets(const juce::StringArray& names);
 
     /** Randomise exclusion ends because morph exclusion has started: the button shows off, the
         exclusions are stored and the flag clears. The controls already show the other mode and

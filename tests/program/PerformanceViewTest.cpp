@@ -255,8 +255,12 @@ TEST(PerformanceView, TheBarsNameARenamedVirtualMacroAndAMappedTarget)
     EXPECT_EQ(caption->getText(), p.parameter("/filter1/cutoff")->display_name);
     for (int i = 0; i < perform_panel.get_num_custom(); ++i)
         if (perform_panel.get_mapped(i) == nullptr)
-            EXPECT_EQ(perform_panel.slider_of(i)->get_label(), nullptr)
-                << "an unmapped bar has no caption: " << i;
+        {
+            auto* unmapped = perform_panel.slider_of(i)->get_label();
+            ASSERT_NE(unmapped, nullptr) << "an unmapped bar says so: " << i;
+            EXPECT_TRUE(unmapped->isShowing()) << i;
+            EXPECT_EQ(unmapped->getText(), "[None]") << i;
+        }
 }
 
 TEST(PerformanceView, TheMorphBarMorphsBetweenPerformBanksOneAndTwo)
