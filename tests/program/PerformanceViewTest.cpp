@@ -7,6 +7,7 @@
 #include "app/UserFolders.h"
 #include "gui/main/MainGUI_Base.h"
 #include "support/ProgramPatches.h"
+#include "gui/widgets/LookAndFeelRules.h"
 #include "support/ProgramRig.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,13 @@ TEST(PerformanceView, TheMorphBarMorphsBetweenPerformBanksOneAndTwo)
     EXPECT_EQ(morph.preset_2.getText(), "2");
     EXPECT_GT(morph.preset_1.getY(), bar.getBounds().getCentreY()) << "bank 1 beside the bar's bottom";
     EXPECT_LT(morph.preset_2.getBottom(), bar.getBounds().getCentreY()) << "bank 2 beside its top";
+    // The exclude button's caption fits its box whole, in the font the look-and-feel draws it with.
+    auto& exclude = morph.exclude_button;
+    ASSERT_TRUE(exclude.isShowing());
+    const auto font = exclude.getLookAndFeel().getTextButtonFont(exclude, exclude.getHeight());
+    EXPECT_LE(nep_gui::laf_rules::widest_line(font, exclude.getButtonText()), (float) exclude.getWidth() - 4.0f)
+        << exclude.getButtonText();
+    EXPECT_TRUE(exclude.getTooltip().startsWith("Exclude Morph"));
     const auto c = bar.getLocalBounds().getCentre();
     p.drag(bar, { c.x, bar.getHeight() - 2 }, { c.x, 2 }, {}, 30);
     EXPECT_EQ((int) perform.slider_of(0)->getValue(), 100) << "the bar at its top reaches bank 2";
