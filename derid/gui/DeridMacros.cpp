@@ -138,7 +138,7 @@ void MacroAssignment::paint(juce::Graphics& g)
 {
     UIComponent_Section::paint(g);
     if (m_inactive)
-        g.fillAll(juce::Colour(macro_rules::unused_tab).withAlpha(0.6f));
+        g.fillAll(macro_rules::unused_shade);
 }
 
 //==============================================================================================

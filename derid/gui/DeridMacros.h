@@ -33,6 +33,8 @@ constexpr int first_section = 29;
 constexpr int renamed_mark = 256;
 const juce::Colour unused_tab{ 0xff808080 };
 const juce::Colour unused_entry{ 0xff383838 };
+/** Darkens a panel with no destination; its texts stay readable on it. */
+const juce::Colour unused_shade{ 0x73000000 };
 
 /** Incoming destination values the synth may not set (768, 769). */
 bool accept_incoming_dest(int value);

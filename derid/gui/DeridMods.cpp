@@ -145,7 +145,7 @@ void Mod::paint(juce::Graphics& g)
 {
     UIComponent_Section::paint(g);
     if (m_inactive)
-        g.fillAll(juce::Colour(0xff808080).withAlpha(0.6f));
+        g.fillAll(macro_rules::unused_shade);
 }
 
 synth_page::Header_Metrics Mod::slot_metrics() const

@@ -49,6 +49,8 @@ juce::Component* MainGUI_Base::layout_child(Layout_Child c)
         return tuning.get();
     case Layout_Child::organiser:
         return organiser.get();
+    case Layout_Child::organiser_favourites:
+        return organiser_favourites.get();
     case Layout_Child::performance_view:
         return performance_view.get();
     default:
@@ -311,7 +313,8 @@ void MainGUI_Base::set_child_visibility()
     // Over the status bar's left end, which the bar leaves free for it.
     logo.toFront(false);
     for (auto c : { Layout_Child::vmacros, Layout_Child::vmods, Layout_Child::seq_sliders, Layout_Child::tuning,
-                    Layout_Child::organiser, Layout_Child::motion, Layout_Child::synth_seq })
+                    Layout_Child::organiser, Layout_Child::organiser_favourites, Layout_Child::motion,
+                    Layout_Child::synth_seq })
         show(c);
 
     if (v[Layout_Child::midi_monitor] && sub_panel.get_mode() == SubPanel::mode_midi_monitor &&

@@ -240,7 +240,12 @@ Layout layout(const Layout_Input& in)
             out.put(Child::midi_monitor, { v.getX(), std::min(v.getY(), H), v.getWidth(), std::max(H - v.getY(), 0) });
     }
     if (in.has_patch_browse)
-        out.put(Child::organiser, { r.getX(), r.getY(), W, r.getHeight() });
+    {
+        // The favourites strip along the organiser's foot, in the height the view adds.
+        const int strip_h = std::min(organiser_extra_h, r.getHeight() / 2);
+        out.put(Child::organiser, { r.getX(), r.getY(), W, r.getHeight() - strip_h });
+        out.put(Child::organiser_favourites, { r.getX(), r.getBottom() - strip_h, W, strip_h });
+    }
 
     r.setHeight(std::max(r.getHeight() - 1, 0));
     out.content = r;
@@ -291,6 +296,7 @@ Visibility visibility(const Visibility_Input& in)
     set(Child::tuning, m == view_tuning);
     set(Child::midi_monitor, m == view_midi_monitor || in.sub_panel_mode == sub_midi_monitor);
     set(Child::organiser, m == view_organiser);
+    set(Child::organiser_favourites, m == view_organiser);
     set(Child::keyboard, m == view_keyboard);
     set(Child::drumpads, m == view_drumpads);
     set(Child::user_component, m == view_user);

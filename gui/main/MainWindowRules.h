@@ -136,6 +136,7 @@ enum class Child
     synth_seq,
     seq_sliders,
     organiser,
+    organiser_favourites,
     vmacros,
     vmods,
     sub_panel,

@@ -227,11 +227,12 @@ void SubPanel::resized()
     {
         rand_morph_column.flexDirection = juce::FlexBox::Direction::column;
         auto panel_item = [](juce::Component* c) {
-            return c != nullptr ? juce::FlexItem(*c).withFlex(2.0f) : juce::FlexItem().withFlex(2.0f);
+            return c != nullptr ? juce::FlexItem(*c).withFlex(2.4f) : juce::FlexItem().withFlex(2.4f);
         };
-        rand_morph_column.items.add(juce::FlexItem(randomise_label).withFlex(1.0f));
+        // The panels' control rows carry captions over their sliders: the titles give them room.
+        rand_morph_column.items.add(juce::FlexItem(randomise_label).withFlex(0.6f));
         rand_morph_column.items.add(panel_item(rand_controls));
-        rand_morph_column.items.add(juce::FlexItem(morph_label).withFlex(1.0f));
+        rand_morph_column.items.add(juce::FlexItem(morph_label).withFlex(0.6f));
         rand_morph_column.items.add(panel_item(morph_controls));
         content.items.add(juce::FlexItem(rand_morph_column).withFlex(1.0f));
         break;

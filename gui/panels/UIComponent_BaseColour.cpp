@@ -23,6 +23,9 @@ void UIComponent_Base::show_colour_selector(juce::Colour colour, int index, juce
     auto selector = std::make_unique<juce::ColourSelector>(juce::ColourSelector::showSliders |
                                                            juce::ColourSelector::showColourspace);
     selector->setCurrentColour(colour, juce::dontSendNotification);
+    // The value boxes of its sliders write white: a dark ground keeps them readable.
+    selector->setColour(juce::ColourSelector::backgroundColourId, juce::Colour(0xff282828));
+    selector->setColour(juce::ColourSelector::labelTextColourId, juce::Colours::white);
     m_colour_selector = selector.get();
     selector->addChangeListener(this);
     selector->addComponentListener(this);

@@ -643,6 +643,9 @@ juce::String drag_hint(ViewMode left, ViewMode right, const juce::String& comman
     if (left == PresetBrowserSelectionComponent::External && is_set_view(right))
         // Only the database's cells can be dragged, into the right pane.
         return "DRAG & DROP: From " + set_label(left) + " to " + set_label(right) + copies + ". Hit ESC to cancel drop";
+    if (left == PresetBrowserSelectionComponent::Files)
+        return "FILES: Highlighting a patch file loads it and sends it to the synth; \">>\" copies it into the "
+               "selected slot after a question. Nothing is dragged from here";
     if (left == right || !is_set_view(left) || !is_set_view(right))
         return "DRAG & DROP: Hold " + command_word +
                " to insert; SHIFT to copy; Normal operation is swap. Hit ESC to cancel drop";

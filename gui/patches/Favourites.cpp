@@ -128,6 +128,11 @@ void Favourites::pressed(const Favourite& s, juce::Button* b)
     populate(plugin);
 }
 
+void Favourites::paint(juce::Graphics& g)
+{
+    g.fillAll(ground);
+}
+
 void Favourites::resized()
 {
     const bool plugins = plugin_build();

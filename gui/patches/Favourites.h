@@ -53,6 +53,7 @@ public:
     static constexpr const char* plugin_caption_text = "Plugin";
     static constexpr int num_slots = 16;
     static constexpr int caption_max_h = 15;
+    static inline const juce::Colour ground{ 0xff181818 };
 
     Favourites();
     ~Favourites() override;
@@ -66,7 +67,8 @@ public:
     /** The global group, and in plug-in builds the plug-in group. */
     void ui_post_create() override;
 
-    void paint(juce::Graphics&) override {}
+    /** A dark ground of its own, so that the white slot numbers read wherever the strip sits. */
+    void paint(juce::Graphics&) override;
     void resized() override;
 
     /** True in VST, VST3 and AU builds: the plug-in group is laid out and captioned. */

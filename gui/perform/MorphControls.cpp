@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "gui/main/MainGUI_Base.h"
+#include "gui/perform/RandControls.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 #include "midi/patches/Preset.h"
@@ -34,6 +35,8 @@ MorphControls::MorphControls() : UIComponent_Base(nullptr, component_name)
     noise.setValue(0, juce::dontSendNotification);
     noise.setDoubleClickReturnValue(true, 0.0);
     noise.setTooltip(juce::translate("Noise"));
+    if (!nep_app::AppState::touch_form())
+        noise.set_has_label(true, RandControls::caption_size, juce::translate("Noise"));
 
     bar.setSliderStyle(juce::Slider::LinearHorizontal);
     bar.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
@@ -260,9 +263,10 @@ void MorphControls::resized()
     // The performance page's vertical bar; the noise slider and dials toggle keep their places.
     const int w = getWidth(), h = getHeight();
     const int r = callback_mode ? 23 : 0;
-    preset_1.setBounds(0, 0, 50, 20);
+    // The bar's bottom is the first selector's choice, its top the second's.
+    preset_2.setBounds(0, 0, 50, 20);
     bar.setBounds(0, 10, w, h - 35 - r);
-    preset_2.setBounds(0, h - 20 - r, 50, 20);
+    preset_1.setBounds(0, h - 20 - r, 50, 20);
     if (callback_mode)
         exclude_button.setBounds(0, h - 22, 50, 22);
 }
@@ -297,7 +301,8 @@ void MorphControls::lay_out_strip()
     if (!touch)
     {
         whole.flexDirection = Dir::column;
-        whole.items.add(box(mode_row, 1.0f).withMaxHeight(max_h).withMargin({ 0, 0, 5, 0 }));
+        whole.items.add(
+            box(mode_row, 1.0f).withMaxHeight(max_h + RandControls::caption_size + 3).withMargin({ 0, 0, 5, 0 }));
         whole.items.add(box(second_row, 1.0f).withMaxHeight(max_h));
     }
     else if (phone)

@@ -346,8 +346,9 @@ void PerformControls::set_labels(const juce::StringArray& labels)
         const auto text = i < labels.size() ? labels[i] : juce::String();
         if (auto* labelled = dynamic_cast<LabelSlider*>(custom_controls[i]))
         {
-            labelled->m_label.setText(text, juce::dontSendNotification);
-            labelled->m_slider.text = text;
+            const auto shown = perform_rules::caption_or_unmapped(text);
+            labelled->m_label.setText(shown, juce::dontSendNotification);
+            labelled->m_slider.text = shown;
             show_bar_caption(i);
         }
         else if (auto* slider = slider_of(i))

@@ -57,6 +57,11 @@ enum class Layout
     plain         // the page's control sets
 };
 Layout choose_layout(bool page_layout, bool frameless, bool touch);
+/** What a control's caption shows: its caption, or "[None]" while nothing is mapped to it. */
+inline juce::String caption_or_unmapped(const juce::String& caption)
+{
+    return caption.isNotEmpty() ? caption : juce::String("[None]");
+}
 } // namespace perform_rules
 
 class PerformControls : public UIComponent_Base,

@@ -192,9 +192,10 @@ void PerformControls::set_control_caption(int i, const juce::String& text, juce:
     auto* c = custom_controls[i];
     if (auto* labelled = dynamic_cast<LabelSlider*>(c))
     {
-        labelled->m_label.setText(text, juce::dontSendNotification);
+        const auto shown = perform_rules::caption_or_unmapped(text);
+        labelled->m_label.setText(shown, juce::dontSendNotification);
         labelled->m_label.setColour(juce::Label::textColourId, colour);
-        labelled->m_slider.text = text;
+        labelled->m_slider.text = shown;
         labelled->setEnabled(enabled);
         show_bar_caption(i);
     }

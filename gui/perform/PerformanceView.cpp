@@ -144,6 +144,11 @@ void PerformanceView::init(MainGUI_Base* main, nep_midi::MIDIProcessor* midi)
     morph_panel.noise.setVisible(false);
     morph_panel.dials_toggle.setVisible(false);
     morph_panel.exclude_button.setVisible(true);
+    // "Exclude Morph" does not fit the bar's 50 pixels at any readable size: the short caption
+    // of the narrow forms, the whole name as its tip.
+    morph_panel.exclude_button.setButtonText(juce::translate("Excl"));
+    morph_panel.exclude_button.setTooltip(juce::translate("Exclude Morph") + ": " +
+                                          juce::translate("Exclude parameters"));
     juce::StringArray banks;
     for (int i = 1; i <= PerformControls::num_banks; ++i)
         banks.add(juce::String(i));

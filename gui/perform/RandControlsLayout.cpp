@@ -127,7 +127,9 @@ void RandControls::resized()
     if (desktop)
     {
         whole.flexDirection = Dir::column;
-        whole.items.add(item(mode_row, 1.0f).withMaxHeight(row_max_height).withMargin({ 0, 0, row_gap, 0 }));
+        whole.items.add(item(mode_row, 1.0f)
+                            .withMaxHeight(row_max_height + RandControls::caption_size + 3)
+                            .withMargin({ 0, 0, row_gap, 0 }));
         whole.items.add(item(buttons, 1.0f).withMaxHeight(row_max_height));
     }
     else

@@ -115,6 +115,9 @@ Setup::Setup(nep_app::AudioApp_Interface* a, Options o)
     zoom_slider.setColour(juce::Slider::textBoxTextColourId, juce::Colours::white);
     zoom_slider.addListener(this);
     addAndMakeVisible(zoom_slider);
+    zoom_label.setColour(juce::Label::textColourId, juce::Colours::white);
+    zoom_label.setJustificationType(juce::Justification::centredRight);
+    addAndMakeVisible(zoom_label);
 
     plugin_mode_combo.init(4, 1, { "1", "2", "3", "4" }, grid);
     addChildComponent(plugin_mode_combo);

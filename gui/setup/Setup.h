@@ -158,6 +158,8 @@ public:
     juce::TextEditor osc_out_port_editor{ "OSC Target Port" };
     juce::TextEditor osc_in_port_editor{ "OSC Receive Port" };
     juce::Slider zoom_slider{ juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
+    /** The zoom slider's name, left of it. */
+    juce::Label zoom_label{ "ZoomLabel", "Zoom" };
     static constexpr double zoom_step = 0.05;
     juce::Label version_label{ "Version", "" };
     juce::Label status_label{ "Status", "" };

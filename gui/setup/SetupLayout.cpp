@@ -32,6 +32,7 @@ constexpr float selector_row_h = 40.0f;
 constexpr int low_page_h = 240;
 constexpr int caption_h = 20;
 constexpr int low_caption_h = 15;
+constexpr int zoom_label_w = 55;
 
 // A row of selectors whose captions sit above their boxes: twice a plain row's share, so that
 // in a low page (the sub panel) the boxes stay tall enough to read.
@@ -306,6 +307,7 @@ void Setup::setup_desktop_flex()
         auto& row = new_row();
         row.items.add(flex1(perform_toggle));
         row.items.add(flex1(midi_monitor_toggle));
+        row.items.add(juce::FlexItem(zoom_label).withWidth((float) zoom_label_w));
         row.items.add(flex1(zoom_slider));
         switch_column.items.add(juce::FlexItem(row).withFlex(1.0f, 0.0f, 0.5f));
     }
@@ -324,7 +326,7 @@ void Setup::resized()
                  &osc_enable_toggle, &osc_out_port_editor, &osc_in_port_editor, &osc_button, &midi_in_toggle,
                  &midi_thru_toggle, &midi_sets_dirty_toggle, &show_vals_toggle, &show_vals_above_toggle,
                  &track_pc_toggle, &rescan_button, &show_all_midi_toggle, &load_all_button, &save_all_button,
-                 &zoom_slider })
+                 &zoom_slider, &zoom_label })
             c->setVisible(false);
 
     const int captions = getHeight() < low_page_h ? low_caption_h : caption_h;

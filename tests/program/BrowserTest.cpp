@@ -372,3 +372,28 @@ TEST(Browser, AFolderThatCannotBeReadIsRefusedWithAWord)
     EXPECT_EQ(said->message, "This folder cannot be read, so it is not added:\n\n" + gone.getFullPathName());
     EXPECT_EQ(b.m_path_list.rows.rows.size(), rows_before);
 }
+
+TEST(Browser, AnEmptyStorageAndTheFileViewSayWhatToDo)
+{
+    Program p; // a fresh home: the database holds nothing
+    open_browser(p);
+    auto& b = browser(p);
+    choose(p, b.m_mode, "Storage");
+    auto& pane = b.m_left;
+    ASSERT_EQ(pane.view_mode, nep_gui::PresetBrowserSelectionComponent::External);
+    EXPECT_TRUE(shown_cells(pane).isEmpty());
+    EXPECT_TRUE(pane.empty_hint.isShowing());
+    EXPECT_EQ(pane.empty_hint.getText(), nep_gui::PresetBrowserSelectionComponent::empty_database_hint);
+    EXPECT_TRUE(pane.empty_hint.getText().contains("\"Scan\""));
+    choose(p, b.m_mode, "Internal");
+    EXPECT_FALSE(pane.empty_hint.isShowing());
+
+    // The organiser's hint with the file view on the left says what that view does.
+    p.click(b.m_organise);
+    auto& o = organiser(p);
+    ASSERT_TRUE(p.wait_until([&] { return o.isShowing(); }));
+    ASSERT_TRUE(p.choose_in_grid(o.m_left.mode_combo, "Files"));
+    EXPECT_TRUE(o.m_drag_hint.getText().startsWith("FILES: Highlighting a patch file loads it"))
+        << o.m_drag_hint.getText();
+    EXPECT_FALSE(o.m_drag_hint.getText().contains("swap"));
+}

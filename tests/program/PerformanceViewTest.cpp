@@ -8,6 +8,7 @@
 #include "gui/main/MainGUI_Base.h"
 #include "gui/panels/LabeledControl.h"
 #include "support/ProgramPatches.h"
+#include "gui/widgets/LookAndFeelRules.h"
 #include "support/ProgramRig.h"
 
 #include <gtest/gtest.h>
@@ -256,8 +257,12 @@ TEST(PerformanceView, TheBarsNameARenamedVirtualMacroAndAMappedTarget)
     EXPECT_EQ(caption->getText(), p.parameter("/filter1/cutoff")->display_name);
     for (int i = 0; i < perform_panel.get_num_custom(); ++i)
         if (perform_panel.get_mapped(i) == nullptr)
-            EXPECT_EQ(perform_panel.slider_of(i)->get_label(), nullptr)
-                << "an unmapped bar has no caption: " << i;
+        {
+            auto* unmapped = perform_panel.slider_of(i)->get_label();
+            ASSERT_NE(unmapped, nullptr) << "an unmapped bar says so: " << i;
+            EXPECT_TRUE(unmapped->isShowing()) << i;
+            EXPECT_EQ(unmapped->getText(), "[None]") << i;
+        }
 }
 
 TEST(PerformanceView, TheMorphBarMorphsBetweenPerformBanksOneAndTwo)
@@ -281,6 +286,19 @@ TEST(PerformanceView, TheMorphBarMorphsBetweenPerformBanksOneAndTwo)
     auto& bar = page(p).get_morph_panel().bar;
     ASSERT_TRUE(p.wait_until([&] { return bar.isShowing(); }));
     p.settle(); // the page lays the bar out after showing it
+    // The selector beside each end names the bank that end reaches.
+    auto& morph = page(p).get_morph_panel();
+    EXPECT_EQ(morph.preset_1.getText(), "1");
+    EXPECT_EQ(morph.preset_2.getText(), "2");
+    EXPECT_GT(morph.preset_1.getY(), bar.getBounds().getCentreY()) << "bank 1 beside the bar's bottom";
+    EXPECT_LT(morph.preset_2.getBottom(), bar.getBounds().getCentreY()) << "bank 2 beside its top";
+    // The exclude button's caption fits its box whole, in the font the look-and-feel draws it with.
+    auto& exclude = morph.exclude_button;
+    ASSERT_TRUE(exclude.isShowing());
+    const auto font = exclude.getLookAndFeel().getTextButtonFont(exclude, exclude.getHeight());
+    EXPECT_LE(nep_gui::laf_rules::widest_line(font, exclude.getButtonText()), (float) exclude.getWidth() - 4.0f)
+        << exclude.getButtonText();
+    EXPECT_TRUE(exclude.getTooltip().startsWith("Exclude Morph"));
     const auto c = bar.getLocalBounds().getCentre();
     p.drag(bar, { c.x, bar.getHeight() - 2 }, { c.x, 2 }, {}, 30);
     EXPECT_EQ((int) perform.slider_of(0)->getValue(), 100) << "the bar at its top reaches bank 2";

@@ -26,8 +26,8 @@ const juce::Colour face_dark{ 0xff1c2028 };
 const juce::Colour pointer{ 0xffe8f2ff };
 const juce::Colour track{ 0xff101318 };
 const juce::Colour track_rim{ 0xff303744 };
-const juce::Colour slit{ 0xff020304 };
-const juce::Colour slit_light{ 0x40a0b8d8 };
+const juce::Colour slit{ 0xff56657c }; // a light rail in the dark groove, seen at any value
+const juce::Colour slit_light{ 0x60c8dcf0 };
 const juce::Colour fill_edge{ 0xff3d78b8 };
 const juce::Colour fill_core{ 0xffb8defa };
 const juce::Colour cap_top{ 0xffdfe4ec };

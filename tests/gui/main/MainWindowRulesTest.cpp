@@ -51,7 +51,8 @@ TEST(MainWindowLayout, DesktopRectanglesWithTheSubPanelClosedAndOpen)
         // Full-height pages start under the top line.
         EXPECT_EQ(l[Child::keyboard], R(0, 20, 1700, 830));
         EXPECT_EQ(l[Child::tuning], R(0, 20, 1700, c.height - 20));
-        EXPECT_EQ(l[Child::organiser], R(0, 42, 1700, 808));
+        EXPECT_EQ(l[Child::organiser], R(0, 42, 1700, 638));
+        EXPECT_EQ(l[Child::organiser_favourites], R(0, 680, 1700, 170));
         EXPECT_EQ(l[Child::no_startup_help_button], R(1495, 42, 200, 25));
         EXPECT_EQ(l[Child::second_selector], R(0, 845, 0, c.height - 850));
         EXPECT_FALSE(l.has(Child::midi_monitor));
@@ -75,7 +76,9 @@ TEST(MainWindowLayout, OrganiserViewIsTallerAndHasNoSubPanel)
     EXPECT_EQ(main_panel_h_for(850, view_organiser), 1020);
     EXPECT_EQ(sub_panel_h_for(view_organiser), 0);
     const auto l = layout(derid_desktop(1030, true, view_organiser));
-    EXPECT_EQ(l[Child::organiser], R(0, 42, 1700, 978));
+    // The favourites strip beside the organiser takes the height the view adds.
+    EXPECT_EQ(l[Child::organiser], R(0, 42, 1700, 808));
+    EXPECT_EQ(l[Child::organiser_favourites], R(0, 850, 1700, 170));
     EXPECT_EQ(l[Child::sub_panel], R(0, 1025, 1700, 0));
 }
 
@@ -291,6 +294,7 @@ TEST(MainWindowVisibility, TablePerView)
         EXPECT_EQ(v.patches_button_enabled, c.view != view_perform);
         for (auto p : pages)
             EXPECT_EQ(v[p], p == c.page) << (int) p;
+        EXPECT_EQ(v[Child::organiser_favourites], c.page == Child::organiser);
     }
 }
 

@@ -469,6 +469,8 @@ TEST(BrowserDrops, EachPairOfPanesTellsWhatADropOverwritesAndACopyOverAPatchAsks
         return juce::String("DRAG & DROP: From the database to ") + set +
                " a copy overwrites (asks first); CTRL to insert. Hit ESC to cancel drop";
     };
+    const juce::String files_hint = "FILES: Highlighting a patch file loads it and sends it to the synth; \">>\" "
+                                    "copies it into the selected slot after a question. Nothing is dragged from here";
     struct Case
     {
         View left, right;
@@ -494,8 +496,9 @@ TEST(BrowserDrops, EachPairOfPanesTellsWhatADropOverwritesAndACopyOverAPatchAsks
         // The database is no set: only its cells go, into the right pane.
         { E, I, true, false, false, false, Operation::copy, true, from_database("Internal") },
         { E, U, true, false, false, true, Operation::insert, false, from_database("User") },
-        // Beside the file view nothing can be dragged: the hint stays as it is.
-        { F, I, false, false, false, false, Operation::swap, false, swap_hint },
+        // Beside the file view nothing can be dragged: the hint says what the file view does.
+        { F, I, false, false, false, false, Operation::swap, false, files_hint },
+        { F, U, false, false, false, false, Operation::swap, false, files_hint },
     };
     for (const auto& c : cases)
     {

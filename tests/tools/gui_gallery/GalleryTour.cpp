@@ -7,6 +7,8 @@
 #include "gui/patches/PresetBrowser.h"
 #include "support/ProgramRig.h"
 
+#include <iostream>
+
 namespace
 {
 using tonvane_test::Program;
@@ -19,8 +21,8 @@ Program::Options tour_options(int skin, float zoom)
     return o;
 }
 
-const char* const tour_page_captions[] = { "Synth", "Perform", "Keys", "V-Macro", "V-Mod", "Macro", "Mod", "Tuning",
-                                      "MIDI Mon", "Synth" };
+const char* const tour_page_captions[] = { "Synth", "Keys", "V-Macro", "V-Mod", "Macro", "Mod", "Tuning", "MIDI Mon",
+                                           "Perform" };
 
 void tour_pages(tonvane_gallery::Gallery& gallery, int skin, float zoom)
 {
@@ -46,12 +48,27 @@ void tour_pages(tonvane_gallery::Gallery& gallery, int skin, float zoom)
             shot(name);
         }
 
+    // Some pages put their own buttons in the selector: a page not offered there is reached
+    // back through "Back" or the synth page, as a user would.
     for (auto* caption : tour_page_captions)
-        if (auto* button = program.find_text(caption))
+    {
+        auto* button = program.find_text(caption);
+        for (auto* way_back : { "Back", "Synth" })
+            if (button == nullptr)
+                if (auto* back = program.find_text(way_back))
+                {
+                    program.click(*back);
+                    program.settle();
+                    button = program.find_text(caption);
+                }
+        if (button != nullptr)
         {
             program.click(*button);
             shot(juce::String("page_") + juce::String(caption).replaceCharacter(' ', '_'));
         }
+        else
+            std::cerr << "gui_gallery: no page button \"" << caption << "\"\n";
+    }
 
     program.click(sub.browse_button);
     if (program.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }))

@@ -1,0 +1,155 @@
+// Whatever the value, a knob shows where it points and a fader shows where it runs, in the
+// skins a user starts with: probes of painted knobs and faders on the dark section grounds.
+#include "gui/widgets/LookAndFeel.h"
+#include "gui/widgets/LookAndFeelKeys.h"
+#include "gui/widgets/SkinRegistry.h"
+#include "gui/widgets/skins/MoonlightArt.h"
+#include "support/CurrentSkin.h"
+#include "support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+/** How far two colours lie apart: the largest difference of one channel, 0 to 1. */
+float distance(juce::Colour a, juce::Colour b)
+{
+    return std::max({ std::abs(a.getFloatRed() - b.getFloatRed()), std::abs(a.getFloatGreen() - b.getFloatGreen()),
+                      std::abs(a.getFloatBlue() - b.getFloatBlue()) });
+}
+
+constexpr float pi = juce::MathConstants<float>::pi;
+const juce::Colour grounds[] = { juce::Colour(0xff101010), juce::Colour(0xff202020) };
+const juce::Colour fill{ 0xffd05020 };
+
+struct Value_Case
+{
+    const char* name;
+    double value;
+    bool bipolar;
+};
+const Value_Case knob_values[] = {
+    { "minimum", 0.0, false },   { "centre", 63.5, false },  { "maximum", 127.0, false },
+    { "bipolar minimum", -64.0, true }, { "bipolar zero", 0.0, true }, { "bipolar maximum", 63.0, true },
+};
+
+class Skin_Readability : public ::testing::Test
+{
+protected:
+    Skin_Readability()
+    {
+        tonvane_test::TestHome::current()->reset();
+        const auto assets = tonvane_test::TestHome::current()->folder().getChildFile("assets");
+        EXPECT_TRUE(nep_gui::write_moonlight_pictures(assets.getChildFile("Moonlight")));
+        nep_app::Skin_Images::set_bundled_assets_root(assets);
+        nep_gui::add_skins(skins, false, 0);
+    }
+    ~Skin_Readability() override { nep_app::Skin_Images::set_bundled_assets_root({}); }
+
+    juce::Image paint(juce::Slider& slider, int skin, juce::Colour ground)
+    {
+        tonvane_test::Current_Skin current(skins[skin].renderer, skin);
+        slider.setLookAndFeel(&laf);
+        juce::Image canvas(juce::Image::ARGB, slider.getWidth(), slider.getHeight(), true);
+        {
+            juce::Graphics g(canvas);
+            g.fillAll(ground);
+            slider.paintEntireComponent(g, false);
+        }
+        slider.setLookAndFeel(nullptr);
+        return canvas;
+    }
+
+    static std::unique_ptr<juce::Slider> slider(juce::Slider::SliderStyle style, const Value_Case& v, int w, int h)
+    {
+        auto s = std::make_unique<juce::Slider>(style, juce::Slider::NoTextBox);
+        s->setRange(v.bipolar ? -64.0 : 0.0, v.bipolar ? 63.0 : 127.0);
+        s->setValue(v.value, juce::dontSendNotification);
+        s->getProperties().set(nep_gui::laf_keys::bipolar, v.bipolar);
+        s->setColour(juce::Slider::rotarySliderFillColourId, fill);
+        s->setBounds(0, 0, w, h);
+        return s;
+    }
+
+    /** Mean colour along the ray at `angle` (clockwise from 12 o'clock) between the radii. */
+    static juce::Colour ray(const juce::Image& image, juce::Point<float> c, float angle, float from, float to)
+    {
+        float sum[3] = {};
+        int n = 0;
+        for (float r = from; r <= to; r += 1.0f, ++n)
+        {
+            const auto p = image.getPixelAt((int) std::floor(c.x + r * std::sin(angle)),
+                                            (int) std::floor(c.y - r * std::cos(angle)));
+            sum[0] += p.getFloatRed();
+            sum[1] += p.getFloatGreen();
+            sum[2] += p.getFloatBlue();
+        }
+        return juce::Colour::fromFloatRGBA(sum[0] / (float) n, sum[1] / (float) n, sum[2] / (float) n, 1.0f);
+    }
+
+    juce::Array<nep_app::Skin> skins;
+    nep_gui::TonvaneLookAndFeel laf;
+};
+
+const int probed_skins[] = { nep_gui::orig_skin, nep_gui::tablet_skin, nep_gui::image_skin };
+
+TEST_F(Skin_Readability, a_knob_pointer_stands_out_from_the_knob_beside_it_at_every_value)
+{
+    for (int skin : probed_skins)
+        for (const auto& v : knob_values)
+            for (auto ground : grounds)
+            {
+                auto knob = slider(juce::Slider::RotaryHorizontalVerticalDrag, v, 100, 100);
+                const auto image = paint(*knob, skin, ground);
+                // The film strip turns through 270 degrees; the vector knobs through the slider's own angles.
+                const auto rotary = knob->getRotaryParameters();
+                const float start = skin == nep_gui::image_skin ? -0.75f * pi : rotary.startAngleRadians;
+                const float end = skin == nep_gui::image_skin ? 0.75f * pi : rotary.endAngleRadians;
+                const float pos = (float) knob->valueToProportionOfLength(v.value);
+                const float angle = start + pos * (end - start);
+                const auto area = laf.getSliderLayout(*knob).sliderBounds.toFloat();
+                const float radius = std::min(area.getWidth(), area.getHeight()) / 2.0f;
+                const auto c = area.getCentre();
+                const auto on = ray(image, c, angle, 0.25f * radius, 0.5f * radius);
+                for (float side : { -0.5f, 0.5f })
+                    EXPECT_GE(distance(on, ray(image, c, angle + side, 0.25f * radius, 0.5f * radius)), 0.25f)
+                        << "skin " << skin << ", " << v.name << ", ground " << ground.toDisplayString(false);
+            }
+}
+
+TEST_F(Skin_Readability, a_fader_track_stands_out_from_the_panel_at_every_value)
+{
+    const Value_Case values[] = { knob_values[0], knob_values[1], knob_values[2], knob_values[4] };
+    for (int skin : probed_skins)
+        for (bool vertical : { true, false })
+            for (const auto& v : values)
+                for (auto ground : grounds)
+                {
+                    auto fader = slider(vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal, v,
+                                        vertical ? 40 : 200, vertical ? 200 : 40);
+                    const auto image = paint(*fader, skin, ground);
+                    const auto area = laf.getSliderLayout(*fader).sliderBounds;
+                    const float pos = (float) fader->valueToProportionOfLength(v.value);
+                    // Along the track's middle line, away from the thumb.
+                    int seen = 0, standing_out = 0;
+                    for (float along = 0.1f; along <= 0.9f; along += 0.02f)
+                    {
+                        if (std::abs(along - pos) < 0.2f)
+                            continue;
+                        const auto p = vertical ? juce::Point<int>(area.getCentreX(),
+                                                                   area.getBottom() - (int) (along * area.getHeight()))
+                                                : juce::Point<int>(area.getX() + (int) (along * area.getWidth()),
+                                                                   area.getCentreY());
+                        ++seen;
+                        if (distance(image.getPixelAt(p.x, p.y), ground) >= 0.15f)
+                            ++standing_out;
+                    }
+                    EXPECT_GE(standing_out * 10, seen * 9)
+                        << "skin " << skin << (vertical ? ", vertical, " : ", horizontal, ") << v.name << ", ground "
+                        << ground.toDisplayString(false);
+                }
+}
+} // namespace
+
