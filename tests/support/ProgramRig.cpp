@@ -932,7 +932,6 @@ std::vector<juce::String> Program::differences_now()
     // The window's next turn shows what changed; the screen is read after it.
     if (!wait_until([this] { return !engine().get_ui_needs_update(); }, 3000))
         out.push_back("the window did not refresh its controls");
-    drain_messages(5);
     auto* params = app().get_params();
     if (params == nullptr)
         return out;
