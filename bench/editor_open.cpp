@@ -4,7 +4,8 @@
 // window adds (VmRSS of /proc/self/status), against the goals: build plus first paint under
 // 300 ms, under 150 MB added. With "--tuning" the edition's options give four tuning tables
 // (fine values 0..255), and the tuning page's second construction phase is timed on its own
-// (goal: under 100 ms).
+// (goal: under 100 ms). A line follows for the first show of each page the window builds only
+// when it is first shown (goal: under 100 ms each).
 #include "derid/DeridAudioProcessor.h"
 #include "support/DeridAppStart.h"
 #include "WidgetUpdateStream.h"
@@ -38,6 +39,30 @@ int count_components(juce::Component& c)
     for (auto* child : c.getChildren())
         n += count_components(*child);
     return n;
+}
+
+/** The first show of each page the window builds when it is first shown: its build, layout
+    and first paint, goal under 100 ms each. */
+void print_pages_built_late(nep_gui::MainGUI_Base& window)
+{
+    using Child = nep_gui::main_rules::Child;
+    const std::pair<Child, const char*> pages[] = { { Child::user_component, "user layout page" } };
+    for (auto& [child, name] : pages)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto* page = window.build_page(child);
+        if (page == nullptr)
+            continue;
+        if (page->getBounds().isEmpty())
+            page->setBounds(window.getLocalBounds());
+        page->setVisible(true);
+        const auto image = page->createComponentSnapshot(page->getLocalBounds());
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("first show of the %s: %.1f ms, %d components, %dx%d (goal: under 100 ms)\n", name, ms,
+                    count_components(*page), image.getWidth(), image.getHeight());
+        page->setVisible(false);
+    }
 }
 } // namespace
 
@@ -104,6 +129,8 @@ int main(int argc, char** argv)
                         "panel's listener, at most %d in one turn (goal: at most 1)\n",
                         stream.messages, stream.updates, stream.turns_with_updates, stream.turns,
                         stream.deliveries, stream.max_deliveries_per_turn);
+            if (auto* main_window = dynamic_cast<nep_gui::MainGUI_Base*>(window))
+                print_pages_built_late(*main_window);
             if (with_tuning)
                 if (auto* main_window = dynamic_cast<nep_gui::MainGUI_Base*>(window))
                 {

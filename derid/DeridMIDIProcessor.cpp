@@ -85,16 +85,60 @@ void MIDIProcessor::send_preset_sysex_later(const nep_midi::Sysex_Buffer& image,
     send.image.assign(image.get_data(), image.get_data() + image.size);
     send.category = category;
     send.slot = slot;
+    std::lock_guard<std::mutex> guard(send_lock);
+    // A newer image replaces one still waiting right before it.
+    if (!queued.empty() && queued.back().messages.empty())
+        queued.back() = std::move(send);
+    else
+        queue_send(std::move(send));
+}
+
+void MIDIProcessor::send_batch(Send_Batch batch)
+{
+    Queued_Send send;
+    send.messages = std::move(batch);
+    std::lock_guard<std::mutex> guard(send_lock);
+    ++batches_open;
+    queue_send(std::move(send));
+}
+
+bool MIDIProcessor::queue_behind_batches(nep_midi::MIDIPort& port, const juce::MidiMessage& message)
+{
+    std::lock_guard<std::mutex> guard(send_lock);
+    if (batches_open == 0)
+        return false;
+    if (!queued.empty() && !queued.back().messages.empty())
+        queued.back().messages.push_back({ &port, message });
+    else
     {
-        std::lock_guard<std::mutex> guard(send_lock);
-        if (!queued)
-            ++sends_open;
-        queued = std::move(send);
-        if (send_thread == nullptr)
-        {
-            send_thread = std::make_unique<Send_Thread>(*this);
-            send_thread->startThread();
-        }
+        Queued_Send send;
+        send.messages.push_back({ &port, message });
+        ++batches_open;
+        queue_send(std::move(send));
+    }
+    return true;
+}
+
+void MIDIProcessor::send_batch_patch()
+{
+    if (!get_setting_bool("auto_send"))
+    {
+        nep_midi::MIDIProcessor::send_batch_patch();
+        return;
+    }
+    if (auto* image = edited_patch_image())
+        send_preset_sysex_later(*image, -1, -1);
+    listeners.call([](Listener& l) { l.midi_update_needs_send(false); });
+}
+
+void MIDIProcessor::queue_send(Queued_Send send)
+{
+    queued.push_back(std::move(send));
+    ++sends_open;
+    if (send_thread == nullptr)
+    {
+        send_thread = std::make_unique<Send_Thread>(*this);
+        send_thread->startThread();
     }
     send_thread->wake.signal();
 }
@@ -116,12 +160,19 @@ void MIDIProcessor::run_queued_sends()
         Queued_Send send;
         {
             std::lock_guard<std::mutex> guard(send_lock);
-            if (!queued)
+            if (queued.empty())
                 return;
-            send = std::move(*queued);
-            queued.reset();
+            send = std::move(queued.front());
+            queued.pop_front();
         }
-        if (send.category == -1)
+        if (!send.messages.empty())
+        {
+            for (auto& m : send.messages)
+                m.port->send(m.message);
+            std::lock_guard<std::mutex> guard(send_lock);
+            --batches_open;
+        }
+        else if (send.category == -1)
             send_synth(send.image.data());
         else
             sysex->send_sysex_buf(send.category, send.slot, send.image.data(), -1);
@@ -135,9 +186,11 @@ void MIDIProcessor::stop_send_thread()
     {
         std::lock_guard<std::mutex> guard(send_lock);
         thread = std::move(send_thread);
-        if (queued)
-            --sends_open;
-        queued.reset();
+        for (auto& send : queued)
+            if (!send.messages.empty())
+                --batches_open;
+        sends_open -= (int) queued.size();
+        queued.clear();
     }
     if (thread == nullptr)
         return;
@@ -149,11 +202,11 @@ void MIDIProcessor::stop_send_thread()
     sysex->set_transfer_abort(false);
 }
 
-void MIDIProcessor::send_edited_patch()
+const nep_midi::Sysex_Buffer* MIDIProcessor::edited_patch_image()
 {
     auto* patch = presets != nullptr ? presets->get_temp_preset(0) : nullptr;
     if (patch == nullptr)
-        return;
+        return nullptr;
     int instance = parameters != nullptr ? parameters->get_engine_state().current_instance.load() : -1;
     // Before any part was selected the values are those of the synth's one patch image.
     if (instance < 0)
@@ -162,8 +215,13 @@ void MIDIProcessor::send_edited_patch()
     const nep_midi::Parameters::Stored_Values kept(parameters);
     patch->save_gui(instance, false, false);
     kept.restore();
-    if (patch->to_sysex(false, true) >= 0)
-        send_preset_sysex(patch->get_sysex_buf(), -1, -1);
+    return patch->to_sysex(false, true) >= 0 ? &patch->get_sysex_buf() : nullptr;
+}
+
+void MIDIProcessor::send_edited_patch()
+{
+    if (auto* image = edited_patch_image())
+        send_preset_sysex(*image, -1, -1);
 }
 
 void MIDIProcessor::fetch_full_synth_state(bool skip)

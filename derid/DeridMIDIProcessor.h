@@ -4,9 +4,9 @@
 #include "midi/engine/MIDIProcessor.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 namespace nep_tv::Derid
@@ -77,10 +77,11 @@ public:
         the SysEx layer's `send_sysex_buf(category, slot, ...)`. Blocks for the transfer. */
     void send_preset_sysex(const nep_midi::Sysex_Buffer& image, int category, int slot);
     /** The same on the engine's send thread: the image is copied and the call returns at once.
-        A newer image replaces one still waiting; sends run one at a time, in order. Any
-        thread. */
+        A newer image replaces one still waiting last in the queue; sends and batches run one at
+        a time, in order. Any thread. */
     void send_preset_sysex_later(const nep_midi::Sysex_Buffer& image, int category, int slot);
-    /** Whether a send queued by `send_preset_sysex_later` has not finished yet. */
+    /** Whether a send queued by `send_preset_sysex_later` or a batch of messages has not
+        finished yet. */
     bool is_sending() const { return sends_open.load() > 0; }
 
     /** Delay from the last program change of the synth to its refresh fetch. */
@@ -91,6 +92,12 @@ protected:
     /** The automatic send: the editor's values go into the store's temporary patch, whose image
         is built and sent to the synth's edit slot. Nothing without a patch store. */
     void send_edited_patch() override;
+    /** Batches go out on the send thread, behind the sends queued before them; a message sent
+        while batches wait goes behind them. */
+    void send_batch(Send_Batch batch) override;
+    bool queue_behind_batches(nep_midi::MIDIPort& port, const juce::MidiMessage& message) override;
+    /** With "auto_send", the patch goes out on the send thread after the batch. */
+    void send_batch_patch() override;
 
 private:
     /** The thread that runs queued sends. */
@@ -105,13 +112,19 @@ private:
         MIDIProcessor& engine;
     };
 
+    /** A patch image, or a batch of short messages when `messages` is not empty. */
     struct Queued_Send
     {
         std::vector<juce::uint8> image;
         int category = -1;
         int slot = -1;
+        Send_Batch messages;
     };
 
+    /** The temporary patch filled with the editor's values and its image built; null without
+        a patch store or an image. Message thread. */
+    const nep_midi::Sysex_Buffer* edited_patch_image();
+    void queue_send(Queued_Send send); // under send_lock
     void run_queued_sends();
     void stop_send_thread();
 
@@ -126,8 +139,9 @@ private:
     std::atomic<juce::int64> last_sent_pc_ms{ 0 };
     nep_midi::MyLambdaInvoker pc_refresh; // message thread
     nep_midi::Alive_Token alive;
-    std::mutex send_lock;               // guards `queued` and the thread's start
-    std::optional<Queued_Send> queued;  // the next send; a newer one replaces it
+    std::mutex send_lock;               // guards `queued`, `batches_open` and the thread's start
+    std::deque<Queued_Send> queued;     // the sends to run, in order
+    int batches_open = 0;               // batches queued or running
     std::atomic<int> sends_open{ 0 };   // queued or running sends
     std::unique_ptr<Send_Thread> send_thread;
 };

@@ -273,7 +273,7 @@ void MainGUI_Base::init(bool with_controls)
     initialised = true;
     has_seq = switch_on("has_seq");
     full = !nep_app::AppState::touch_form() && (bool) setting("show_sub_panel", false);
-    build_user_layout_page();
+    prepare_user_layout_page();
     add_help_texts();
     listen_to_engine();
     listen_to_parameters();

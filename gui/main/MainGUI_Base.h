@@ -228,6 +228,9 @@ public:
     /** The child that the layout places as `c`; null while the window has none. A panel that
         joins the window later answers for its slot here. */
     virtual juce::Component* layout_child(Layout_Child c);
+    /** The child `c`, built now and placed where the layout puts it when it is a page built on
+        its first show (the user layout page); what `layout_child` answers for the others. */
+    juce::Component* build_page(Layout_Child c);
     /** The edition lays its own content (the synth page) into `area`. */
     virtual void main_gui_resized(const juce::Rectangle<int>& area) { juce::ignoreUnused(area); }
     main_rules::Form form() const;
@@ -834,7 +837,9 @@ public:
     void select_current_preset();
 
 protected:
-    /** `init`'s steps for the user layout page and the settings page. */
+    /** `init`'s steps for the user layout page (its stored pages read into the model; the page
+        itself is built on its first show) and the settings page. */
+    void prepare_user_layout_page();
     void build_user_layout_page();
     void set_up_settings_page();
     std::unique_ptr<CustomLayout> user_component;

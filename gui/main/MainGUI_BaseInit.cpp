@@ -18,6 +18,13 @@ namespace
 constexpr const char* version_notice = "  -  editor and librarian for the Vurarazevi synths";
 } // namespace
 
+void MainGUI_Base::prepare_user_layout_page()
+{
+    auto* a = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app());
+    if (auto* model = a != nullptr ? a->get_user_layout() : nullptr)
+        CustomLayout::prepare_model(*model, false);
+}
+
 void MainGUI_Base::build_user_layout_page()
 {
     auto* a = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app());

@@ -56,6 +56,25 @@ juce::Component* MainGUI_Base::layout_child(Layout_Child c)
     }
 }
 
+juce::Component* MainGUI_Base::build_page(Layout_Child c)
+{
+    if (auto* built = layout_child(c))
+        return built;
+    switch (c)
+    {
+    case Layout_Child::user_component:
+        build_user_layout_page();
+        break;
+    default:
+        return nullptr;
+    }
+    auto* page = layout_child(c);
+    if (page != nullptr)
+        if (const auto l = layout(layout_input()); l.has(c))
+            page->setBounds(l[c]);
+    return page;
+}
+
 Form MainGUI_Base::form() const
 {
     Form f;
@@ -301,7 +320,7 @@ void MainGUI_Base::set_child_visibility()
     midi_monitor.setVisible(v[Layout_Child::midi_monitor]);
 
     for (auto c : { Layout_Child::keyboard, Layout_Child::drumpads, Layout_Child::user_component })
-        if (auto* child = layout_child(c))
+        if (auto* child = v[c] ? build_page(c) : layout_child(c))
         {
             if (v[c] && child->getParentComponent() != this)
                 addChildComponent(child);

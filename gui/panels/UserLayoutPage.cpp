@@ -68,6 +68,14 @@ juce::StringArray numbers(int from, int to)
     return a;
 }
 
+/** The most columns (or rows) a page's grid takes on a phone or elsewhere. */
+int grid_limit(bool phone, bool columns)
+{
+    if (columns)
+        return phone ? 4 : 12;
+    return phone ? 3 : 8;
+}
+
 void make_edit_slider(MySlider& s)
 {
     s.setSliderStyle(juce::Slider::LinearHorizontal);
@@ -105,13 +113,13 @@ CustomLayout::CustomLayout(nep_app::AudioApp_Interface* app, nep_midi::UserLayou
     m_label_font_size = 18;
 
     const bool phone = nep_app::AppState::m_phone;
-    max_cols = phone ? 4 : 12;
-    max_rows = phone ? 3 : 8;
+    max_cols = grid_limit(phone, true);
+    max_rows = grid_limit(phone, false);
     num_pages = layout.max_pages;
     cols = phone ? 4 : 6;
     rows = phone ? 3 : 5;
 
-    layout.init(multi_app, max_cols, max_rows);
+    prepare_model(layout, multi_app);
     if (app_state != nullptr)
     {
         show_pages = app_state->get_setting_bool(show_pages_key, false);
@@ -197,6 +205,13 @@ CustomLayout::CustomLayout(nep_app::AudioApp_Interface* app, nep_midi::UserLayou
 
     if (!multi_app)
         set_page(0);
+}
+
+void CustomLayout::prepare_model(nep_midi::UserLayout& model, bool multi)
+{
+    const bool phone = nep_app::AppState::m_phone;
+    if (model.pages.isEmpty())
+        model.init(multi, grid_limit(phone, true), grid_limit(phone, false));
 }
 
 CustomLayout::~CustomLayout()

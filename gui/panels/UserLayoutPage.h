@@ -54,6 +54,10 @@ public:
                  nep_midi::MIDIProcessor* engine = nullptr);
     ~CustomLayout() override;
 
+    /** Reads the stored pages into an empty model, with the grid limits of a page on this form.
+        The window does it at start; the page, built when first shown, finds them read. */
+    static void prepare_model(nep_midi::UserLayout& layout, bool multi_app);
+
     /** Refills `params` with the parameters a cell may name, entry 0 null ("None"); returns
         their names position for position. */
     juce::StringArray get_params(nep_midi::MIDIProcessor* midi, juce::Array<nep_midi::Parameter*>& params);

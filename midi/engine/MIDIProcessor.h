@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace nep_app
 {
@@ -389,6 +390,40 @@ public:
     bool output_control(Parameter& p, bool refresh, bool allow_sysex = true, bool unused = false,
                         bool force = false, bool unused2 = false, bool unused3 = false, bool unused4 = false);
 
+    /** A short message bound for a port's device. */
+    struct Short_Send
+    {
+        MIDIPort* port = nullptr;
+        juce::MidiMessage message;
+    };
+    using Send_Batch = std::vector<Short_Send>;
+    /** Between `begin_send_batch` and the matching `end_send_batch` the short messages sent on
+        the message thread are collected instead of sent; the outermost end hands them to
+        `send_batch` at once, in order. A parameter with only a SysEx place asks for one patch
+        send after the batch instead of one each. Nests. Message thread. */
+    void begin_send_batch();
+    void end_send_batch();
+    /** Opens a batch for its lifetime; nothing without an engine. */
+    class Scoped_Send_Batch
+    {
+    public:
+        explicit Scoped_Send_Batch(MIDIProcessor* e) : engine(e)
+        {
+            if (engine != nullptr)
+                engine->begin_send_batch();
+        }
+        ~Scoped_Send_Batch()
+        {
+            if (engine != nullptr)
+                engine->end_send_batch();
+        }
+        Scoped_Send_Batch(const Scoped_Send_Batch&) = delete;
+        Scoped_Send_Batch& operator=(const Scoped_Send_Batch&) = delete;
+
+    private:
+        MIDIProcessor* engine;
+    };
+
     /** Binds a control and its parameter (at `index`) to the parameter's controller ids on a
         port; false when the parameter already has a control or a slot is taken. Message
         thread. */
@@ -500,8 +535,21 @@ protected:
     /** The channel (1..16) of a parameter on its port; -1 (the port's default) when its
         channel slot has none. */
     int get_param_channel(const Parameter& p) const;
-    /** Sends on the port's device, or to the host with host MIDI. */
+    /** Sends on the port's device, or to the host with host MIDI; inside a batch, collects. */
     bool send_short(MIDIPort& port, const juce::MidiMessage& message);
+    /** Sends a closed batch: the base sends it at once, in order, on the caller's thread. An
+        edition with a send thread queues it there. */
+    virtual void send_batch(Send_Batch batch);
+    /** After a batch that changed SysEx-only parameters: the patch goes out (with "auto_send")
+        or the listeners hear that the synth is out of date, once; as `output_sysex` does. */
+    virtual void send_batch_patch();
+    /** True when a short message sent outside a batch was queued behind batches still going
+        out, so that it does not overtake them; the base sends at once. Any thread. */
+    virtual bool queue_behind_batches(MIDIPort&, const juce::MidiMessage&) { return false; }
+
+    int batch_depth = 0;               // message thread
+    Send_Batch open_batch;             // message thread
+    bool batch_wants_patch = false;    // message thread
 
     std::atomic<bool> host_midi { false };
     std::atomic<int> host_bank_msb { 0 };

@@ -92,7 +92,51 @@ bool MIDIProcessor::send_short(MIDIPort& port, const juce::MidiMessage& message)
             app->add_msg_to_host_output(message);
         return true;
     }
+    if (juce::MessageManager::existsAndIsCurrentThread() && batch_depth > 0)
+    {
+        open_batch.push_back({ &port, message });
+        return true;
+    }
+    if (queue_behind_batches(port, message))
+        return true;
     return port.send(message);
+}
+
+// Batches ---------------------------------------------------------------------------------------
+
+void MIDIProcessor::begin_send_batch()
+{
+    ++batch_depth;
+}
+
+void MIDIProcessor::end_send_batch()
+{
+    if (batch_depth <= 0 || --batch_depth > 0)
+        return;
+    auto batch = std::move(open_batch);
+    open_batch.clear();
+    if (!batch.empty())
+        send_batch(std::move(batch));
+    if (std::exchange(batch_wants_patch, false))
+        send_batch_patch();
+}
+
+void MIDIProcessor::send_batch(Send_Batch batch)
+{
+    for (auto& s : batch)
+        if (s.port != nullptr)
+            s.port->send(s.message);
+}
+
+void MIDIProcessor::send_batch_patch()
+{
+    if (!get_setting_bool("auto_send"))
+    {
+        listeners.call([](Listener& l) { l.midi_update_needs_send(true); });
+        return;
+    }
+    send_edited_patch();
+    listeners.call([](Listener& l) { l.midi_update_needs_send(false); });
 }
 
 // Control output --------------------------------------------------------------------------------
@@ -606,7 +650,11 @@ bool MIDIProcessor::output_sysex(int, int, int, bool& handled)
     if (main_gui == nullptr)
         return false;
 
-    if (get_setting_bool("auto_send"))
+    if (juce::MessageManager::existsAndIsCurrentThread() && batch_depth > 0)
+    {
+        batch_wants_patch = true; // one send, or one notice, when the batch closes
+    }
+    else if (get_setting_bool("auto_send"))
     {
         send_edited_patch();
         listeners.call([](Listener& l) { l.midi_update_needs_send(false); });

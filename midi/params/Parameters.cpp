@@ -3,6 +3,8 @@
 
 #include "app/AppState.h"
 
+#include <optional>
+
 namespace nep_midi
 {
 std::mutex Parameters::m_mutex;
@@ -100,6 +102,10 @@ int Parameters::iterate_parameters(const juce::String&, const Visitor& visitor, 
 {
     if (!visitor)
         return 0;
+    // What a walk sends goes out as one batch when it ends.
+    std::optional<MIDIProcessor::Scoped_Send_Batch> batch;
+    if (send)
+        batch.emplace(midi_processor);
 
     const int part = engine.current_part.load();
     const int instance = engine.current_instance.load();

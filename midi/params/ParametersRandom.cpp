@@ -6,6 +6,7 @@
 #include "midi/engine/MIDIProcessor.h"
 
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace nep_midi
@@ -58,6 +59,10 @@ void Parameters::rand(int mode, int a, int b, int c, int d, bool dials_only, int
 {
     const bool was_randomising = randomising;
     randomising = true;
+    // The values go out as one batch when the call ends.
+    std::optional<MIDIProcessor::Scoped_Send_Batch> batch;
+    if (output)
+        batch.emplace(midi_processor);
 
     auto finish = [this, was_randomising] {
         if (!was_randomising)

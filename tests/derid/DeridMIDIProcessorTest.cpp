@@ -105,6 +105,34 @@ TEST(DeridMIDIProcessor, QueuedSendsLeaveTheCallerAndTheNewestWaitingImageWins)
     EXPECT_TRUE(rig.synth->violations().empty());
 }
 
+TEST(DeridMIDIProcessor, ABatchLeavesTheCallerWholeAndLaterMessagesStayBehindIt)
+{
+    DeridSynthRig rig;
+    auto& engine = rig.engine();
+    const int port = nep_midi::MIDIProcessor::synth_port;
+    auto send = [&](int controller) {
+        ASSERT_TRUE(engine.output_raw_msg(port, juce::MidiMessage::controllerEvent(1, controller, 1)));
+    };
+    rig.device->clear_sent();
+    engine.begin_send_batch();
+    send(20);
+    send(21);
+    engine.begin_send_batch(); // nested: it closes with the outer one
+    send(22);
+    engine.end_send_batch();
+    send(23);
+    EXPECT_TRUE(rig.device->sent().empty());
+    engine.end_send_batch();
+    send(24); // outside the batch, sent while it may still be going out
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return !engine.is_sending(); }, 20000));
+
+    std::vector<int> controllers;
+    for (auto& m : rig.device->sent())
+        if (m.isController())
+            controllers.push_back(m.getControllerNumber());
+    EXPECT_EQ(controllers, (std::vector<int>{ 20, 21, 22, 23, 24 }));
+}
+
 TEST(DeridMIDIProcessor, AnEngineGoingAwayEndsASendThatWaitsForTheSynth)
 {
     DeridSynthRig rig;

@@ -73,6 +73,8 @@ TEST(UserLayoutPage, IsReachedFromTheSelectorAndATwoByTwoPageIsEditedAndStored)
     check(*program.app().get_user_layout(), first.param, last.param);
 
     program.restart();
+    // The stored pages are read at start; the page itself waits for its first show.
+    EXPECT_EQ(program.window().get_user_component(), nullptr);
     check(*program.app().get_user_layout(), first.param, last.param);
     auto& again = open_user_page(program);
     EXPECT_TRUE(again.isShowing());

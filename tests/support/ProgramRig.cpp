@@ -346,6 +346,8 @@ void Program::settle()
 
 void Program::flush_midi()
 {
+    // Batches and patch sends go out on the engine's send thread.
+    require(wait_until([this] { return !engine().is_sending(); }, 20000), "the engine's sends go out");
     devices.flush();
     drain_messages();
     step_done();
