@@ -211,7 +211,10 @@ const nep_midi::Sysex_Buffer* MIDIProcessor::edited_patch_image()
     // Before any part was selected the values are those of the synth's one patch image.
     if (instance < 0)
         instance = patch_image::image_index;
+    // The sound goes to the synth, not into the store: its marks stay until a store.
+    const nep_midi::Parameters::Stored_Values kept(parameters);
     patch->save_gui(instance, false, false);
+    kept.restore();
     return patch->to_sysex(false, true) >= 0 ? &patch->get_sysex_buf() : nullptr;
 }
 

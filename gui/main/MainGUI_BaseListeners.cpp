@@ -75,7 +75,8 @@ void MainGUI_Base::load_storage_entry(const nep_app::BrowserDB_Interface::Entry&
     show_preset_changed(-1, 0, name, false, false);
     update_dirty_state(true, true);
     presets_ui_set_store_name(name);
-    show_attributes(entry->category, entry->genre, entry->rating);
+    // The database's own category and genre, which its lists filter by.
+    show_attributes(entry->custom_category, entry->custom_genre, entry->rating);
 }
 
 void MainGUI_Base::pb_user_selection(nep_midi::Preset& patch)

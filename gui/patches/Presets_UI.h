@@ -514,26 +514,7 @@ private:
         Presets_UI& panel;
     };
 
-    /** The values the parameters hold as the stored patch's (what their dirty marks compare
-        with): taking the sound into a patch sets them, so an operation that stores nothing
-        keeps and puts them back. */
-    class Stored_Values
-    {
-    public:
-        explicit Stored_Values(nep_midi::Parameters* params);
-        void restore() const;
-
-    private:
-        struct Row
-        {
-            nep_midi::Parameter* parameter;
-            int value;
-            juce::String text;
-        };
-        std::vector<Row> rows;
-        nep_midi::Parameters* params = nullptr;
-        bool data_edited = false; // the window's per-patch data had unstored edits
-    };
+    using Stored_Values = nep_midi::Parameters::Stored_Values;
 
     void construct(int total, int banks, int write_banks);
     void fetch_completed(bool ok, int steps, int bank, bool had_browse, int last_index);

@@ -54,27 +54,6 @@ juce::String Presets_UI::store_default_name()
     return get_current_name();
 }
 
-Presets_UI::Stored_Values::Stored_Values(nep_midi::Parameters* p) : params(p)
-{
-    if (params == nullptr)
-        return;
-    data_edited = params->has_data_edits();
-    for (auto& param : params->get_params())
-        if (param != nullptr)
-            rows.push_back({ param.get(), param->patch_val.load(), param->patch_text_val.get() });
-}
-
-void Presets_UI::Stored_Values::restore() const
-{
-    for (const auto& r : rows)
-    {
-        r.parameter->patch_val = r.value;
-        r.parameter->patch_text_val = r.text;
-    }
-    if (data_edited && params != nullptr && !params->has_data_edits())
-        params->mark_data_edited();
-}
-
 //==============================================================================================
 // The store prompt.
 

@@ -731,7 +731,14 @@ void PerformControls::sliderDragEnded(juce::Slider* slider)
         return;
     const auto r = perform_rules::mapped_range(p->min, p->max, min_pct[(size_t) k], max_pct[(size_t) k]);
     if (auto* s = slider_of(k))
+    {
+        const double before = s->getValue();
         s->setRange(r.getStart(), r.getEnd(), 0.0);
+        // A value the narrowed range cut moved the target's control with it: the target's
+        // parameter follows, as after a move of the control.
+        if (s->getValue() != before)
+            sliderValueChanged(s);
+    }
 }
 
 // Painting and layout -----------------------------------------------------------------------------

@@ -143,7 +143,7 @@ bool PerformControls::map_control(int i, juce::Component* target)
         if (shared != nullptr)
             slider->getValueObject().referTo(*shared);
         else if (v != nep_midi::unset_value)
-            slider->setValue(v, juce::dontSendNotification);
+            slider->setValue(is_inverted(i) ? (int) slider->getMaximum() - v : v, juce::dontSendNotification);
     }
 
     if (auto* c = custom_param(i))
@@ -158,6 +158,10 @@ bool PerformControls::map_control(int i, juce::Component* target)
         // counts as a change.
         if (const int now = p->get_current_val(); now != c->val.load())
             c->set_val(now, false);
+        // A choice's custom parameter holds the item and the control the position (turned
+        // round when inverted): no refresh puts the item on the control.
+        if (combo != nullptr)
+            c->awaiting_update = false;
         if (c->host_param != nullptr)
         {
             const int now = v != nep_midi::unset_value ? v : p->val.load();
@@ -261,8 +265,13 @@ void PerformControls::map_button_clicked(int index, bool on)
     }
     if (mods.isCommandDown())
     {
-        if (index < (int) inverted.size())
+        if (index < (int) inverted.size() && inverted[(size_t) index] != on)
+        {
             inverted[(size_t) index] = on;
+            // A control on a choice shows the item's position the other way round now.
+            if (auto* s = slider_of(index); s != nullptr && target_combos[(size_t) index] != nullptr)
+                s->setValue(s->getMaximum() - s->getValue(), juce::dontSendNotification);
+        }
         return;
     }
     if (auto* p = params())

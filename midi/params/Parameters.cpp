@@ -394,6 +394,27 @@ void Parameters::clear_data_edits()
         update_dirty_state(true, nullptr);
 }
 
+Parameters::Stored_Values::Stored_Values(Parameters* p) : params(p)
+{
+    if (params == nullptr)
+        return;
+    data_edited = params->has_data_edits();
+    for (auto& param : params->get_params())
+        if (param != nullptr)
+            rows.push_back({ param.get(), param->patch_val.load(), param->patch_text_val.get() });
+}
+
+void Parameters::Stored_Values::restore() const
+{
+    for (const auto& r : rows)
+    {
+        r.parameter->patch_val = r.value;
+        r.parameter->patch_text_val = r.text;
+    }
+    if (data_edited && params != nullptr && !params->has_data_edits())
+        params->mark_data_edited();
+}
+
 void Parameters::refresh_dirty()
 {
     const bool show = param_show_dirty();

@@ -131,6 +131,26 @@ public:
     void mark_data_edited();
     void clear_data_edits();
     bool has_data_edits() const { return data_edited.load(); }
+    /** The values the parameters hold as the stored patch's (what their dirty marks compare
+        with): taking the sound into a patch sets them, so an operation that stores nothing
+        keeps and puts them back. */
+    class Stored_Values
+    {
+    public:
+        explicit Stored_Values(Parameters* params);
+        void restore() const;
+
+    private:
+        struct Row
+        {
+            Parameter* parameter;
+            int value;
+            juce::String text;
+        };
+        std::vector<Row> rows;
+        Parameters* params = nullptr;
+        bool data_edited = false; // the window's per-patch data had unstored edits
+    };
     void set_bank_num(int bank) override { bank_num = bank; }
     int get_bank_num() const { return bank_num; }
 

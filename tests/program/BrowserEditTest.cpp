@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using tonvane_test::frames_from_host;
 using tonvane_test::name_in;
 using tonvane_test::Program;
@@ -683,18 +686,31 @@ TEST(BrowserEdit, InitSelectedResetsTheChosenSlotsAndAUserPatchIsStoredAsAFavour
 
 TEST(BrowserEdit, ADropOntoAFilteredLeftPaneIsRefused)
 {
-    Program p;
-    auto& o = open_organiser(p);
-    auto& left = o.m_left;
-    auto& right = o.m_right;
-    ASSERT_TRUE(p.choose_in_grid(o.m_category, "Ambient"));
-    ASSERT_TRUE(nep_gui::browser_rules::is_filtered(left.filter_options));
-    p.click(cell(right, 1));
-    const auto at = o.getLocalPoint(&cell(left, 0), cell(left, 0).getLocalBounds().getCentre());
-    juce::DragAndDropTarget::SourceDetails details(Pane::right_drag_description, &cell(right, 1), at);
-    o.itemDropped(details);
-    for (int slot : { 0, 1 })
-        EXPECT_EQ(name_in(p, slot), "Init P" + juce::String(slot + 1));
+    // A filtered list has no slot under each cell: a cell dragged onto another changes no slot.
+    const std::pair<const char*, std::function<void(Program&, nep_gui::PresetBrowser&)>> filters[] = {
+        { "category", [](Program& p, nep_gui::PresetBrowser& o) { EXPECT_TRUE(p.choose_in_grid(o.m_category, "Ambient")); } },
+        { "search",
+          [](Program& p, nep_gui::PresetBrowser& o) {
+              p.click(o.m_filter);
+              p.type("p1");
+              p.key(juce::KeyPress(juce::KeyPress::returnKey));
+          } },
+    };
+    for (const auto& [what, filter] : filters)
+    {
+        SCOPED_TRACE(what);
+        Program p;
+        auto& o = open_organiser(p);
+        auto& left = o.m_left;
+        filter(p, o);
+        const auto shown = left.get_cell_texts().joinIntoString("|");
+        ASSERT_GE(left.get_cell_texts().size(), 2);
+        p.click(cell(left, 0));
+        ASSERT_TRUE(p.drag_and_drop(cell(left, 0), cell(left, 1)));
+        EXPECT_EQ(left.get_cell_texts().joinIntoString("|"), shown);
+        for (int slot : { 0, 1 })
+            EXPECT_EQ(name_in(p, slot), "Init P" + juce::String(slot + 1));
+    }
 }
 
 TEST(BrowserEdit, AStoreIntoAnUnnamedUserBankWritesBank1AndARootInCapitalsLoads)

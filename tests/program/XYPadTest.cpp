@@ -6,7 +6,7 @@
 #include "gui/main/MainGUI_Base.h"
 #include "gui/panels/LabeledControl.h"
 #include "gui/perform/XYPanel.h"
-#include "midi/params/OSCOutput.h"
+#include "gui/setup/Setup.h"
 #include "midi/params/Parameter.h"
 #include "support/DeridPanelRig.h"
 #include "support/MessageLoop.h"
@@ -17,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <juce_osc/juce_osc.h>
-
 #include <set>
 
 using tonvane_test::Program;
@@ -291,92 +289,43 @@ TEST(XYPadProgram, ALoadedPatchShowsItsMappingUneditedAndClearXMarksItEdited)
     EXPECT_TRUE(p.window().presets_ui_dirty);
 }
 
-TEST(XYPadProgram, MovesAndMappingsGoOutAsOscMessages)
+TEST(XYPadProgram, NoOscOutputIsMadeAndThePadsMoveTheirParametersWithoutOne)
 {
-    // A receiver on the loopback address, and the engine's OSC output sending to it.
-    struct Receiver : juce::OSCReceiver, juce::OSCReceiver::Listener<juce::OSCReceiver::RealtimeCallback>
+    // The plain edition shows no OSC switch; an edition with OSC fields shows one, and the user
+    // turns it on. Neither makes an OSC output, so a pad's mapping and moves go to the synth alone.
+    const std::pair<const char*, bool> cases[] = { { "plain edition", false }, { "OSC fields", true } };
+    for (const auto& [what, osc_fields] : cases)
     {
-        void oscMessageReceived(const juce::OSCMessage& m) override
+        SCOPED_TRACE(what);
+        Program::Options o;
+        if (osc_fields)
+            o.switches = { { "has_osc", true } };
+        Program p(o);
+        p.click(p.window().sub_panel.settings_button);
+        auto* page = p.window().get_setup_page();
+        ASSERT_TRUE(p.wait_until([page] { return page->isShowing(); }));
+        ASSERT_EQ(page->osc_enable_toggle.isShowing(), osc_fields);
+        if (osc_fields)
         {
-            const std::lock_guard<std::mutex> hold(lock);
-            messages.push_back(m);
+            p.click(page->osc_enable_toggle);
+            EXPECT_TRUE(page->osc_enable_toggle.getToggleState());
         }
-        std::vector<juce::OSCMessage> taken()
-        {
-            const std::lock_guard<std::mutex> hold(lock);
-            return messages;
-        }
-        std::mutex lock;
-        std::vector<juce::OSCMessage> messages;
-    } rx;
-    auto free_port = [] {
-        juce::DatagramSocket probe(false);
-        probe.bindToPort(0, "127.0.0.1");
-        return probe.getBoundPort();
-    };
-    const int port = free_port();
-    ASSERT_TRUE(rx.connect(port));
-    rx.addListener(&rx);
+        EXPECT_EQ(p.engine().get_osc_output(), nullptr);
 
-    Program p;
-    auto& engine = p.engine();
-    engine.set_osc_output(std::unique_ptr<nep_midi::OSCProcessor, nep_midi::MIDIProcessor::OSC_Deleter>(
-        new nep_midi::OSCProcessor(&engine)));
-    auto& osc = *engine.get_osc_output();
-    osc.host = "127.0.0.1";
-    osc.out_port = port;
-    osc.in_port = free_port();
-    osc.values_on = true;
-    osc.setup_osc(true);
-    open_xy(p);
-
-    auto& third = pad(p, 2);
-    p.right_click(third);
-    ASSERT_TRUE(p.choose_path("Assign Y/Filter/Filter 1/Cutoff"));
-    p.right_click(third);
-    ASSERT_TRUE(p.choose_path("Assign X/Osc/Osc 1/Semi"));
-    auto is_xy = [](const juce::OSCMessage& m) { return m.getAddressPattern().toString() == "/ferrule/xy"; };
-    auto mappings = [&] {
-        std::vector<juce::OSCMessage> out;
-        for (auto& m : rx.taken())
-            if (is_xy(m) && m.size() == 4 && m[2].isString() && m[2].getString() == "name")
-                out.push_back(m);
-        return out;
-    };
-    ASSERT_TRUE(p.wait_until([&] { return mappings().size() >= 2; }));
-    const auto y_map = mappings()[0];
-    EXPECT_EQ(y_map[0].getInt32(), 2);
-    EXPECT_EQ(y_map[1].getString(), "y");
-    EXPECT_EQ(y_map[3].getString(), "Filter1 Cutoff"); // the axis name the pad shows
-    EXPECT_EQ(mappings()[1][1].getString(), "x");
-    EXPECT_EQ(mappings()[1][3].getString(), "Osc1 Semi");
-
-    // A drag to the top edge at the far right: X goes to 1 and Y to 1.
-    const size_t before = rx.taken().size();
-    p.drag(third, { third.side / 2, third.side / 2 }, beyond_top_right(third), {}, 4);
-    ASSERT_TRUE(p.wait_until([&] {
-        for (size_t i = before; i < rx.taken().size(); ++i)
-        {
-            const auto m = rx.taken()[i];
-            if (is_xy(m) && m.size() == 4 && m[1].getString() == "y" && m[3].getFloat32() == 1.0f)
-                return true;
-        }
-        return false;
-    }));
-    bool x_end = false;
-    for (size_t i = before; i < rx.taken().size(); ++i)
-    {
-        const auto m = rx.taken()[i];
-        if (!is_xy(m))
-            continue;
-        ASSERT_EQ(m.size(), 4);
-        EXPECT_EQ(m[0].getInt32(), 2);
-        EXPECT_EQ(m[2].getString(), "val");
-        x_end = x_end || (m[1].getString() == "x" && m[3].getFloat32() == 1.0f);
+        open_xy(p);
+        auto& third = pad(p, 2);
+        p.right_click(third);
+        ASSERT_TRUE(p.choose_path("Assign Y/Filter/Filter 1/Cutoff"));
+        auto* cutoff_p = p.parameter(cutoff);
+        ASSERT_NE(cutoff_p, nullptr);
+        p.device().clear_sent();
+        p.drag(third, { third.side / 2, third.side / 2 }, beyond_top_right(third), {}, 4);
+        EXPECT_EQ(cutoff_p->get_current_val(), cutoff_p->max);
+        const auto sent = values_sent(p, *cutoff_p);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), cutoff_p->get_midi_val(cutoff_p->max, false, false));
+        EXPECT_EQ(p.engine().get_osc_output(), nullptr);
     }
-    EXPECT_TRUE(x_end);
-    osc.setup_osc(false);
-    engine.set_osc_output({});
 }
 
 TEST(XYPadProgram, APadWithOneAxisMappedShowsItsPointAndADragMovesThatParameter)

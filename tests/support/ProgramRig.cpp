@@ -7,10 +7,13 @@
 #include "gui/main/StatusBar.h"
 #include "gui/panels/LabeledControl.h"
 #include "gui/panels/UIComponent_Section.h"
+#include "gui/patches/PresetBrowser.h"
 #include "gui/patches/Presets_UI.h"
 #include "gui/perform/MorphControls.h"
+#include "gui/perform/PerformControls.h"
 #include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/Radio.h"
+#include "midi/db/BrowserDB.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
 #include "midi/patches/Presets.h"
@@ -809,6 +812,30 @@ juce::Label* value_box_of(juce::Slider& slider)
     return nullptr;
 }
 
+/** A custom control of the Perform panel shows its target, not its custom parameter: its
+    position is the target's value (a choice's item turned round when inverted), its label the
+    target's name; without a target it rests at 0. */
+std::vector<juce::String> custom_control_differences(nep_gui::PerformControls& panel, juce::Slider& slider,
+                                                     const nep_midi::Parameter& p)
+{
+    std::vector<juce::String> out;
+    const int i = panel.index_of_control(&slider);
+    const auto* target = panel.get_mapped(i);
+    if (target == nullptr)
+        return out;
+    int value = target->get_current_val();
+    auto* target_control = panel.get_target(i);
+    const bool choice = dynamic_cast<juce::ComboBox*>(target_control) != nullptr ||
+                        dynamic_cast<nep_gui::LabelMultiCombo*>(target_control) != nullptr;
+    if (choice && panel.is_inverted(i))
+        value = (int) slider.getMaximum() - value;
+    const double held = juce::jlimit(slider.getMinimum(), slider.getMaximum(), (double) value);
+    if (std::abs(slider.getValue() - held) >= 0.5)
+        out.push_back(describe(slider, p) + " position shows " + juce::String(slider.getValue()) + ", its target (" +
+                      target->name + ") holds " + juce::String(value));
+    return out;
+}
+
 /** What one bound control shows against what its parameter holds; empty when they agree. */
 std::vector<juce::String> control_differences(nep_midi::Parameter& p)
 {
@@ -818,6 +845,9 @@ std::vector<juce::String> control_differences(nep_midi::Parameter& p)
         c = labelled->get_control();
     if (c == nullptr || !c->isShowing())
         return out;
+    if (auto* panel = c->findParentComponentOfClass<nep_gui::PerformControls>())
+        if (auto* slider = dynamic_cast<juce::Slider*>(c); slider != nullptr && panel->index_of_control(c) >= 0)
+            return custom_control_differences(*panel, *slider, p);
     const int value = p.get_current_val();
     auto report = [&](const juce::String& what, const juce::String& shown, const juce::String& held) {
         out.push_back(describe(*c, p) + " " + what + " shows " + shown + ", the model holds " + held);
@@ -888,13 +918,26 @@ juce::String rating_text(int rating)
 
 std::vector<juce::String> Program::screen_differences()
 {
+    auto out = differences_now();
+    // What the window posted to itself shows on its next turns: a difference gets a moment.
+    if (!out.empty())
+        (void) wait_until(
+            [&] {
+                out = differences_now();
+                return out.empty();
+            },
+            1000);
+    return out;
+}
+
+std::vector<juce::String> Program::differences_now()
+{
     std::vector<juce::String> out;
     if (proc == nullptr || app().get_main_window() == nullptr)
         return out;
     // The window's next turn shows what changed; the screen is read after it.
     if (!wait_until([this] { return !engine().get_ui_needs_update(); }, 3000))
         out.push_back("the window did not refresh its controls");
-    drain_messages(5);
     auto* params = app().get_params();
     if (params == nullptr)
         return out;
@@ -937,14 +980,28 @@ std::vector<juce::String> Program::screen_differences()
     if (auto* bar = w.get_status_bar(); bar != nullptr && bar->isShowing() && set != nullptr)
         if (auto* current = set->get(false))
         {
-            const auto rating = rating_text(current->get_rating());
+            int rating_value = current->get_rating();
+            int genre = current->get_genre(false);
+            auto in_use = current->get_name(false, true);
+            // A patch loaded from the database's storage view has the database's attributes.
+            if (auto* db = app().get_browser_db())
+                for (auto* browser : { w.browser.get(), w.organiser.get() })
+                    for (auto* pane : { browser != nullptr ? &browser->m_left : nullptr,
+                                        browser != nullptr ? &browser->m_right : nullptr })
+                        if (const auto* entry = pane != nullptr ? db->get_entry(0, pane->loaded_entry_name) : nullptr;
+                            entry != nullptr && entry->name == bar->get_name_label().getText())
+                        {
+                            rating_value = db->get_rating(pane->loaded_entry_name);
+                            genre = db->get_genre(pane->loaded_entry_name);
+                            in_use = entry->name;
+                        }
+            const auto rating = rating_text(rating_value);
             if (bar->rating.isShowing() && bar->rating.getText() != rating)
-                out.push_back("the status bar's rating shows \"" + bar->rating.getText() +
-                              "\", the patch in use has \"" + rating + "\"");
-            const int genre = current->get_genre(false);
+                out.push_back("the status bar's rating shows \"" + bar->rating.getText() + "\", the patch in use (\"" +
+                              in_use + "\") has \"" + rating + "\"");
             if (bar->genre.isShowing() && genre >= 0 && bar->genre.getSelectedItemIndex() != genre)
-                out.push_back("the status bar's genre shows \"" + bar->genre.getText() +
-                              "\", the patch in use has genre " + juce::String(genre));
+                out.push_back("the status bar's genre shows \"" + bar->genre.getText() + "\", the patch in use (\"" +
+                              in_use + "\") has genre " + juce::String(genre));
         }
     return out;
 }

@@ -74,8 +74,9 @@ public:
             differ sets them (its application state's compiled-in values). */
         std::vector<std::pair<juce::String, bool>> switches;
         /** Every user step and the end of the test check that the screen agrees with the
-            model (`check_screen`). */
-        bool check_each_step = false;
+            model (`check_screen`). Off only where a test puts the screen out of step with the
+            model on purpose. */
+        bool check_each_step = true;
         /** Faults the synth's answers carry from the start (a held-up answer, a lost one). */
         std::vector<SynthEmulator::FaultRule> synth_faults;
     };
@@ -264,6 +265,8 @@ private:
     juce::Point<int> point_in(juce::Component& c, std::optional<juce::Point<int>> at) const;
     /** A user step ended: the screen is checked. */
     void step_done();
+    /** `screen_differences` as the screen stands now. */
+    std::vector<juce::String> differences_now();
 
     Options options;
     ManualClock manual_clock{ 1000000, true };
