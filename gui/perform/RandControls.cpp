@@ -57,6 +57,7 @@ void fill_preset_selectors(UIComponent_Base& panel, MultiCombo& first, MultiComb
     {
         host_selector_grid(*selector, &panel, host);
         SelectionComponent::Options o;
+        o.captions = names.size() > 0 && names[0].containsChar(':');
         selector->init(columns, rows, names, o);
     }
     first.setSelectedItemIndex(0, juce::dontSendNotification);
@@ -176,6 +177,9 @@ void set_up_slider(MySlider& s, const juce::String& tip, int minimum, int maximu
     s.setRange(minimum, maximum, 1);
     s.setValue(value, juce::dontSendNotification);
     s.setTooltip(juce::translate(tip));
+    // The desktop names each slider above it; the touch forms keep the rows as they are.
+    if (!nep_app::AppState::touch_form())
+        s.set_has_label(true, RandControls::caption_size, juce::translate(tip));
 }
 
 int as_int(const juce::Slider& s)

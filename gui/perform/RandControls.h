@@ -41,7 +41,8 @@ void switch_exclusion(nep_midi::Parameters* params, MainGUI_Base* window, nep_ap
 void host_selector_grid(MultiCombo& selector, juce::Component* owner, juce::Component* host);
 
 /** Fills a panel's two preset selectors with `names` in `columns` × `rows` grids hosted by
-    `host` (null: the main window), the first and second item chosen. */
+    `host` (null: the main window), the first and second item chosen. Items written "slot: name"
+    show the slot over the name in the grid. */
 void fill_preset_selectors(UIComponent_Base& panel, MultiCombo& first, MultiCombo& second,
                            const juce::StringArray& names, int columns, int rows,
                            juce::Component* host = nullptr);
@@ -131,6 +132,9 @@ public:
     static const juce::StringArray source_items;    // "Internal", "Storage", "Both"
     static constexpr int slider_box_width = 30;
     static constexpr int slider_box_height = 20;
+    /** Font height of the captions over the sliders; the desktop's control row is this much
+        (and a gap) taller than the buttons' row. */
+    static constexpr int caption_size = 12;
 
     RandControls();
     ~RandControls() override;
