@@ -288,16 +288,10 @@ void Presets_UI::refresh_browser(bool browse)
 
 void Presets_UI::apply_current_after_bank_load()
 {
-    if (presets == nullptr)
-        return;
-    auto* patch = presets->get(current_index, false, true, false);
-    if (patch == nullptr)
-        return;
-    nep_midi::Preset::LoadGUIOptions o;
-    o.part_index = synth_instance;
-    o.preset_listener = preset_listener;
-    o.reset_preset_val = true;
-    patch->load_gui(o);
+    // The held slot may have come with the bank: it is loaded as a selection loads it, so the
+    // editor's values, name and marks are that slot's.
+    if (presets != nullptr && presets->get(current_index, false, true, false) != nullptr)
+        load_preset(current_index, false, false, false);
 }
 
 void Presets_UI::process_load_bank(bool xml, bool folder, int bank)

@@ -215,9 +215,7 @@ bool load_dialog_offers(Program& p, const juce::File& file)
 
 TEST(PatchFiles, EachFileTheProgramWritesIsListedWhereItBelongsAndLoadsBack)
 {
-    auto options = files_without_question();
-    options.check_each_step = false; // after a bank load the name field shows the held slot's name, the model the loaded patch's
-    Program p(options);
+    Program p(files_without_question());
     const auto folder = folder_beside_data(p, "Written");
     auto& set = synth_set(p);
     ASSERT_NE(set.get(0, false, true, true), nullptr);
