@@ -1,4 +1,5 @@
 #include "support/ProgramRig.h"
+#include "support/WindowManagerAtoms.h"
 
 #include "app/AppState.h"
 #include "app/SkinImages.h"
@@ -473,7 +474,12 @@ void Program::mouse(juce::Component& c, juce::Point<int> at, juce::ModifierKeys 
 
 void Program::move_to(juce::Component& c, std::optional<juce::Point<int>> at)
 {
-    mouse(c, point_in(c, at), juce::ModifierKeys::currentModifiers.withoutMouseButtons());
+    const auto p = point_in(c, at);
+    // The server's pointer goes there too: a window that later opens or closes under it sends
+    // crossing events from where the user's pointer rests.
+    const auto on_screen = c.localPointToGlobal(p);
+    move_server_pointer(on_screen.x, on_screen.y);
+    mouse(c, p, juce::ModifierKeys::currentModifiers.withoutMouseButtons());
 }
 
 void Program::click(juce::Component& c, juce::ModifierKeys mods, std::optional<juce::Point<int>> at)

@@ -4,11 +4,17 @@
 
 namespace tonvane_test
 {
+namespace
+{
+Display* kept_display = nullptr;
+} // namespace
+
 void intern_window_manager_atoms()
 {
     auto* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return;
+    kept_display = display;
     const char* names[] = {
         "CLIPBOARD", "TARGETS", "UTF8_STRING", "WM_CHANGE_STATE", "WM_DELETE_WINDOW",
         "WM_PROTOCOLS", "WM_STATE", "WM_TAKE_FOCUS", "XdndActionAsk", "XdndActionCopy",
@@ -29,5 +35,12 @@ void intern_window_manager_atoms()
         XInternAtom(display, n, False);
     XSync(display, False);
 }
-} // namespace tonvane_test
 
+void move_server_pointer(int x, int y)
+{
+    if (kept_display == nullptr)
+        return;
+    XWarpPointer(kept_display, None, DefaultRootWindow(kept_display), 0, 0, 0, 0, x, y);
+    XSync(kept_display, False);
+}
+} // namespace tonvane_test
