@@ -373,7 +373,6 @@ TEST(PatchSafety, FilesSavedWithoutAnExtensionGetTheirsAndLoadBackAsTheyWere)
 {
     Program::Options options;
     options.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
-    options.check_each_step = false; // "LFO 1" can stay marked changed from the start, its values equal to the patch's
     Program program(options);
     auto& dialogs = program.dialogs();
     const auto folder = user_folder();
