@@ -190,6 +190,13 @@ Bytes SynthEmulator::make_image(int slot)
     const auto name = ("Slot " + juce::String(slot)).paddedRight(' ', 17);
     for (int i = 0; i < 17; ++i)
         bytes[(size_t) (5 + i)] = (uint8_t) name[i];
+    // The eight macro names are text on the synth too.
+    for (int macro = 0; macro < 8; ++macro)
+    {
+        const auto text = ("Macro " + juce::String(macro + 1)).paddedRight(' ', 17);
+        for (int i = 0; i < 17; ++i)
+            bytes[(size_t) (1626 + macro * 17 + i)] = (uint8_t) text[i];
+    }
     return bytes;
 }
 
