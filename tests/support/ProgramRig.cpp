@@ -332,6 +332,9 @@ void Program::wait_for_window()
 
 void Program::settle()
 {
+    // What a step handed the engine's send thread goes out first.
+    require(wait_until([this] { return !engine().is_sending(); }, 20000), "the engine's sends go out");
+    devices.flush();
     // Two fetches that overlap (the identity reply's and the start-up's) leave the fetch count
     // at one after the synth has answered: wait a bounded time for it, not for ever.
     auto& sysex = engine().get_sysex();

@@ -120,7 +120,8 @@ public:
     /** Runs the message loop until `done` holds; false after `limit_ms` of a quiet machine's
         time (stretched by the machine's load). A test stops when its wait failed. */
     [[nodiscard]] bool wait_until(const std::function<bool()>& done, int limit_ms = 10000);
-    /** Runs what is queued, and lets the start-up's fetches and transfers finish. */
+    /** Lets what the engine's send thread holds go out, runs what is queued, and lets the start-up's
+        fetches and transfers finish. */
     void settle();
     /** Waits until the MIDI the devices sent has been delivered, then runs what it queued. */
     void flush_midi();
