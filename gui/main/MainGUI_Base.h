@@ -213,8 +213,9 @@ public:
     int num_selector_buttons() const { return selector_buttons.size(); }
     MyTextButton& selector_button_at(int i) { return *selector_buttons[i]; }
 
-    Keyboard* get_keyboard_component() { return keyboard.get(); }
-    Keyboard* get_drumpad_component() { return drumpads.get(); }
+    /** The keyboard and drum-pad pages, built on first need; null where the window has none. */
+    Keyboard* get_keyboard_component();
+    Keyboard* get_drumpad_component();
 
     //==========================================================================================
     // Layout, zoom and window size; view and sub-panel modes; the main selector; presses,
@@ -695,6 +696,8 @@ protected:
     void take_host_values();
     void build_selector_buttons();
     void build_keyboards();
+    /** Builds the page of mode `m` once, when the window offers it. */
+    Keyboard* build_keyboard(Keyboard::Mode m);
     void apply_closing_settings();
     void add_help_texts();
     nep_app::AppState* state();
