@@ -230,7 +230,8 @@ public:
         joins the window later answers for its slot here. */
     virtual juce::Component* layout_child(Layout_Child c);
     /** The child `c`, built now and placed where the layout puts it when it is a page built on
-        its first show (the user layout page); what `layout_child` answers for the others. */
+        its first show (the user layout, keyboard and drum-pad pages); what `layout_child` answers
+        for the others. */
     juce::Component* build_page(Layout_Child c);
     /** The edition lays its own content (the synth page) into `area`. */
     virtual void main_gui_resized(const juce::Rectangle<int>& area) { juce::ignoreUnused(area); }
