@@ -5,14 +5,17 @@
 // 300 ms, under 150 MB added. With "--tuning" the edition's options give four tuning tables
 // (fine values 0..255), and the tuning page's second construction phase is timed on its own
 // (goal: under 100 ms). A line follows for the first show of each page the window builds only
-// when it is first shown (goal: under 100 ms each).
+// when it is first shown, and one for the first open of the patch selector's grid (goal: under
+// 100 ms each).
 #include "derid/DeridAudioProcessor.h"
 #include "support/DeridAppStart.h"
 #include "WidgetUpdateStream.h"
 #include "support/FakeMIDIDevices.h"
 #include "support/TuningFixture.h"
 #include "gui/keyboard/Tuning.h"
+#include "derid/gui/DeridMainGUI.h"
 #include "gui/main/MainGUI_Base.h"
+#include "gui/patches/Presets_UI.h"
 #include "support/WindowManagerAtoms.h"
 
 #include <chrono>
@@ -46,7 +49,8 @@ int count_components(juce::Component& c)
 void print_pages_built_late(nep_gui::MainGUI_Base& window)
 {
     using Child = nep_gui::main_rules::Child;
-    const std::pair<Child, const char*> pages[] = { { Child::user_component, "user layout page" } };
+    const std::pair<Child, const char*> pages[] = { { Child::user_component, "user layout page" },
+                                                    { Child::keyboard, "keyboard page" } };
     for (auto& [child, name] : pages)
     {
         const auto t0 = std::chrono::steady_clock::now();
@@ -62,6 +66,23 @@ void print_pages_built_late(nep_gui::MainGUI_Base& window)
         std::printf("first show of the %s: %.1f ms, %d components, %dx%d (goal: under 100 ms)\n", name, ms,
                     count_components(*page), image.getWidth(), image.getHeight());
         page->setVisible(false);
+    }
+    // The patch selector's grid of 128 cells, built when first opened.
+    auto* derid_window = dynamic_cast<nep_tv::Derid::MainGUI*>(&window);
+    if (auto* panel = derid_window != nullptr ? derid_window->get_presets_ui() : nullptr)
+    {
+        auto& selector = panel->preset_selector;
+        const auto t0 = std::chrono::steady_clock::now();
+        auto& grid = selector.get_grid();
+        if (grid.getBounds().isEmpty())
+            grid.setSize(800, 400); // where no combo placed it yet
+        grid.setVisible(true);
+        const auto image = grid.createComponentSnapshot(grid.getLocalBounds());
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("first open of the patch selector's grid: %.1f ms, %d components, %dx%d (goal: under 100 ms)\n",
+                    ms, count_components(grid), image.getWidth(), image.getHeight());
+        grid.setVisible(false);
     }
 }
 } // namespace

@@ -160,13 +160,18 @@ void MainGUI_Base::build_selector_buttons()
 
 void MainGUI_Base::build_keyboards()
 {
+    // The pages themselves are built when first shown.
+    keyboard_output = std::make_unique<Keyboard_Output>(get_app());
+}
+
+Keyboard* MainGUI_Base::build_keyboard(Keyboard::Mode m)
+{
     namespace rules = keyboard_rules;
     const bool ext = get_app() != nullptr && get_app()->is_ext_app();
     auto int_setting = [this](const juce::String& key) { return (int) setting(key, 0); };
     auto bool_setting = [this](const juce::String& key) { return (bool) setting(key, false); };
 
-    keyboard_output = std::make_unique<Keyboard_Output>(get_app());
-    if (options.has_keyboard || ext)
+    if (m == Keyboard::Mode::keyboard && keyboard == nullptr && (options.has_keyboard || ext))
     {
         keyboard = std::make_unique<Keyboard>(keyboard_output.get(), Keyboard::Mode::keyboard, get_app());
         addChildComponent(*keyboard);
@@ -208,7 +213,7 @@ void MainGUI_Base::build_keyboards()
                                               juce::dontSendNotification);
     }
 
-    if (options.has_drumpads || ext)
+    if (m == Keyboard::Mode::drumpads && drumpads == nullptr && (options.has_drumpads || ext))
     {
         drumpads = std::make_unique<Keyboard>(keyboard_output.get(), Keyboard::Mode::drumpads, get_app());
         addChildComponent(*drumpads);
@@ -234,6 +239,7 @@ void MainGUI_Base::build_keyboards()
         drumpads->quant_button.setToggleState(bool_setting("drumpad_link_quant_0"),
                                               juce::dontSendNotification);
     }
+    return m == Keyboard::Mode::keyboard ? keyboard.get() : drumpads.get();
 }
 
 void MainGUI_Base::apply_closing_settings()

@@ -213,8 +213,9 @@ public:
     int num_selector_buttons() const { return selector_buttons.size(); }
     MyTextButton& selector_button_at(int i) { return *selector_buttons[i]; }
 
-    Keyboard* get_keyboard_component() { return keyboard.get(); }
-    Keyboard* get_drumpad_component() { return drumpads.get(); }
+    /** The keyboard and drum-pad pages, built on first need; null where the window has none. */
+    Keyboard* get_keyboard_component();
+    Keyboard* get_drumpad_component();
 
     //==========================================================================================
     // Layout, zoom and window size; view and sub-panel modes; the main selector; presses,
@@ -229,7 +230,8 @@ public:
         joins the window later answers for its slot here. */
     virtual juce::Component* layout_child(Layout_Child c);
     /** The child `c`, built now and placed where the layout puts it when it is a page built on
-        its first show (the user layout page); what `layout_child` answers for the others. */
+        its first show (the user layout, keyboard and drum-pad pages); what `layout_child` answers
+        for the others. */
     juce::Component* build_page(Layout_Child c);
     /** The edition lays its own content (the synth page) into `area`. */
     virtual void main_gui_resized(const juce::Rectangle<int>& area) { juce::ignoreUnused(area); }
@@ -695,6 +697,8 @@ protected:
     void take_host_values();
     void build_selector_buttons();
     void build_keyboards();
+    /** Builds the page of mode `m` once, when the window offers it. */
+    Keyboard* build_keyboard(Keyboard::Mode m);
     void apply_closing_settings();
     void add_help_texts();
     nep_app::AppState* state();

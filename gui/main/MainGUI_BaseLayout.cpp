@@ -67,6 +67,12 @@ juce::Component* MainGUI_Base::build_page(Layout_Child c)
     case Layout_Child::user_component:
         build_user_layout_page();
         break;
+    case Layout_Child::keyboard:
+        build_keyboard(Keyboard::Mode::keyboard);
+        break;
+    case Layout_Child::drumpads:
+        build_keyboard(Keyboard::Mode::drumpads);
+        break;
     default:
         return nullptr;
     }
@@ -75,6 +81,16 @@ juce::Component* MainGUI_Base::build_page(Layout_Child c)
         if (const auto l = layout(layout_input()); l.has(c))
             page->setBounds(l[c]);
     return page;
+}
+
+Keyboard* MainGUI_Base::get_keyboard_component()
+{
+    return keyboard != nullptr ? keyboard.get() : dynamic_cast<Keyboard*>(build_page(Layout_Child::keyboard));
+}
+
+Keyboard* MainGUI_Base::get_drumpad_component()
+{
+    return drumpads != nullptr ? drumpads.get() : dynamic_cast<Keyboard*>(build_page(Layout_Child::drumpads));
 }
 
 Form MainGUI_Base::form() const

@@ -121,18 +121,19 @@ StatusBar::~StatusBar()
 {
     // The selectors' grids live in the host (the main window) while the bar does.
     for (auto* c : { &category, &genre, &rating })
-        if (auto* host = c->get_grid().getParentComponent())
-            host->removeChildComponent(&c->get_grid());
+        if (auto* host = c->grid_component().getParentComponent())
+            host->removeChildComponent(&c->grid_component());
     zoom.removeListener(this);
 }
 
 void StatusBar::fill_selector(MultiCombo& selector, const juce::StringArray& items)
 {
     auto* host = getParentComponent() != nullptr ? getParentComponent() : static_cast<juce::Component*>(this);
-    if (auto* previous = selector.get_grid().getParentComponent())
-        previous->removeChildComponent(&selector.get_grid());
+    auto& grid = selector.grid_component();
+    if (auto* previous = grid.getParentComponent())
+        previous->removeChildComponent(&grid);
     selector.owner = this;
-    host->addChildComponent(selector.get_grid());
+    host->addChildComponent(grid);
     selector.grid_host = host;
     SelectionComponent::Options options;
     selector.init(1, items.size(), items, options);

@@ -64,11 +64,12 @@ void Presets_UI::fill_selector_grid(MultiCombo& box, int columns, int rows, cons
     auto* host = grid_host();
     box.owner = this;
     box.grid_host = host;
-    if (box.get_grid().getParentComponent() != host)
+    auto& grid = box.grid_component();
+    if (grid.getParentComponent() != host)
     {
-        if (auto* old = box.get_grid().getParentComponent())
-            old->removeChildComponent(&box.get_grid());
-        host->addChildComponent(box.get_grid());
+        if (auto* old = grid.getParentComponent())
+            old->removeChildComponent(&grid);
+        host->addChildComponent(grid);
     }
     SelectionComponent::Options o;
     o.columns = columns;
@@ -128,8 +129,8 @@ void Presets_UI::set_presets(nep_midi::Preset::Listener* listener, bool, nep_mid
         bank_names.add(store->get_bank_name(b));
     for (auto* box : { &bank_selector, &upload_bank_selector })
         fill_selector_grid(*box, 1, num_banks, bank_names);
-    if (upload_patch_selector.get_grid().getParentComponent() != host)
-        host->addChildComponent(upload_patch_selector.get_grid());
+    if (upload_patch_selector.grid_component().getParentComponent() != host)
+        host->addChildComponent(upload_patch_selector.grid_component());
 
     tablet_button.setButtonText("Patches");
 

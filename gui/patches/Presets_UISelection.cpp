@@ -340,8 +340,8 @@ void Presets_UI::follow_upload_selectors()
         const int position = source->getSelectedItemIndex();
         if (position >= 0 && position < target->getNumItems())
             target->setSelectedItemIndex(position, juce::dontSendNotification);
-        target->get_grid().set_selected_item_index(position, false);
-        const auto colour = target->get_grid().selected_cell_colour;
+        target->select_in_grid(position);
+        const auto colour = target->selected_cell_colour();
         if (!colour.isTransparent())
         {
             target->setColour(juce::ComboBox::backgroundColourId, colour);

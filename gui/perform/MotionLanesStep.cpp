@@ -348,7 +348,7 @@ MultiStepBank::MultiStepBank(nep_app::AudioApp_Interface* app, int, int)
     // The resolution grid opens over the editor.
     res.owner = this;
     res.grid_host = this;
-    addChildComponent(res.get_grid());
+    addChildComponent(res.grid_component());
 }
 
 MultiStepBank::~MultiStepBank()

@@ -84,9 +84,10 @@ void Setup::get_midi_outputs()
     auto* host = grid_host();
     if (host != nullptr)
     {
-        if (auto* old = synth_port_combo.get_grid().getParentComponent())
-            old->removeChildComponent(&synth_port_combo.get_grid());
-        host->addChildComponent(synth_port_combo.get_grid());
+        auto& grid = synth_port_combo.grid_component();
+        if (auto* old = grid.getParentComponent())
+            old->removeChildComponent(&grid);
+        host->addChildComponent(grid);
     }
     synth_port_combo.grid_host = host;
     synth_port_combo.owner = this;
@@ -110,9 +111,10 @@ void Setup::get_midi_inputs()
     auto* host = grid_host();
     if (host != nullptr)
     {
-        if (auto* old = control_port_combo.get_grid().getParentComponent())
-            old->removeChildComponent(&control_port_combo.get_grid());
-        host->addChildComponent(control_port_combo.get_grid());
+        auto& grid = control_port_combo.grid_component();
+        if (auto* old = grid.getParentComponent())
+            old->removeChildComponent(&grid);
+        host->addChildComponent(grid);
     }
     control_port_combo.grid_host = host;
     control_port_combo.owner = this;

@@ -116,6 +116,7 @@ void MultiCombo::set_items(const juce::StringArray& items, bool, const juce::Str
 void MultiCombo::set_colour_map_callback(SelectionComponent::Colour_Map_Callback callback)
 {
     colour_map_callback = callback;
+    has_colour_map = callback != nullptr;
     on_grid([callback](SelectionComponent& g) { g.colour_map_callback = callback; });
 }
 
@@ -142,6 +143,26 @@ void MultiCombo::build_grid()
     deferred_selection = -2;
     if (getWidth() > 0 && !grid.calc_bounds(grid.requested_width, grid.requested_height))
         grid.do_flex_layout(true);
+}
+
+void MultiCombo::select_in_grid(int index)
+{
+    if (grid_built)
+        grid.set_selected_item_index(index, false);
+    else
+        deferred_selection = index;
+}
+
+juce::Colour MultiCombo::selected_cell_colour()
+{
+    if (grid_built || has_colour_map || options.multi_select)
+        return get_grid().selected_cell_colour;
+    // An unmapped grid gives a selected cell its plain cell colour, that of the default look.
+    const int index = deferred_selection != -2 ? deferred_selection : getSelectedItemIndex();
+    if (index >= 0 && index < getNumItems() && getItemText(index).isNotEmpty())
+        unbuilt_selected_colour =
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::PopupMenu::backgroundColourId);
+    return unbuilt_selected_colour;
 }
 
 SelectionComponent& MultiCombo::get_grid()

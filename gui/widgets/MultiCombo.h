@@ -60,6 +60,10 @@ public:
     /** The grid's component for placing it in a host; its cells are not built by this. */
     SelectionComponent& grid_component() { return grid; }
     bool is_grid_built() const { return grid_built; }
+    /** Selects `index` in the grid, or has it selected when the grid is built. */
+    void select_in_grid(int index);
+    /** The colour of the grid's selected cell; without a colour map it needs no built grid. */
+    juce::Colour selected_cell_colour();
 
     bool is_label_left() const override;
     int get_label_h() const override;
@@ -111,5 +115,7 @@ private:
     std::vector<std::function<void(SelectionComponent&)>> deferred_steps;
     int deferred_selection = -2; // -2: none; else the index the combo last announced
     int deferred_items_step = -1; // the waiting `set_items` step; -1: none since the last init
+    bool has_colour_map = false;
+    juce::Colour unbuilt_selected_colour = juce::Colours::black; // as the grid's before any selection
 };
 } // namespace nep_gui

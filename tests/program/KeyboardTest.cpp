@@ -34,6 +34,21 @@ TEST(KeyboardPage, FirstStartShowsThePianoWithNothingChosen)
     EXPECT_TRUE(k.after_touch_slider.isShowing());
 }
 
+TEST(KeyboardPage, IsBuiltWhenItsButtonFirstShowsIt)
+{
+    tonvane_test::Program program(Keys_Page::touch_pages({}));
+    using Child = nep_gui::MainGUI_Base::Layout_Child;
+    EXPECT_EQ(program.window().layout_child(Child::keyboard), nullptr);
+    auto* button = program.find_text("Keys");
+    ASSERT_NE(button, nullptr);
+    program.click(*button);
+    program.settle();
+    auto* page = program.window().layout_child(Child::keyboard);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isShowing());
+    EXPECT_FALSE(page->getBounds().isEmpty());
+}
+
 TEST(KeyboardPage, ChoosingIsoShowsNamedPadsAndIsKept)
 {
     Keys_Page page;

@@ -116,11 +116,15 @@ TEST(StatusBar, ASlotChosenInThePatchPanelRefreshesTheAttributesAndTheVirtualMac
     // Macro 1 of the patch moves a parameter and carries its own name.
     patch->set_val("/vm1/desta/dest", 1, false);
     patch->get_vmacro_names().set(0, "Sweep");
+    auto& bar = status_bar(program);
+    // The selectors' grids are built when first opened.
+    for (auto* selector : { &panel.preset_selector, &panel.upload_patch_selector, &panel.upload_bank_selector,
+                            &bar.rating, &bar.genre, &bar.category })
+        EXPECT_FALSE(selector->is_grid_built()) << selector->getName();
 
     ASSERT_TRUE(program.pick(panel.preset_selector, slot % 128));
     program.settle();
     EXPECT_EQ(panel.current_index.load(), slot);
-    auto& bar = status_bar(program);
     EXPECT_EQ(bar.rating.getText(), "****");
     EXPECT_EQ(bar.genre.getSelectedItemIndex(), 2);
     EXPECT_EQ(bar.name_label.getText(), patch->get_name(false, true));

@@ -178,3 +178,23 @@ TEST(ComboAssignment, ModeZeroReportsCancelAndOpensNothing)
     EXPECT_EQ(t.calls.joinIntoString(","), "-1/0,2/1");
     EXPECT_EQ(combo.findColour(juce::ComboBox::backgroundColourId), juce::Colour(0xa08080ffu));
 }
+
+TEST(ComboGrid, AnUnbuiltGridWithoutColourMapKnowsItsSelectedCellsColourAsTheBuiltOne)
+{
+    nep_gui::SelectionComponent::Options o;
+    MultiCombo lazy("lazy"), built("built");
+    for (auto* c : { &lazy, &built })
+        c->init(2, 2, juce::StringArray{ "One", "Two", "Three", "Four" }, o);
+    built.get_grid();
+    // In turn: nothing selected yet, a cell, nothing again (the last colour stays), another cell.
+    for (const int index : { -1, 2, -1, 0 })
+    {
+        SCOPED_TRACE(index);
+        for (auto* c : { &lazy, &built })
+            c->select_in_grid(index);
+        EXPECT_EQ(lazy.selected_cell_colour(), built.selected_cell_colour());
+    }
+    EXPECT_FALSE(lazy.is_grid_built());
+    // Built later, the grid shows the selection asked for before.
+    EXPECT_EQ(lazy.get_grid().get_selected_index(), 0);
+}
