@@ -222,20 +222,7 @@ TEST(PatchFiles, EachFileTheProgramWritesIsListedWhereItBelongsAndLoadsBack)
     set.get(0, false, true, true)->set_name("First Of A", false);
 
     // Written through the patch manager's own commands.
-    struct Kind_Of_File
-    {
-        const char* save_path;
-        const char* typed;
-        const char* file;
-        const char* load_path;
-        bool asks;     // the load asks before it replaces a bank
-        int into_slot; // where the load puts the bank's first patch; -1: the editor
-    };
-    const Kind_Of_File kinds[] = {
-        { "Save Patch...", "Saved", "Saved.xml", "Load Patch...", false, -1 },
-        { "Save Bank.../Bank A", "Bank A", "Bank A.xml", "Load Bank.../Bank B", true, 128 },
-        { "Save Derid Bank.../Bank A", "Bank A", "Bank A.derid", "Load Derid Bank.../Bank C", false, 256 },
-    };
+    const auto& kinds = tonvane_test::file_commands;
     for (const auto& k : kinds)
     {
         p.dialogs().push_files({ folder.getChildFile(k.typed) });

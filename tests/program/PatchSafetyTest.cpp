@@ -13,6 +13,7 @@
 #include "midi/patches/Presets.h"
 #include "support/Contrast.h"
 #include "support/ProgramRig.h"
+#include "support/ProgramViews.h"
 
 #include <gtest/gtest.h>
 
@@ -386,20 +387,7 @@ TEST(PatchSafety, FilesSavedWithoutAnExtensionGetTheirsAndLoadBackAsTheyWere)
     ASSERT_EQ(stored_name(program, 0), "Bright Lead");
     ASSERT_EQ(stored_cutoff(program, 0), cutoff);
 
-    struct Case
-    {
-        const char* save_path;
-        const char* typed;
-        const char* saved_as;
-        const char* load_path;
-        bool asks;     // the load asks before it replaces a bank
-        int into_slot; // where the load puts slot A-001; -1: the editor
-    };
-    const Case cases[] = {
-        { "Save Bank.../Bank A", "mybankA", "mybankA.xml", "Load Bank.../Bank B", true, 128 },
-        { "Save Derid Bank.../Bank A", "mybank", "mybank.derid", "Load Derid Bank.../Bank C", false, 256 },
-        { "Save Patch...", "mypatch", "mypatch.xml", "Load Patch...", false, -1 },
-    };
+    const auto& cases = tonvane_test::file_commands;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.save_path);
@@ -407,14 +395,14 @@ TEST(PatchSafety, FilesSavedWithoutAnExtensionGetTheirsAndLoadBackAsTheyWere)
         dialogs.clear();
         dialogs.push_files({ folder.getChildFile(c.typed) });
         file_menu(program, true, c.save_path);
-        const auto saved = folder.getChildFile(c.saved_as);
+        const auto saved = folder.getChildFile(c.file);
         EXPECT_TRUE(saved.existsAsFile());
         EXPECT_FALSE(folder.getChildFile(c.typed).exists());
         const auto* said = last_request(program, ScriptedDialogs::Kind::message);
         if (c.into_slot != -1)
         {
             ASSERT_NE(said, nullptr);
-            EXPECT_EQ(said->message, juce::String("Saved ") + c.saved_as + " successfully");
+            EXPECT_EQ(said->message, juce::String("Saved ") + c.file + " successfully");
         }
 
         // Something else in the editor, then the file back.

@@ -3,6 +3,8 @@
 // Makes a skin the current one for a test's scope.
 #include "app/AppState.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <memory>
 
 namespace tonvane_test
@@ -17,4 +19,18 @@ struct Current_Skin
     Current_Skin(const Current_Skin&) = delete;
     Current_Skin& operator=(const Current_Skin&) = delete;
 };
+
+/** `c` painted with `laf` over a canvas filled with `ground`, with the skin that is current. */
+inline juce::Image paint_over(juce::Component& c, juce::LookAndFeel& laf, juce::Colour ground)
+{
+    c.setLookAndFeel(&laf);
+    juce::Image canvas(juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    {
+        juce::Graphics g(canvas);
+        g.fillAll(ground);
+        c.paintEntireComponent(g, false);
+    }
+    c.setLookAndFeel(nullptr);
+    return canvas;
+}
 } // namespace tonvane_test

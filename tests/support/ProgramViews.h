@@ -97,4 +97,22 @@ inline juce::Point<int> ab_point(const nep_gui::UIComponent_Section& s)
         .getCentre()
         .roundToInt();
 }
+/** One kind of file the patch panel's menus write and read back: the save command, the name a
+    user types, the file it writes and the command that loads it. */
+struct File_Command
+{
+    const char* save_path;
+    const char* typed;
+    const char* file;
+    const char* load_path;
+    bool asks;     // the load asks before it replaces a bank
+    int into_slot; // where the load puts the first patch it holds; -1: the editor
+};
+
+/** Every kind, in the order a user meets them in the menus. */
+inline constexpr File_Command file_commands[] = {
+    { "Save Patch...", "Saved", "Saved.xml", "Load Patch...", false, -1 },
+    { "Save Bank.../Bank A", "Bank A", "Bank A.xml", "Load Bank.../Bank B", true, 128 },
+    { "Save Derid Bank.../Bank A", "Bank A", "Bank A.derid", "Load Derid Bank.../Bank C", false, 256 },
+};
 } // namespace tonvane_test

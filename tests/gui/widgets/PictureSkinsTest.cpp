@@ -12,6 +12,8 @@
 #include "support/TestHome.h"
 #include "support/Printers.h"
 
+#include "support/CurrentSkin.h"
+
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -121,15 +123,7 @@ protected:
     juce::Image paint(juce::Slider& slider, const nep_app::Skin& skin)
     {
         nep_app::AppState::m_current_skin = skin;
-        slider.setLookAndFeel(&laf);
-        juce::Image canvas(juce::Image::ARGB, slider.getWidth(), slider.getHeight(), true);
-        {
-            juce::Graphics g(canvas);
-            g.fillAll(background);
-            slider.paintEntireComponent(g, false);
-        }
-        slider.setLookAndFeel(nullptr);
-        return canvas;
+        return tonvane_test::paint_over(slider, laf, background);
     }
 
     static std::unique_ptr<juce::Slider> knob(double value, bool bipolar = false)

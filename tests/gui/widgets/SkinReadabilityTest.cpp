@@ -51,15 +51,7 @@ protected:
     juce::Image paint(juce::Slider& slider, int skin, juce::Colour ground)
     {
         tonvane_test::Current_Skin current(skins[skin].renderer, skin);
-        slider.setLookAndFeel(&laf);
-        juce::Image canvas(juce::Image::ARGB, slider.getWidth(), slider.getHeight(), true);
-        {
-            juce::Graphics g(canvas);
-            g.fillAll(ground);
-            slider.paintEntireComponent(g, false);
-        }
-        slider.setLookAndFeel(nullptr);
-        return canvas;
+        return tonvane_test::paint_over(slider, laf, ground);
     }
 
     static std::unique_ptr<juce::Slider> slider(juce::Slider::SliderStyle style, const Value_Case& v, int w, int h)
