@@ -10,6 +10,8 @@
 #include "gui/widgets/OrigSkin.h"
 #include "gui/widgets/TabletSkin.h"
 
+#include <iostream>
+
 namespace tonvane_gallery
 {
 namespace
@@ -195,6 +197,14 @@ void render(Gallery& gallery)
     }
 
     nep_app::AppState::m_current_skin = nep_app::Skin::empty();
+    // An alert window lays itself out in its monitor's area: with no display known to the
+    // desktop there is none to ask.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        std::cerr << "alert-window: the desktop knows no display; not drawn\n";
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+        return;
+    }
     std::unique_ptr<juce::AlertWindow> alert(laf->createAlertWindow(
         "Save patch", "The patch has changes. Save them before loading another?", "Save", "Discard", "Cancel",
         juce::MessageBoxIconType::WarningIcon, 3, nullptr));
