@@ -514,8 +514,6 @@ private:
         Presets_UI& panel;
     };
 
-    using Stored_Values = nep_midi::Parameters::Stored_Values;
-
     void construct(int total, int banks, int write_banks);
     void fetch_completed(bool ok, int steps, int bank, bool had_browse, int last_index);
     void init_completed(bool ok, bool had_browse, const std::function<void()>& done);

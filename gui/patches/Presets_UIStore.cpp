@@ -126,7 +126,7 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
     const auto kept_name = patch->get_name(false, false);
     const auto kept_data = patch->get_data();
     const auto kept_current = get_current_name();
-    const Stored_Values kept_values(parameters());
+    const nep_midi::Parameters::Stored_Values kept_values(parameters());
 
     patch->save_gui(part_index, false, true);
     patch->set_name(name, false);

@@ -458,7 +458,7 @@ void Presets_UI::upload_single(int slot, int bank, bool burn)
     if (temp == nullptr)
         return;
     // The sound goes to the synth, not into the store: its marks stay until a store.
-    const Stored_Values kept(params);
+    const nep_midi::Parameters::Stored_Values kept(params);
     temp->save_gui(part_index, false, false);
     kept.restore();
     if (auto* source = presets->get(current_index.load(), false, true, false))

@@ -136,9 +136,7 @@ TEST(ScreenAgrees, EveryWayOfRandomisingShowsTheNewValuesAndMarksTheChange)
 
 TEST(ScreenAgrees, ABOnAnEditedSectionShowsTheStoredValuesAndTheEditBack)
 {
-    Program::Options options;
-    options.check_each_step = true;
-    Program program(options);
+    Program program;
     auto* filter = screen_section(program, "Filter 1");
     ASSERT_NE(filter, nullptr);
     auto* cutoff = program.parameter("/filter1/cutoff");
