@@ -298,7 +298,8 @@ bool UIComponent_Section::keyPressed(const juce::KeyPress& key)
 {
     // The window's arrow keys and the section's find the control under the mouse alike.
     auto* window = get_main_gui();
-    auto* under = window != nullptr ? window->hover_arrow_keys.under_mouse() : HoverArrowKeys::pointer_component();
+    auto* under =
+        window != nullptr ? window->hover_arrow_keys.under_mouse() : HoverArrowKeys::pointer_component();
     return handle_key(section_key_action(key.getKeyCode(), key.getModifiers()), under);
 }
 

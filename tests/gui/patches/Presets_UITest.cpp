@@ -370,15 +370,19 @@ TEST(PresetsUI, DirtyAndNeedsSendMarks)
         bool shown;
         std::vector<bool> asks;
     };
-    const Turn turns[] = { { false, { true, false } }, { true, { false, true } }, { false, { true, false, true } },
-                           { true, { false } },        { true, { true } } };
+    const Turn turns[] = { { false, { true, false } },
+                           { true, { false, true } },
+                           { false, { true, false, true } },
+                           { true, { false } },
+                           { true, { true } } };
     for (const auto& t : turns)
     {
         r.panel.handleCommandMessage(t.shown ? Presets_UI::cmd_show_dirty : Presets_UI::cmd_clear_dirty);
         for (bool ask : t.asks)
             r.panel.ask_dirty_mark(ask);
         tonvane_test::drain_messages();
-        EXPECT_EQ(r.panel.dirty_shown.load(), t.asks.back()) << t.shown << " then " << t.asks.size() << " asks";
+        EXPECT_EQ(r.panel.dirty_shown.load(), t.asks.back())
+            << t.shown << " then " << t.asks.size() << " asks";
         EXPECT_EQ((bool) r.panel.store_button.getProperties()["alert"], t.asks.back());
     }
 
