@@ -220,6 +220,12 @@ void Sysex_Processor::complete_patch()
         last_received.assign(rx.bytes().begin() + frame::stream_header_length, rx.bytes().end());
 
         // The patch the image is for: the fetched slot of a bulk fetch, else the temporary patch.
+        // The temporary patch is the editor's: its image, values and the parameters take this
+        // answer whole, not mixed with a load or a capture on another thread.
+        std::unique_lock<std::recursive_mutex> held;
+        if (!is_bulk)
+            if (auto* params = get_parameters())
+                held = params->hold_patch_values();
         nep_midi::Preset* patch = nullptr;
         if (auto* store = get_patch_store())
             patch = is_bulk ? store->get(transfer_slot, false, true, false) : store->get_temp_preset(0);
@@ -254,7 +260,7 @@ void Sysex_Processor::complete_patch()
                         std::copy(image->begin(), image->end(), info->get_data());
             if (on_fetch_completed)
                 on_fetch_completed(-1, *image, false);
-            fetch_complete(patch, {});
+            fetch_complete(patch, {}, std::move(held));
         }
     }
     rx.clear();

@@ -126,6 +126,11 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
     const auto kept_name = patch->get_name(false, false);
     const auto kept_data = patch->get_data();
     const auto kept_current = get_current_name();
+    // A patch the synth sends meanwhile waits until the slot is written or the stored values
+    // are back, so that putting them back cannot undo it.
+    std::unique_lock<std::recursive_mutex> hold;
+    if (auto* params = parameters())
+        hold = params->hold_patch_values();
     const nep_midi::Parameters::Stored_Values kept_values(parameters());
 
     patch->save_gui(part_index, false, true);
@@ -137,6 +142,8 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
     // The selectors and the browsers follow the slot's name by themselves.
     if (to_user_bank)
     {
+        if (hold)
+            hold.unlock();
         if (store_user_bank)
             store_user_bank();
         refresh_browser(has_patch_browse());
@@ -149,6 +156,8 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
         patch->set_name(kept_name, false);
         set_current_name(kept_current);
         kept_values.restore();
+        if (hold)
+            hold.unlock();
         if (auto* params = parameters())
             params->update_dirty_state(true, nullptr);
         const auto word = presets->get_patch_name();
@@ -159,6 +168,8 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
                                                  ", and the edited sound stays in the editor.");
         return false;
     }
+    if (hold)
+        hold.unlock();
     refresh_browser(has_patch_browse());
 
     if (options.tuning_mode)

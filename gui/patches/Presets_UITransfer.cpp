@@ -457,10 +457,16 @@ void Presets_UI::upload_single(int slot, int bank, bool burn)
     auto* temp = presets->get_temp_preset(0);
     if (temp == nullptr)
         return;
-    // The sound goes to the synth, not into the store: its marks stay until a store.
-    const nep_midi::Parameters::Stored_Values kept(params);
-    temp->save_gui(part_index, false, false);
-    kept.restore();
+    // The sound goes to the synth, not into the store: its marks stay until a store. A load
+    // on another thread waits until the stored values are back.
+    {
+        std::unique_lock<std::recursive_mutex> hold;
+        if (params != nullptr)
+            hold = params->hold_patch_values();
+        const nep_midi::Parameters::Stored_Values kept(params);
+        temp->save_gui(part_index, false, false);
+        kept.restore();
+    }
     if (auto* source = presets->get(current_index.load(), false, true, false))
         temp->get_fixed_sysex_data() = source->get_fixed_sysex_data();
     if (auto* window = get_main_gui())

@@ -151,6 +151,14 @@ public:
         Parameters* params = nullptr;
         bool data_edited = false; // the window's per-patch data had unstored edits
     };
+    /** Held around every write of values together with their stored values (a patch loaded or
+        captured, the stored values kept and put back), so that a patch the synth sends, taken
+        on the MIDI input thread, and a load on the message thread each apply whole. Re-entrant.
+        Whoever holds it never waits for another thread. */
+    std::unique_lock<std::recursive_mutex> hold_patch_values() const
+    {
+        return std::unique_lock<std::recursive_mutex>(patch_values_lock);
+    }
     void set_bank_num(int bank) override { bank_num = bank; }
     int get_bank_num() const { return bank_num; }
 
@@ -627,6 +635,7 @@ private:
     mutable std::atomic<const nep_app::AppState*> show_dirty_state{nullptr};
     mutable std::atomic<juce::uint64> show_dirty_cache{0};
 
+    mutable std::recursive_mutex patch_values_lock; // see hold_patch_values
     Pending_Flag dirty_update_pending;
     // See mark_data_edited.
     std::atomic<bool> data_edited{false};

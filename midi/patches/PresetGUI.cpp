@@ -14,6 +14,8 @@ int Preset::load_gui(const LoadGUIOptions& options, bool)
 
     if (m_params != nullptr)
     {
+        // Each parameter's value and stored value come from this patch, all of them or none.
+        auto hold = m_params->hold_patch_values();
         for (const auto& owned : m_params->get_params())
         {
             const auto* p = owned.get();
@@ -63,6 +65,7 @@ int Preset::load_gui(const LoadGUIOptions& options, bool)
             else if (options.reset_preset_val)
                 target->patch_val = target->get_current_val();
         }
+        hold.unlock();
 
         for (const auto& owned : m_params->get_params())
         {
@@ -123,6 +126,7 @@ int Preset::save_gui(int index, bool dirty_only, bool refresh_dirty_state)
 
     const int category = get_sysex_category();
     int count = 0;
+    auto hold = m_params->hold_patch_values();
     for (const auto& owned : m_params->get_params())
     {
         auto* p = owned.get();
@@ -165,6 +169,7 @@ int Preset::save_gui(int index, bool dirty_only, bool refresh_dirty_state)
         if (set_val(name, value, true))
             ++count;
     }
+    hold.unlock();
     if (refresh_dirty_state)
     {
         // The patch now holds what the editor shows, its motion lanes and sequence included.

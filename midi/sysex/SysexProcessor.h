@@ -295,8 +295,11 @@ public:
 
     /** End of a patch fetch: the patch takes its filled image (`from_sysex`), `name` when
         given, and goes to the editor. With `patch` null the registered image of key 0 goes to
-        the live parameters instead. */
-    virtual void fetch_complete(Preset* patch, const juce::String& name);
+        the live parameters instead. The patch and the parameters take it under the parameters'
+        `hold_patch_values`, or under `held` when the caller already holds it since it filled
+        the image; it is let go before the listeners are told. */
+    virtual void fetch_complete(Preset* patch, const juce::String& name,
+                                std::unique_lock<std::recursive_mutex> held = {});
 
     /** Control scan: a non-empty path starts a scan of that parameter (value 0, its file
         emptied); an empty path takes the next step. Each step sends the value as a controller,

@@ -110,15 +110,21 @@ void Sysex_Processor::handle_incoming_sysex_internal(int port, const juce::uint8
     }
 }
 
-void Sysex_Processor::fetch_complete(Preset* patch, const juce::String& name)
+void Sysex_Processor::fetch_complete(Preset* patch, const juce::String& name,
+                                     std::unique_lock<std::recursive_mutex> held)
 {
     if (patch != nullptr)
     {
+        if (!held.owns_lock())
+            if (auto* params = get_parameters())
+                held = params->hold_patch_values();
         patch->from_sysex(true, false, -1);
         if (name.isNotEmpty())
             patch->set_name(name, false);
         if (scan_path.isNotEmpty())
         {
+            if (held.owns_lock())
+                held.unlock();
             record_scan_step();
             return;
         }
@@ -128,6 +134,8 @@ void Sysex_Processor::fetch_complete(Preset* patch, const juce::String& name)
         options.force_changed = true;
         options.reset_preset_val = true;
         patch->load_gui(options);
+        if (held.owns_lock())
+            held.unlock();
         const auto patch_name = patch->get_name(false, true);
         listeners.call([&patch_name](Listener& l) { l.sl_set_preset_name(patch_name); });
         if (midi != nullptr)
@@ -153,6 +161,8 @@ void Sysex_Processor::fetch_complete(Preset* patch, const juce::String& name)
     }
 
     load_sysex_buffer_to_gui(get_parameters(), 0, nullptr, false, false, false, false);
+    if (held.owns_lock())
+        held.unlock();
     const auto patch_name = image.get_name();
     listeners.call([&patch_name](Listener& l) { l.sl_set_preset_name(patch_name); });
 }

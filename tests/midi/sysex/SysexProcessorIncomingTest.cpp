@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 using tonvane_test::Sysex_Rig;
@@ -552,6 +553,63 @@ TEST(SysexFetchComplete, AFetchedPatchTakesItsImageAndIsLoadedIntoTheEditor)
     EXPECT_EQ(fetched->get_val(cutoff->get_name(), -1, {}), 99);
     EXPECT_EQ(fetched->get_name(), "Renamed");
     EXPECT_EQ(cutoff->val.load(), 99); // the editor shows the fetched patch
+}
+
+TEST(SysexFetchComplete, AFetchedPatchAndALoadOnAnotherThreadEachApplyWhole)
+{
+    // The synth's answer is taken on its thread while the window loads another patch: every
+    // parameter ends with its value and its stored value from one patch, the same for all.
+    tonvane_test::Preset_Fixture f;
+    std::vector<nep_midi::Parameter*> probed;
+    for (int offset = 22; offset < 64; ++offset)
+        if (offset < 40 || offset >= 44) // the kept fixed region
+            probed.push_back(f.add_current("/probe/p" + juce::String(offset), [offset](nep_midi::Parameter& p) {
+                p.sysex_offset = offset;
+                p.min = 0;
+                p.max = 127;
+            }));
+    f.params.add_sysex_buffer(1, 0).set_payload(0, 1, 0, 0, 64, 5, 17, -1, {}, {}, "Init", {}, {});
+    tonvane_test::Test_Sysex_Processor sysex(&f.midi);
+    sysex.copy_registration(f.params);
+    f.midi.set_sysex_processor(&sysex);
+
+    auto chosen = f.make(0, "Chosen");
+    auto fetched = f.make(1, "Fetched");
+    for (size_t i = 0; i < probed.size(); ++i)
+    {
+        chosen->set_val(probed[i]->get_name(), 10 + (int) i, false);
+        fetched->set_val(probed[i]->get_name(), 70 + (int) i, false);
+    }
+    ASSERT_GE(fetched->to_sysex(false, false), 1);
+
+    nep_midi::Preset::LoadGUIOptions options;
+    options.reset_preset_val = true;
+    int mixed_rounds = 0;
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::atomic<bool> ready{ false };
+        std::atomic<bool> go{ false };
+        std::thread input([&] {
+            ready = true;
+            while (!go.load())
+                std::this_thread::yield();
+            sysex.fetch_complete(fetched.get(), {});
+        });
+        while (!ready.load())
+            std::this_thread::yield();
+        go = true;
+        chosen->load_gui(options);
+        input.join();
+
+        const int base = probed.front()->val.load() < 70 ? 10 : 70;
+        bool whole = true;
+        for (size_t i = 0; i < probed.size(); ++i)
+            whole = whole && probed[i]->val.load() == base + (int) i &&
+                    probed[i]->patch_val.load() == base + (int) i;
+        if (!whole)
+            ++mixed_rounds;
+    }
+    EXPECT_EQ(mixed_rounds, 0);
 }
 
 TEST(SysexControlScan, TheScanFileIsOneLegalNameInsideTheScanFolder)
