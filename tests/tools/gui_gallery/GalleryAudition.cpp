@@ -21,7 +21,7 @@ void render_favourites(tonvane_gallery::Gallery& gallery)
     Program p;
     auto& window = p.window();
     p.click(window.sub_panel.favourites_button);
-    if (!p.wait_until([&] { return window.sub_favourites->isShowing(); }))
+    if (!p.wait_until([&] { return window.sub_favourites != nullptr && window.sub_favourites->isShowing(); }))
         return;
     auto& strip = *window.sub_favourites;
     p.click(strip.slot(0, false)->store_button);
