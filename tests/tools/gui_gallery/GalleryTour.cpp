@@ -74,7 +74,7 @@ void tour_pages(tonvane_gallery::Gallery& gallery, int skin, float zoom)
     if (program.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }))
     {
         program.click(window.browser->m_organise);
-        if (program.wait_until([&] { return window.organiser->isShowing(); }))
+        if (program.wait_until([&] { return window.organiser != nullptr && window.organiser->isShowing(); }))
             shot("organiser");
     }
 }
