@@ -939,8 +939,10 @@ protected:
     void prepare_organiser_user_bank();
     /** A browser panel and its panes report to the window and share its pane options. */
     void wire_browser(PresetBrowser& panel);
-    /** The organiser's user bank until the organiser is built and takes it. */
+    /** The organiser's user bank until the organiser is built and takes it, and the bank file
+        it was read from at start (empty: none). */
     std::unique_ptr<nep_midi::Presets> organiser_user_bank;
+    juce::String organiser_user_bank_name;
     /** The patch panel stores into the organiser's user bank and has its right pane write the
         bank's file (once the organiser made its bank). */
     void link_user_bank();

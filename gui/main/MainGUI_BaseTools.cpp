@@ -56,6 +56,7 @@ void MainGUI_Base::build_organiser()
     wire_browser(*organiser);
     // The organiser takes over the user bank the window read at start.
     organiser->m_user_bank = std::move(organiser_user_bank);
+    organiser->m_user_bank_read = organiser_user_bank_name;
     organiser_favourites->ui_post_create();
     organiser->ui_post_create();
     organiser->m_showing = organiser_shown || (browser != nullptr && browser->m_showing);
@@ -65,7 +66,7 @@ void MainGUI_Base::prepare_organiser_user_bank()
 {
     auto* app = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app());
     organiser_user_bank = PresetBrowser::make_user_bank(app);
-    PresetBrowserSelectionComponent::read_first_user_bank(app, organiser_user_bank.get());
+    organiser_user_bank_name = PresetBrowserSelectionComponent::read_first_user_bank(app, organiser_user_bank.get());
 }
 
 nep_midi::Presets* MainGUI_Base::get_organiser_user_bank()
@@ -106,13 +107,14 @@ void MainGUI_Base::link_user_bank()
     panel->store_user_bank = [safe] {
         if (safe == nullptr)
             return;
-        // The organiser's right pane writes under its name field; unbuilt, under the name of
-        // the file the bank was read from or last written to.
+        // The organiser's right pane writes under its name field; unbuilt, under the name the
+        // field would show: the bank read at start ("Bank 1" when none was).
         if (safe->organiser != nullptr)
             safe->organiser->m_right.store_user_bank(false);
         else if (auto* bank = safe->organiser_user_bank.get())
             PresetBrowserSelectionComponent::write_user_bank(
-                dynamic_cast<nep_audio_app::AudioApp_Base*>(safe->get_app()), bank, bank->bank_file_name, false);
+                dynamic_cast<nep_audio_app::AudioApp_Base*>(safe->get_app()), bank, safe->organiser_user_bank_name,
+                false);
     };
 }
 

@@ -187,7 +187,8 @@ void PresetBrowser::ui_post_create()
     for (auto* pane : { &m_left, &m_right })
     {
         pane->user_bank = m_user_bank.get();
-        pane->user_bank_read = bank_given;
+        if (bank_given)
+            pane->user_bank_read = m_user_bank_read;
     }
     m_set_names.watch(get_presets());
     m_user_bank_names.watch(m_user_bank.get());

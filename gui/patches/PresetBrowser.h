@@ -133,8 +133,10 @@ public:
     MyLabel m_drag_hint{ "Filter", nullptr };
     juce::OwnedArray<MultiCombo> m_custom_filters;
     juce::OwnedArray<nep_midi::Preset> m_clipboard;
-    /** Made by `ui_post_create`, unless the owner handed in a bank it made (and read) before. */
+    /** Made by `ui_post_create`, unless the owner handed in a bank it made before, read from
+        the bank file `m_user_bank_read` (empty: none). */
     std::unique_ptr<nep_midi::Presets> m_user_bank;
+    juce::String m_user_bank_read;
     PresetBrowserSelectionComponent m_left;
     PresetBrowserSelectionComponent m_right;
     juce::Array<juce::Colour> m_category_colours;

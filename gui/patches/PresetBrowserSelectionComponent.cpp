@@ -194,7 +194,7 @@ void PresetBrowserSelectionComponent::ui_post_create()
     prepare_file_view();
     set_child_visibility();
     if (user_bank_read)
-        name_held_user_bank();
+        name_held_user_bank(*user_bank_read);
     else
         populate_user_banks(true, false, {});
 }

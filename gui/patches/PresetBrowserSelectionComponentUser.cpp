@@ -72,17 +72,20 @@ bool PresetBrowserSelectionComponent::write_user_bank(nep_audio_app::AudioApp_Ba
     return written;
 }
 
-void PresetBrowserSelectionComponent::read_first_user_bank(nep_audio_app::AudioApp_Base* app,
-                                                           nep_midi::Presets* bank)
+juce::String PresetBrowserSelectionComponent::read_first_user_bank(nep_audio_app::AudioApp_Base* app,
+                                                                   nep_midi::Presets* bank)
 {
     const auto folder = user_bank_folder_of(app);
     const auto names = user_bank_names(folder);
     if (bank == nullptr || names.isEmpty())
-        return;
+        return {};
     const auto file = user_bank_file(folder, names[0]);
     if (file == juce::File())
-        return;
-    nep_midi::FileIO::load_bank(file.getFullPathName(), app, bank, false, false, -1, {}, false);
+        return {};
+    bool read = false;
+    nep_midi::FileIO::load_bank(
+        file.getFullPathName(), app, bank, false, false, -1, [&read](bool ok) { read = ok; }, false);
+    return read ? names[0] : juce::String();
 }
 
 juce::String PresetBrowserSelectionComponent::get_user_bank_path()
@@ -148,9 +151,8 @@ void PresetBrowserSelectionComponent::populate_user_banks(bool load_first, bool 
         load_user_bank(names[0]);
 }
 
-void PresetBrowserSelectionComponent::name_held_user_bank()
+void PresetBrowserSelectionComponent::name_held_user_bank(const juce::String& held)
 {
-    const auto held = user_bank != nullptr ? user_bank->bank_file_name : juce::String();
     populate_user_banks(false, false, {});
     if (held.isEmpty() || !user_bank_names(user_bank_folder()).contains(held))
         return;
