@@ -31,6 +31,7 @@ juce::File favourites_file(Program& p)
 TEST(Favourites, PlusStoresTheEditorsPatchXClearsItAndANamePressSendsIt)
 {
     Program p;
+    EXPECT_EQ(p.window().sub_favourites, nullptr); // built when its button first shows it
     auto& strip = open_favourites(p);
     auto& slot = *strip.slot(2, false);
     ASSERT_TRUE(slot.isShowing());
