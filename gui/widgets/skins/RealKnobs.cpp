@@ -11,6 +11,8 @@ const juce::Colour track{ 0xff000000 };
 const juce::Colour thumb_grey{ 0xff808080 };
 const juce::Colour panel{ 0xff202020 };
 const juce::Colour panel_bottom{ 0xff101010 };
+const juce::Colour pointer{ 0xffe8e8e8 };
+const juce::Colour pointer_disabled{ 0xff707070 };
 } // namespace real_palette
 
 constexpr float ring_start_offset = 0.2f; // the rings begin a little after the slider's start
@@ -75,7 +77,9 @@ void draw_ring_face(juce::Graphics& g, const Real_Knob_Geometry& geo, const Knob
     body.draw(g, 1.0f, geo.image_transform);
 }
 
-/** The black-ring face: black track and a value arc inside it; the body is not drawn. */
+/** The black-ring face: black track, a value arc inside it and a light tick across the ring at
+    the value, so that the knob shows where it points at its minimum and at a bipolar zero too;
+    the body is not drawn. */
 void draw_black_ring_face(juce::Graphics& g, const Real_Knob_Geometry& geo, const Knob_Look& k, float angle,
                           Arc_Angles arc)
 {
@@ -92,6 +96,10 @@ void draw_black_ring_face(juce::Graphics& g, const Real_Knob_Geometry& geo, cons
     }
     else if (const auto from = bipolar_arc_start(k, arc))
         fill_pie(g, inset, *from, angle, 0.92f, value_colour);
+
+    const float half_width = juce::jmax(0.04f, 1.5f / geo.radius); // about 3 pixels wide
+    fill_pie(g, ring, angle - half_width, angle + half_width, 0.72f,
+             k.enabled ? real_palette::pointer : real_palette::pointer_disabled);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "midi/engine/MIDIProcessor.h"
 #include "support/DeridAppStart.h"
 #include "support/MessageLoop.h"
+#include "support/ProgramRig.h"
 
 namespace
 {
@@ -30,7 +31,6 @@ const std::pair<int, const char*> view_names[] = {
     { rules::view_step_seq, "step_seq" },
     { rules::view_motion_step_seq, "motion_step_seq" },
     { rules::view_midi_monitor, "midi_monitor" },
-    { rules::view_organiser, "organiser" },
 };
 
 nep_tv::Derid::MainGUI* open_window(std::unique_ptr<nep_tv::Derid::App>& app, bool sub_panel_open)
@@ -77,6 +77,29 @@ void render_view_modes(tonvane_gallery::Gallery& gallery)
     }
 }
 
+/** The organiser as a user opens it: the browser by its sub panel button, then "Organise";
+    then, for the second picture, the sub panel hidden again. */
+void render_organiser(tonvane_gallery::Gallery& gallery)
+{
+    tonvane_test::Program program;
+    auto& window = program.window();
+    program.click(window.sub_panel.browse_button);
+    if (!program.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }))
+        return;
+    program.click(window.browser->m_organise);
+    if (!program.wait_until([&] { return window.get_view_mode() == rules::view_organiser; }))
+        return;
+    const auto name = "main_window_view_" + juce::String(rules::view_organiser).paddedLeft('0', 2) + "_organiser";
+    program.settle();
+    gallery.save(name + "_sub_panel_open", program.snapshot());
+    if (window.sub_panel.hide_button.isShowing())
+    {
+        program.click(window.sub_panel.hide_button);
+        program.settle();
+        gallery.save(name, program.snapshot());
+    }
+}
+
 void render_sub_panel_modes(tonvane_gallery::Gallery& gallery)
 {
     std::unique_ptr<nep_tv::Derid::App> app;
@@ -103,5 +126,6 @@ void render_sub_panel_modes(tonvane_gallery::Gallery& gallery)
 }
 
 tonvane_gallery::Gallery_Case view_modes_case{ "main_window_view_modes", render_view_modes };
+tonvane_gallery::Gallery_Case organiser_case{ "main_window_view_organiser", render_organiser };
 tonvane_gallery::Gallery_Case sub_panel_modes_case{ "main_window_sub_panel_modes", render_sub_panel_modes };
 } // namespace
