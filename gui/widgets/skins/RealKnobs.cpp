@@ -156,6 +156,19 @@ bool draw_real_knob(juce::Graphics& g, juce::Rectangle<int> area, const Knob_Loo
     return true;
 }
 
+void draw_black_ring_fader_tick(juce::Graphics& g, juce::Rectangle<float> track, float pos, bool vertical,
+                                bool enabled)
+{
+    constexpr float thickness = 3.0f, overhang = 3.0f;
+    g.setColour(enabled ? real_palette::pointer : real_palette::pointer_disabled);
+    if (vertical)
+        g.fillRect(juce::Rectangle<float>(track.getX() - overhang, pos - thickness / 2,
+                                          track.getWidth() + 2 * overhang, thickness));
+    else
+        g.fillRect(juce::Rectangle<float>(pos - thickness / 2, track.getY() - overhang, thickness,
+                                          track.getHeight() + 2 * overhang));
+}
+
 void draw_real_dark_panel(juce::Graphics& g, juce::Rectangle<int> bounds, juce::Rectangle<int> inner,
                           bool is_section)
 {

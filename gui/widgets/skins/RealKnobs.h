@@ -56,6 +56,11 @@ Real_Knob_Geometry real_knob_geometry(juce::Rectangle<int> area, juce::Rectangle
 bool draw_real_knob(juce::Graphics& g, juce::Rectangle<int> area, const Knob_Look& knob,
                     const juce::Drawable* body, Real_Face face);
 
+/** The black-ring face's fader mark: a light tick across `track` at `pos` (pixels along the
+    fader's axis), since this face draws no thumb. */
+void draw_black_ring_fader_tick(juce::Graphics& g, juce::Rectangle<float> track, float pos, bool vertical,
+                                bool enabled);
+
 /** The dark panel behind the black-ring face: a vertical gradient for sections, else flat. */
 void draw_real_dark_panel(juce::Graphics& g, juce::Rectangle<int> bounds, juce::Rectangle<int> inner,
                           bool is_section);

@@ -99,7 +99,7 @@ const Knob_Face knob_faces[] = {
     { nep_gui::orig_skin, std::nullopt, 0.25f, 0.5f },
     { nep_gui::tablet_skin, std::nullopt, 0.25f, 0.5f },
     { nep_gui::image_skin, std::make_pair(-0.75f * pi, 0.75f * pi), 0.25f, 0.5f }, // the film strip
-    { nep_gui::real2_skin, std::make_pair(4.04697f, 8.51941f), 0.82f, 0.94f },    // on the black ring
+    { nep_gui::real2_skin, std::make_pair(4.04697f, 8.51941f), 0.82f, 0.94f },     // on the black ring
 };
 const int probed_skins[] = { nep_gui::orig_skin, nep_gui::tablet_skin, nep_gui::image_skin };
 
@@ -123,7 +123,8 @@ TEST_F(Skin_Readability, a_knob_pointer_stands_out_from_the_knob_beside_it_at_ev
                 for (float side : { -0.5f, 0.5f })
                     EXPECT_GE(distance(on, ray(image, c, angle + side, face.from * radius, face.to * radius)),
                               0.25f)
-                        << "skin " << face.skin << ", " << v.name << ", ground " << ground.toDisplayString(false);
+                        << "skin " << face.skin << ", " << v.name << ", ground "
+                        << ground.toDisplayString(false);
             }
 }
 
@@ -159,5 +160,28 @@ TEST_F(Skin_Readability, a_fader_track_stands_out_from_the_panel_at_every_value)
                         << ground.toDisplayString(false);
                 }
 }
-} // namespace
 
+TEST_F(Skin_Readability, a_fader_on_a_black_track_shows_where_it_stands_at_every_value)
+{
+    // The black-ring skin draws no thumb: at the value a mark stands out from the track and the panel.
+    const Value_Case values[] = { knob_values[0], knob_values[1], knob_values[2], knob_values[4] };
+    for (bool vertical : { true, false })
+        for (const auto& v : values)
+            for (auto ground : grounds)
+            {
+                auto fader = slider(vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal, v,
+                                    vertical ? 40 : 200, vertical ? 200 : 40);
+                const auto image = paint(*fader, nep_gui::real2_skin, ground);
+                const auto area = laf.getSliderLayout(*fader).sliderBounds;
+                const float along = (float) fader->valueToProportionOfLength(v.value);
+                const auto at = vertical ? image.getPixelAt(area.getCentreX(),
+                                                            area.getBottom() - (int) (along * area.getHeight()))
+                                         : image.getPixelAt(area.getX() + (int) (along * area.getWidth()),
+                                                            area.getCentreY());
+                for (auto beside : { ground, juce::Colour(0xff000000) })
+                    EXPECT_GE(distance(at, beside), 0.25f)
+                        << (vertical ? "vertical, " : "horizontal, ") << v.name << ", ground "
+                        << ground.toDisplayString(false) << ", beside " << beside.toDisplayString(false);
+            }
+}
+} // namespace

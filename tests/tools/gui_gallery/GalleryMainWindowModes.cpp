@@ -77,27 +77,22 @@ void render_view_modes(tonvane_gallery::Gallery& gallery)
     }
 }
 
-/** The organiser as a user opens it: the browser by its sub panel button, then "Organise";
-    then, for the second picture, the sub panel hidden again. */
+/** The organiser as a user opens it: the browser by its sub panel button, then "Organise". */
 void render_organiser(tonvane_gallery::Gallery& gallery)
 {
     tonvane_test::Program program;
     auto& window = program.window();
     program.click(window.sub_panel.browse_button);
-    if (!program.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }))
+    if (!program.wait_until([&] {
+            return window.browser != nullptr && window.browser->isShowing() && window.browser->is_populated();
+        }))
         return;
     program.click(window.browser->m_organise);
     if (!program.wait_until([&] { return window.get_view_mode() == rules::view_organiser; }))
         return;
-    const auto name = "main_window_view_" + juce::String(rules::view_organiser).paddedLeft('0', 2) + "_organiser";
     program.settle();
-    gallery.save(name + "_sub_panel_open", program.snapshot());
-    if (window.sub_panel.hide_button.isShowing())
-    {
-        program.click(window.sub_panel.hide_button);
-        program.settle();
-        gallery.save(name, program.snapshot());
-    }
+    gallery.save("main_window_view_" + juce::String(rules::view_organiser).paddedLeft('0', 2) + "_organiser",
+                 program.snapshot());
 }
 
 void render_sub_panel_modes(tonvane_gallery::Gallery& gallery)

@@ -204,7 +204,9 @@ TEST(Real_Knobs, black_ring_at_its_minimum_shows_the_track_and_its_tick)
         return juce::Point<int>((int) std::lround(60.0f + 44.0f * std::sin(angle)),
                                 (int) std::lround(60.0f - 44.0f * std::cos(angle)));
     };
-    auto is_light = [](juce::Colour c) { return c.getAlpha() == 255 && c.getRed() > 200 && c.getBlue() > 200; };
+    auto is_light = [](juce::Colour c) {
+        return c.getAlpha() == 255 && c.getRed() > 200 && c.getBlue() > 200;
+    };
 
     const auto at_min = paint(look(0.0f), Real_Face::black_ring, body.get());
     EXPECT_EQ(count_blueish(at_min), 0) << "no value arc";
@@ -219,7 +221,8 @@ TEST(Real_Knobs, black_ring_at_its_minimum_shows_the_track_and_its_tick)
 
     auto off = look(0.5f);
     off.enabled = false;
-    EXPECT_FALSE(is_light(paint(off, Real_Face::black_ring, body.get()).getPixelAt(tick(0.5f).x, tick(0.5f).y)))
+    EXPECT_FALSE(
+        is_light(paint(off, Real_Face::black_ring, body.get()).getPixelAt(tick(0.5f).x, tick(0.5f).y)))
         << "a disabled knob's tick is grey";
 }
 
