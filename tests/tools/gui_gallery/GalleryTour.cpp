@@ -71,10 +71,12 @@ void tour_pages(tonvane_gallery::Gallery& gallery, int skin, float zoom)
     }
 
     program.click(sub.browse_button);
-    if (program.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }))
+    if (program.wait_until([&] {
+            return window.browser != nullptr && window.browser->isShowing() && window.browser->is_populated();
+        }))
     {
         program.click(window.browser->m_organise);
-        if (program.wait_until([&] { return window.organiser->isShowing(); }))
+        if (program.wait_until([&] { return window.organiser != nullptr && window.organiser->isShowing(); }))
             shot("organiser");
     }
 }
