@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "derid/DeridApp.h"
 #include "derid/gui/DeridMainGUI.h"
+#include "gui/patches/Favourites.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "support/DeridAppStart.h"
 #include "support/MessageLoop.h"
@@ -77,7 +78,8 @@ void render_view_modes(tonvane_gallery::Gallery& gallery)
     }
 }
 
-/** The organiser as a user opens it: the browser by its sub panel button, then "Organise". */
+/** The organiser as a user opens it: the browser by its sub panel button, then "Organise"; then
+    the editor's patch stored in the first slot of the favourites strip beside it by its "+". */
 void render_organiser(tonvane_gallery::Gallery& gallery)
 {
     tonvane_test::Program program;
@@ -90,8 +92,13 @@ void render_organiser(tonvane_gallery::Gallery& gallery)
     program.click(window.browser->m_organise);
     if (!program.wait_until([&] { return window.get_view_mode() == rules::view_organiser; }))
         return;
+    auto* strip = program.find<nep_gui::Favourites>([](nep_gui::Favourites& f) { return f.isShowing(); });
+    if (strip == nullptr)
+        return;
+    program.click(strip->slot(0, false)->store_button);
     program.settle();
-    gallery.save("main_window_view_" + juce::String(rules::view_organiser).paddedLeft('0', 2) + "_organiser",
+    gallery.save("main_window_view_" + juce::String(rules::view_organiser).paddedLeft('0', 2) +
+                     "_organiser_favourite_stored",
                  program.snapshot());
 }
 
