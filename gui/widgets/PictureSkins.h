@@ -52,7 +52,8 @@ public:
     explicit Real1_Skin(const juce::String& svg) : Real_Skin(Real_Face::ring_and_tip, svg) {}
 };
 
-/** Skin 3: black ring knobs, value text inside the knob, dark panels. */
+/** Skin 3: black ring knobs, value text inside the knob, dark panels; knobs and faders mark
+    their value with a light tick. */
 class Real2_Skin : public Real_Skin
 {
 public:

@@ -1,8 +1,8 @@
 #pragma once
 
 // The two knob faces drawn around the embedded knob body (skins 2 and 3): the face with a thin
-// value ring and an outer pointer tip, and the black ring with a coloured value arc. Plain
-// drawing functions; a renderer calls them with the knob's values.
+// value ring and an outer pointer tip, and the black ring with a coloured value arc and a light
+// tick at the value. Plain drawing functions; a renderer calls them with the knob's values.
 #include "gui/widgets/skins/KnobLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,5 +1,6 @@
-// Whatever the value, a knob shows where it points and a fader shows where it runs, in the
-// skins a user starts with: probes of painted knobs and faders on the dark section grounds.
+// Whatever the value, a knob shows where it points and a fader shows where it runs and where it
+// stands, in the skins a user starts with and in the black-ring skin: probes of painted knobs and
+// faders on the dark section grounds.
 #include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/LookAndFeelKeys.h"
 #include "gui/widgets/SkinRegistry.h"
