@@ -110,6 +110,9 @@ int main(int argc, char** argv)
         for (auto& [name, render] : tonvane_gallery::cases())
             if (only.isEmpty() || name.contains(only))
             {
+                // Each case starts from an empty home: what one stores never shows in another's
+                // pictures, and a case renders alike alone and in a whole run.
+                home.reset();
                 render(gallery);
                 ++rendered;
             }
