@@ -1,5 +1,5 @@
 // The status bar as the user meets it: its lists, a category chosen, ratings from the keys, and
-// what a slot chosen in the patch panel brings along.
+// what a slot chosen in the patch panel or on the synth brings along.
 #include "gui/main/StatusBar.h"
 #include "derid/DeridPatchImage.h"
 #include "gui/main/PatchInfoDisplay.h"
