@@ -437,7 +437,7 @@ void AudioApp_Base::check_storage_writable()
     storage_read_only = true;
     log_msg("Cannot write to " + storage_root +
             ": patches, favourites and ratings are not saved in this session");
-    nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::info,
+    nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::warning,
                            storage_write_error_title, storage_root + "\n\n" + storage_not_saved_text);
 }
 

@@ -16,7 +16,12 @@ using tonvane_test::Program;
 Program::Options tour_options(int skin, float zoom)
 {
     Program::Options o;
-    o.settings = { { "skin", skin }, { "default_skin_set", 1 }, { "midi_sets_dirty", 0 },
+    // The touch-style selector offers every page, the MIDI monitor's among them.
+    o.settings = { { "skin", skin },
+                   { "default_skin_set", 1 },
+                   { "midi_sets_dirty", 0 },
+                   { "desktop_touch", true },
+                   { "show_midi_monitor", true },
                    { nep_audio_app::AudioApp_Base::zoom_key(), zoom } };
     return o;
 }
@@ -48,6 +53,10 @@ void tour_pages(tonvane_gallery::Gallery& gallery, int skin, float zoom)
             shot(name);
         }
 
+    // The pages with the sub panel hidden, as the first of its modes shows it.
+    if (sub.hide_button.isShowing())
+        program.click(sub.hide_button);
+
     // Some pages put their own buttons in the selector: a page not offered there is reached
     // back through "Back" or the synth page, as a user would.
     for (auto* caption : tour_page_captions)
@@ -70,8 +79,17 @@ void tour_pages(tonvane_gallery::Gallery& gallery, int skin, float zoom)
             std::cerr << "gui_gallery: no page button \"" << caption << "\"\n";
     }
 
+    // Back to the synth page, where the sub panel offers the browser.
+    for (auto* way_back : { "Back", "Synth" })
+        if (auto* back = program.find_text(way_back); back != nullptr && !sub.browse_button.isShowing())
+        {
+            program.click(*back);
+            program.settle();
+        }
     program.click(sub.browse_button);
-    if (program.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }))
+    if (program.wait_until([&] {
+            return window.browser != nullptr && window.browser->isShowing() && window.browser->is_populated();
+        }))
     {
         program.click(window.browser->m_organise);
         if (program.wait_until([&] { return window.organiser != nullptr && window.organiser->isShowing(); }))
