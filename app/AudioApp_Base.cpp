@@ -115,8 +115,6 @@ AudioApp_Base::~AudioApp_Base()
     for (auto* loader : { &preset_loader, &multi_loader })
         if (!loader->waitForThreadToExit(loader_stop_ms))
             loader->waitForThreadToExit(-1);
-    if (slot_file_barrier.joinable())
-        slot_file_barrier.join();
 
     // The window's panels reach the model: it goes before the model, once the loaders that
     // may call it have stopped.

@@ -68,6 +68,7 @@ public:
     explicit Image_Skin(bool is_plugin);
 
     const nep_app::Skin_Images* get_images() const override { return &images; }
+    void prepare_first_paint() override { images.preload_first_knob(); }
     bool draw_rotary_slider(juce::Graphics& g, int x, int y, int w, int h, float pos, float start_angle,
                             float end_angle, juce::Slider& slider) override;
     bool draw_linear_slider_background(juce::Slider::LookAndFeelMethods& laf, juce::Graphics& g, int x, int y,
