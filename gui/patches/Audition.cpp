@@ -5,6 +5,7 @@
 #include "app/Dialogs.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/patches/Presets_UI.h"
+#include "gui/widgets/LookAndFeelRules.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/files/FileIO.h"
 #include "midi/patches/Preset.h"
@@ -148,14 +149,43 @@ void Audition::open(nep_midi::Presets* s, Presets_UI* p, int slot, int first, co
     resized();
 }
 
+juce::String Audition::cell_text(const juce::String& location, const juce::String& name, const juce::Font& font,
+                                 juce::Rectangle<int> bounds, juce::BorderSize<int> border)
+{
+    const auto whole = location + ": " + name;
+    const auto smallest = font.withHeight(juce::jmin(font.getHeight(), laf_rules::smallest_font_height));
+    const auto area = laf_rules::fitted_text_area(bounds, border, smallest, whole);
+    return laf_rules::widest_line(smallest, whole) <= (float) area.getWidth() ? whole : name;
+}
+
 void Audition::set_cell_text(int i)
 {
     const auto* patch = set != nullptr ? set->get(first_slot + i, false, true, true) : nullptr;
     auto* cell = cells[i];
-    cell->setText(patch != nullptr ? patch->get_preset_name(-1, true) + ": " + patch->get_name(false, true)
-                                   : juce::String(),
-                  juce::dontSendNotification);
+    if (patch == nullptr)
+    {
+        cell->setText({}, juce::dontSendNotification);
+        cell->setTooltip({});
+    }
+    else
+    {
+        const auto location = patch->get_preset_name(-1, true);
+        const auto name = patch->get_name(false, true);
+        cell->setTooltip(location + ": " + name);
+        cell->setText(cell->getWidth() > 0 ? cell_text(location, name, cell->getLookAndFeel().getLabelFont(*cell),
+                                                        cell->getLocalBounds(), cell->getBorderSize())
+                                           : location + ": " + name,
+                      juce::dontSendNotification);
+    }
     cell->base_text = cell->getText();
+}
+
+void Audition::fit_cell_texts()
+{
+    if (set == nullptr)
+        return;
+    for (int i = 0; i < cells.size() && i < set->get_max_size(); ++i)
+        set_cell_text(i);
 }
 
 void Audition::set_preset_names()
@@ -438,5 +468,6 @@ void Audition::resized()
         cells[i]->setBounds({});
     if (!cells.isEmpty())
         bank_selector.setTopLeftPosition(cells[0]->getX(), bank_selector.getY());
+    fit_cell_texts();
 }
 } // namespace nep_gui

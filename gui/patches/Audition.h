@@ -92,6 +92,11 @@ public:
 
     /** Columns of the grid: min(patches per bank / 16 rounded up, max size / 16). */
     static int grid_columns(int patches_per_bank, int max_size);
+    /** What a cell of `bounds` and `border` draws for a slot: location, ": " and name while that
+        fits at the smallest font the look-and-feel allows, else the name alone (the cell's tip
+        and its place in the bank give the location). */
+    static juce::String cell_text(const juce::String& location, const juce::String& name, const juce::Font& font,
+                                  juce::Rectangle<int> bounds, juce::BorderSize<int> border);
 
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(background)); }
     void resized() override;
@@ -122,6 +127,8 @@ public:
 private:
     void rename_slot(int slot);
     void set_cell_text(int cell);
+    /** Each cell's text again for its size. */
+    void fit_cell_texts();
     void save_slot(int slot);
 
     nep_midi::MIDIProcessor* midi = nullptr; // not owned

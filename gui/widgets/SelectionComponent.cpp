@@ -13,6 +13,7 @@ constexpr float empty_cell_darken = 0.4f;
 constexpr float caption_darken = 0.2f;
 constexpr int auto_height_pad = 10;
 constexpr int min_pageable_cells = 3;
+constexpr int cell_margin = 1; // around each cell in the flex layout
 
 // The value a drag paints, shared by every grid (one drag at a time).
 bool drag_paint_value = true;
@@ -348,13 +349,16 @@ bool SelectionComponent::update_items(bool remeasure)
 
 void SelectionComponent::measure()
 {
+    // A cell's text sits inside the label's border and the cell's margin in the flex layout.
     int widest = -1, font_height = -1;
     for (int i = 0; i < items.size() && i < cells.size(); ++i)
     {
         if (items[i].isEmpty())
             continue;
         const auto font = cells[i]->getFont();
-        widest = juce::jmax(widest, (int) std::ceil(font.getStringWidthFloat(items[i])));
+        const auto border = cells[i]->getBorderSize();
+        widest = juce::jmax(widest, (int) std::ceil(font.getStringWidthFloat(items[i])) + border.getLeftAndRight() +
+                                        2 * cell_margin);
         font_height = (int) std::ceil(font.getHeight());
     }
     if (options.auto_width)
@@ -645,7 +649,8 @@ void SelectionComponent::do_flex_layout(bool use_current_size)
         item.flexGrow = 1.0f;
         item.flexShrink = 1.0f;
         item.flexBasis = 0.0f;
-        item.margin = with_captions ? juce::FlexItem::Margin(0, 1, 0, 1) : juce::FlexItem::Margin(1);
+        item.margin = with_captions ? juce::FlexItem::Margin(0, (float) cell_margin, 0, (float) cell_margin)
+                                    : juce::FlexItem::Margin((float) cell_margin);
         return item;
     };
     for (int k = 0; k < cells.size(); ++k)

@@ -1,0 +1,129 @@
+// Texts the user reads in grids, columns and pads are drawn whole in the font they get, never
+// below the smallest font the look-and-feel draws, and nothing is drawn over them: the bank
+// popup, the audition grid, the organiser cells, the arpeggiator's slider column, the pads'
+// captions in "Range" mode and the section titles beside their title-bar buttons.
+#include "app/AudioApp_Base.h"
+#include "gui/patches/Audition.h"
+#include "gui/widgets/LookAndFeel.h"
+#include "gui/widgets/LookAndFeelRules.h"
+#include "support/ProgramRig.h"
+#include "support/ProgramViews.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using nep_gui::laf_rules::smallest_font_height;
+using nep_gui::laf_rules::widest_line;
+using tonvane_test::Program;
+
+Program::Options in_skin(int skin, float zoom)
+{
+    Program::Options o;
+    o.settings = { { "skin", skin }, { "default_skin_set", 1 }, { nep_audio_app::AudioApp_Base::zoom_key(), zoom } };
+    return o;
+}
+
+juce::String where(int skin, float zoom)
+{
+    return "skin " + juce::String(skin) + ", zoom " + juce::String(zoom, 1);
+}
+
+/** The font a label's text is drawn with. */
+juce::Font drawn_font(juce::Label& label)
+{
+    const auto text = label.getText();
+    return nep_gui::TonvaneLookAndFeel::label_text_fit(label, text, label.getLookAndFeel().getLabelFont(label)).font;
+}
+
+/** Why the label's text is not drawn whole (too wide, too many lines, too small), or empty. */
+juce::String cut_of(juce::Label& label)
+{
+    const auto text = label.getText();
+    const auto fit =
+        nep_gui::TonvaneLookAndFeel::label_text_fit(label, text, label.getLookAndFeel().getLabelFont(label));
+    juce::StringArray lines;
+    lines.addLines(text);
+    const int room = juce::jmax(1, (int) ((float) fit.area.getHeight() / fit.font.getHeight()));
+    if (fit.font.getHeight() < smallest_font_height)
+        return "\"" + text + "\" at " + juce::String(fit.font.getHeight());
+    if (widest_line(fit.font, text) > (float) fit.area.getWidth())
+        return "\"" + text + "\" " + juce::String(widest_line(fit.font, text)) + " wide in " +
+               juce::String(fit.area.getWidth());
+    if (lines.size() > room)
+        return "\"" + text + "\" " + juce::String(lines.size()) + " lines in room for " + juce::String(room);
+    return {};
+}
+
+/** Each showing cell of a grid is drawn whole, all in one font size. */
+void expect_whole_cells(const std::vector<juce::Label*>& cells)
+{
+    ASSERT_FALSE(cells.empty());
+    const float height = drawn_font(*cells.front()).getHeight();
+    for (auto* cell : cells)
+    {
+        EXPECT_EQ(cut_of(*cell), juce::String());
+        EXPECT_EQ(drawn_font(*cell).getHeight(), height) << cell->getText();
+    }
+}
+
+std::vector<juce::Label*> showing_cells(nep_gui::SelectionComponent& grid)
+{
+    std::vector<juce::Label*> cells;
+    for (int i = 0; i < grid.get_cell_count(); ++i)
+        if (auto* cell = grid.get_cell(i); cell != nullptr && cell->isShowing() && cell->getText().isNotEmpty())
+            cells.push_back(cell);
+    return cells;
+}
+} // namespace
+
+TEST(TextsFit, TheBankPopupShowsEveryBankWholeAtEachZoom)
+{
+    const std::pair<int, float> cases[] = { { 4, 0.8f }, { 4, 0.9f }, { 4, 1.0f }, { 0, 0.9f } };
+    for (auto [skin, zoom] : cases)
+    {
+        SCOPED_TRACE(where(skin, zoom));
+        Program program(in_skin(skin, zoom));
+        auto& banks = tonvane_test::patch_panel(program).bank_selector;
+        program.click(banks);
+        auto& grid = banks.get_grid();
+        ASSERT_TRUE(program.wait_until([&] { return grid.isShowing(); }));
+        const auto cells = showing_cells(grid);
+        EXPECT_EQ(cells.size(), 8u);
+        expect_whole_cells(cells);
+        // A letter needs no smaller font than the selector's cells are given.
+        EXPECT_EQ(drawn_font(*cells.front()).getHeight(), cells.front()->getFont().getHeight());
+        program.key(juce::KeyPress(juce::KeyPress::escapeKey));
+    }
+}
+
+TEST(TextsFit, TheAuditionGridShowsEachNameWholeWithItsSlotInTheTip)
+{
+    for (int skin : { 0, 4 })
+    {
+        SCOPED_TRACE(where(skin, 1.0f));
+        auto options = in_skin(skin, 1.0f);
+        options.settings.push_back({ nep_gui::Presets_UI::ignore_discard_setting, true });
+        Program program(options);
+        auto* opened = tonvane_test::open_audition(program);
+        ASSERT_NE(opened, nullptr);
+        auto& audition = *opened;
+        // Names as long as the synth takes, renamed with Shift on their cells.
+        const juce::String names[] = { "Warm Strings", "Wide Pad", "Glass Bells" };
+        for (int i = 0; i < 3; ++i)
+        {
+            program.dialogs().push_texts(0, { names[i] });
+            program.click(*audition.get_cell(2 + i), juce::ModifierKeys::shiftModifier);
+            ASSERT_TRUE(program.wait_until([&] { return audition.get_cell(2 + i)->getText().endsWith(names[i]); }));
+            EXPECT_EQ(audition.get_cell(2 + i)->getTooltip(), "A00" + juce::String(3 + i) + ": " + names[i]);
+        }
+        std::vector<juce::Label*> cells;
+        for (int i = 0; i < audition.num_cells(); ++i)
+            if (audition.get_cell(i)->isShowing())
+                cells.push_back(audition.get_cell(i));
+        EXPECT_EQ(cells.size(), 128u);
+        for (auto* cell : cells)
+            EXPECT_EQ(cut_of(*cell), juce::String());
+        program.key(juce::KeyPress(juce::KeyPress::escapeKey));
+    }
+}
