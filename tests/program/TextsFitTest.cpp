@@ -39,9 +39,9 @@ juce::Font drawn_font(juce::Label& label)
 /** Why the label's text is not drawn whole (too wide, too many lines, too small), or empty. */
 juce::String cut_of(juce::Label& label)
 {
-    const auto text = label.getText();
-    const auto fit =
-        nep_gui::TonvaneLookAndFeel::label_text_fit(label, text, label.getLookAndFeel().getLabelFont(label));
+    const auto fit = nep_gui::TonvaneLookAndFeel::label_text_fit(label, label.getText(),
+                                                                 label.getLookAndFeel().getLabelFont(label));
+    const auto text = fit.text;
     juce::StringArray lines;
     lines.addLines(text);
     const int room = juce::jmax(1, (int) ((float) fit.area.getHeight() / fit.font.getHeight()));
@@ -125,5 +125,29 @@ TEST(TextsFit, TheAuditionGridShowsEachNameWholeWithItsSlotInTheTip)
         for (auto* cell : cells)
             EXPECT_EQ(cut_of(*cell), juce::String());
         program.key(juce::KeyPress(juce::KeyPress::escapeKey));
+    }
+}
+
+TEST(TextsFit, TheOrganisersCellsWrapTheirNamesAtSpacesInOneFont)
+{
+    for (int skin : { 0, 4 })
+    {
+        SCOPED_TRACE(where(skin, 1.0f));
+        Program program(in_skin(skin, 1.0f));
+        // Names as long as the synth takes, and the first slot's name in two lines.
+        tonvane_test::store_as(program, "Glassy Bell Choir");
+        auto& organiser = tonvane_test::open_organiser(program);
+        for (auto* pane : { &organiser.m_left, &organiser.m_right })
+        {
+            auto& grid = pane->grid;
+            ASSERT_TRUE(program.wait_until([&] { return grid.get_cell(0)->getText().startsWith("Glassy"); }));
+            expect_whole_cells(showing_cells(grid));
+            std::vector<juce::Label*> captions;
+            for (int i = 0; i < grid.get_cell_count(); ++i)
+                if (auto* caption = grid.get_caption(i); caption != nullptr && caption->isShowing() &&
+                                                          caption->getText().isNotEmpty())
+                    captions.push_back(caption);
+            expect_whole_cells(captions);
+        }
     }
 }
