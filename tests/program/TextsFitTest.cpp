@@ -3,9 +3,11 @@
 // popup, the audition grid, the organiser cells, the arpeggiator's slider column, the pads'
 // captions in "Range" mode and the section titles beside their title-bar buttons.
 #include "app/AudioApp_Base.h"
+#include "gui/keyboard/Keyboard.h"
 #include "gui/patches/Audition.h"
 #include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/LookAndFeelRules.h"
+#include "support/KeysPage.h"
 #include "support/ProgramRig.h"
 #include "support/ProgramViews.h"
 
@@ -149,5 +151,47 @@ TEST(TextsFit, TheOrganisersCellsWrapTheirNamesAtSpacesInOneFont)
                     captions.push_back(caption);
             expect_whole_cells(captions);
         }
+    }
+}
+
+TEST(TextsFit, TheArpeggiatorsSlidersHaveTheirCaptionsAboveTracksTheirThumbsFitIn)
+{
+    for (int skin : { 0, 4 })
+    {
+        SCOPED_TRACE(where(skin, 1.0f));
+        // An edition with the arpeggiator and two keyboard channels, its pads shown.
+        auto options = in_skin(skin, 1.0f);
+        options.settings.push_back({ "keyboard_view_mode", 1 });
+        options.edition.switches_on = { "has_arp" };
+        options.edition.window = [](nep_gui::MainGUI_Base::Options& w) {
+            w.keyboard_options.channels = { 1, 2 };
+            w.keyboard_options.channel_names = { "Synth 1", "Synth 2" };
+            w.keyboard_options.channel_parts = { 0, 1 };
+        };
+        auto page = tonvane_test::Keys_Page::with_options(options, "Keys");
+        auto& k = page->keyboard();
+        ASSERT_TRUE(k.arp_button.isShowing());
+        page->program.click(k.arp_button);
+        ASSERT_TRUE(k.arp_is_on());
+        ASSERT_TRUE(k.arp_type_selector.isShowing());
+        int shown = 0;
+        for (auto* slider : { &k.tempo_slider, &k.octaves_slider, &k.gate_slider, &k.swing_slider,
+                              &k.velocity_slider, &k.mod_slider, &k.bend_slider, &k.after_touch_slider })
+        {
+            if (!slider->isShowing())
+                continue;
+            ++shown;
+            auto* caption = slider->get_label();
+            ASSERT_NE(caption, nullptr);
+            SCOPED_TRACE(caption->getText());
+            EXPECT_EQ(cut_of(*caption), juce::String());
+            auto& laf = slider->getLookAndFeel();
+            const auto track = laf.getSliderLayout(*slider).sliderBounds;
+            EXPECT_LE(caption->getBottom(), track.getY() + 2) << "the caption sits above the track";
+            EXPECT_GE(track.getHeight(), 2 * laf.getSliderThumbRadius(*slider)) << "the thumb fits the track";
+        }
+        EXPECT_GE(shown, 5); // tempo, octaves, gate, swing, velocity
+        page->program.click(k.arp_button); // the next start finds the arpeggiator off
+        ASSERT_FALSE(k.arp_is_on());
     }
 }
