@@ -5,6 +5,9 @@
 #include "app/AudioApp_Base.h"
 #include "gui/keyboard/Keyboard.h"
 #include "gui/patches/Audition.h"
+#include "gui/perform/PerformanceView.h"
+#include "gui/perform/XYPanel.h"
+#include "gui/perform/XYUI.h"
 #include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/LookAndFeelRules.h"
 #include "support/KeysPage.h"
@@ -193,5 +196,44 @@ TEST(TextsFit, TheArpeggiatorsSlidersHaveTheirCaptionsAboveTracksTheirThumbsFitI
         EXPECT_GE(shown, 5); // tempo, octaves, gate, swing, velocity
         page->program.click(k.arp_button); // the next start finds the arpeggiator off
         ASSERT_FALSE(k.arp_is_on());
+    }
+}
+
+TEST(TextsFit, InRangeModeThePadsCaptionsStayClearOfTheRangeSliders)
+{
+    for (int skin : { 0, 4 })
+    {
+        SCOPED_TRACE(where(skin, 1.0f));
+        auto options = in_skin(skin, 1.0f);
+        options.settings.push_back({ "desktop_touch", true });
+        Program program(options);
+        auto& window = program.window();
+        auto& perform_button = window.selector_button(nep_gui::MainGUI_Base::Selector_Button::perform);
+        ASSERT_TRUE(perform_button.isShowing());
+        program.click(perform_button);
+        ASSERT_TRUE(program.wait_until([&] { return window.performance_view->isShowing(); }));
+        // Both axes of the first pad mapped through its menu, then "Range".
+        auto& unit = *window.xy_panel->pads[0];
+        auto& pad = unit.pad;
+        program.right_click(pad);
+        ASSERT_TRUE(program.choose_path("Assign X/Osc/Osc 1/Semi"));
+        program.right_click(pad);
+        ASSERT_TRUE(program.choose_path("Assign Y/Filter/Filter 1/Cutoff"));
+        program.click(tonvane_test::button_with_text(program, "Range"));
+        ASSERT_TRUE(unit.range_x.isShowing() && unit.range_y.isShowing());
+        EXPECT_GE(pad.caption_font().getHeight(), smallest_font_height);
+        for (bool y_axis : { false, true })
+        {
+            SCOPED_TRACE(pad.axis(y_axis).name);
+            EXPECT_TRUE(pad.axis(y_axis).name.isNotEmpty());
+            const auto caption = unit.getLocalArea(&pad, pad.caption_area(y_axis));
+            for (auto* range : { &unit.range_x, &unit.range_y })
+                EXPECT_FALSE(caption.intersects(range->getBounds().toFloat()))
+                    << caption.toString() << " under " << range->getName() << " " << range->getBounds().toString();
+            // The caption runs inside the square.
+            EXPECT_LE(pad.caption_area(y_axis).getRight(), (float) pad.side);
+            EXPECT_LE(pad.caption_area(y_axis).getBottom(), (float) pad.side);
+        }
+        program.click(tonvane_test::button_with_text(program, "Range"));
     }
 }
