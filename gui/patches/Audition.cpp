@@ -149,52 +149,59 @@ void Audition::open(nep_midi::Presets* s, Presets_UI* p, int slot, int first, co
     resized();
 }
 
-juce::String Audition::cell_text(const juce::String& location, const juce::String& name, const juce::Font& font,
-                                 juce::Rectangle<int> bounds, juce::BorderSize<int> border)
+bool Audition::whole_text_fits(const juce::String& text, const juce::Font& font, juce::Rectangle<int> bounds,
+                               juce::BorderSize<int> border)
 {
-    const auto whole = location + ": " + name;
     const auto smallest = font.withHeight(juce::jmin(font.getHeight(), laf_rules::smallest_font_height));
-    const auto area = laf_rules::fitted_text_area(bounds, border, smallest, whole);
-    return laf_rules::widest_line(smallest, whole) <= (float) area.getWidth() ? whole : name;
-}
-
-void Audition::set_cell_text(int i)
-{
-    const auto* patch = set != nullptr ? set->get(first_slot + i, false, true, true) : nullptr;
-    auto* cell = cells[i];
-    if (patch == nullptr)
-    {
-        cell->setText({}, juce::dontSendNotification);
-        cell->setTooltip({});
-    }
-    else
-    {
-        const auto location = patch->get_preset_name(-1, true);
-        const auto name = patch->get_name(false, true);
-        cell->setTooltip(location + ": " + name);
-        cell->setText(cell->getWidth() > 0 ? cell_text(location, name, cell->getLookAndFeel().getLabelFont(*cell),
-                                                        cell->getLocalBounds(), cell->getBorderSize())
-                                           : location + ": " + name,
-                      juce::dontSendNotification);
-    }
-    cell->base_text = cell->getText();
+    const auto area = laf_rules::fitted_text_area(bounds, border, smallest, text);
+    return laf_rules::widest_line(smallest, text) <= (float) area.getWidth();
 }
 
 void Audition::fit_cell_texts()
 {
     if (set == nullptr)
         return;
-    for (int i = 0; i < cells.size() && i < set->get_max_size(); ++i)
-        set_cell_text(i);
+    const int n = juce::jmin(cells.size(), set->get_max_size());
+    juce::StringArray wholes, names;
+    bool all_whole = true;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto* patch = set->get(first_slot + i, false, true, true);
+        const auto name = patch != nullptr ? patch->get_name(false, true) : juce::String();
+        const auto whole = patch != nullptr ? patch->get_preset_name(-1, true) + ": " + name : juce::String();
+        wholes.add(whole);
+        names.add(name);
+        auto* cell = cells[i];
+        if (cell->getWidth() > 0 && whole.isNotEmpty())
+            all_whole = all_whole && whole_text_fits(whole, cell_font, cell->getLocalBounds(), cell->getBorderSize());
+    }
+    // One form and one font for the whole grid: the smallest any cell needs.
+    const auto& shown = all_whole ? wholes : names;
+    float height = cell_font.getHeight();
+    for (int i = 0; i < n; ++i)
+        if (auto* cell = cells[i]; cell->getWidth() > 0 && shown[i].isNotEmpty())
+        {
+            const auto area = laf_rules::fitted_text_area(cell->getLocalBounds(), cell->getBorderSize(), cell_font,
+                                                          shown[i]);
+            height = juce::jmin(height, laf_rules::fitted_font(cell_font, shown[i], area).getHeight());
+        }
+    for (int i = 0; i < n; ++i)
+    {
+        auto* cell = cells[i];
+        cell->setTooltip(wholes[i]);
+        cell->setText(shown[i], juce::dontSendNotification);
+        cell->base_text = shown[i];
+        cell->setFont(cell_font.withHeight(height));
+    }
 }
 
 void Audition::set_preset_names()
 {
     if (set == nullptr)
         return;
+    fit_cell_texts();
     for (int i = 0; i < cells.size() && i < set->get_max_size(); ++i)
     {
-        set_cell_text(i);
         auto* cell = cells[i];
         cell->mapping_target = this;
         cell->label_mapping_mode = cell_mode;

@@ -92,11 +92,12 @@ public:
 
     /** Columns of the grid: min(patches per bank / 16 rounded up, max size / 16). */
     static int grid_columns(int patches_per_bank, int max_size);
-    /** What a cell of `bounds` and `border` draws for a slot: location, ": " and name while that
-        fits at the smallest font the look-and-feel allows, else the name alone (the cell's tip
-        and its place in the bank give the location). */
-    static juce::String cell_text(const juce::String& location, const juce::String& name, const juce::Font& font,
-                                  juce::Rectangle<int> bounds, juce::BorderSize<int> border);
+    /** Whether `text` fits a cell of `bounds` and `border` whole at the smallest font the
+        look-and-feel draws. The grid shows every slot as location, ": " and name when each
+        fits so, else every slot by its name alone (the cell's tip and its place in the bank give
+        the location), all in one font. */
+    static bool whole_text_fits(const juce::String& text, const juce::Font& font, juce::Rectangle<int> bounds,
+                                juce::BorderSize<int> border);
 
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(background)); }
     void resized() override;
@@ -126,8 +127,7 @@ public:
 
 private:
     void rename_slot(int slot);
-    void set_cell_text(int cell);
-    /** Each cell's text again for its size. */
+    /** Each cell's text, tip and font again for the names and the cells' size. */
     void fit_cell_texts();
     void save_slot(int slot);
 
@@ -137,6 +137,7 @@ private:
     FileBrowserFilterState filter;
     std::unique_ptr<PreviewFileBrowserComponent> browser;
     juce::OwnedArray<MyLabel> cells;
+    juce::Font cell_font = juce::Label().getFont(); // before the grid's fitting
     int selected_cell = -1;
     int bank = -1;
     int first_slot = 0;

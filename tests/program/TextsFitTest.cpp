@@ -127,8 +127,7 @@ TEST(TextsFit, TheAuditionGridShowsEachNameWholeWithItsSlotInTheTip)
             if (audition.get_cell(i)->isShowing())
                 cells.push_back(audition.get_cell(i));
         EXPECT_EQ(cells.size(), 128u);
-        for (auto* cell : cells)
-            EXPECT_EQ(cut_of(*cell), juce::String());
+        expect_whole_cells(cells);
         program.key(juce::KeyPress(juce::KeyPress::escapeKey));
     }
 }
