@@ -1,7 +1,7 @@
 // Texts the user reads in grids, columns and pads are drawn whole in the font they get, never
 // below the smallest font the look-and-feel draws, and nothing is drawn over them: the bank
-// popup, the audition grid, the organiser cells, the arpeggiator's slider column, the pads'
-// captions in "Range" mode and the section titles beside their title-bar buttons.
+// popup, the audition grid, the organiser cells, the arpeggiator's slider column and the pads'
+// captions in "Range" mode.
 #include "app/AudioApp_Base.h"
 #include "gui/keyboard/Keyboard.h"
 #include "gui/patches/Audition.h"
