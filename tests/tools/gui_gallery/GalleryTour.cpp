@@ -1,10 +1,12 @@
 // The running program page by page as a user reaches it: every page of the main selector and
-// every mode of the sub panel in skins 1 and 4 at zoom 1, the same at zoom 0.8 in skin 4, the
-// organiser with its favourites strip and the performance page.
+// every mode of the sub panel in skins 1 and 4 at zoom 1, the same at zoom 0.8 in skin 4 and at
+// 0.9 in skin 0, the bank list open, the organiser with its favourites strip and the performance
+// page.
 #include "Gallery.h"
 
 #include "app/AudioApp_Base.h"
 #include "gui/patches/PresetBrowser.h"
+#include "gui/patches/Presets_UI.h"
 #include "support/ProgramRig.h"
 
 #include <iostream>
@@ -86,6 +88,16 @@ void tour_pages(tonvane_gallery::Gallery& gallery, int skin, float zoom)
             program.click(*back);
             program.settle();
         }
+
+    // The patch panel's bank list, open over the page.
+    if (auto* panel = window.get_patch_panel(); panel != nullptr && panel->bank_selector.isShowing())
+    {
+        program.click(panel->bank_selector);
+        if (program.wait_until([&] { return panel->bank_selector.get_grid().isShowing(); }))
+            shot("bank_popup");
+        program.key(juce::KeyPress(juce::KeyPress::escapeKey));
+    }
+
     program.click(sub.browse_button);
     if (program.wait_until([&] {
             return window.browser != nullptr && window.browser->isShowing() && window.browser->is_populated();
@@ -102,6 +114,7 @@ void render_tour(tonvane_gallery::Gallery& gallery)
     tour_pages(gallery, 4, 1.0f);
     tour_pages(gallery, 1, 1.0f);
     tour_pages(gallery, 4, 0.8f);
+    tour_pages(gallery, 0, 0.9f);
 }
 
 tonvane_gallery::Gallery_Case tour_case{ "tour", render_tour };
