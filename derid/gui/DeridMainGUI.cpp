@@ -438,9 +438,8 @@ void MainGUI::send_patch_image(nep_midi::Preset& patch, int category, int slot)
 void MainGUI::presets_ui_show_dirty(bool dirty)
 {
     MainGUI_Base::presets_ui_show_dirty(dirty);
-    if (presets_ui != nullptr && presets_ui->dirty_shown.load() != dirty)
-        presets_ui->postCommandMessage(dirty ? nep_gui::Presets_UI::cmd_show_dirty
-                                             : nep_gui::Presets_UI::cmd_clear_dirty);
+    if (presets_ui != nullptr)
+        presets_ui->ask_dirty_mark(dirty);
 }
 
 void MainGUI::presets_ui_show_needs_send(bool needs)

@@ -550,8 +550,9 @@ public:
     virtual void mm_send_sysex(const juce::String& path, bool upload);
     /** Any thread: off the message thread the call is posted there, holding the window safely. */
     void pl_parameter_updated(const nep_app::Parameter_Interface* parameter) override;
-    /** The collection's dirty state was evaluated (a load, a store): the sections' marks follow. */
-    void pl_show_dirty(bool, nep_app::Parameter_Interface*) override { refresh_section_marks(true); }
+    /** The collection's dirty state was evaluated (a load, a store): the window's mark and the
+        sections' marks follow. */
+    void pl_show_dirty(bool dirty, nep_app::Parameter_Interface*) override;
     /** Makes the window a listener of the parameter collection (once); `init` calls it. */
     void listen_to_parameters();
     /** Leaves the collection's listeners. */

@@ -240,6 +240,15 @@ void MainGUI_Base::show_dirty_state(bool post)
         presets_ui_show_dirty(dirty);
 }
 
+void MainGUI_Base::pl_show_dirty(bool dirty, nep_app::Parameter_Interface*)
+{
+    // A state the window read while a load on another thread was half done (a fetched patch
+    // arriving during the start's own load) is replaced by the one the collection tells after it.
+    if (dirty != presets_ui_dirty)
+        presets_ui_show_dirty(dirty);
+    refresh_section_marks(true);
+}
+
 void MainGUI_Base::update_dirty_state(bool sections, bool notify)
 {
     auto* params = collection();

@@ -296,7 +296,10 @@ void UIComponent_Section::step_control(juce::Component* c, int step)
 
 bool UIComponent_Section::keyPressed(const juce::KeyPress& key)
 {
-    auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    // The window's arrow keys and the section's find the control under the mouse alike.
+    auto* window = get_main_gui();
+    auto* under =
+        window != nullptr ? window->hover_arrow_keys.under_mouse() : HoverArrowKeys::pointer_component();
     return handle_key(section_key_action(key.getKeyCode(), key.getModifiers()), under);
 }
 

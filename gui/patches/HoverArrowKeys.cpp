@@ -92,7 +92,7 @@ bool HoverArrowKeys::keyPressed(const juce::KeyPress& key, juce::Component*)
         up = -1;
     else
         return false;
-    auto* under = component_under_mouse ? component_under_mouse() : nullptr;
+    auto* under = under_mouse();
     // Shift takes a slider in larger steps; a combo has none.
     if (mods.isShiftDown())
         return slider_at(under) != nullptr && step_control(under, up * large_step);

@@ -36,10 +36,17 @@ public:
         control, or it or a parent is disabled. */
     static bool step_control(juce::Component* c, int amount);
 
-    /** The component under the mouse pointer (tests replace it). */
-    std::function<juce::Component*()> component_under_mouse = [] {
+    /** The component under the mouse pointer, as the mouse source knows it. */
+    static juce::Component* pointer_component()
+    {
         return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
-    };
+    }
+
+    /** The component under the mouse pointer (tests replace it); the sections' keys ask it too. */
+    std::function<juce::Component*()> component_under_mouse = [] { return pointer_component(); };
+
+    /** What `component_under_mouse` finds; null without a lookup. */
+    juce::Component* under_mouse() const { return component_under_mouse ? component_under_mouse() : nullptr; }
 
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
 

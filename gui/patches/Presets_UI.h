@@ -310,6 +310,10 @@ public:
     // nep_midi::Parameters::Listener
     void pl_parameter_updated(const nep_app::Parameter_Interface*) override {}
     void pl_show_dirty(bool dirty, nep_app::Parameter_Interface* parameter) override;
+    /** Asks for the Store buttons' mark (message thread). The mark is set on a later turn of the
+        loop, to what was asked last: asks from the collection and from the window, posted in
+        any order, end with the latest. */
+    void ask_dirty_mark(bool dirty);
 
     // Storing and renaming.
     /** Opens the store prompt for `slot` (-1: the current slot); "Ok" stores under the entered
@@ -459,7 +463,8 @@ public:
     bool store_armed = false;
     bool bar_mode = false;
     std::atomic<bool> dirty_shown{ false }; // read by the SysEx callbacks
-    std::atomic<bool> dirty_asked{ false }; // the mark last posted by pl_show_dirty
+    std::atomic<bool> dirty_asked{ false }; // the mark last asked for (ask_dirty_mark)
+    bool dirty_mark_posted = false;         // an ask's refresh is on its way
     bool needs_send_shown = false;
     std::atomic<int> current_index{ -1 }; // read by set_selected_preset on other threads
     int current_bank = 0;

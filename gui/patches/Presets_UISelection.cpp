@@ -398,10 +398,23 @@ void Presets_UI::pl_show_dirty(bool dirty, nep_app::Parameter_Interface* paramet
     if (auto* p = dynamic_cast<nep_midi::Parameter*>(parameter); p != nullptr && p->control != nullptr)
         if (auto* section = p->control->findParentComponentOfClass<UIComponent_Section>())
             section->update_dirty_state(true, false);
-    // Compared with what was last asked for, not with what shows: a change and its undo within
-    // one turn of the loop would otherwise leave the mark of the first.
-    if (dirty_asked.exchange(dirty) != dirty)
-        post_command(dirty ? cmd_show_dirty : cmd_clear_dirty);
+    ask_dirty_mark(dirty);
+}
+
+void Presets_UI::ask_dirty_mark(bool dirty)
+{
+    dirty_asked = dirty;
+    if (dirty_mark_posted || dirty_shown.load() == dirty)
+        return;
+    dirty_mark_posted = true;
+    auto watch = alive.watch();
+    juce::MessageManager::callAsync([this, watch] {
+        if (watch.expired())
+            return;
+        dirty_mark_posted = false;
+        // A change and its undo within one turn of the loop leave the mark as it was.
+        show_dirty(dirty_asked.load());
+    });
 }
 
 void Presets_UI::show_needs_send(bool needs_send)

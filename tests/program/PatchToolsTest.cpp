@@ -7,6 +7,7 @@
 #include "gui/patches/HoverArrowKeys.h"
 #include "gui/patches/Presets_UI.h"
 #include "gui/panels/LabeledControl.h"
+#include "gui/panels/UIComponent_Section.h"
 #include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/MySlider.h"
 #include "gui/widgets/TonvaneDynamicAlertWindow.h"
@@ -378,6 +379,30 @@ TEST(PatchTools, ArrowKeysActOnTheHoveredControlOnlyAndStillAfterAMenuOrADialog)
     p.move_to(*knob);
     p.key(down);
     EXPECT_EQ(cutoff->get_current_val(), start - 11);
+}
+
+TEST(PatchTools, ArrowKeysThatReachASectionStepTheControlTheWindowFindsUnderTheMouse)
+{
+    Program p;
+    auto* cutoff = p.parameter("/filter1/cutoff");
+    auto* knob = face_of<nep_gui::MySlider>(p, "/filter1/cutoff");
+    auto* combo = face_of<nep_gui::MultiCombo>(p, "/filter1/type");
+    ASSERT_TRUE(knob != nullptr && knob->isShowing());
+    ASSERT_TRUE(combo != nullptr && combo->isShowing());
+    // A knob clicked: the keys reach its section first, with the pointer still on the knob. The
+    // window's lookup of the control under the mouse finds the combo instead.
+    p.click(*knob);
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    ASSERT_NE(focused, nullptr);
+    ASSERT_NE(focused->findParentComponentOfClass<nep_gui::UIComponent_Section>(), nullptr)
+        << focused->getName();
+    p.window().hover_arrow_keys.component_under_mouse = [combo] { return combo; };
+    const int index = combo->getSelectedItemIndex();
+    ASSERT_TRUE(index >= 0 && index + 1 < combo->getNumItems());
+    const int value = cutoff->get_current_val();
+    p.key(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_EQ(combo->getSelectedItemIndex(), index + 1);
+    EXPECT_EQ(cutoff->get_current_val(), value);
 }
 
 TEST(PatchTools, ArrowKeysStillActOnTheHoveredControlAfterADialogCloses)

@@ -5,9 +5,12 @@
 #include "app/UserFolders.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/panels/LabeledControl.h"
+#include "gui/patches/Presets_UI.h"
 #include "gui/perform/XYPanel.h"
 #include "gui/setup/Setup.h"
 #include "midi/params/Parameter.h"
+#include "midi/params/Parameters.h"
+#include "midi/patches/Presets.h"
 #include "support/DeridPanelRig.h"
 #include "support/MessageLoop.h"
 #include "support/PatchLibrary.h"
@@ -287,6 +290,37 @@ TEST(XYPadProgram, ALoadedPatchShowsItsMappingUneditedAndClearXMarksItEdited)
     EXPECT_FALSE(second.is_active());
     EXPECT_EQ(xy_panel(p).patch_slots[2].id, -1);
     EXPECT_TRUE(p.window().presets_ui_dirty);
+}
+
+TEST(XYPadProgram, ThePatchTheSynthSendsAfterAMappingLeavesNoMarkOfTheEdit)
+{
+    // The user follows the synth's program changes: the editor asks for the patch a moment
+    // after one, and takes it from the synth's answer as it arrives on the MIDI input.
+    Program::Options o;
+    o.follow_synth = true;
+    Program p(o);
+    open_xy(p);
+    auto& store = p.window().get_presets_ui()->store_button;
+    auto store_marked = [&store] { return (bool) store.getProperties()["alert"]; };
+    ASSERT_FALSE(store_marked());
+
+    // A program change on the synth's panel; before the editor asks for that patch, the user
+    // maps an axis of the patch's pad: an edit, marked on the Store button and in the window.
+    p.synth().select_program_on_panel(3);
+    p.flush_midi();
+    p.right_click(pad(p, 0));
+    ASSERT_TRUE(p.choose_path("Assign Y/Filter/Filter 1/Cutoff"));
+    ASSERT_TRUE(p.window().presets_ui_dirty);
+    ASSERT_TRUE(p.wait_until(store_marked));
+
+    // The synth's patch replaces the edited one: nothing shows as changed any more.
+    p.clock().advance(250);
+    auto* temp = p.engine().get_patch_store()->get_temp_preset(0);
+    ASSERT_TRUE(p.wait_until([&] { return temp->get_name().trim() == "Slot 3"; }));
+    p.settle();
+    ASSERT_TRUE(p.wait_until([&] { return !store_marked(); }));
+    EXPECT_FALSE(p.app().get_params()->is_dirty());
+    EXPECT_FALSE(p.window().presets_ui_dirty) << "the window's mark follows the patch it holds";
 }
 
 TEST(XYPadProgram, NoOscOutputIsMadeAndThePadsMoveTheirParametersWithoutOne)

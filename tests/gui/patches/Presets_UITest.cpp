@@ -363,6 +363,29 @@ TEST(PresetsUI, DirtyAndNeedsSendMarks)
     EXPECT_FALSE((bool) r.panel.store_button.getProperties()["alert"]);
     EXPECT_EQ(r.panel.store_button.findColour(juce::TextButton::buttonColourId), juce::Colours::darkgrey);
 
+    // Asks within one turn of the loop (from the collection and from the window, in any order):
+    // the mark ends with the last one.
+    struct Turn
+    {
+        bool shown;
+        std::vector<bool> asks;
+    };
+    const Turn turns[] = { { false, { true, false } },
+                           { true, { false, true } },
+                           { false, { true, false, true } },
+                           { true, { false } },
+                           { true, { true } } };
+    for (const auto& t : turns)
+    {
+        r.panel.handleCommandMessage(t.shown ? Presets_UI::cmd_show_dirty : Presets_UI::cmd_clear_dirty);
+        for (bool ask : t.asks)
+            r.panel.ask_dirty_mark(ask);
+        tonvane_test::drain_messages();
+        EXPECT_EQ(r.panel.dirty_shown.load(), t.asks.back())
+            << t.shown << " then " << t.asks.size() << " asks";
+        EXPECT_EQ((bool) r.panel.store_button.getProperties()["alert"], t.asks.back());
+    }
+
     // The needs-send mark, set from another thread, arrives on the message thread.
     std::thread([&r] { r.panel.show_needs_send(true); }).join();
     EXPECT_FALSE(r.panel.needs_send_shown);
