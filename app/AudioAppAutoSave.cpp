@@ -91,11 +91,20 @@ void AudioApp_Base::write_initial_slot_files(nep_midi::Presets& set)
     const auto prefix = set.get_patch_name() + "_";
     nep_midi::FileIO::remove_stale_temporary_files(folder, prefix + "*.xml");
 
+    std::vector<int> all((size_t) set.size());
+    for (int i = 0; i < set.size(); ++i)
+        all[(size_t) i] = i;
+    write_placeholders(set, folder, all);
+}
+
+void AudioApp_Base::write_placeholders(nep_midi::Presets& set, const juce::File& folder,
+                                       const std::vector<int>& indices)
+{
     // Init patches differ in their index and name alone: one document serves every slot.
     std::unique_ptr<juce::XmlElement> initial;
     std::vector<nep_midi::SlotFileWriter::Slot> slots;
-    slots.reserve((size_t) set.size());
-    for (int i = 0; i < set.size(); ++i)
+    slots.reserve(indices.size());
+    for (int i : indices)
     {
         auto* patch = set.get(i, false, false, false);
         if (patch == nullptr)
@@ -141,29 +150,16 @@ void AudioApp_Base::create_missing_slot_files(nep_midi::Presets& set)
     const auto prefix = set.get_patch_name() + "_";
     nep_midi::FileIO::remove_stale_temporary_files(folder, prefix + "*.xml");
 
-    int written = 0;
+    std::vector<int> missing;
     for (int i = 0; i < set.size(); ++i)
-    {
-        const auto file = slot_file(folder, set, i);
-        if (file.exists())
-            continue;
-        auto* patch = set.get(i, false, false, false);
-        if (patch == nullptr)
-            continue;
-        if (!set.write_slot_file(file, *patch, false))
-        {
-            write_failed(file);
-            break; // one report: the folder refuses writes
-        }
-        // The file now holds what the slot holds.
-        patch->set_loaded(true);
-        ++written;
-    }
-    if (written == 0)
+        if (!slot_file(folder, set, i).exists())
+            missing.push_back(i);
+    if (missing.empty())
         return;
-    if (slot_file_barrier.joinable())
-        slot_file_barrier.join();
-    slot_file_barrier = std::thread([folder] { nep_midi::FileIO::sync_to_disk(folder); });
+    // The slots without a file still hold their init patch: they are written behind the window
+    // as at a first start, and read from memory meanwhile.
+    wait_for_slot_files();
+    write_placeholders(set, folder, missing);
 }
 
 void AudioApp_Base::save_presets(nep_midi::Presets* set, int, int)

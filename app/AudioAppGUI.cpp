@@ -3,6 +3,7 @@
 #include "app/AudioApp_Base.h"
 #include "app/AudioProcessor_Base.h"
 #include "app/MainGUI_Interface.h"
+#include "app/SkinRenderer.h"
 #include "midi/engine/MIDIPort.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
@@ -150,6 +151,9 @@ bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
     {
         if (require_parameters && !ext_app && (params == nullptr || params->get_num_params() == 0))
             return false;
+        // The skin's pictures are decoded while the window is built.
+        if (auto& renderer = nep_app::AppState::m_current_skin.renderer)
+            renderer->prepare_first_paint();
         if (laf == nullptr)
             init_laf();
         create_gui(true);

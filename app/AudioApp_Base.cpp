@@ -115,8 +115,6 @@ AudioApp_Base::~AudioApp_Base()
     for (auto* loader : { &preset_loader, &multi_loader })
         if (!loader->waitForThreadToExit(loader_stop_ms))
             loader->waitForThreadToExit(-1);
-    if (slot_file_barrier.joinable())
-        slot_file_barrier.join();
 
     // The window's panels reach the model: it goes before the model, once the loaders that
     // may call it have stopped.
@@ -437,7 +435,7 @@ void AudioApp_Base::check_storage_writable()
     storage_read_only = true;
     log_msg("Cannot write to " + storage_root +
             ": patches, favourites and ratings are not saved in this session");
-    nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::info,
+    nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::warning,
                            storage_write_error_title, storage_root + "\n\n" + storage_not_saved_text);
 }
 

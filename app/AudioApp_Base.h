@@ -368,14 +368,17 @@ protected:
         from its existing file yet is skipped, since the file already holds it. */
     void write_slot_files(nep_midi::Presets& set, const juce::File& folder, int first, int last);
     /** Makes the set's folder complete at any start: removes temporary files an interrupted
-        write left and writes the file of every slot that has none (never over an existing one)
-        from the slot's patch in memory. These are init placeholders: they are not forced to the
-        disk one by one; one barrier for the folder follows on `slot_file_barrier`. */
+        write left and has the file of every slot that has none written (never over an existing
+        one) from the slot's patch in memory, which is its init patch. These placeholders are
+        written behind the window by `initial_slot_files`, as at a first start. */
     void create_missing_slot_files(nep_midi::Presets& set);
     /** A first start's slot files: the set's folder is made at once, its files are written
         behind the window by `initial_slot_files` from the initial patch of each slot, which is
         the slot's content meanwhile (marked read). */
     void write_initial_slot_files(nep_midi::Presets& set);
+    /** Starts `initial_slot_files` on the slots `indices` of `set`, whose init patches become
+        their content meanwhile (marked read). */
+    void write_placeholders(nep_midi::Presets& set, const juce::File& folder, const std::vector<int>& indices);
     /** The tuning set: a scratch table and `tuning_tables` slots, each read from the settings. */
     void create_tuning_presets(nep_midi::MIDIProcessor& engine);
     std::unique_ptr<nep_midi::SlotFileWriter> initial_slot_files;
@@ -396,8 +399,6 @@ protected:
     juce::String failed_file;
     /** Checks that the storage folder can be written; tells the user once when it cannot. */
     void check_storage_writable();
-    /** Forces the placeholders to the disk without making start-up wait; joined on destruction. */
-    std::thread slot_file_barrier;
 
     /** Controls bound before a forced set-up, by parameter name, bound again after it. */
     std::map<juce::String, juce::Component*> bound_controls;

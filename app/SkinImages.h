@@ -7,6 +7,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace nep_app
@@ -65,6 +66,16 @@ struct Skin_Images
     std::vector<Slider> sliders;
     std::vector<Button> buttons;
 
+    struct Knob_Preload;
+    /** The decoding started by `preload_first_knob`; copies share it. */
+    std::shared_ptr<Knob_Preload> knob_preload;
+
+private:
+    /** `load_asset`, taking `decoded` as the picture of `decoded_file` when that is the file found. */
+    juce::Image load_asset(const juce::String& name, const juce::File& decoded_file,
+                           const juce::Image& decoded) const;
+
+public:
     /** Loads one picture of this set's folder: from the shared assets folder, else from the
         assets folder beside the program. Reports every load and every failure on stderr. An
         empty name or a missing or broken file gives an empty image. */
@@ -72,6 +83,11 @@ struct Skin_Images
 
     /** Asks for both pictures of the first knob once; returns that knob, or null without one. */
     Knob* first_knob();
+
+    /** Starts decoding the first knob's pictures on a thread of their own, so that `first_knob`
+        finds them ready (a window build runs meanwhile). What `first_knob` reports and returns
+        is unchanged; a picture already shared is not read again. */
+    void preload_first_knob();
 
     /** Where the pictures of all skins are looked for first: <common documents>/Osterlit/assets. */
     static juce::File assets_root();

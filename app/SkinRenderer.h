@@ -22,6 +22,8 @@ public:
     virtual bool text_box_in_knob() const { return false; }
     virtual bool mapping_highlight_on_top() const { return false; }
     virtual const Skin_Images* get_images() const { return nullptr; }
+    /** A window is about to be built: starts reading what its first paint needs, if anything. */
+    virtual void prepare_first_paint() {}
 
     /** `pos`, `min_pos`, `max_pos` are pixel positions along the slider. */
     virtual bool draw_linear_slider(juce::Slider::LookAndFeelMethods& laf, juce::Graphics& g, int x, int y,

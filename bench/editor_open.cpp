@@ -44,6 +44,25 @@ int count_components(juce::Component& c)
     return n;
 }
 
+/** Prints one first show: `name`, the time since `t0`, the components of `parts` and the
+    size of the picture of `shown`. */
+void print_first_show(const char* name, std::chrono::steady_clock::time_point t0, juce::Component& shown,
+                      std::initializer_list<juce::Component*> parts)
+{
+    if (shown.getBounds().isEmpty())
+        if (auto* parent = shown.getParentComponent())
+            shown.setBounds(parent->getLocalBounds());
+    shown.setVisible(true);
+    const auto image = shown.createComponentSnapshot(shown.getLocalBounds());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    int components = 0;
+    for (auto* part : parts)
+        if (part != nullptr)
+            components += count_components(*part);
+    std::printf("first show of the %s: %.1f ms, %d components, %dx%d (goal: under 100 ms)\n", name, ms,
+                components, image.getWidth(), image.getHeight());
+}
+
 /** The first show of each page the window builds when it is first shown: its build, layout
     and first paint, goal under 100 ms each. */
 void print_pages_built_late(nep_gui::MainGUI_Base& window)
@@ -57,16 +76,27 @@ void print_pages_built_late(nep_gui::MainGUI_Base& window)
         auto* page = window.build_page(child);
         if (page == nullptr)
             continue;
-        if (page->getBounds().isEmpty())
-            page->setBounds(window.getLocalBounds());
-        page->setVisible(true);
-        const auto image = page->createComponentSnapshot(page->getLocalBounds());
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("first show of the %s: %.1f ms, %d components, %dx%d (goal: under 100 ms)\n", name, ms,
-                    count_components(*page), image.getWidth(), image.getHeight());
+        print_first_show(name, t0, *page, { page });
         page->setVisible(false);
     }
+    // The organiser over its favourites strip, as "Organise" shows it: built, both panes
+    // filled, the window laid out for its page.
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        window.pb_showing_organise(true);
+        if (auto* page = window.layout_child(Child::organiser))
+            print_first_show("organiser", t0, window,
+                             { page, window.layout_child(Child::organiser_favourites) });
+        window.pb_showing_organise(false);
+    }
+    // The sub panel's favourites strip, built when its button first shows it.
+    auto& sub = window.sub_panel;
+    const auto t0 = std::chrono::steady_clock::now();
+    sub.favourites_button.setToggleState(true, juce::sendNotificationSync);
+    if (auto* strip = sub.favourites)
+        print_first_show("sub panel's favourites strip", t0, *strip, { strip });
+    sub.hide_button.setToggleState(true, juce::sendNotificationSync);
+
     // The patch selector's grid of 128 cells, built when first opened.
     auto* derid_window = dynamic_cast<nep_tv::Derid::MainGUI*>(&window);
     if (auto* panel = derid_window != nullptr ? derid_window->get_presets_ui() : nullptr)

@@ -45,6 +45,10 @@ public:
         app.set_current_preset(slot);
         if (auto* set = app.get_presets_in_use())
             set->get(slot, true, false, false);
+        // The window's patch list follows the synth's choice, with that slot's attributes.
+        if (auto* window = dynamic_cast<MainGUI*>(app.get_main_window()))
+            if (auto* panel = window->get_presets_ui())
+                panel->set_selected_preset(slot, false, false);
     }
 
     void load_into_editor(int slot) override

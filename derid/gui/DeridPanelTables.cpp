@@ -107,11 +107,26 @@ double hash_unit(juce::uint32 x)
     return (double) (x & 0xFFFF) / 32767.5 - 1.0;
 }
 
-double shape_value(Shape s, const juce::String& name, int w, double t)
+/** What a wave's samples share: its shape, the number in its name (at least 1) and, for the
+    smooth shapes, the weight of each of the six harmonics. */
+struct Wave_Shape
+{
+    Wave_Shape(const juce::String& name, int w)
+        : shape(shape_of(name)), n(juce::jmax(1, name.retainCharacters("0123456789").getIntValue()))
+    {
+        for (int h = 1; h <= 6; ++h)
+            harmonics[(size_t) h - 1] = hash_unit((juce::uint32)(w * 31 + h)) / h;
+    }
+    Shape shape;
+    int n;
+    std::array<double, 6> harmonics{};
+};
+
+double shape_value(const Wave_Shape& ws, int w, double t)
 {
     const double pi = juce::MathConstants<double>::pi;
-    const int n = juce::jmax(1, name.retainCharacters("0123456789").getIntValue());
-    switch (s)
+    const int n = ws.n;
+    switch (ws.shape)
     {
     case Shape::sine:
         return std::sin(2 * pi * t);
@@ -136,7 +151,7 @@ double shape_value(Shape s, const juce::String& name, int w, double t)
     }
     double v = 0;
     for (int h = 1; h <= 6; ++h)
-        v += hash_unit((juce::uint32)(w * 31 + h)) / h * std::sin(2 * pi * h * t + h * w);
+        v += ws.harmonics[(size_t) h - 1] * std::sin(2 * pi * h * t + h * w);
     return v;
 }
 
@@ -150,15 +165,15 @@ struct Wave_Table
         for (int w = 0; w < num_waves; ++w)
         {
             const int len = wave_length(w);
-            const auto name = names[w];
-            const auto shape = shape_of(name);
+            const Wave_Shape ws(names[w], w);
+            const auto shape = ws.shape;
             std::vector<double> raw((size_t) len);
             double peak = 0;
             for (int i = 0; i < len; ++i)
             {
                 // Sine starts a little after its zero, like the other shapes' first point.
                 const double t = std::fmod((double) i / len + (shape == Shape::sine ? 0.9873 : 0.0), 1.0);
-                raw[(size_t) i] = shape_value(shape, name, w, t);
+                raw[(size_t) i] = shape_value(ws, w, t);
                 peak = std::max(peak, std::abs(raw[(size_t) i]));
             }
             const double scale = (shape == Shape::sine ? 12500.0 : 30000.0) / (peak > 0 ? peak : 1.0);

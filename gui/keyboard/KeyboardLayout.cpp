@@ -25,6 +25,8 @@ constexpr float option_height = 20;
 constexpr float link_row_height = 25;
 constexpr float shift_row_height = 40;
 constexpr float rhythm_max_height = 50;
+// A slider of the arpeggiator's column: its caption row above a track its thumb fits in.
+constexpr float arp_slider_min_height = 30;
 constexpr float drum_latch_height = 40;
 constexpr float drum_select_height = 50;
 constexpr float drum_row_height = 40;
@@ -234,6 +236,7 @@ void Keyboard::lay_out()
         }
 
         juce::FlexBox* control_area = nullptr;
+        float control_min_height = 0;
         if (arp_on)
         {
             auto& type_row = boxes.row();
@@ -271,10 +274,13 @@ void Keyboard::lay_out()
             arp_column.items.add(fixed_height(link_row, link_row_height).withMargin(bottom(2)));
             arp_column.items.add(fixed_height(shift_row, shift_row_height).withMargin(bottom(2)));
             arp_column.items.add(fixed_height(octave_shift_row, shift_row_height).withMargin(bottom(2)));
-            arp_column.items.add(grow(slider_column, 1).withMargin(bottom(2)));
+            const float sliders_min = arp_slider_min_height * (float) slider_column.items.size();
+            arp_column.items.add(grow(slider_column, 1).withMinHeight(sliders_min).withMargin(bottom(2)));
             arp_column.items.add(grow(rhythm, 0.3f).withMaxHeight(rhythm_max_height).withMargin(bottom(2)));
             arp_column.items.add(fixed_height(skip_rhythm_button, option_height));
             control_area = &arp_column;
+            control_min_height = sliders_min + type_row_height + option_height * 2 + link_row_height +
+                                 shift_row_height * 2 + 5 + 2 * 7;
         }
         else
         {
@@ -299,7 +305,7 @@ void Keyboard::lay_out()
         side->items.add(
             grow(top_box, 1)
                 .withMaxHeight(pad_view && tablet ? top_box_max_height_tablet : top_box_max_height));
-        side->items.add(grow(*control_area, arp_on ? 7.0f : 4.0f));
+        side->items.add(grow(*control_area, arp_on ? 7.0f : 4.0f).withMinHeight(control_min_height));
         if (pad_view)
         {
             auto& root_row = boxes.row();

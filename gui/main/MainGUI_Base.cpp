@@ -297,6 +297,7 @@ void MainGUI_Base::init(bool with_controls)
     for (auto* panel : post_create_panels)
         if (panel != nullptr)
             panel->ui_post_create();
+    prepare_organiser_user_bank();
     fill_xy_names();
     build_performance_view();
     link_user_bank();

@@ -230,8 +230,8 @@ public:
         joins the window later answers for its slot here. */
     virtual juce::Component* layout_child(Layout_Child c);
     /** The child `c`, built now and placed where the layout puts it when it is a page built on
-        its first show (the user layout, keyboard and drum-pad pages); what `layout_child` answers
-        for the others. */
+        its first show (the user layout, keyboard and drum-pad pages, the organiser and its
+        favourites strip); what `layout_child` answers for the others. */
     juce::Component* build_page(Layout_Child c);
     /** The edition lays its own content (the synth page) into `area`. */
     virtual void main_gui_resized(const juce::Rectangle<int>& area) { juce::ignoreUnused(area); }
@@ -900,7 +900,8 @@ public:
     //==========================================================================================
     // Tool panels in their least form (MainGUI_BaseTools.cpp): the sub panel's randomise, morph,
     // favourites and browser panels, the organiser with its favourites, the tuning page and the
-    // arrow keys over combo boxes. Built by the constructor, hidden.
+    // arrow keys over combo boxes. Built by the constructor, hidden; the favourites strips and
+    // the organiser when first shown.
 
     std::unique_ptr<RandControls> rand_controls;
     std::unique_ptr<MorphControls> morph_controls;
@@ -909,6 +910,9 @@ public:
     std::unique_ptr<Tuning> tuning;
     std::unique_ptr<Favourites> organiser_favourites;
     std::unique_ptr<PresetBrowser> organiser;
+    /** The user bank the organiser shows and the patch panel stores into: made and read from
+        the first bank file at start, the organiser's once it is built. */
+    nep_midi::Presets* get_organiser_user_bank();
     HoverArrowKeys hover_arrow_keys;
     /** The window's shortcuts also while the keyboard focus rests on its top-level window (as
         it does before the first click in the window): keys nothing else took reach it. */
@@ -927,8 +931,19 @@ public:
 protected:
     void build_tool_panels();
     void release_tool_panels();
-    /** The browser panels and their panes report to the window and share its pane options. */
-    void wire_browsers();
+    /** The sub panel's favourites strip, on its first show. */
+    void build_sub_favourites();
+    /** The organiser and its favourites strip, on their first show; the organiser takes over the
+        user bank read at start. */
+    void build_organiser();
+    /** `init`'s step for the organiser: its user bank made and the first bank file read. */
+    void prepare_organiser_user_bank();
+    /** A browser panel and its panes report to the window and share its pane options. */
+    void wire_browser(PresetBrowser& panel);
+    /** The organiser's user bank until the organiser is built and takes it, and the bank file
+        it was read from at start (empty: none). */
+    std::unique_ptr<nep_midi::Presets> organiser_user_bank;
+    juce::String organiser_user_bank_name;
     /** The patch panel stores into the organiser's user bank and has its right pane write the
         bank's file (once the organiser made its bank). */
     void link_user_bank();

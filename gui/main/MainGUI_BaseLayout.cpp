@@ -73,14 +73,18 @@ juce::Component* MainGUI_Base::build_page(Layout_Child c)
     case Layout_Child::drumpads:
         build_keyboard(Keyboard::Mode::drumpads);
         break;
+    case Layout_Child::organiser:
+    case Layout_Child::organiser_favourites:
+        build_organiser();
+        break;
     default:
         return nullptr;
     }
-    auto* page = layout_child(c);
-    if (page != nullptr)
-        if (const auto l = layout(layout_input()); l.has(c))
-            page->setBounds(l[c]);
-    return page;
+    const auto l = layout(layout_input());
+    for (auto built : { c, c == Layout_Child::organiser ? Layout_Child::organiser_favourites : Layout_Child::organiser })
+        if (auto* page = layout_child(built); page != nullptr && l.has(built))
+            page->setBounds(l[built]);
+    return layout_child(c);
 }
 
 Keyboard* MainGUI_Base::get_keyboard_component()
@@ -329,9 +333,11 @@ void MainGUI_Base::set_child_visibility()
     // Over the status bar's left end, which the bar leaves free for it.
     logo.toFront(false);
     for (auto c : { Layout_Child::vmacros, Layout_Child::vmods, Layout_Child::seq_sliders, Layout_Child::tuning,
-                    Layout_Child::organiser, Layout_Child::organiser_favourites, Layout_Child::motion,
-                    Layout_Child::synth_seq })
+                    Layout_Child::motion, Layout_Child::synth_seq })
         show(c);
+    for (auto c : { Layout_Child::organiser, Layout_Child::organiser_favourites })
+        if (auto* child = v[c] ? build_page(c) : layout_child(c))
+            child->setVisible(v[c]);
 
     if (v[Layout_Child::midi_monitor] && sub_panel.get_mode() == SubPanel::mode_midi_monitor &&
         m != view_midi_monitor && midi_monitor.getParentComponent() != &sub_panel)

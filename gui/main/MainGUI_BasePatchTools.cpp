@@ -67,7 +67,11 @@ void MainGUI_Base::pb_swap_presets(int, int second)
 void MainGUI_Base::pb_showing_organise(bool show)
 {
     const bool showing = view_mode == main_rules::view_organiser;
-    if (show == showing || organiser == nullptr)
+    if (show == showing)
+        return;
+    if (show)
+        build_page(Layout_Child::organiser);
+    if (organiser == nullptr)
         return;
     organiser_shown = show;
     organiser->m_showing = show || (browser != nullptr && browser->m_showing);

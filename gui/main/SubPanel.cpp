@@ -144,6 +144,8 @@ void SubPanel::exclude_morph(bool on)
 void SubPanel::set_mode(int new_mode)
 {
     mode = new_mode;
+    if (mode == mode_favourites && favourites == nullptr && build_favourites)
+        build_favourites();
     if (browser_showing)
         browser_showing(mode == mode_browser);
     if (listener != nullptr)

@@ -90,6 +90,8 @@ public:
     juce::Component* browser = nullptr;
     /** Told whether the browser shows; it populates itself on its first showing. */
     std::function<void(bool)> browser_showing;
+    /** Builds the favourites strip into its slot when its mode first shows. */
+    std::function<void()> build_favourites;
 
     juce::Label randomise_label{ "Randomise", "Randomise" };
     juce::Label morph_label{ "Morph", "Morph" };

@@ -5,6 +5,7 @@
 #include "app/Dialogs.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/patches/Presets_UI.h"
+#include "gui/widgets/LookAndFeelRules.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/files/FileIO.h"
 #include "midi/patches/Preset.h"
@@ -148,23 +149,59 @@ void Audition::open(nep_midi::Presets* s, Presets_UI* p, int slot, int first, co
     resized();
 }
 
-void Audition::set_cell_text(int i)
+bool Audition::whole_text_fits(const juce::String& text, const juce::Font& font, juce::Rectangle<int> bounds,
+                               juce::BorderSize<int> border)
 {
-    const auto* patch = set != nullptr ? set->get(first_slot + i, false, true, true) : nullptr;
-    auto* cell = cells[i];
-    cell->setText(patch != nullptr ? patch->get_preset_name(-1, true) + ": " + patch->get_name(false, true)
-                                   : juce::String(),
-                  juce::dontSendNotification);
-    cell->base_text = cell->getText();
+    const auto smallest = font.withHeight(juce::jmin(font.getHeight(), laf_rules::smallest_font_height));
+    const auto area = laf_rules::fitted_text_area(bounds, border, smallest, text);
+    return laf_rules::widest_line(smallest, text) <= (float) area.getWidth();
+}
+
+void Audition::fit_cell_texts()
+{
+    if (set == nullptr)
+        return;
+    const int n = juce::jmin(cells.size(), set->get_max_size());
+    juce::StringArray wholes, names;
+    bool all_whole = true;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto* patch = set->get(first_slot + i, false, true, true);
+        const auto name = patch != nullptr ? patch->get_name(false, true) : juce::String();
+        const auto whole = patch != nullptr ? patch->get_preset_name(-1, true) + ": " + name : juce::String();
+        wholes.add(whole);
+        names.add(name);
+        auto* cell = cells[i];
+        if (cell->getWidth() > 0 && whole.isNotEmpty())
+            all_whole = all_whole && whole_text_fits(whole, cell_font, cell->getLocalBounds(), cell->getBorderSize());
+    }
+    // One form and one font for the whole grid: the smallest any cell needs.
+    const auto& shown = all_whole ? wholes : names;
+    float height = cell_font.getHeight();
+    for (int i = 0; i < n; ++i)
+        if (auto* cell = cells[i]; cell->getWidth() > 0 && shown[i].isNotEmpty())
+        {
+            const auto area = laf_rules::fitted_text_area(cell->getLocalBounds(), cell->getBorderSize(), cell_font,
+                                                          shown[i]);
+            height = juce::jmin(height, laf_rules::fitted_font(cell_font, shown[i], area).getHeight());
+        }
+    for (int i = 0; i < n; ++i)
+    {
+        auto* cell = cells[i];
+        cell->setTooltip(wholes[i]);
+        cell->setText(shown[i], juce::dontSendNotification);
+        cell->base_text = shown[i];
+        cell->setFont(cell_font.withHeight(height));
+    }
 }
 
 void Audition::set_preset_names()
 {
     if (set == nullptr)
         return;
+    fit_cell_texts();
     for (int i = 0; i < cells.size() && i < set->get_max_size(); ++i)
     {
-        set_cell_text(i);
         auto* cell = cells[i];
         cell->mapping_target = this;
         cell->label_mapping_mode = cell_mode;
@@ -438,5 +475,6 @@ void Audition::resized()
         cells[i]->setBounds({});
     if (!cells.isEmpty())
         bank_selector.setTopLeftPosition(cells[0]->getX(), bank_selector.getY());
+    fit_cell_texts();
 }
 } // namespace nep_gui

@@ -92,6 +92,12 @@ public:
 
     /** Columns of the grid: min(patches per bank / 16 rounded up, max size / 16). */
     static int grid_columns(int patches_per_bank, int max_size);
+    /** Whether `text` fits a cell of `bounds` and `border` whole at the smallest font the
+        look-and-feel draws. The grid shows every slot as location, ": " and name when each
+        fits so, else every slot by its name alone (the cell's tip and its place in the bank give
+        the location), all in one font. */
+    static bool whole_text_fits(const juce::String& text, const juce::Font& font, juce::Rectangle<int> bounds,
+                                juce::BorderSize<int> border);
 
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(background)); }
     void resized() override;
@@ -121,7 +127,8 @@ public:
 
 private:
     void rename_slot(int slot);
-    void set_cell_text(int cell);
+    /** Each cell's text, tip and font again for the names and the cells' size. */
+    void fit_cell_texts();
     void save_slot(int slot);
 
     nep_midi::MIDIProcessor* midi = nullptr; // not owned
@@ -130,6 +137,7 @@ private:
     FileBrowserFilterState filter;
     std::unique_ptr<PreviewFileBrowserComponent> browser;
     juce::OwnedArray<MyLabel> cells;
+    juce::Font cell_font = juce::Label().getFont(); // before the grid's fitting
     int selected_cell = -1;
     int bank = -1;
     int first_slot = 0;

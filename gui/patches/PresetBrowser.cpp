@@ -180,9 +180,16 @@ void PresetBrowser::ui_post_create()
     if (genres_available())
         fill(m_genre, get_genres());
 
-    create_user_bank({});
+    // A bank the window made and read at start is kept as it is.
+    const bool bank_given = m_user_bank != nullptr;
+    if (!bank_given)
+        create_user_bank({});
     for (auto* pane : { &m_left, &m_right })
+    {
         pane->user_bank = m_user_bank.get();
+        if (bank_given)
+            pane->user_bank_read = m_user_bank_read;
+    }
     m_set_names.watch(get_presets());
     m_user_bank_names.watch(m_user_bank.get());
 
@@ -243,19 +250,24 @@ void PresetBrowser::create_user_bank(const std::vector<int>& slots)
             }
         return;
     }
-    auto* app = dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app());
-    auto* in_use = get_presets();
-    if (app == nullptr || in_use == nullptr)
-        return;
+    m_user_bank = make_user_bank(dynamic_cast<nep_audio_app::AudioApp_Base*>(get_app()));
+}
+
+std::unique_ptr<nep_midi::Presets> PresetBrowser::make_user_bank(nep_audio_app::AudioApp_Base* app)
+{
+    auto* in_use = app != nullptr ? app->get_presets_in_use() : nullptr;
+    if (in_use == nullptr)
+        return nullptr;
     const int banks = in_use->get_num_banks();
     const int size = banks >= 2 ? in_use->get_max_size() / banks : in_use->get_max_size();
-    m_user_bank = std::make_unique<nep_midi::Presets>(user_bank_name, "Patch", "Patches", size, 1, 1, 0);
+    auto bank = std::make_unique<nep_midi::Presets>(user_bank_name, "Patch", "Patches", size, 1, 1, 0);
     // The empty slots hold no values, as "New" leaves them: resetting each to the defaults would
     // walk the whole parameter table 128 times while the window is built.
     for (int i = 0; i < size; ++i)
-        m_user_bank->add(app->create_new_preset(i, empty_slot_name, false), false);
-    m_user_bank->set_temp_preset(0, app->create_new_preset(0, temp_patch_name, false));
-    m_user_bank->borrow_attributes(&in_use->get_attributes());
+        bank->add(app->create_new_preset(i, empty_slot_name, false), false);
+    bank->set_temp_preset(0, app->create_new_preset(0, temp_patch_name, false));
+    bank->borrow_attributes(&in_use->get_attributes());
+    return bank;
 }
 
 void PresetBrowser::update_packs()

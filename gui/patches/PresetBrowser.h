@@ -104,6 +104,8 @@ public:
     /** Creates the user bank, or empties the listed slots of it (every slot for none). Without a
         patch set in use there is nothing to size it by: no bank is made. */
     void create_user_bank(const std::vector<int>& slots);
+    /** A new user bank of empty slots, sized by `app`'s patch set in use; null without one. */
+    static std::unique_ptr<nep_midi::Presets> make_user_bank(nep_audio_app::AudioApp_Base* app);
     void update_packs();
     bool is_custom_category();
     bool is_custom_genre();
@@ -131,7 +133,10 @@ public:
     MyLabel m_drag_hint{ "Filter", nullptr };
     juce::OwnedArray<MultiCombo> m_custom_filters;
     juce::OwnedArray<nep_midi::Preset> m_clipboard;
+    /** Made by `ui_post_create`, unless the owner handed in a bank it made before, read from
+        the bank file `m_user_bank_read` (empty: none). */
     std::unique_ptr<nep_midi::Presets> m_user_bank;
+    juce::String m_user_bank_read;
     PresetBrowserSelectionComponent m_left;
     PresetBrowserSelectionComponent m_right;
     juce::Array<juce::Colour> m_category_colours;

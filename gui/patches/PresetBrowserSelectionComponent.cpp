@@ -193,7 +193,10 @@ void PresetBrowserSelectionComponent::ui_post_create()
         filter_options.bank = 0;
     prepare_file_view();
     set_child_visibility();
-    populate_user_banks(true, false, {});
+    if (user_bank_read)
+        name_held_user_bank(*user_bank_read);
+    else
+        populate_user_banks(true, false, {});
 }
 
 void PresetBrowserSelectionComponent::set_child_visibility()

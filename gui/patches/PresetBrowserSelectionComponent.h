@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace nep_midi
@@ -201,6 +202,20 @@ public:
         the name is refused or the file could not be written. */
     bool store_user_bank(bool show_message);
     void load_user_bank(const juce::String& name);
+    /** The user-bank folder of `app`'s storage root, made when missing; none without a root. */
+    static juce::File user_bank_folder_of(nep_audio_app::AudioApp_Base* app);
+    /** The bank files of `folder`, without their extension. */
+    static juce::StringArray user_bank_names(const juce::File& folder);
+    /** Writes `bank` as the user-bank file `name` ("Bank 1" when empty); false when the name is
+        refused or the file could not be written. */
+    static bool write_user_bank(nep_audio_app::AudioApp_Base* app, nep_midi::Presets* bank,
+                                const juce::String& name, bool show_message);
+    /** Reads the first bank file of the user-bank folder into `bank`, asking nothing; the
+        bank's name when it was read, else empty. */
+    static juce::String read_first_user_bank(nep_audio_app::AudioApp_Base* app, nep_midi::Presets* bank);
+    /** Lists the bank files and names `held`, the bank `user_bank` was read from, without
+        reading it again. */
+    void name_held_user_bank(const juce::String& held);
     /** Lists the bank files in the user-bank combo and loads `select`, the combo's bank, or
         (with `load_first`) the first. */
     void populate_user_banks(bool load_first, bool clear, const juce::String& select);
@@ -233,6 +248,9 @@ public:
     bool organiser = false;
     bool drag_enabled = false;
     nep_midi::Presets* user_bank = nullptr; // the panel's
+    /** Set when the user bank was read before the pane was built: the pane names this bank
+        (empty: none was read) instead of reading the first bank file. */
+    std::optional<juce::String> user_bank_read;
     int selected_slot = 0;
     juce::String loaded_entry_name;
     nep_app::BrowserDB_Interface::RhmFn rhm_fn;

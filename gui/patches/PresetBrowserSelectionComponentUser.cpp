@@ -26,9 +26,8 @@ void refuse_bank_name(const juce::String& name)
 }
 } // namespace
 
-juce::File PresetBrowserSelectionComponent::user_bank_folder()
+juce::File PresetBrowserSelectionComponent::user_bank_folder_of(nep_audio_app::AudioApp_Base* app)
 {
-    auto* app = app_base();
     if (app == nullptr || app->get_storage_root().isEmpty())
         return {};
     auto folder = juce::File(app->get_storage_root()).getChildFile(user_bank_folder_name);
@@ -37,17 +36,28 @@ juce::File PresetBrowserSelectionComponent::user_bank_folder()
     return folder;
 }
 
-juce::String PresetBrowserSelectionComponent::get_user_bank_path()
+juce::File PresetBrowserSelectionComponent::user_bank_folder()
 {
-    return user_bank_folder().getFullPathName();
+    return user_bank_folder_of(app_base());
 }
 
-bool PresetBrowserSelectionComponent::store_user_bank(bool show_message)
+juce::StringArray PresetBrowserSelectionComponent::user_bank_names(const juce::File& folder)
 {
-    const auto folder = user_bank_folder();
-    if (user_bank == nullptr || folder == juce::File())
+    juce::StringArray names;
+    if (folder.isDirectory())
+        for (const auto& entry : juce::RangedDirectoryIterator(
+                 folder, false, juce::String("*") + user_bank_extension, juce::File::findFiles))
+            names.add(entry.getFile().getFileNameWithoutExtension());
+    return names;
+}
+
+bool PresetBrowserSelectionComponent::write_user_bank(nep_audio_app::AudioApp_Base* app, nep_midi::Presets* bank,
+                                                      const juce::String& typed, bool show_message)
+{
+    const auto folder = user_bank_folder_of(app);
+    if (bank == nullptr || folder == juce::File())
         return false;
-    const auto name = bank_name.getText().isEmpty() ? juce::String(default_bank_name) : bank_name.getText();
+    const auto name = typed.isEmpty() ? juce::String(default_bank_name) : typed;
     // The name is checked before any file is touched: it must name a file in the folder.
     const auto file = user_bank_file(folder, name);
     if (file == juce::File())
@@ -57,9 +67,35 @@ bool PresetBrowserSelectionComponent::store_user_bank(bool show_message)
     }
     bool written = false;
     nep_midi::FileIO::save_bank(
-        file.getFullPathName(), app_base(), user_bank, false, false, -1, -1,
-        [&written](bool ok) { written = ok; }, show_message);
+        file.getFullPathName(), app, bank, false, false, -1, -1, [&written](bool ok) { written = ok; },
+        show_message);
     return written;
+}
+
+juce::String PresetBrowserSelectionComponent::read_first_user_bank(nep_audio_app::AudioApp_Base* app,
+                                                                   nep_midi::Presets* bank)
+{
+    const auto folder = user_bank_folder_of(app);
+    const auto names = user_bank_names(folder);
+    if (bank == nullptr || names.isEmpty())
+        return {};
+    const auto file = user_bank_file(folder, names[0]);
+    if (file == juce::File())
+        return {};
+    bool read = false;
+    nep_midi::FileIO::load_bank(
+        file.getFullPathName(), app, bank, false, false, -1, [&read](bool ok) { read = ok; }, false);
+    return read ? names[0] : juce::String();
+}
+
+juce::String PresetBrowserSelectionComponent::get_user_bank_path()
+{
+    return user_bank_folder().getFullPathName();
+}
+
+bool PresetBrowserSelectionComponent::store_user_bank(bool show_message)
+{
+    return write_user_bank(app_base(), user_bank, bank_name.getText(), show_message);
 }
 
 void PresetBrowserSelectionComponent::load_user_bank(const juce::String& name)
@@ -89,12 +125,7 @@ void PresetBrowserSelectionComponent::load_user_bank(const juce::String& name)
 void PresetBrowserSelectionComponent::populate_user_banks(bool load_first, bool clear,
                                                           const juce::String& select)
 {
-    juce::StringArray names;
-    const auto folder = user_bank_folder();
-    if (folder.isDirectory())
-        for (const auto& entry : juce::RangedDirectoryIterator(
-                 folder, false, juce::String("*") + user_bank_extension, juce::File::findFiles))
-            names.add(entry.getFile().getFileNameWithoutExtension());
+    const auto names = user_bank_names(user_bank_folder());
 
     const auto target = select.isNotEmpty() ? select : clear ? juce::String() : user_bank_combo.getText();
     SelectionComponent::Options o;
@@ -118,6 +149,16 @@ void PresetBrowserSelectionComponent::populate_user_banks(bool load_first, bool 
         user_bank_combo.setSelectedItemIndex(0, juce::dontSendNotification);
     if (load_first && !names.isEmpty())
         load_user_bank(names[0]);
+}
+
+void PresetBrowserSelectionComponent::name_held_user_bank(const juce::String& held)
+{
+    populate_user_banks(false, false, {});
+    if (held.isEmpty() || !user_bank_names(user_bank_folder()).contains(held))
+        return;
+    user_bank_combo.setText(held, juce::dontSendNotification);
+    bank_name.setText(held, juce::dontSendNotification);
+    save_button.setEnabled(true);
 }
 
 void PresetBrowserSelectionComponent::ask_delete_bank()

@@ -19,7 +19,6 @@ namespace
 constexpr juce::uint32 background_right = 0xFF141414;
 constexpr juce::uint32 background_left = 0xFF101010;
 constexpr juce::uint8 inactive_alpha = 0x80;
-constexpr int name_inset = 5;
 constexpr float quarter_turn = 1.5708f;
 
 bool is_or_holds(const juce::Component* bound, const juce::Component* widget)
@@ -400,12 +399,31 @@ void XYPad::paint(juce::Graphics& g)
         g.setColour(point_colour);
         g.fillRect(axes[0].position, axes[1].position, xy_rules::point_size, xy_rules::point_size);
     }
-    g.setFont((float) side / 10.0f);
+    g.setFont(caption_font());
     g.setColour(axes[0].label_colour);
-    g.drawSingleLineText(axes[0].name, name_inset, side - name_inset);
+    g.drawSingleLineText(axes[0].name, xy_rules::caption_inset, side - xy_rules::caption_inset);
     g.addTransform(juce::AffineTransform::rotation(quarter_turn));
     g.setColour(axes[1].label_colour);
-    g.drawSingleLineText(axes[1].name, name_inset, -name_inset);
+    g.drawSingleLineText(axes[1].name, xy_rules::caption_inset, -xy_rules::caption_inset);
+}
+
+juce::Font XYPad::caption_font() const
+{
+    // The range sliders show over the pad in range mode, for the axes that are mapped.
+    const bool ranges = owner != nullptr && owner->range_mode;
+    const juce::Font unit(100.0f);
+    return juce::Font(xy_rules::caption_font_height(side, ranges, unit.getAscent() / unit.getHeight()));
+}
+
+juce::Rectangle<float> XYPad::caption_area(bool y_axis) const
+{
+    const auto font = caption_font();
+    const float width = font.getStringWidthFloat(axis(y_axis).name);
+    const auto inset = (float) xy_rules::caption_inset;
+    // The Y caption reads downwards from the top, its glyphs rising to the right of its baseline.
+    if (y_axis)
+        return { inset - font.getDescent(), inset, font.getHeight(), width };
+    return { inset, (float) side - inset - font.getAscent(), width, font.getHeight() };
 }
 
 void XYPad::lookAndFeelChanged()

@@ -118,6 +118,10 @@ public:
     /** The parameter of an axis's source, or null. */
     nep_midi::Parameter* source_param(bool y_axis);
 
+    /** The font of the axis captions, and where a caption is drawn in the pad. */
+    juce::Font caption_font() const;
+    juce::Rectangle<float> caption_area(bool y_axis) const;
+
     void mouseEnter(const juce::MouseEvent&) override {}
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;

@@ -63,6 +63,16 @@ Square square_for(int pad_w, int pad_h, int previous_side, int x, int y)
     return s;
 }
 
+float caption_font_height(int side, bool ranges_shown, float ascent)
+{
+    const float tenth = (float) side / 10.0f;
+    // Range Y starts 20 pixels from the left edge, Range X ends 20 above the bottom edge.
+    constexpr int range_edge = 20;
+    if (!ranges_shown || ascent <= 0.0f)
+        return tenth;
+    return juce::jmin(tenth, (float) (range_edge - caption_inset) / ascent);
+}
+
 int random_position(int draw, int names)
 {
     if (names < 2)

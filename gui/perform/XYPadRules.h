@@ -91,6 +91,12 @@ struct Square
 };
 Square square_for(int pad_w, int pad_h, int previous_side, int x, int y);
 
+constexpr int caption_inset = 5; // the axis captions' baseline from the square's bottom and left edges
+/** The axis captions' font height on a square of `side`: a tenth of the side; while the range
+    sliders show, no taller than lets the captions' ascent (`ascent` per pixel of height) stay
+    between the square's edges and the sliders. */
+float caption_font_height(int side, bool ranges_shown, float ascent);
+
 //==============================================================================================
 // Mapping sets.
 

@@ -56,11 +56,12 @@ public:
     juce::Font getComboBoxFont(juce::ComboBox&) override;
     void positionComboBoxText(juce::ComboBox&, juce::Label&) override;
     void drawLabel(juce::Graphics&, juce::Label&) override;
-    /** The font and the area a label's text is drawn with. */
+    /** The font, the area and the lines a label's text is drawn with. */
     struct Text_Fit
     {
         juce::Font font;
         juce::Rectangle<int> area;
+        juce::String text;
     };
     static Text_Fit label_text_fit(juce::Label& label, const juce::String& text, const juce::Font& font);
     /** A caret that stops blinking while its box has no keyboard focus. */

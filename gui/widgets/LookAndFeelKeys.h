@@ -46,6 +46,7 @@ inline const juce::Identifier mapping_colour{ "mapping_colour" };   // ARGB: the
 // Labels
 inline const juce::Identifier frame{ "frame" };       // bool: the selected grid cell's frame
 inline const juce::Identifier vertical{ "vertical" }; // bool: text reads downwards
+inline const juce::Identifier wrap_words{ "wrap_words" }; // bool: a text too wide wraps at spaces
 
 // Combo boxes with a caption (the labelled combo)
 inline const juce::Identifier multi_combo{ "multi_combo" }; // bool: a labelled combo

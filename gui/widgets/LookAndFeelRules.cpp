@@ -331,6 +331,31 @@ juce::Font fitted_font(const juce::Font& font, const juce::String& text, juce::R
     return font.withHeight(std::max(height, smallest_font_height));
 }
 
+juce::String word_wrapped(const juce::Font& font, const juce::String& text, float width)
+{
+    juce::StringArray lines, out;
+    lines.addLines(text);
+    for (auto& line : lines)
+    {
+        juce::String current;
+        for (auto& word : juce::StringArray::fromTokens(line, " ", {}))
+        {
+            if (word.isEmpty())
+                continue;
+            const auto longer = current.isEmpty() ? word : current + " " + word;
+            if (current.isNotEmpty() && font.getStringWidthFloat(longer) > width)
+            {
+                out.add(current);
+                current = word;
+            }
+            else
+                current = longer;
+        }
+        out.add(current);
+    }
+    return out.joinIntoString("\n");
+}
+
 juce::Rectangle<int> fitted_text_area(juce::Rectangle<int> bounds, juce::BorderSize<int> border,
                                       const juce::Font& font, const juce::String& text)
 {

@@ -116,6 +116,9 @@ float widest_line(const juce::Font& font, const juce::String& text);
 /** The font a text is drawn with in `area`: `font` while every line fits, else made smaller until
     they do, never below the smallest height. */
 juce::Font fitted_font(const juce::Font& font, const juce::String& text, juce::Rectangle<int> area);
+/** `text` with each of its lines broken at spaces where the next word would pass `width` in
+    `font`; a word wider than `width` keeps a line of its own. */
+juce::String word_wrapped(const juce::Font& font, const juce::String& text, float width);
 /** Where a label's text goes: inside its border, or on the whole label less one pixel when the
     text fits only there. */
 juce::Rectangle<int> fitted_text_area(juce::Rectangle<int> bounds, juce::BorderSize<int> border,

@@ -139,7 +139,7 @@ void TonvaneLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
                 text = short_text;
             const auto fit = label_text_fit(label, text, font);
             g.setFont(fit.font);
-            g.drawFittedText(text, fit.area, label.getJustificationType(),
+            g.drawFittedText(fit.text, fit.area, label.getJustificationType(),
                              juce::jmax(1, (int) ((float) fit.area.getHeight() / fit.font.getHeight())),
                              label.getMinimumHorizontalScale());
         }
@@ -154,8 +154,20 @@ TonvaneLookAndFeel::Text_Fit TonvaneLookAndFeel::label_text_fit(juce::Label& lab
     // A text too wide for the label is drawn smaller (and on the label's border if it must),
     // so that it is cut only when it does not fit at the smallest font.
     Text_Fit fit;
+    fit.text = text;
     fit.area = laf_rules::fitted_text_area(label.getLocalBounds(), label.getBorderSize(), font, text);
     fit.font = laf_rules::fitted_font(font, text, fit.area);
+    // A label that wraps its words takes more lines in its font before it takes a smaller one.
+    if (fit.font.getHeight() < font.getHeight() && laf_keys::get_flag(label, laf_keys::wrap_words))
+    {
+        const auto inside = label.getBorderSize().subtractedFrom(label.getLocalBounds());
+        const auto wrapped = laf_rules::word_wrapped(font, text, (float) inside.getWidth());
+        juce::StringArray lines;
+        lines.addLines(wrapped);
+        const int room = juce::jmax(1, (int) ((float) inside.getHeight() / font.getHeight()));
+        if (lines.size() <= room && laf_rules::widest_line(font, wrapped) <= (float) inside.getWidth())
+            return { font, inside, wrapped };
+    }
     return fit;
 }
 

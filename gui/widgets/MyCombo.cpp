@@ -10,6 +10,19 @@ MyCombo::MyCombo(const juce::String& name) : juce::ComboBox(name), label_text(na
 {
     XYSource_Interface::kind = kind_combo;
     combo = this;
+    text_box_look_and_feel = &getLookAndFeel(); // the base class made its text box with it
+}
+
+void MyCombo::parentHierarchyChanged()
+{
+    if (&getLookAndFeel() != text_box_look_and_feel)
+        juce::ComboBox::parentHierarchyChanged();
+}
+
+void MyCombo::lookAndFeelChanged()
+{
+    text_box_look_and_feel = &getLookAndFeel();
+    juce::ComboBox::lookAndFeelChanged();
 }
 
 MyCombo::~MyCombo()

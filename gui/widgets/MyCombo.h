@@ -38,6 +38,10 @@ public:
 
     void mouseDown(const juce::MouseEvent& e) override;
     void resized() override;
+    /** A new parent remakes the text box only when it brings another look-and-feel: a window
+        is built bottom-up, and every level added would otherwise remake it. */
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
 
     MyLabel* get_label() const { return label.get(); }
 
@@ -57,5 +61,8 @@ protected:
     bool handle_press(const juce::MouseEvent& e);
 
     std::unique_ptr<MyLabel> label;
+
+private:
+    const juce::LookAndFeel* text_box_look_and_feel = nullptr; // the one the text box was made by
 };
 } // namespace nep_gui

@@ -72,6 +72,26 @@ bool Real_Skin::draw_rotary_slider(juce::Graphics& g, int x, int y, int w, int h
     return draw_real_knob(g, { x, y, w, h }, k, body.get(), face);
 }
 
+bool Real_Skin::draw_linear_slider_thumb(juce::Slider::LookAndFeelMethods& laf, juce::Graphics& g, int x, int y,
+                                         int w, int h, float pos, float min_pos, float max_pos,
+                                         juce::Slider::SliderStyle style, juce::Slider& slider)
+{
+    const bool drawn =
+        Classic_Skin::draw_linear_slider_thumb(laf, g, x, y, w, h, pos, min_pos, max_pos, style, slider);
+    const bool vertical = style == juce::Slider::LinearVertical;
+    if (face == Real_Face::black_ring && (vertical || style == juce::Slider::LinearHorizontal))
+    {
+        // The track as the background drew it.
+        const float tw = (float) (laf.getSliderThumbRadius(slider) - 2);
+        const auto track = vertical ? juce::Rectangle<float>((float) x + (float) w / 2 - tw / 2, (float) y, tw,
+                                                             (float) h)
+                                    : juce::Rectangle<float>((float) x, (float) y + (float) h / 2 - tw / 2,
+                                                             (float) w, tw);
+        draw_black_ring_fader_tick(g, track, pos, vertical, slider.isEnabled());
+    }
+    return drawn;
+}
+
 bool Real_Skin::fill_panel(juce::Graphics& g, juce::Rectangle<int> bounds, juce::Rectangle<int> inner,
                            bool is_section)
 {

@@ -25,6 +25,9 @@ public:
     bool draw_rotary_slider(juce::Graphics& g, int x, int y, int w, int h, float pos, float start_angle,
                             float end_angle, juce::Slider& slider) override;
     void draw_knob_face(Rotary&) override {} // the whole knob is drawn by draw_real_knob
+    bool draw_linear_slider_thumb(juce::Slider::LookAndFeelMethods& laf, juce::Graphics& g, int x, int y,
+                                  int w, int h, float pos, float min_pos, float max_pos,
+                                  juce::Slider::SliderStyle style, juce::Slider& slider) override;
     bool fills_bar() const override { return traits().fills_bar; }
     bool black_track() const override { return traits().black_track; }
     bool draws_thumb() const override { return traits().draws_thumb; }
@@ -49,7 +52,8 @@ public:
     explicit Real1_Skin(const juce::String& svg) : Real_Skin(Real_Face::ring_and_tip, svg) {}
 };
 
-/** Skin 3: black ring knobs, value text inside the knob, dark panels. */
+/** Skin 3: black ring knobs, value text inside the knob, dark panels; knobs and faders mark
+    their value with a light tick. */
 class Real2_Skin : public Real_Skin
 {
 public:
@@ -64,6 +68,7 @@ public:
     explicit Image_Skin(bool is_plugin);
 
     const nep_app::Skin_Images* get_images() const override { return &images; }
+    void prepare_first_paint() override { images.preload_first_knob(); }
     bool draw_rotary_slider(juce::Graphics& g, int x, int y, int w, int h, float pos, float start_angle,
                             float end_angle, juce::Slider& slider) override;
     bool draw_linear_slider_background(juce::Slider::LookAndFeelMethods& laf, juce::Graphics& g, int x, int y,

@@ -1,5 +1,8 @@
 #include "gui/widgets/SelectionComponent.h"
 
+#include "gui/widgets/LookAndFeel.h"
+#include "gui/widgets/LookAndFeelKeys.h"
+#include "gui/widgets/LookAndFeelRules.h"
 #include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/WidgetColours.h"
 
@@ -13,6 +16,7 @@ constexpr float empty_cell_darken = 0.4f;
 constexpr float caption_darken = 0.2f;
 constexpr int auto_height_pad = 10;
 constexpr int min_pageable_cells = 3;
+constexpr int cell_margin = 1; // around each cell in the flex layout
 
 // The value a drag paints, shared by every grid (one drag at a time).
 bool drag_paint_value = true;
@@ -175,6 +179,7 @@ void SelectionComponent::init(int hm, int vm, int iw, int ih, int hg, int vg, in
         cell->setColour(juce::Label::backgroundColourId, normal_colour);
         cell->setJustificationType(justification);
         cell->setFont(cell_font(font_name, font_size));
+        cell->getProperties().set(laf_keys::wrap_words, options.wrap_width != -1);
         cell->right_click_active = right_click;
         addAndMakeVisible(cell);
         if (cells_ignore_mouse)
@@ -341,20 +346,53 @@ bool SelectionComponent::update_items(bool remeasure)
 
     if (n > 0 && has_state)
         show_selection(false, false);
+    fit_wrapped_cells();
     if (!remeasure || compact)
         return calc_bounds(requested_width, requested_height);
     return false;
 }
 
+void SelectionComponent::fit_wrapped_cells()
+{
+    if (options.wrap_width == -1 || cells.isEmpty() || cells[0]->getWidth() <= 0)
+        return;
+    const auto base = cell_font(options.font_name, options.font_size);
+    auto fits_at = [&](const juce::Font& font) {
+        for (auto* cell : cells)
+        {
+            const auto text = cell->getText();
+            if (!cell->isVisible() || text.isEmpty())
+                continue;
+            const auto fit = TonvaneLookAndFeel::label_text_fit(*cell, text, font);
+            juce::StringArray lines;
+            lines.addLines(fit.text);
+            const int room = juce::jmax(1, (int) ((float) fit.area.getHeight() / font.getHeight()));
+            if (fit.font.getHeight() < font.getHeight() || lines.size() > room ||
+                laf_rules::widest_line(font, fit.text) > (float) fit.area.getWidth())
+                return false;
+        }
+        return true;
+    };
+    auto font = base;
+    while (font.getHeight() > laf_rules::smallest_font_height && !fits_at(font))
+        font = base.withHeight(juce::jmax(laf_rules::smallest_font_height, font.getHeight() - 0.5f));
+    for (auto* cell : cells)
+        if (cell->getFont() != font)
+            cell->setFont(font);
+}
+
 void SelectionComponent::measure()
 {
+    // A cell's text sits inside the label's border and the cell's margin in the flex layout.
     int widest = -1, font_height = -1;
     for (int i = 0; i < items.size() && i < cells.size(); ++i)
     {
         if (items[i].isEmpty())
             continue;
         const auto font = cells[i]->getFont();
-        widest = juce::jmax(widest, (int) std::ceil(font.getStringWidthFloat(items[i])));
+        const auto border = cells[i]->getBorderSize();
+        widest = juce::jmax(widest, (int) std::ceil(font.getStringWidthFloat(items[i])) + border.getLeftAndRight() +
+                                        2 * cell_margin);
         font_height = (int) std::ceil(font.getHeight());
     }
     if (options.auto_width)
@@ -645,7 +683,8 @@ void SelectionComponent::do_flex_layout(bool use_current_size)
         item.flexGrow = 1.0f;
         item.flexShrink = 1.0f;
         item.flexBasis = 0.0f;
-        item.margin = with_captions ? juce::FlexItem::Margin(0, 1, 0, 1) : juce::FlexItem::Margin(1);
+        item.margin = with_captions ? juce::FlexItem::Margin(0, (float) cell_margin, 0, (float) cell_margin)
+                                    : juce::FlexItem::Margin((float) cell_margin);
         return item;
     };
     for (int k = 0; k < cells.size(); ++k)
@@ -679,6 +718,7 @@ void SelectionComponent::do_flex_layout(bool use_current_size)
         outer.items.add(item);
     }
     outer.performLayout(juce::Rectangle<int>(1, 1, juce::jmax(0, width - 2), juce::jmax(0, height - 2)));
+    fit_wrapped_cells();
 }
 
 void SelectionComponent::resized()

@@ -187,6 +187,10 @@ private:
     int used_rows_or_rows() const;
     int used_columns_or_columns() const;
     void measure();
+    /** A grid that wraps its texts gives every cell the largest font, at most its own and at
+        least the smallest the look-and-feel draws, at which each text of the page wraps at its
+        spaces into its cell. */
+    void fit_wrapped_cells();
 
     Options options;
     juce::OwnedArray<MyLabel> cells;

@@ -192,3 +192,49 @@ TEST(AudioApp_Presets, QuittingWhileTheFirstStartsFilesAreWrittenLeavesTheRestTo
     EXPECT_EQ(slot_files_in(patches_folder(), false), 1024);
     EXPECT_EQ(app->get_presets()->get(1000, false, true, true)->get_name(false, true), "Init P1001");
 }
+
+TEST(AudioApp_Presets, ALaterStartWritesTheMissingFilesBehindAndReadsTheirSlotsFromMemory)
+{
+    TestHome::current()->reset();
+    FakeMIDIDevices devices;
+    Global_Derid_State global;
+    {
+        auto app = start_without_processor(true);
+        rename_slot(*app->get_presets(), 5, "Kept");
+    }
+    const auto kept = patches_folder().getChildFile("Patch_5.xml").loadFileAsString();
+    for (int i : { 10, 700, 1023 })
+        ASSERT_TRUE(patches_folder().getChildFile("Patch_" + juce::String(i) + ".xml").deleteFile());
+
+    // The writer waits before its first file until the test lets it go.
+    juce::WaitableEvent go;
+    auto app = start_with_slot_file_hook([&go](size_t k) {
+        if (k == 0)
+            go.wait(60000);
+    });
+    auto* store = app->get_presets();
+    ASSERT_NE(app->get_slot_file_writer(), nullptr);
+    EXPECT_FALSE(app->get_slot_file_writer()->is_done());
+    EXPECT_EQ(slot_files_in(patches_folder(), false), 1021);
+    // A slot without a file is its init patch, from memory; one with a file is read from it.
+    EXPECT_TRUE(store->get(700, false, false, false)->is_loaded());
+    EXPECT_EQ(store->get(700, false, true, true)->get_name(false, true), "Init P701");
+    EXPECT_FALSE(store->get(5, false, false, false)->is_loaded());
+    // The user stores a patch in a missing slot before the writer gets to it.
+    rename_slot(*store, 1023, "Mine");
+    const auto mine = patches_folder().getChildFile("Patch_1023.xml").loadFileAsString();
+
+    go.signal();
+    app->wait_for_slot_files();
+    EXPECT_EQ(slot_files_in(patches_folder(), false), 1024);
+    EXPECT_EQ(slot_files_in(patches_folder(), true), 0);
+    EXPECT_EQ(patches_folder().getChildFile("Patch_5.xml").loadFileAsString(), kept);
+    EXPECT_EQ(patches_folder().getChildFile("Patch_1023.xml").loadFileAsString(), mine);
+    for (int i : { 10, 700 })
+    {
+        SCOPED_TRACE(i);
+        auto* patch = store->get(i, false, false, false);
+        EXPECT_EQ(patches_folder().getChildFile("Patch_" + juce::String(i) + ".xml").loadFileAsString(),
+                  store->to_single_xml(*patch)->toString());
+    }
+}

@@ -713,6 +713,46 @@ TEST(BrowserEdit, ADropOntoAFilteredLeftPaneIsRefused)
     }
 }
 
+TEST(BrowserEdit, TheUserBankAndColoursKeptFromBeforeAreTheOrganisersBeforeItFirstShows)
+{
+    Program p;
+    // A bank file and a category colour kept from an earlier session.
+    ASSERT_TRUE(user_folder(p).createDirectory());
+    ASSERT_TRUE(user_folder(p).getChildFile("Kept.xml").replaceWithText(
+        "<Tonvane-UserBank><Patch index=\"1\" name=\"Kept One\"/></Tonvane-UserBank>"));
+    p.state().set_setting("category_cols", "0,4286578816," + juce::String(0xFF123456u), true);
+    p.restart();
+    ASSERT_EQ(p.window().organiser, nullptr);
+
+    // The patch panel stores into the bank read at start, and the bank's own file takes it.
+    auto* panel = p.window().get_patch_panel();
+    ASSERT_TRUE(p.wait_until([&] { return panel->store_button.isEnabled(); }));
+    p.click(panel->store_button);
+    ASSERT_TRUE(p.menu_open());
+    ASSERT_TRUE(p.choose("User"));
+    const auto user_items = texts(p);
+    ASSERT_GT(user_items.size(), 2);
+    EXPECT_TRUE(user_items[1].endsWith(": Kept One")) << user_items[1];
+    p.dialogs().push_texts(0, { "Early" });
+    ASSERT_TRUE(p.choose(user_items[2]));
+    const auto kept = user_folder(p).getChildFile("Kept.xml");
+    ASSERT_TRUE(p.wait_until([&] { return kept.loadFileAsString().contains("name=\"Early\""); }));
+    EXPECT_TRUE(kept.loadFileAsString().contains("name=\"Kept One\""));
+    EXPECT_FALSE(user_folder(p).getChildFile("Bank 1.xml").exists());
+    EXPECT_EQ(p.window().organiser, nullptr);
+
+    // On its first show the organiser names the bank, lists both patches and keeps the colour.
+    auto& o = open_organiser(p);
+    auto& right = o.m_right;
+    EXPECT_EQ(right.bank_name.getText(), "Kept");
+    EXPECT_TRUE(right.save_button.isEnabled());
+    choose_mode(p, right, "User");
+    EXPECT_EQ(right.user_bank_combo.getText(), "Kept");
+    ASSERT_TRUE(p.wait_until([&] { return right.grid.get_cell(2)->getText() == "Early"; }));
+    EXPECT_EQ(right.grid.get_cell(1)->getText(), "Kept One");
+    EXPECT_EQ(o.m_category_colours[2].getARGB(), 0xFF123456u);
+}
+
 TEST(BrowserEdit, AStoreIntoAnUnnamedUserBankWritesBank1AndARootInCapitalsLoads)
 {
     Program p;

@@ -216,6 +216,39 @@ TEST(Browser, OrganiseSwitchesToTheOrganiserPageAndBack)
     EXPECT_TRUE(browser(program).isShowing());
 }
 
+TEST(Organiser, IsBuiltWhenItsButtonFirstShowsIt)
+{
+    Program program;
+    auto& window = program.window();
+    using Child = nep_gui::MainGUI_Base::Layout_Child;
+    EXPECT_EQ(window.layout_child(Child::organiser), nullptr);
+    EXPECT_EQ(window.layout_child(Child::organiser_favourites), nullptr);
+    open_browser(program);
+    EXPECT_EQ(window.organiser, nullptr); // the sub panel's browser is a panel of its own
+
+    program.click(browser(program).m_organise);
+    ASSERT_TRUE(program.wait_until([&] { return window.organiser != nullptr && window.organiser->isShowing(); }));
+    auto& o = organiser(program);
+    EXPECT_EQ(window.layout_child(Child::organiser), &o);
+    EXPECT_FALSE(o.getBounds().isEmpty());
+    EXPECT_EQ(o.m_left.grid.get_cell(2)->getText(), "Init P3");
+    EXPECT_EQ(o.m_right.grid.get_cell(4)->getText(), "Init P5");
+    ASSERT_NE(window.organiser_favourites, nullptr);
+    auto& strip = *window.organiser_favourites;
+    EXPECT_TRUE(strip.isShowing());
+    EXPECT_FALSE(strip.getBounds().isEmpty());
+    const auto* favourite = program.app().get_favourites()->get(0, false, true, true);
+    ASSERT_NE(favourite, nullptr);
+    EXPECT_EQ(strip.slot(0, false)->name_button.getButtonText(), favourite->get_name(false, true));
+
+    // Back and again: the same organiser.
+    program.click(o.m_organise);
+    ASSERT_TRUE(program.wait_until([&] { return !o.isShowing(); }));
+    program.click(browser(program).m_organise);
+    ASSERT_TRUE(program.wait_until([&] { return o.isShowing(); }));
+    EXPECT_EQ(window.organiser.get(), &o);
+}
+
 TEST(Browser, ShiftClickingACategoryInTheOrganiserPicksItsColourAndClosingStoresTheList)
 {
     Program program;

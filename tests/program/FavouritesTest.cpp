@@ -5,6 +5,7 @@
 #include "midi/patches/Presets.h"
 #include "support/ProgramPatches.h"
 #include "support/ProgramRig.h"
+#include "support/ProgramViews.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ nep_gui::Favourites& open_favourites(Program& p)
 {
     auto& window = p.window();
     p.click(window.sub_panel.favourites_button);
-    tonvane_test::require(p.wait_until([&] { return window.sub_favourites->isShowing(); }), "the favourites show");
+    tonvane_test::require(p.wait_until([&] { return window.sub_favourites != nullptr && window.sub_favourites->isShowing(); }), "the favourites show");
     return *window.sub_favourites;
 }
 
@@ -30,6 +31,7 @@ juce::File favourites_file(Program& p)
 TEST(Favourites, PlusStoresTheEditorsPatchXClearsItAndANamePressSendsIt)
 {
     Program p;
+    EXPECT_EQ(p.window().sub_favourites, nullptr); // built when its button first shows it
     auto& strip = open_favourites(p);
     auto& slot = *strip.slot(2, false);
     ASSERT_TRUE(slot.isShowing());
@@ -70,8 +72,21 @@ TEST(Favourites, AStoreOrClearInOneStripShowsInTheOther)
 {
     Program p;
     auto& sub = open_favourites(p);
-    auto& organiser = *p.window().organiser_favourites;
     const auto name = p.window().get_patch_panel()->get_current_name();
+    // Stored before the organiser was ever shown: its strip, built on its first show, names it.
+    p.click(sub.slot(2, false)->store_button);
+    ASSERT_EQ(p.window().organiser_favourites, nullptr);
+    auto& o = tonvane_test::open_organiser(p);
+    auto& organiser = *p.window().organiser_favourites;
+    ASSERT_TRUE(p.wait_until([&] { return organiser.isShowing(); }));
+    EXPECT_EQ(organiser.slot(2, false)->name_button.getButtonText(), name);
+
+    // Cleared in the organiser's strip, the sub panel's shows it; and the other way round.
+    p.click(organiser.slot(2, false)->clear_button);
+    p.click(o.m_organise);
+    ASSERT_TRUE(p.wait_until([&] { return !o.isShowing(); }));
+    open_favourites(p);
+    ASSERT_TRUE(p.wait_until([&] { return sub.slot(2, false)->name_button.getButtonText() != name; }));
     p.click(sub.slot(2, false)->store_button);
     ASSERT_TRUE(p.wait_until([&] { return organiser.slot(2, false)->name_button.getButtonText() == name; }));
     p.click(sub.slot(2, false)->clear_button);

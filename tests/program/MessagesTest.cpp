@@ -154,3 +154,22 @@ TEST(Messages, AFileThatCannotBeReadIsAWarningAndAFolderSaveSaysWhatItWrote)
     EXPECT_EQ(last_message_of(program)->message,
               "Saved " + juce::String(written) + " files in " + folder.getFullPathName());
 }
+
+TEST(Messages, StorageThatCannotBeWrittenIsAWarningThatNamesTheFolder)
+{
+    Program program;
+    const juce::File storage(program.app().get_storage_root());
+    program.restart([&] {
+        // A plain file where the data folder belongs: nothing can be written there.
+        ASSERT_TRUE(storage.deleteRecursively());
+        ASSERT_TRUE(storage.replaceWithText("in the way"));
+    });
+    ASSERT_TRUE(program.wait_until([&] {
+        auto* m = last_message_of(program);
+        return m != nullptr && m->title == "Cannot open for writing";
+    }));
+    const auto* said = last_message_of(program);
+    EXPECT_EQ(said->icon, ScriptedDialogs::Icon::warning);
+    EXPECT_TRUE(said->message.startsWith(storage.getFullPathName() + "\n\n")) << said->message;
+    EXPECT_TRUE(said->message.contains("cannot be saved in this session")) << said->message;
+}

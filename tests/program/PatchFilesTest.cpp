@@ -234,7 +234,7 @@ TEST(PatchFiles, EachFileTheProgramWritesIsListedWhereItBelongsAndLoadsBack)
     ASSERT_TRUE(slot_file.copyFileTo(folder.getChildFile(slot_file.getFileName())));
     auto& window = p.window();
     p.click(window.sub_panel.favourites_button);
-    ASSERT_TRUE(p.wait_until([&] { return window.sub_favourites->isShowing(); }));
+    ASSERT_TRUE(p.wait_until([&] { return window.sub_favourites != nullptr && window.sub_favourites->isShowing(); }));
     p.click(window.sub_favourites->slot(1, false)->store_button);
     const auto favourites = juce::File(p.app().get_storage_root()).getChildFile("favourites.xml");
     ASSERT_TRUE(p.wait_until([&] { return favourites.existsAsFile(); }));

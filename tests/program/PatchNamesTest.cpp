@@ -148,7 +148,8 @@ TEST(PatchNames, TheAuditionsRenameTransferAndDropShowInTheSelectorAndTheShownBr
     ASSERT_TRUE(p.wait_until([&] { return name_in(p, 5) == "Renamed Six"; }));
     EXPECT_EQ(listed(p, 5), "A006: Renamed Six");
     EXPECT_TRUE(browsed(5).endsWith("Renamed Six")) << browsed(5);
-    EXPECT_EQ(a.get_cell(5)->getText(), "A006: Renamed Six");
+    EXPECT_TRUE(a.get_cell(5)->getText().endsWith("Renamed Six")) << a.get_cell(5)->getText();
+    EXPECT_EQ(a.get_cell(5)->getTooltip(), "A006: Renamed Six");
     EXPECT_EQ(bar.name_label.getText(), "Renamed Six");
 
     // ">>" puts the auditioned file into the selected slot.

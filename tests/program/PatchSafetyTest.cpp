@@ -145,10 +145,12 @@ void keep_a_favourite(Program& p)
 
 void pick_favourite(Program& p)
 {
-    auto& sub = p.window().sub_panel;
-    if (!p.window().sub_favourites->isShowing())
-        p.click(sub.favourites_button);
-    p.click(p.window().sub_favourites->slot(0, false)->name_button);
+    auto& window = p.window();
+    if (window.sub_favourites == nullptr || !window.sub_favourites->isShowing())
+        p.click(window.sub_panel.favourites_button);
+    tonvane_test::require(window.sub_favourites != nullptr && window.sub_favourites->isShowing(),
+                          "the favourites show");
+    p.click(window.sub_favourites->slot(0, false)->name_button);
 }
 
 bool favourite_loaded(Program& p, int)

@@ -84,7 +84,8 @@ TEST(Audition, OpensOnThePanelsBankAuditionsFilesAndTransfersOneIntoTheSelectedS
     EXPECT_EQ(a.get_first_slot(), per_bank);
     EXPECT_EQ(a.title.getText(), "Audition " + synth_set(p).get_plural_name());
     EXPECT_EQ(a.bank_selector.getSelectedItemIndex(), 1);
-    EXPECT_TRUE(a.get_cell(0)->getText().endsWith(": " + name_in(p, per_bank))) << a.get_cell(0)->getText();
+    EXPECT_TRUE(a.get_cell(0)->getText().endsWith(name_in(p, per_bank))) << a.get_cell(0)->getText();
+    EXPECT_TRUE(a.get_cell(0)->getTooltip().endsWith(": " + name_in(p, per_bank))) << a.get_cell(0)->getTooltip();
     EXPECT_EQ(background_of(*a.get_cell(0)), juce::Colour(0xff909090));
     EXPECT_EQ(text_of(*a.get_cell(0)), juce::Colours::black);
     EXPECT_EQ(text_of(*a.get_cell(1)), juce::Colours::white);

@@ -95,7 +95,7 @@ TEST(Readability, TheOrganiserShowsItsFavouritesStripWithReadableNumbers)
 {
     Program program;
     auto& window = program.window();
-    EXPECT_FALSE(window.organiser_favourites->isShowing());
+    EXPECT_EQ(window.organiser_favourites, nullptr); // built on its first show
     auto& organiser = tonvane_test::open_organiser(program);
     auto& strip = *window.organiser_favourites;
     ASSERT_TRUE(strip.isShowing());

@@ -1,5 +1,5 @@
 // The status bar as the user meets it: its lists, a category chosen, ratings from the keys, and
-// what a slot chosen in the patch panel brings along.
+// what a slot chosen in the patch panel or on the synth brings along.
 #include "gui/main/StatusBar.h"
 #include "derid/DeridPatchImage.h"
 #include "gui/main/PatchInfoDisplay.h"
@@ -187,4 +187,24 @@ TEST(StatusBar, AtTheStartTheNameIsThatOfTheSynthsSoundTheEditorFetched)
     auto& name = status_bar(program).name_label;
     EXPECT_TRUE(program.wait_until([&] { return name.getText() == held; })) << name.getText();
     EXPECT_EQ(program.window().get_presets_ui()->get_current_name(), held);
+}
+
+TEST(StatusBar, AProgramChosenOnTheSynthSelectsItsSlotWithItsOwnRatingAndGenre)
+{
+    Program::Options options;
+    options.follow_synth = true;
+    Program program(options);
+    auto& bar = status_bar(program);
+    auto& panel = *program.window().get_presets_ui();
+    // The first patch rated and given a genre.
+    program.key(juce::KeyPress('4', juce::ModifierKeys::commandModifier, 0));
+    ASSERT_TRUE(program.pick(bar.genre, 2));
+    ASSERT_EQ(bar.rating.getText(), "****");
+
+    ASSERT_TRUE(program.select_on_synth(3, { { "/filter1/cutoff", 40 } }, "Init"));
+    EXPECT_EQ(panel.current_index.load(), 3);
+    EXPECT_TRUE(panel.preset_selector.getText().startsWith("A004")) << panel.preset_selector.getText();
+    EXPECT_EQ(current_patch(program).get_rating(), -1);
+    EXPECT_EQ(bar.rating.getText(), "None");
+    EXPECT_EQ(bar.genre.getSelectedItemIndex(), current_patch(program).get_genre(false));
 }

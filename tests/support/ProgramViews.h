@@ -77,7 +77,7 @@ inline nep_gui::PresetBrowser& open_organiser(Program& p)
 {
     auto& window = p.window();
     p.click(open_browser(p).m_organise);
-    require(p.wait_until([&] { return window.organiser->isShowing(); }), "the organiser shows");
+    require(p.wait_until([&] { return window.organiser != nullptr && window.organiser->isShowing(); }), "the organiser shows");
     return *window.organiser;
 }
 

@@ -11,6 +11,8 @@ const juce::Colour track{ 0xff000000 };
 const juce::Colour thumb_grey{ 0xff808080 };
 const juce::Colour panel{ 0xff202020 };
 const juce::Colour panel_bottom{ 0xff101010 };
+const juce::Colour pointer{ 0xffe8e8e8 };
+const juce::Colour pointer_disabled{ 0xff707070 };
 } // namespace real_palette
 
 constexpr float ring_start_offset = 0.2f; // the rings begin a little after the slider's start
@@ -75,7 +77,9 @@ void draw_ring_face(juce::Graphics& g, const Real_Knob_Geometry& geo, const Knob
     body.draw(g, 1.0f, geo.image_transform);
 }
 
-/** The black-ring face: black track and a value arc inside it; the body is not drawn. */
+/** The black-ring face: black track, a value arc inside it and a light tick across the ring at
+    the value, so that the knob shows where it points at its minimum and at a bipolar zero too;
+    the body is not drawn. */
 void draw_black_ring_face(juce::Graphics& g, const Real_Knob_Geometry& geo, const Knob_Look& k, float angle,
                           Arc_Angles arc)
 {
@@ -92,6 +96,10 @@ void draw_black_ring_face(juce::Graphics& g, const Real_Knob_Geometry& geo, cons
     }
     else if (const auto from = bipolar_arc_start(k, arc))
         fill_pie(g, inset, *from, angle, 0.92f, value_colour);
+
+    const float half_width = juce::jmax(0.04f, 1.5f / geo.radius); // about 3 pixels wide
+    fill_pie(g, ring, angle - half_width, angle + half_width, 0.72f,
+             k.enabled ? real_palette::pointer : real_palette::pointer_disabled);
 }
 } // namespace
 
@@ -146,6 +154,19 @@ bool draw_real_knob(juce::Graphics& g, juce::Rectangle<int> area, const Knob_Loo
     else
         draw_black_ring_face(g, geo, knob, angle, arc);
     return true;
+}
+
+void draw_black_ring_fader_tick(juce::Graphics& g, juce::Rectangle<float> track, float pos, bool vertical,
+                                bool enabled)
+{
+    constexpr float thickness = 3.0f, overhang = 3.0f;
+    g.setColour(enabled ? real_palette::pointer : real_palette::pointer_disabled);
+    if (vertical)
+        g.fillRect(juce::Rectangle<float>(track.getX() - overhang, pos - thickness / 2,
+                                          track.getWidth() + 2 * overhang, thickness));
+    else
+        g.fillRect(juce::Rectangle<float>(pos - thickness / 2, track.getY() - overhang, thickness,
+                                          track.getHeight() + 2 * overhang));
 }
 
 void draw_real_dark_panel(juce::Graphics& g, juce::Rectangle<int> bounds, juce::Rectangle<int> inner,

@@ -1,8 +1,8 @@
 #pragma once
 
 // The two knob faces drawn around the embedded knob body (skins 2 and 3): the face with a thin
-// value ring and an outer pointer tip, and the black ring with a coloured value arc. Plain
-// drawing functions; a renderer calls them with the knob's values.
+// value ring and an outer pointer tip, and the black ring with a coloured value arc and a light
+// tick at the value. Plain drawing functions; a renderer calls them with the knob's values.
 #include "gui/widgets/skins/KnobLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,6 +55,11 @@ Real_Knob_Geometry real_knob_geometry(juce::Rectangle<int> area, juce::Rectangle
     back to its vector knob. A knob under 6 pixels draws nothing and counts as drawn. */
 bool draw_real_knob(juce::Graphics& g, juce::Rectangle<int> area, const Knob_Look& knob,
                     const juce::Drawable* body, Real_Face face);
+
+/** The black-ring face's fader mark: a light tick across `track` at `pos` (pixels along the
+    fader's axis), since this face draws no thumb. */
+void draw_black_ring_fader_tick(juce::Graphics& g, juce::Rectangle<float> track, float pos, bool vertical,
+                                bool enabled);
 
 /** The dark panel behind the black-ring face: a vertical gradient for sections, else flat. */
 void draw_real_dark_panel(juce::Graphics& g, juce::Rectangle<int> bounds, juce::Rectangle<int> inner,

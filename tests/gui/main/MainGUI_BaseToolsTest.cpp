@@ -35,15 +35,30 @@ TEST(MainWindowTools, ThePanelsExistHiddenWithTheirNamesAndPlaces)
     EXPECT_FALSE(w.tuning->isVisible());
     EXPECT_EQ(w.tuning->get_tuning_listener(), static_cast<nep_midi::MIDIProcessor*>(r.app->get_derid_midi()));
 
-    EXPECT_EQ(w.organiser->getName(), "PresetBrowser::Organiser");
-    EXPECT_TRUE(w.organiser->is_organiser());
     EXPECT_EQ(w.browser->getName(), "PresetBrowser::Browser");
     EXPECT_FALSE(w.browser->is_organiser());
+    // The organiser and the favourites strips are built when first shown.
+    EXPECT_EQ(w.organiser, nullptr);
+    EXPECT_EQ(w.organiser_favourites, nullptr);
+    EXPECT_EQ(w.sub_favourites, nullptr);
+    EXPECT_EQ(w.sub_panel.favourites, nullptr);
+    using Child = nep_gui::MainGUI_Base::Layout_Child;
+    ASSERT_NE(w.build_page(Child::organiser), nullptr);
+    ASSERT_NE(w.organiser_favourites, nullptr);
+    EXPECT_EQ(w.organiser->getName(), "PresetBrowser::Organiser");
+    EXPECT_TRUE(w.organiser->is_organiser());
+    EXPECT_EQ(w.build_page(Child::organiser_favourites), w.organiser_favourites.get()); // built once
     for (juce::Component* c : { (juce::Component*) w.organiser.get(), (juce::Component*) w.organiser_favourites.get() })
     {
         EXPECT_EQ(c->getParentComponent(), &w);
         EXPECT_FALSE(c->isVisible());
     }
+    w.sub_panel.favourites_button.triggerClick();
+    tonvane_test::drain_messages();
+    ASSERT_NE(w.sub_favourites, nullptr);
+    EXPECT_TRUE(w.sub_favourites->isVisible());
+    w.sub_panel.hide_button.triggerClick();
+    tonvane_test::drain_messages();
     // The sub panel's own: children of the strip, filling its slots, hidden until their mode.
     const std::pair<juce::Component*, juce::Component*> slots[] = {
         { w.sub_panel.rand_controls, w.rand_controls.get() },
@@ -115,6 +130,9 @@ TEST(MainWindowTools, FavouritesShowTheSlotNamesAndEmptySlotsAreDisabled)
     w.store_favourite(3, false, source);
     w.clear_favourite(4, false);
 
+    w.sub_panel.favourites_button.triggerClick();
+    tonvane_test::drain_messages();
+    ASSERT_NE(w.sub_favourites, nullptr);
     auto& strip = *w.sub_favourites;
     strip.populate(false);
     strip.populate(true);

@@ -237,3 +237,22 @@ TEST(XYPadRules, ReadingTheGlobalSet)
             EXPECT_EQ(slots[(size_t) i], expected) << r.what << " slot " << i;
     }
 }
+
+TEST(XYPadRules, TheCaptionsTakeATenthOfTheSideAndStayClearOfTheRangeSliders)
+{
+    const float ascent = 0.75f; // of a font's height
+    const struct
+    {
+        int side;
+        bool ranges;
+        float height;
+    } cases[] = {
+        { 200, false, 20.0f }, { 400, false, 40.0f }, // a tenth, without range sliders
+        { 100, true, 10.0f },                         // a tenth already clear of them
+        { 200, true, 20.0f },                         // 15 pixels of ascent: just clear
+        { 400, true, 20.0f },                         // no taller than the room before them
+    };
+    for (auto& c : cases)
+        EXPECT_FLOAT_EQ(xy::caption_font_height(c.side, c.ranges, ascent), c.height) << c.side << " " << c.ranges;
+    EXPECT_FLOAT_EQ(xy::caption_font_height(400, true, 0.0f), 40.0f); // no metrics: the tenth
+}

@@ -318,3 +318,25 @@ TEST(LookAndFeelRules, ATextTooWideIsDrawnSmallerDownToTheSmallestFont)
     ASSERT_LT(small.getStringWidthFloat(wide), 18.0f);
     EXPECT_EQ(R::fitted_text_area(label, border, font, wide), juce::Rectangle<int>(1, 1, 18, 18));
 }
+
+TEST(LookAndFeelRules, WordsWrapAtSpacesWhereTheNextWouldPassTheWidth)
+{
+    const juce::Font font(20.0f);
+    const auto w = [&](const char* text) { return font.getStringWidthFloat(text); };
+    const struct
+    {
+        juce::String text;
+        float width;
+        juce::String wrapped;
+    } cases[] = {
+        { "Glassy Bell Choir", w("Glassy Bell Choir"), "Glassy Bell Choir" },  // fits as it is
+        { "Glassy Bell Choir", w("Glassy Bell") + 1, "Glassy Bell\nChoir" },   // the last word moves down
+        { "Glassy Bell Choir", w("Glassy"), "Glassy\nBell\nChoir" },          // a word a line
+        { "Glassy Bell Choir", w("Bell"), "Glassy\nBell\nChoir" },            // a wider word keeps its own line
+        { "Glassy Bell\nChoir", w("Glassy Bell Choir"), "Glassy Bell\nChoir" }, // given lines stay
+        { "Init  P1", w("Init"), "Init\nP1" },                               // spaces do not make lines
+        { "", 10.0f, "" },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(R::word_wrapped(font, c.text, c.width), c.wrapped) << c.text << " in " << c.width;
+}

@@ -1,5 +1,6 @@
-// Whatever the value, a knob shows where it points and a fader shows where it runs, in the
-// skins a user starts with: probes of painted knobs and faders on the dark section grounds.
+// Whatever the value, a knob shows where it points and a fader shows where it runs and where it
+// stands, in the skins a user starts with and in the black-ring skin: probes of painted knobs and
+// faders on the dark section grounds.
 #include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/LookAndFeelKeys.h"
 #include "gui/widgets/SkinRegistry.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -85,29 +88,44 @@ protected:
     nep_gui::TonvaneLookAndFeel laf;
 };
 
+/** Where a skin shows a knob's value: the sweep of its pointer (none: the slider's own angles)
+    and the band of the radius it is drawn in. */
+struct Knob_Face
+{
+    int skin;
+    std::optional<std::pair<float, float>> sweep;
+    float from, to;
+};
+const Knob_Face knob_faces[] = {
+    { nep_gui::orig_skin, std::nullopt, 0.25f, 0.5f },
+    { nep_gui::tablet_skin, std::nullopt, 0.25f, 0.5f },
+    { nep_gui::image_skin, std::make_pair(-0.75f * pi, 0.75f * pi), 0.25f, 0.5f }, // the film strip
+    { nep_gui::real2_skin, std::make_pair(4.04697f, 8.51941f), 0.82f, 0.94f },     // on the black ring
+};
 const int probed_skins[] = { nep_gui::orig_skin, nep_gui::tablet_skin, nep_gui::image_skin };
 
 TEST_F(Skin_Readability, a_knob_pointer_stands_out_from_the_knob_beside_it_at_every_value)
 {
-    for (int skin : probed_skins)
+    for (const auto& face : knob_faces)
         for (const auto& v : knob_values)
             for (auto ground : grounds)
             {
                 auto knob = slider(juce::Slider::RotaryHorizontalVerticalDrag, v, 100, 100);
-                const auto image = paint(*knob, skin, ground);
-                // The film strip turns through 270 degrees; the vector knobs through the slider's own angles.
+                const auto image = paint(*knob, face.skin, ground);
                 const auto rotary = knob->getRotaryParameters();
-                const float start = skin == nep_gui::image_skin ? -0.75f * pi : rotary.startAngleRadians;
-                const float end = skin == nep_gui::image_skin ? 0.75f * pi : rotary.endAngleRadians;
+                const float start = face.sweep ? face.sweep->first : rotary.startAngleRadians;
+                const float end = face.sweep ? face.sweep->second : rotary.endAngleRadians;
                 const float pos = (float) knob->valueToProportionOfLength(v.value);
                 const float angle = start + pos * (end - start);
                 const auto area = laf.getSliderLayout(*knob).sliderBounds.toFloat();
                 const float radius = std::min(area.getWidth(), area.getHeight()) / 2.0f;
                 const auto c = area.getCentre();
-                const auto on = ray(image, c, angle, 0.25f * radius, 0.5f * radius);
+                const auto on = ray(image, c, angle, face.from * radius, face.to * radius);
                 for (float side : { -0.5f, 0.5f })
-                    EXPECT_GE(distance(on, ray(image, c, angle + side, 0.25f * radius, 0.5f * radius)), 0.25f)
-                        << "skin " << skin << ", " << v.name << ", ground " << ground.toDisplayString(false);
+                    EXPECT_GE(distance(on, ray(image, c, angle + side, face.from * radius, face.to * radius)),
+                              0.25f)
+                        << "skin " << face.skin << ", " << v.name << ", ground "
+                        << ground.toDisplayString(false);
             }
 }
 
@@ -143,5 +161,28 @@ TEST_F(Skin_Readability, a_fader_track_stands_out_from_the_panel_at_every_value)
                         << ground.toDisplayString(false);
                 }
 }
-} // namespace
 
+TEST_F(Skin_Readability, a_fader_on_a_black_track_shows_where_it_stands_at_every_value)
+{
+    // The black-ring skin draws no thumb: at the value a mark stands out from the track and the panel.
+    const Value_Case values[] = { knob_values[0], knob_values[1], knob_values[2], knob_values[4] };
+    for (bool vertical : { true, false })
+        for (const auto& v : values)
+            for (auto ground : grounds)
+            {
+                auto fader = slider(vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal, v,
+                                    vertical ? 40 : 200, vertical ? 200 : 40);
+                const auto image = paint(*fader, nep_gui::real2_skin, ground);
+                const auto area = laf.getSliderLayout(*fader).sliderBounds;
+                const float along = (float) fader->valueToProportionOfLength(v.value);
+                const auto at = vertical ? image.getPixelAt(area.getCentreX(),
+                                                            area.getBottom() - (int) (along * area.getHeight()))
+                                         : image.getPixelAt(area.getX() + (int) (along * area.getWidth()),
+                                                            area.getCentreY());
+                for (auto beside : { ground, juce::Colour(0xff000000) })
+                    EXPECT_GE(distance(at, beside), 0.25f)
+                        << (vertical ? "vertical, " : "horizontal, ") << v.name << ", ground "
+                        << ground.toDisplayString(false) << ", beside " << beside.toDisplayString(false);
+            }
+}
+} // namespace

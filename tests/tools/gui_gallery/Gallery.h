@@ -2,7 +2,8 @@
 
 // The gallery: renders the real editor's views, pages, panels and controls to PNG files so that
 // a person can look at them. Each GUI area registers its cases in a file of its own in this
-// folder; the tool runs every case in name order.
+// folder; the tool runs every case (or those whose name contains a given text) in name order,
+// each from an empty home.
 #include "support/DeridTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

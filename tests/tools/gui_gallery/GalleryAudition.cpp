@@ -1,5 +1,5 @@
 // The patch tools of the running program: the favourites strip in the sub panel (after a store
-// into two slots) and the organiser's strip, the audition panel opened from the patch panel on
+// into two slots) and the organiser's strip on its page, the audition panel opened from the patch panel on
 // its second bank over a folder of patch files, and the expanded patch view with its paged
 // name viewer on the tablet form.
 #include "Gallery.h"
@@ -8,6 +8,7 @@
 #include "gui/main/MainGUI_Base.h"
 #include "gui/patches/Audition.h"
 #include "gui/patches/Favourites.h"
+#include "gui/patches/PresetBrowser.h"
 #include "gui/patches/Presets_UI.h"
 #include "support/MessageLoop.h"
 #include "support/PatchLibrary.h"
@@ -21,7 +22,7 @@ void render_favourites(tonvane_gallery::Gallery& gallery)
     Program p;
     auto& window = p.window();
     p.click(window.sub_panel.favourites_button);
-    if (!p.wait_until([&] { return window.sub_favourites->isShowing(); }))
+    if (!p.wait_until([&] { return window.sub_favourites != nullptr && window.sub_favourites->isShowing(); }))
         return;
     auto& strip = *window.sub_favourites;
     p.click(strip.slot(0, false)->store_button);
@@ -29,14 +30,14 @@ void render_favourites(tonvane_gallery::Gallery& gallery)
     gallery.save("favourites_sub_panel_window", window);
     gallery.save("favourites_sub_panel_strip", strip);
 
-    // The organiser's strip is built hidden and never placed by the window: drawn alone at the
-    // sub panel's size, after the window filled it.
-    auto& organiser_strip = *window.organiser_favourites;
-    organiser_strip.setBounds(strip.getBounds());
-    organiser_strip.ui_post_create();
-    organiser_strip.setVisible(true);
-    gallery.save("favourites_organiser_strip", organiser_strip);
-    organiser_strip.setVisible(false);
+    // The organiser's strip, built on the organiser's first show, below its panes.
+    p.click(window.sub_panel.browse_button);
+    if (!p.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }))
+        return;
+    p.click(window.browser->m_organise);
+    if (!p.wait_until([&] { return window.organiser_favourites != nullptr && window.organiser_favourites->isShowing(); }))
+        return;
+    gallery.save("favourites_organiser_strip", *window.organiser_favourites);
 }
 
 void render_audition(tonvane_gallery::Gallery& gallery)

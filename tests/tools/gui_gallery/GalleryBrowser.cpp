@@ -53,9 +53,9 @@ void render_browser(tonvane_gallery::Gallery& gallery)
     p.choose_in_grid(browser.m_mode, "Internal");
 
     p.click(browser.m_organise);
-    auto& organiser = *window.organiser;
-    if (!p.wait_until([&] { return organiser.isShowing(); }))
+    if (!p.wait_until([&] { return window.organiser != nullptr && window.organiser->isShowing(); }))
         return;
+    auto& organiser = *window.organiser;
     p.choose_in_grid(organiser.m_right.mode_combo, "User");
     save("organiser_internal_and_user_state_colouring");
     p.choose_in_grid(organiser.m_left.mode_combo, "External");

@@ -23,9 +23,9 @@ void render_browser_edit(tonvane_gallery::Gallery& gallery)
     if (!p.wait_until([&] { return window.browser->isShowing() && window.browser->is_populated(); }))
         return;
     p.click(window.browser->m_organise);
-    auto& organiser = *window.organiser;
-    if (!p.wait_until([&] { return organiser.isShowing(); }))
+    if (!p.wait_until([&] { return window.organiser != nullptr && window.organiser->isShowing(); }))
         return;
+    auto& organiser = *window.organiser;
     auto& left = organiser.m_left;
     auto& right = organiser.m_right;
 

@@ -1,5 +1,6 @@
-// Usage: gui_gallery <output folder>. Writes one PNG per view, page, panel and skin case.
-// TONVANE_GALLERY_CASE in the environment limits the run to the cases whose name contains it.
+// Usage: gui_gallery <output folder> [text]. Writes one PNG per view, page, panel and skin case.
+// With a text (or TONVANE_GALLERY_CASE in the environment) only the cases whose name contains it
+// are rendered.
 #include "Gallery.h"
 
 #include "support/MessageLoop.h"
@@ -84,9 +85,9 @@ bool Gallery::save(const juce::String& name, const juce::Image& image)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::cerr << "usage: " << argv[0] << " <output folder>\n";
+        std::cerr << "usage: " << argv[0] << " <output folder> [text in the case names]\n";
         return 2;
     }
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
@@ -103,13 +104,28 @@ int main(int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce_init;
         tonvane_gallery::Gallery gallery(folder);
-        const auto only = juce::SystemStats::getEnvironmentVariable("TONVANE_GALLERY_CASE", {});
+        const auto only = argc == 3 ? juce::String(argv[2])
+                                    : juce::SystemStats::getEnvironmentVariable("TONVANE_GALLERY_CASE", {});
+        int rendered = 0;
         for (auto& [name, render] : tonvane_gallery::cases())
             if (only.isEmpty() || name.contains(only))
+            {
+                // Each case starts from an empty home: what one stores never shows in another's
+                // pictures, and a case renders alike alone and in a whole run.
+                home.reset();
                 render(gallery);
+                ++rendered;
+            }
+        if (rendered == 0)
+        {
+            std::cerr << "gui_gallery: no case name contains \"" << only << "\"; the cases are:\n";
+            for (auto& entry : tonvane_gallery::cases())
+                std::cerr << "  " << entry.first << "\n";
+            ++failures;
+        }
         std::cout << "gui_gallery: " << gallery.written() << " pictures in "
                   << folder.getFullPathName() << "\n";
-        failures = gallery.failed();
+        failures += gallery.failed();
         juce::DeletedAtShutdown::deleteAll();
     }
     return failures == 0 ? 0 : 1;

@@ -4,9 +4,11 @@
 #include "app/AppState.h"
 #include "derid/DeridApp.h"
 #include "derid/gui/DeridMainGUI.h"
+#include "gui/patches/Favourites.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "support/DeridAppStart.h"
 #include "support/MessageLoop.h"
+#include "support/ProgramRig.h"
 
 namespace
 {
@@ -30,7 +32,6 @@ const std::pair<int, const char*> view_names[] = {
     { rules::view_step_seq, "step_seq" },
     { rules::view_motion_step_seq, "motion_step_seq" },
     { rules::view_midi_monitor, "midi_monitor" },
-    { rules::view_organiser, "organiser" },
 };
 
 nep_tv::Derid::MainGUI* open_window(std::unique_ptr<nep_tv::Derid::App>& app, bool sub_panel_open)
@@ -77,6 +78,30 @@ void render_view_modes(tonvane_gallery::Gallery& gallery)
     }
 }
 
+/** The organiser as a user opens it: the browser by its sub panel button, then "Organise"; then
+    the editor's patch stored in the first slot of the favourites strip beside it by its "+". */
+void render_organiser(tonvane_gallery::Gallery& gallery)
+{
+    tonvane_test::Program program;
+    auto& window = program.window();
+    program.click(window.sub_panel.browse_button);
+    if (!program.wait_until([&] {
+            return window.browser != nullptr && window.browser->isShowing() && window.browser->is_populated();
+        }))
+        return;
+    program.click(window.browser->m_organise);
+    if (!program.wait_until([&] { return window.get_view_mode() == rules::view_organiser; }))
+        return;
+    auto* strip = program.find<nep_gui::Favourites>([](nep_gui::Favourites& f) { return f.isShowing(); });
+    if (strip == nullptr)
+        return;
+    program.click(strip->slot(0, false)->store_button);
+    program.settle();
+    gallery.save("main_window_view_" + juce::String(rules::view_organiser).paddedLeft('0', 2) +
+                     "_organiser_favourite_stored",
+                 program.snapshot());
+}
+
 void render_sub_panel_modes(tonvane_gallery::Gallery& gallery)
 {
     std::unique_ptr<nep_tv::Derid::App> app;
@@ -103,5 +128,6 @@ void render_sub_panel_modes(tonvane_gallery::Gallery& gallery)
 }
 
 tonvane_gallery::Gallery_Case view_modes_case{ "main_window_view_modes", render_view_modes };
+tonvane_gallery::Gallery_Case organiser_case{ "main_window_view_organiser", render_organiser };
 tonvane_gallery::Gallery_Case sub_panel_modes_case{ "main_window_sub_panel_modes", render_sub_panel_modes };
 } // namespace

@@ -122,6 +122,8 @@ void render_mapped_and_compared(tonvane_gallery::Gallery& gallery)
                                           title.getFont(), title.getJustificationType());
         program.click(title, {}, mark.getCentre().roundToInt());
         gallery.save("main_window_section_ab_on", *filter);
+        // The whole page: the section's controls show the stored values that now sound.
+        gallery.save("main_window_synth_page_ab_on", program.snapshot());
     }
 }
 

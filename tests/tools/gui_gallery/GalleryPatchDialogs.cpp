@@ -40,17 +40,22 @@ void render_patch_dialogs(tonvane_gallery::Gallery& gallery)
         program.key(juce::KeyPress(juce::KeyPress::escapeKey));
     }
 
-    const juce::File start(program.app().get_storage_root());
-    for (auto* name : { "Warm Pad.xml", "Deep Bass.xml", "Glass Bells.xml" })
-        start.getChildFile(name).replaceWithText("<Tonvane-DeridPatches/>");
+    // Three patch files in the folder the dialog opens on.
     program.click(panel.load_button);
+    juce::FileBrowserComponent* browser = nullptr;
+    if (!program.choose("Load Patch...") ||
+        !program.wait_until([&] { return (browser = program.find<juce::FileBrowserComponent>()) != nullptr; }))
+        return;
+    for (auto* name : { "Warm Pad.xml", "Deep Bass.xml", "Glass Bells.xml" })
+        browser->getRoot().getChildFile(name).replaceWithText("<Tonvane-DeridPatches/>");
+    browser->refresh();
     juce::FileListComponent* list = nullptr;
     auto listed = [&] {
         list = program.find<juce::FileListComponent>();
         auto* box = static_cast<juce::ListBox*>(list);
         return box != nullptr && box->getModel() != nullptr && box->getModel()->getNumRows() >= 3;
     };
-    if (program.choose("Load Patch...") && program.wait_until(listed))
+    if (program.wait_until(listed))
         gallery.save("patch_load_file_dialog", window_with(program, *list));
 }
 

@@ -1,6 +1,6 @@
 // The sub panel's randomise and morph panels in the running program, reached by the clicks a
-// user makes: "Randomise / Morph" in each randomise mode, a mode's grid open, and each
-// exclusion mode on (the controls and section titles show what is included).
+// user makes: "Randomise / Morph" in each randomise mode, the page after a "Rand", a mode's grid
+// open, and each exclusion mode on (the controls and section titles show what is included).
 #include "Gallery.h"
 
 #include "gui/main/MainGUI_Base.h"
@@ -21,6 +21,12 @@ void render_rand_morph(tonvane_gallery::Gallery& gallery)
     if (!p.wait_until([&] { return rand.isShowing() && morph.isShowing(); }))
         return;
     save("rand_morph_abs");
+    // "Rand" pressed: every control shows the value it now sends.
+    p.click(rand.rand_button);
+    p.settle();
+    save("rand_morph_after_rand");
+    p.click(rand.undo_button);
+    p.settle();
     for (auto [mode, name] :
          { std::pair{ "Rel", "rand_morph_rel" }, std::pair{ "Preset", "rand_morph_preset" },
            std::pair{ "Combi", "rand_morph_combi" } })

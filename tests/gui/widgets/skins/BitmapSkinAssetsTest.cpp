@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
@@ -94,6 +95,63 @@ TEST_F(Skin_Images_Test, without_the_folder_the_faders_are_reported_at_start_and
     errors.clear();
     EXPECT_FALSE(nep_gui::draw_film_strip_knob(g, canvas.getBounds(), set, {}));
     EXPECT_TRUE(errors.lines().isEmpty()) << "a knob asks for its pictures once";
+}
+
+TEST_F(Skin_Images_Test, knobs_decoded_ahead_are_what_the_first_paint_reads_with_the_same_lines)
+{
+    auto same_pixels = [](const juce::Image& a, const juce::Image& b) {
+        if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+            return false;
+        const juce::Image::BitmapData da(a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData db(b, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < a.getHeight(); ++y)
+            if (std::memcmp(da.getLinePointer(y), db.getLinePointer(y), (size_t) da.lineStride) != 0)
+                return false;
+        return true;
+    };
+    const juce::String names[] = { "knob_big.png", "knob_big_bipolar.png" };
+    enum Case { no_pictures, pictures, pictures_held_elsewhere };
+    for (auto c : { no_pictures, pictures, pictures_held_elsewhere })
+    {
+        SCOPED_TRACE(c);
+        tonvane_test::TestHome::current()->reset();
+        if (c != no_pictures)
+            ASSERT_TRUE(nep_gui::write_moonlight_pictures(shared_folder()));
+        auto other = Skin_Images::make_moonlight(false);
+        if (c == pictures_held_elsewhere)
+            ASSERT_NE(other.first_knob(), nullptr);
+        juce::StringArray expected;
+        for (const auto& name : names)
+            expected.add(c == no_pictures ? missing_line(name)
+                                          : "Loading asset: " + shared_folder().getChildFile(name).getFullPathName());
+
+        for (bool ahead : { false, true })
+        {
+            SCOPED_TRACE(ahead);
+            auto set = Skin_Images::make_moonlight(false);
+            Captured_Errors errors;
+            if (ahead)
+                set.preload_first_knob();
+            EXPECT_TRUE(errors.lines().isEmpty()) << "reports come with the first paint";
+            auto* knob = set.first_knob();
+            ASSERT_NE(knob, nullptr);
+            EXPECT_EQ(errors.lines(), expected);
+            const juce::Image* strips[] = { &knob->image, &knob->image_bipolar };
+            for (size_t i = 0; i < 2; ++i)
+            {
+                if (c == no_pictures)
+                {
+                    EXPECT_FALSE(strips[i]->isValid());
+                    continue;
+                }
+                const auto file = shared_folder().getChildFile(names[i]);
+                EXPECT_TRUE(same_pixels(*strips[i], juce::ImageFileFormat::loadFrom(file))) << names[i];
+                if (c == pictures_held_elsewhere)
+                    EXPECT_EQ(strips[i]->getPixelData(),
+                              (i == 0 ? other.knobs[0].image : other.knobs[0].image_bipolar).getPixelData());
+            }
+        }
+    }
 }
 
 TEST_F(Skin_Images_Test, the_shared_assets_folder_follows_the_home)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using nep_gui::Real_Face;
 
 namespace
@@ -193,16 +195,35 @@ TEST(Real_Knobs, hovering_darkens_the_pointer_but_not_the_value_ring)
     }
 }
 
-TEST(Real_Knobs, black_ring_at_its_minimum_shows_only_the_track)
+TEST(Real_Knobs, black_ring_at_its_minimum_shows_the_track_and_its_tick)
 {
     const auto body = nep_gui::load_svg(nep_gui::embedded_knob_svg());
+    // The tick across the ring at the value: 44 pixels out from the centre along its angle.
+    auto tick = [](float pos) {
+        const float angle = 4.04697f + pos * (8.51941f - 4.04697f);
+        return juce::Point<int>((int) std::lround(60.0f + 44.0f * std::sin(angle)),
+                                (int) std::lround(60.0f - 44.0f * std::cos(angle)));
+    };
+    auto is_light = [](juce::Colour c) {
+        return c.getAlpha() == 255 && c.getRed() > 200 && c.getBlue() > 200;
+    };
+
     const auto at_min = paint(look(0.0f), Real_Face::black_ring, body.get());
-    EXPECT_EQ(count_blueish(at_min), 0);
+    EXPECT_EQ(count_blueish(at_min), 0) << "no value arc";
     EXPECT_TRUE(close_to(at_min.getPixelAt(14, 60), juce::Colour(0xff000000))) << "black track on the left";
+    EXPECT_TRUE(is_light(at_min.getPixelAt(tick(0.0f).x, tick(0.0f).y))) << "the tick at the start";
     EXPECT_EQ(at_min.getPixelAt(60, 60).getAlpha(), 0) << "no body in this face";
 
     const auto at_half = paint(look(0.5f), Real_Face::black_ring, body.get());
     EXPECT_TRUE(close_to(at_half.getPixelAt(15, 60), blue)) << "value arc inside the track";
+    EXPECT_TRUE(is_light(at_half.getPixelAt(tick(0.5f).x, tick(0.5f).y))) << "the tick at the top";
+    EXPECT_FALSE(is_light(at_half.getPixelAt(tick(0.0f).x, tick(0.0f).y))) << "no tick left at the start";
+
+    auto off = look(0.5f);
+    off.enabled = false;
+    EXPECT_FALSE(
+        is_light(paint(off, Real_Face::black_ring, body.get()).getPixelAt(tick(0.5f).x, tick(0.5f).y)))
+        << "a disabled knob's tick is grey";
 }
 
 TEST(Real_Knobs, bipolar_knobs_show_an_arc_only_off_their_zero)
