@@ -276,7 +276,8 @@ void LabeledControl::show_dirty(bool dirty)
 
 // The kinds ----------------------------------------------------------------------------------------
 
-LabelSlider::LabelSlider(const juce::String& name, bool bipolar) : Labeled_Kind(name), m_slider(name, bipolar)
+LabelSlider::LabelSlider(const juce::String& name, bool bipolar, juce::Slider::TextEntryBoxPosition text_box)
+    : Labeled_Kind(name), m_slider(name, bipolar, nullptr, text_box)
 {
     addAndMakeVisible(m_slider);
 }

@@ -136,7 +136,8 @@ public:
 class LabelSlider : public Labeled_Kind<MySlider>
 {
 public:
-    LabelSlider(const juce::String& name, bool bipolar);
+    LabelSlider(const juce::String& name, bool bipolar,
+                juce::Slider::TextEntryBoxPosition text_box = juce::Slider::TextBoxLeft);
     MySlider& inner() override { return m_slider; }
     void set_has_label(bool has_label, Pos pos, int label_width, int label_size, int font_height,
                        int colour_index, const juce::String& short_text) override;

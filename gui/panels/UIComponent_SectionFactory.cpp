@@ -259,7 +259,7 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
     case Control_Kind::rotary:
     case Control_Kind::vertical_slider:
     case Control_Kind::horizontal_slider: {
-        auto* c = new LabelSlider(name, bipolar(p));
+        auto* c = new LabelSlider(name, bipolar(p), juce::Slider::NoTextBox);
         set_up_inner_slider(c->m_slider, kind, popup, p);
         addAndMakeVisible(c);
         caption(*c, -1, colour_index);
@@ -273,7 +273,7 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
     }
     case Control_Kind::rotary_combo:
     case Control_Kind::horizontal_combo: {
-        auto* c = new LabelSlider(name, bipolar(p));
+        auto* c = new LabelSlider(name, bipolar(p), juce::Slider::NoTextBox);
         set_up_inner_slider(c->m_slider, kind, false, p);
         caption(*c, -1, colour_index);
         int font_height = -1;

@@ -29,9 +29,11 @@ bool is_bar_style(juce::Slider::SliderStyle s)
 const juce::String MySlider::not_available_text = "N/A";
 MySlider* MySlider::m_p_last_selected = nullptr;
 
-MySlider::MySlider(const juce::String& name, bool centred, nep_midi::Parameter*)
-    : juce::Slider(name), Touch_Base(nullptr, false), centred_bar(centred)
+MySlider::MySlider(const juce::String& name, bool centred, nep_midi::Parameter*,
+                   juce::Slider::TextEntryBoxPosition text_box)
+    : juce::Slider(juce::Slider::LinearHorizontal, text_box), Touch_Base(nullptr, false), centred_bar(centred)
 {
+    setName(name);
     XYSource_Interface::kind = kind_slider;
     slider = this;
     getProperties().set(laf_keys::own_slider, true);

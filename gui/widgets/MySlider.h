@@ -37,7 +37,10 @@ public:
     static constexpr float label_span = 0.94f;
     static const juce::String not_available_text; // "N/A"
 
-    MySlider(const juce::String& name, bool centred_bar = false, nep_midi::Parameter* = nullptr);
+    /** `text_box` is where the value box starts; a slider that gets its box later starts without
+        one, so none is built only to be thrown away. */
+    MySlider(const juce::String& name, bool centred_bar = false, nep_midi::Parameter* = nullptr,
+             juce::Slider::TextEntryBoxPosition text_box = juce::Slider::TextBoxLeft);
     ~MySlider() override;
 
     /** "64.07": value / 128, then hundredths of the remainder. */
