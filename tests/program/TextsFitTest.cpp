@@ -92,9 +92,9 @@ TEST(TextsFit, TheBankPopupShowsEveryBankWholeAtEachZoom)
         auto& banks = tonvane_test::patch_panel(program).bank_selector;
         program.click(banks);
         auto& grid = banks.get_grid();
-        ASSERT_TRUE(program.wait_until([&] { return grid.isShowing(); }));
+        // The grid lays its cells out once it shows.
+        ASSERT_TRUE(program.wait_until([&] { return grid.isShowing() && showing_cells(grid).size() == 8; }));
         const auto cells = showing_cells(grid);
-        EXPECT_EQ(cells.size(), 8u);
         expect_whole_cells(cells);
         // A letter needs no smaller font than the selector's cells are given.
         EXPECT_EQ(drawn_font(*cells.front()).getHeight(), cells.front()->getFont().getHeight());
