@@ -213,9 +213,6 @@ const nep_midi::Sysex_Buffer* MIDIProcessor::edited_patch_image()
         instance = patch_image::image_index;
     // The sound goes to the synth, not into the store: its marks stay until a store. A load
     // on another thread waits until the stored values are back and the image is made.
-    std::unique_lock<std::recursive_mutex> hold;
-    if (parameters != nullptr)
-        hold = parameters->hold_patch_values();
     const nep_midi::Parameters::Stored_Values kept(parameters);
     patch->save_gui(instance, false, false);
     kept.restore();

@@ -128,10 +128,7 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
     const auto kept_current = get_current_name();
     // A patch the synth sends meanwhile waits until the slot is written or the stored values
     // are back, so that putting them back cannot undo it.
-    std::unique_lock<std::recursive_mutex> hold;
-    if (auto* params = parameters())
-        hold = params->hold_patch_values();
-    const nep_midi::Parameters::Stored_Values kept_values(parameters());
+    nep_midi::Parameters::Stored_Values kept_values(parameters());
 
     patch->save_gui(part_index, false, true);
     patch->set_name(name, false);
@@ -142,8 +139,7 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
     // The selectors and the browsers follow the slot's name by themselves.
     if (to_user_bank)
     {
-        if (hold)
-            hold.unlock();
+        kept_values.release();
         if (store_user_bank)
             store_user_bank();
         refresh_browser(has_patch_browse());
@@ -156,8 +152,7 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
         patch->set_name(kept_name, false);
         set_current_name(kept_current);
         kept_values.restore();
-        if (hold)
-            hold.unlock();
+        kept_values.release();
         if (auto* params = parameters())
             params->update_dirty_state(true, nullptr);
         const auto word = presets->get_patch_name();
@@ -168,8 +163,7 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
                                                  ", and the edited sound stays in the editor.");
         return false;
     }
-    if (hold)
-        hold.unlock();
+    kept_values.release();
     refresh_browser(has_patch_browse());
 
     if (options.tuning_mode)

@@ -460,9 +460,6 @@ void Presets_UI::upload_single(int slot, int bank, bool burn)
     // The sound goes to the synth, not into the store: its marks stay until a store. A load
     // on another thread waits until the stored values are back.
     {
-        std::unique_lock<std::recursive_mutex> hold;
-        if (params != nullptr)
-            hold = params->hold_patch_values();
         const nep_midi::Parameters::Stored_Values kept(params);
         temp->save_gui(part_index, false, false);
         kept.restore();

@@ -398,6 +398,7 @@ Parameters::Stored_Values::Stored_Values(Parameters* p) : params(p)
 {
     if (params == nullptr)
         return;
+    hold = params->hold_patch_values();
     data_edited = params->has_data_edits();
     for (auto& param : params->get_params())
         if (param != nullptr)

@@ -137,10 +137,18 @@ public:
     class Stored_Values
     {
     public:
+        /** Keeps the stored values and holds `hold_patch_values()` until destroyed or released,
+            so that a patch arriving meanwhile cannot be undone by `restore()`. */
         explicit Stored_Values(Parameters* params);
         void restore() const;
+        void release()
+        {
+            if (hold)
+                hold.unlock();
+        }
 
     private:
+        std::unique_lock<std::recursive_mutex> hold;
         struct Row
         {
             Parameter* parameter;
