@@ -356,6 +356,14 @@ juce::String word_wrapped(const juce::Font& font, const juce::String& text, floa
     return out.joinIntoString("\n");
 }
 
+bool lines_fit(const juce::Font& font, const juce::String& text, juce::Rectangle<int> area)
+{
+    juce::StringArray lines;
+    lines.addLines(text);
+    const int room = std::max(1, (int) ((float) area.getHeight() / font.getHeight()));
+    return lines.size() <= room && widest_line(font, text) <= (float) area.getWidth();
+}
+
 juce::Rectangle<int> fitted_text_area(juce::Rectangle<int> bounds, juce::BorderSize<int> border,
                                       const juce::Font& font, const juce::String& text)
 {

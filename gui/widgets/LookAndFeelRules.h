@@ -119,6 +119,8 @@ juce::Font fitted_font(const juce::Font& font, const juce::String& text, juce::R
 /** `text` with each of its lines broken at spaces where the next word would pass `width` in
     `font`; a word wider than `width` keeps a line of its own. */
 juce::String word_wrapped(const juce::Font& font, const juce::String& text, float width);
+/** Whether `text`'s lines, in `font`, are no more than `area` holds and none is wider than it. */
+bool lines_fit(const juce::Font& font, const juce::String& text, juce::Rectangle<int> area);
 /** Where a label's text goes: inside its border, or on the whole label less one pixel when the
     text fits only there. */
 juce::Rectangle<int> fitted_text_area(juce::Rectangle<int> bounds, juce::BorderSize<int> border,

@@ -162,10 +162,7 @@ TonvaneLookAndFeel::Text_Fit TonvaneLookAndFeel::label_text_fit(juce::Label& lab
     {
         const auto inside = label.getBorderSize().subtractedFrom(label.getLocalBounds());
         const auto wrapped = laf_rules::word_wrapped(font, text, (float) inside.getWidth());
-        juce::StringArray lines;
-        lines.addLines(wrapped);
-        const int room = juce::jmax(1, (int) ((float) inside.getHeight() / font.getHeight()));
-        if (lines.size() <= room && laf_rules::widest_line(font, wrapped) <= (float) inside.getWidth())
+        if (laf_rules::lines_fit(font, wrapped, inside))
             return { font, inside, wrapped };
     }
     return fit;

@@ -364,11 +364,7 @@ void SelectionComponent::fit_wrapped_cells()
             if (!cell->isVisible() || text.isEmpty())
                 continue;
             const auto fit = TonvaneLookAndFeel::label_text_fit(*cell, text, font);
-            juce::StringArray lines;
-            lines.addLines(fit.text);
-            const int room = juce::jmax(1, (int) ((float) fit.area.getHeight() / font.getHeight()));
-            if (fit.font.getHeight() < font.getHeight() || lines.size() > room ||
-                laf_rules::widest_line(font, fit.text) > (float) fit.area.getWidth())
+            if (fit.font.getHeight() < font.getHeight() || !laf_rules::lines_fit(font, fit.text, fit.area))
                 return false;
         }
         return true;
