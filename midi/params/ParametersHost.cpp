@@ -275,6 +275,25 @@ bool Parameters::update_host(Parameter& p, int value, bool force, bool gesture, 
 //==============================================================================
 void Parameters::audioProcessorParameterChanged(juce::AudioProcessor*, int host_index, float normalised)
 {
+    if (auto* queue = host_change_queue.load();
+        queue != nullptr && juce::Thread::getCurrentThreadId() != host_change_message_thread.load())
+    {
+        queue->take(host_index, normalised);
+        return;
+    }
+    apply_host_change(host_index, normalised);
+}
+
+void Parameters::set_host_change_queue(Host_Change_Queue* queue)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (auto* manager = juce::MessageManager::getInstanceWithoutCreating())
+        host_change_message_thread = manager->getCurrentMessageThread();
+    host_change_queue = queue;
+}
+
+void Parameters::apply_host_change(int host_index, float normalised)
+{
     auto* found = get_host_param(host_index);
     if (found == nullptr)
         return;
