@@ -433,9 +433,23 @@ AudioProcessorEditor_Base::~AudioProcessorEditor_Base()
     auto* set = app != nullptr ? app->get_presets() : nullptr;
     if (auto* temp = set != nullptr ? set->get_temp_preset(0) : nullptr)
     {
-        temp->get_data().vals.clear();
-        temp->get_data().text_vals.clear();
-        temp->save_gui(0, false, true);
+        // A patch fetched meanwhile fills the temporary patch on the MIDI input thread: it waits,
+        // and is not mixed with the editor's state.
+        auto* params = dynamic_cast<nep_midi::Parameters*>(app->get_params());
+        {
+            std::unique_lock<std::recursive_mutex> hold;
+            if (params != nullptr)
+                hold = params->hold_patch_values();
+            temp->get_data().vals.clear();
+            temp->get_data().text_vals.clear();
+            temp->save_gui(0, false, false);
+        }
+        // The patch holds what the editor shows: the dirty state follows.
+        if (params != nullptr)
+        {
+            params->clear_data_edits();
+            params->update_dirty_state(true, nullptr);
+        }
     }
 }
 

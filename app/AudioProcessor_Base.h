@@ -117,7 +117,7 @@ protected:
     /** Ports reopened and the stored patch sent again, when the synth port is not open. */
     void reopen_check();
 
-    // Host MIDI (AudioProcessorHostMidi.cpp) ------------------------------------------------
+    // The audio block and the "Host MIDI" thread ---------------------------------------------
     /** One message of a block, or one parameter change of the host. */
     struct Host_Event
     {
@@ -156,7 +156,7 @@ protected:
 
     void start_host_midi();
     void stop_host_midi();
-    // Parameters::Host_Change_Queue: the audio thread's parameter changes.
+    // Parameters::Host_Change_Queue: the host's parameter changes off the message thread.
     void take(int host_index, float normalised) override;
     /** Audio thread: the block's messages for the synth into `host_input`. */
     void take_host_block(const juce::MidiBuffer& midi);

@@ -275,8 +275,12 @@ bool Parameters::update_host(Parameter& p, int value, bool force, bool gesture, 
 //==============================================================================
 void Parameters::audioProcessorParameterChanged(juce::AudioProcessor*, int host_index, float normalised)
 {
-    if (auto* queue = host_change_queue.load();
-        queue != nullptr && juce::Thread::getCurrentThreadId() != host_change_message_thread.load())
+    // The echo of a write this thread is making to the host is taken at once, as on the
+    // message thread.
+    auto* queue = host_change_queue.load();
+    const auto* p = get_host_param(host_index);
+    if (queue != nullptr && juce::Thread::getCurrentThreadId() != host_change_message_thread.load() &&
+        (p == nullptr || p->host_ptr.load() != this_thread()))
     {
         queue->take(host_index, normalised);
         return;
