@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/AudioApp_Interface.h"
 #include "app/Dialogs.h"
+#include "gui/main/MainGUI_Base.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
@@ -583,6 +584,9 @@ void CustomLayout::create_selector(Selector_Base& row, juce::Array<Plain_Button*
 
 void CustomLayout::selector_pressed(juce::Button* b)
 {
+    // The row also holds the window's buttons ("Back" among them): the window hears them first.
+    if (auto* window = get_main_gui(); window != nullptr && window->selector_pressed(b))
+        return;
     if (b == &edit_button)
         set_edit_mode(!edit_mode);
     else if (b == &pages_button)
