@@ -369,7 +369,8 @@ void MainGUI::stop_arp()
     auto* page = get_synth_main(-1);
     if (engine == nullptr || params == nullptr || page == nullptr)
         return;
-    auto* latch = params->get_param_(params->get_instance_param_name(key_latch_path, page->get_instance(true)));
+    auto* latch =
+        params->get_param_(params->get_instance_param_name(key_latch_path, page->get_instance(true)));
     // Without a controller number of its own the value would go out as the whole stored patch.
     if (latch == nullptr || (latch->cc == -1 && latch->nrpn == -1))
         return;

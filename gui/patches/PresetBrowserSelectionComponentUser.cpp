@@ -100,7 +100,8 @@ bool PresetBrowserSelectionComponent::store_user_bank(bool show_message)
         return false;
     // The field shows the name the bank is listed and read back under: its file's, without the
     // characters a file name cannot hold.
-    const auto file = user_bank_file(user_bank_folder(), typed.isEmpty() ? juce::String(default_bank_name) : typed);
+    const auto file =
+        user_bank_file(user_bank_folder(), typed.isEmpty() ? juce::String(default_bank_name) : typed);
     bank_name.setText(file.getFileNameWithoutExtension(), juce::dontSendNotification);
     return true;
 }

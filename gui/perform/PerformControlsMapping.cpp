@@ -39,7 +39,8 @@ int read_stored_percent(const juce::String& text)
 class Ranged_Value : public juce::Value::ValueSource, private juce::Value::Listener
 {
 public:
-    Ranged_Value(const juce::Value& target_value, juce::Slider& control) : target(target_value), slider(&control)
+    Ranged_Value(const juce::Value& target_value, juce::Slider& control)
+        : target(target_value), slider(&control)
     {
         target.addListener(this);
     }

@@ -308,7 +308,8 @@ TEST(BrowserEdit, ABankNameAFileCannotHoldIsShownAsStoredAndExportSaysWhyItIsOff
     // "Export" has nowhere to go in this program: off, and its tip says so.
     ASSERT_TRUE(right.export_button.isShowing());
     EXPECT_FALSE(right.export_button.isEnabled());
-    EXPECT_EQ(right.export_button.getTooltip(), "This program has no bank export; Save keeps the bank as a file");
+    EXPECT_EQ(right.export_button.getTooltip(),
+              "This program has no bank export; Save keeps the bank as a file");
 
     type_bank_name(p, right, "What? <Now>");
     p.click(right.save_button);

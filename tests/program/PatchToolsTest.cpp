@@ -418,7 +418,8 @@ TEST(PatchTools, ArrowKeysAfterAMorphDragStepTheHoveredControlAndTheNextDragBlen
 
     // A drag along the bar, then the pointer over Semi and Up three times.
     const auto bar_at = [&](int amount) {
-        return juce::Point<int>(juce::roundToInt(morph.bar.getPositionOfValue(amount)), morph.bar.getHeight() / 2);
+        return juce::Point<int>(juce::roundToInt(morph.bar.getPositionOfValue(amount)),
+                                morph.bar.getHeight() / 2);
     };
     p.drag(morph.bar, bar_at(20), bar_at(60));
     p.flush_midi();

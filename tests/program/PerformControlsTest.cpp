@@ -256,7 +256,9 @@ TEST(PerformControls, ARangeThatExcludesItsTargetsValueRestsAtItsEndAndLeavesThe
     // The range 25 to 75 % stored for custom control 1 over that knob, as a range drag leaves it.
     const auto stored = "<perform_controls><Perform><Controls id_0=\"" + juce::String(first->index) +
                         "\" min_0=\"25\" max_0=\"75\"/><Banks/></Perform></perform_controls>";
-    program.restart([&] { tonvane_test::write_settings({ { nep_gui::PerformControls::element_name, stored } }); });
+    program.restart([&] {
+        tonvane_test::write_settings({ { nep_gui::PerformControls::element_name, stored } });
+    });
     open_perform(program);
     auto& panel = perform(program);
     ASSERT_EQ(panel.get_min_pct(0), 25);

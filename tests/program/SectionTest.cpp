@@ -427,7 +427,8 @@ TEST(SectionEffects, ATypeChosenShowsHoldsAndSendsItsFirstPresetWhileAPatchKeeps
     EXPECT_EQ(preset_combo.getText(), "Flanger 1");
 
     // A patch from the synth brings its preset with its type: shown and kept as it comes.
-    ASSERT_TRUE(program.select_on_synth(5, { { "/fx/pre/type", 3 }, { "/fx/pre/preset", 2 } }, "Rotary Three"));
+    ASSERT_TRUE(
+        program.select_on_synth(5, { { "/fx/pre/type", 3 }, { "/fx/pre/preset", 2 } }, "Rotary Three"));
     EXPECT_EQ(type_combo.getText(), "Rotary");
     EXPECT_EQ(preset->get_current_val(), 2);
     EXPECT_EQ(preset_combo.getText(), "Rotary 3");
@@ -437,8 +438,8 @@ TEST(SectionEffects, ATypeChosenShowsHoldsAndSendsItsFirstPresetWhileAPatchKeeps
     const int raw = type->get_midi_val(4, false, false);
     program.device().inject({ 0xB0, 99, (juce::uint8) type->nrpn });
     program.device().inject({ 0xB0, 98, (juce::uint8) juce::jmax(0, type->nrpn_ext) });
-    program.device().inject({ 0xB0, 6, (juce::uint8) (raw / 128) });
-    program.device().inject({ 0xB0, 38, (juce::uint8) (raw % 128) });
+    program.device().inject({ 0xB0, 6, (juce::uint8)(raw / 128) });
+    program.device().inject({ 0xB0, 38, (juce::uint8)(raw % 128) });
     program.flush_midi();
     ASSERT_TRUE(program.wait_until([&] { return type_combo.getText() == "Phaser"; }));
     EXPECT_EQ(preset_combo.getText(), "Phaser 3");
