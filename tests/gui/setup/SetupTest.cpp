@@ -71,7 +71,8 @@ struct Setup_Rig : tonvane_test::Fresh_Home
             emulator->receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
         });
         // A read of what was sent waits for the send thread and the synth's answers too.
-        devices.set_busy_check([this] { return (engine != nullptr && engine->is_sending()) || synth.busy(); });
+        devices.set_busy_check(
+            [this] { return (engine != nullptr && engine->is_sending()) || synth.busy(); });
         synth.set_read_wait([this] { devices.wait_until_sent(); });
 
         if (build_page)

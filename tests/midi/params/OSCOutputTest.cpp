@@ -54,8 +54,9 @@ public:
         tonvane_test::require(sender.connect("127.0.0.1", port()) &&
                                   sender.send(juce::OSCMessage(marker_address, (juce::int32) marker)),
                               "the marker goes out");
-        tonvane_test::require(tonvane_test::run_messages_until([this, marker] { return markers_seen >= marker; }),
-                              "what was sent has arrived");
+        tonvane_test::require(
+            tonvane_test::run_messages_until([this, marker] { return markers_seen >= marker; }),
+            "what was sent has arrived");
         return messages;
     }
 
