@@ -96,11 +96,6 @@ void FakeMIDIDevices::Device::inject(std::initializer_list<juce::uint8> bytes)
 std::vector<juce::MidiMessage> FakeMIDIDevices::Device::sent() const
 {
     owner.wait_until_sent();
-    return sent_so_far();
-}
-
-std::vector<juce::MidiMessage> FakeMIDIDevices::Device::sent_so_far() const
-{
     const std::lock_guard<std::mutex> lock(mutex);
     return sent_messages;
 }

@@ -50,9 +50,6 @@ public:
         void clear_sent();
         /** The bytes of what was sent, read as `sent` is, and forgotten in the same step. */
         std::vector<std::vector<juce::uint8>> take_sent_bytes();
-        /** What has reached the output so far, with no wait: for a test that holds a send up on
-            purpose. */
-        std::vector<juce::MidiMessage> sent_so_far() const;
 
         /** The next n opens of the output (input) fail. */
         void fail_output_opens(int n);
