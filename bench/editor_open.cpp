@@ -69,7 +69,8 @@ void print_pages_built_late(nep_gui::MainGUI_Base& window)
 {
     using Child = nep_gui::main_rules::Child;
     const std::pair<Child, const char*> pages[] = { { Child::user_component, "user layout page" },
-                                                    { Child::keyboard, "keyboard page" } };
+                                                    { Child::keyboard, "keyboard page" },
+                                                    { Child::vmacros, "V-Macro page" } };
     for (auto& [child, name] : pages)
     {
         const auto t0 = std::chrono::steady_clock::now();

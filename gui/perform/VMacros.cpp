@@ -553,6 +553,21 @@ void VMacros::build(const nep_midi::Parameters* params, bool brackets)
     }
 }
 
+void VMacros::show_values()
+{
+    auto show = [](UIComponent_Section& s) {
+        for (auto* p : s.m_params)
+            if (auto* ci = p != nullptr ? p->get_control_interface() : nullptr)
+                ci->ci_set_value(p->get_current_val(), false);
+    };
+    for (auto* m : macros)
+    {
+        show(*m);
+        for (auto* t : m->m_tabs)
+            show(*t);
+    }
+}
+
 void VMacros::show_single(bool single)
 {
     single_view = single;

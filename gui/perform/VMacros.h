@@ -166,6 +166,8 @@ public:
 
     /** Builds the candidate lists and the eight macros (once). */
     void build(const nep_midi::Parameters* params, bool brackets);
+    /** Every control of the page takes its parameter's current value (a page built late). */
+    void show_values();
 
     void show_single(bool single);
     void paint(juce::Graphics& g) override;
