@@ -555,10 +555,16 @@ void VMacros::build(const nep_midi::Parameters* params, bool brackets)
 
 void VMacros::show_values()
 {
+    // Also the value boxes the settings ask for, as the window's first start gave its controls.
     auto show = [](UIComponent_Section& s) {
         for (auto* p : s.m_params)
             if (auto* ci = p != nullptr ? p->get_control_interface() : nullptr)
+            {
                 ci->ci_set_value(p->get_current_val(), false);
+                if (p->owner != nullptr && !p->dc_flag &&
+                    !nep_midi::Control_Type::is_slider_with_combo(p->control_type))
+                    p->owner->update_text_box(*p);
+            }
     };
     for (auto* m : macros)
     {
