@@ -43,6 +43,14 @@ int position_of_popup_id(const Candidates& c, int id)
                 return pos;
     return -1;
 }
+bool is_position(const nep_midi::Parameter& p)
+{
+    const auto name = p.get_name();
+    for (int n = 1; n <= num_macros; ++n)
+        if (name == "/vm" + juce::String(n) + "/pos")
+            return true;
+    return false;
+}
 } // namespace vmacro_rules
 
 namespace

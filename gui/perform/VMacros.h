@@ -50,6 +50,9 @@ Candidates macro_candidates(const nep_midi::Parameters& params, bool brackets);
 /** A parameter popup id as a list position: 1 ("None") gives 0, 1000 + i the position of the
     parameter with index i, anything else -1 (no change). */
 int position_of_popup_id(const Candidates& c, int id);
+
+/** Whether `p` is a macro's position ("/vm" n "/pos"), the control the page binds per macro. */
+bool is_position(const nep_midi::Parameter& p);
 } // namespace vmacro_rules
 
 /** One destination of a macro: "/vm" n "/dest" l. */
