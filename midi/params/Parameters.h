@@ -194,7 +194,7 @@ public:
         virtual void take(int host_index, float normalised) = 0;
     };
     /** Set and cleared on the message thread while no host change arrives. */
-    void set_host_change_queue(Host_Change_Queue* queue);
+    void set_host_change_queue(Host_Change_Queue* queue) { host_change_queue = queue; }
     /** A host's change of a host slot, on the thread that takes it: the value is set (an echo of
         a value written to the host is recognised) and, unless an echo, sent. */
     void apply_host_change(int host_index, float normalised);
@@ -535,8 +535,6 @@ public:
 
     std::vector<Parameter*> host_params; // by host index
     std::atomic<Host_Change_Queue*> host_change_queue{ nullptr };
-    // Compared without asking the message manager, which takes a lock to answer.
-    std::atomic<juce::Thread::ThreadID> host_change_message_thread{ nullptr };
     int host_reserve = 0;                // 0 means 32
     bool reserve_slots = true;
     bool host_map_built = false;

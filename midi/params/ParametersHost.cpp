@@ -279,21 +279,13 @@ void Parameters::audioProcessorParameterChanged(juce::AudioProcessor*, int host_
     // message thread.
     auto* queue = host_change_queue.load();
     const auto* p = get_host_param(host_index);
-    if (queue != nullptr && juce::Thread::getCurrentThreadId() != host_change_message_thread.load() &&
+    if (queue != nullptr && !juce::MessageManager::existsAndIsCurrentThread() &&
         (p == nullptr || p->host_ptr.load() != this_thread()))
     {
         queue->take(host_index, normalised);
         return;
     }
     apply_host_change(host_index, normalised);
-}
-
-void Parameters::set_host_change_queue(Host_Change_Queue* queue)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    if (auto* manager = juce::MessageManager::getInstanceWithoutCreating())
-        host_change_message_thread = manager->getCurrentMessageThread();
-    host_change_queue = queue;
 }
 
 void Parameters::apply_host_change(int host_index, float normalised)

@@ -605,14 +605,17 @@ TEST_F(Plugin_In_Host, TheAudioThreadNeitherAllocatesNorWaitsWhileTheSynthStream
     Program::write_start_settings(options);
     ASSERT_NO_FATAL_FAILURE(load());
     ASSERT_NO_FATAL_FAILURE(open_editor());
-    // The plug-in's code is watched, not this host's own on the same thread. The toolkit's
-    // wrapper tells a parameter's listeners under that parameter's own lock, on whichever thread
-    // changes it (the window's too, for a value from the synth): that lock is the toolkit's.
+    // The plug-in's code is watched, not this host's own on the same thread. Two locks are the
+    // toolkit's own: its wrapper tells a parameter's listeners under that parameter's lock, on
+    // whichever thread changes it (the window's too, for a value from the synth), and it answers
+    // which thread is its message thread under a lock held for that one comparison.
     ASSERT_TRUE(audio_thread_watch::count_only_code_of(
         PluginHost::module_of(PluginHost::built_bundle()).getFileName().toRawUTF8(),
         { "_ZN4juce23AudioProcessorParameter34sendValueChangedMessageToListenersEf",
           "_ZN4juce23AudioProcessorParameter18beginChangeGestureEv",
-          "_ZN4juce23AudioProcessorParameter16endChangeGestureEv" }));
+          "_ZN4juce23AudioProcessorParameter16endChangeGestureEv",
+          "_ZNK4juce14MessageManager22isThisTheMessageThreadEv",
+          "_ZN4juce14MessageManager24existsAndIsCurrentThreadEv" }));
     auto* streamed = host_parameter(cutoff);
     auto* automated = host_parameter(resonance);
     ASSERT_NE(streamed, nullptr);
