@@ -5,12 +5,26 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nep_midi
 {
 namespace
 {
+constexpr const char* temporary_mark = "_temp";
+constexpr int max_temporary_digits = 8;
+// Earlier versions wrote the settings files through a temporary file that was not hidden.
+const char* const settings_extensions[] = { ".properties", ".startup", ".settings" };
+
+/** Whether the system's error says that the file system had no room left (or the user's quota
+    none). */
+bool no_room(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
 /** Moves `from` to `to` only where nothing is at `to`, in one step. A file system without the
     no-replace rename gets a hard link instead (which refuses an existing name too); the
     temporary file's own destructor removes the other name. */
@@ -24,34 +38,87 @@ bool move_unless_there(const juce::File& from, const juce::File& to)
         return false;
     return ::link(source, target) == 0;
 }
+
+/** Writes every byte, going on after an interrupted or partial write; false with `errno` set. */
+bool write_all(int fd, const void* data, size_t size)
+{
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const auto n = ::write(fd, p, size);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        size -= (size_t) n;
+    }
+    return true;
+}
+
+bool is_hex_digit(juce::juce_wchar c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 } // namespace
 
-FileIO::WriteResult FileIO::write_file_safely(const juce::File& target, const void* data, size_t size,
-                                              size_t buffer_bytes, bool durable, bool replace)
+FileIO::WriteResult FileIO::write_file_safely(const juce::File& target, const void* data, size_t size, bool durable,
+                                              bool replace)
 {
     target.getParentDirectory().createDirectory();
 
     // Hidden, so that folder scans never index a half-written file; deleted by its destructor
     // when it is not moved into place.
     juce::TemporaryFile temp(target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out(temp.getFile(), buffer_bytes);
-        if (!out.openedOk())
-            return WriteResult::cannot_open;
-        const bool wrote = size == 0 || out.write(data, size);
-        // The stream's flush also forces the bytes to the disk; its destructor only hands them on.
-        if (durable)
-            out.flush();
-        if (!wrote || out.getStatus().failed())
-            return WriteResult::failed;
-    }
+    const auto& file = temp.getFile();
+    int fd = -1;
+    do
+        fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return no_room(errno) ? WriteResult::disk_full : WriteResult::cannot_open;
+    // Held until the file is in place: a start's clean-up leaves a write under way alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
 
-    if (temp.getFile().getSize() != (juce::int64) size)
-        return WriteResult::failed;
-    if (!replace)
-        return move_unless_there(temp.getFile(), target) ? WriteResult::written : WriteResult::failed;
+    auto result = WriteResult::written;
+    struct stat written
+    {
+    };
+    if (size > 0 && (data == nullptr || !write_all(fd, data, size)))
+        result = data != nullptr && no_room(errno) ? WriteResult::disk_full : WriteResult::failed;
+    // Forcing the bytes to the disk can be where a full disk shows first.
+    else if (durable && ::fsync(fd) != 0)
+        result = no_room(errno) ? WriteResult::disk_full : WriteResult::failed;
+    else if (::fstat(fd, &written) != 0 || written.st_size != (off_t) size)
+        result = WriteResult::failed;
+    else if (!replace)
+        result = move_unless_there(file, target) ? WriteResult::written : WriteResult::failed;
     // One rename: the temporary file's own retry loop would stall the message thread.
-    return temp.getFile().replaceFileIn(target) ? WriteResult::written : WriteResult::failed;
+    else if (!file.replaceFileIn(target))
+        result = WriteResult::failed;
+
+    if (::close(fd) != 0 && result == WriteResult::written && no_room(errno))
+        result = WriteResult::disk_full; // too late for this file: it is in place, but short
+    return result;
+}
+
+juce::String FileIO::write_failure_title(WriteResult why)
+{
+    return why == WriteResult::disk_full ? disk_full_title : cannot_write_title;
+}
+
+juce::String FileIO::write_failure_text(WriteResult why, const juce::File& file, const juce::String& what)
+{
+    if (why != WriteResult::disk_full)
+        return file.getFullPathName();
+    return "The disk is full: " + what + " could not be saved.\n\n" + file.getFullPathName();
+}
+
+void FileIO::show_write_failure(WriteResult why, const juce::File& file, const juce::String& what)
+{
+    show_alert(write_failure_title(why), write_failure_text(why, file, what));
 }
 
 bool FileIO::sync_to_disk(const juce::File& folder)
@@ -64,16 +131,56 @@ bool FileIO::sync_to_disk(const juce::File& folder)
     return synced;
 }
 
-int FileIO::remove_stale_temporary_files(const juce::File& folder, const juce::String& target_pattern)
+bool FileIO::is_temporary_name(const juce::String& name)
 {
-    // A safe write's temporary file: "." + the target's name + "_temp" + a hex number, with the
-    // target's extension.
-    const auto stem = target_pattern.upToLastOccurrenceOf(".", false, false);
-    const auto ext = target_pattern.fromLastOccurrenceOf(".", true, false);
+    // "." + the target's name + "_temp" + a hex number, with the target's extension.
+    const int mark = name.lastIndexOf(temporary_mark);
+    if (mark < 1)
+        return false;
+    int end = mark + (int) std::strlen(temporary_mark);
+    const int digits_start = end;
+    while (end < name.length() && is_hex_digit(name[end]))
+        ++end;
+    const int digits = end - digits_start;
+    if (digits < 1 || digits > max_temporary_digits)
+        return false;
+    const auto ext = name.substring(end);
+    bool settings = false;
+    for (auto* e : settings_extensions)
+        settings = settings || ext.equalsIgnoreCase(e);
+    if (!name.startsWithChar('.'))
+        return settings;
+    if (mark < 2 || settings)
+        return mark >= 2;
+    for (auto* e : file_kind_extensions)
+        if (ext.equalsIgnoreCase(e))
+            return true;
+    return false;
+}
+
+int FileIO::remove_stale_temporary_files(const juce::File& folder)
+{
     int removed = 0;
-    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "." + stem + "_temp*" + ext))
-        if (f.deleteFile())
+    if (!folder.isDirectory())
+        return removed;
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles))
+    {
+        const auto& f = entry.getFile();
+        if (!is_temporary_name(f.getFileName()))
+            continue;
+        const auto path = f.getFullPathName();
+        const int fd = ::open(path.toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        struct stat info
+        {
+        };
+        // Only a file whose writer is gone: a write under way holds its file's lock.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(path.toRawUTF8()) == 0)
             ++removed;
+        ::close(fd);
+    }
     return removed;
 }
 } // namespace nep_midi

@@ -43,7 +43,7 @@ std::vector<double> cents_of(const juce::String& scale, const juce::String& mapp
     if (mapping.isNotEmpty())
         m = TuningFormats::read_mapping(mapping, "m.kbm", error);
     EXPECT_EQ(error, "");
-    auto cents = TuningFormats::scale_cents(scale_of(scale), m, error);
+    auto cents = TuningFormats::scale_cents(scale_of(scale), m, "x.scl", error);
     EXPECT_EQ(error, "");
     return cents;
 }
@@ -154,7 +154,7 @@ TEST(TuningFormats, MappingWithUnmappedKeysRangeAndReference)
 
     juce::String error;
     const auto m = TuningFormats::read_mapping("12\n0\n127\n60\n61\n440\n12\n0\nx\n", "m.kbm", error);
-    EXPECT_TRUE(TuningFormats::scale_cents(scale_of(twelve_lines(true)), m, error).empty());
+    EXPECT_TRUE(TuningFormats::scale_cents(scale_of(twelve_lines(true)), m, "x.scl", error).empty());
     EXPECT_EQ(error, "the reference note 61 isn't mapped to a scale degree");
 }
 

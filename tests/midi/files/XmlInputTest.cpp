@@ -45,6 +45,10 @@ TEST(XmlInput, WellFormedDocumentsReachTheParser)
           "&<>\"'AB" },
         { "<P name=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB9\"><Q a=\"1\" /><Q>text</Q></P>", "P",
           "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB9" },
+        // What the library writes for characters a string holds that XML has no room for: a
+        // surrogate and values past U+10FFFF (file names in another encoding decode to them).
+        { "<P name=\"&#55296;&#57343;&#x110000;&#x1FFFFF;\"/>", "P",
+          "\xED\xA0\x80\xED\xBF\xBF\xF4\x90\x80\x80\xF7\xBF\xBF\xBF" },
     };
     for (const auto& c : cases)
     {
@@ -76,7 +80,7 @@ TEST(XmlInput, RefusesWhatTheParserMishandles)
         { "<P>&#x4142", "invalid character reference" },
         { "<P n=\"&#x4142", "invalid character reference" },
         { "<P>&#;</P>", "invalid character reference" },
-        { "<P>&#x110000;</P>", "invalid character reference" },
+        { "<P>&#x200000;</P>", "invalid character reference" }, // past what a string holds
         { "<P>&#0;</P>", "invalid character reference" },
         { "<P>&nbsp;</P>", "invalid character reference" },
         { "<P>&amp</P>", "invalid character reference" },
