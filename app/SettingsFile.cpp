@@ -112,7 +112,8 @@ bool Settings_File::save_now()
         if (!mine.containsKey(key))
             merged.remove(juce::StringRef(key));
 
-    const auto utf8 = document_of(merged).toUTF8();
+    const auto text = document_of(merged);
+    const auto utf8 = text.toUTF8();
     last = nep_midi::FileIO::write_file_safely(f, utf8.getAddress(), utf8.sizeInBytes() - 1);
     if (last != WriteResult::written)
     {
