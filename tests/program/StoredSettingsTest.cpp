@@ -17,7 +17,6 @@
 namespace
 {
 using tonvane_test::Program;
-using Section = nep_gui::UIComponent_Section;
 using Kind = tonvane_test::ScriptedDialogs::Kind;
 
 /** Two keyboard channels the user can name, and the touch pages on (the keyboard's and the user
@@ -35,34 +34,23 @@ Program::Options nameable()
 }
 
 /** Shows the page of the main selector with this caption. */
-void open_page(Program& p, const juce::String& caption)
+void show_page(Program& p, const juce::String& caption)
 {
     tonvane_test::require(p.wait_until([&] { return p.find_text(caption) != nullptr; }), "the selector offers the page");
     p.click(*p.find_text(caption));
     p.settle();
 }
 
+nep_gui::UIComponent_Section& synth_section(Program& p, const juce::String& name)
+{
+    show_page(p, "Synth");
+    return tonvane_test::showing_section(p, name);
+}
+
 nep_gui::Keyboard& keyboard(Program& p)
 {
-    open_page(p, "Keys");
+    show_page(p, "Keys");
     return *p.window().get_keyboard_component();
-}
-
-Section& filter_section(Program& p)
-{
-    open_page(p, "Synth");
-    auto* s = p.find<Section>([](Section& c) { return c.getName() == "Filter 1"; });
-    tonvane_test::require(s != nullptr, "the synth page shows Filter 1");
-    return *s;
-}
-
-/** Opens the section's Save popup of named value slots. */
-nep_gui::SelectionComponent& save_popup(Program& p, Section& s)
-{
-    p.click(s.m_opt_button);
-    tonvane_test::require(p.choose("Save"), "the title menu offers Save");
-    tonvane_test::require(p.wait_until([&] { return s.m_values_popup.isShowing(); }), "the slots show");
-    return s.m_values_popup;
 }
 
 nep_gui::CustomLayout& open_user_page(Program& p)
@@ -131,7 +119,7 @@ TEST(StoredSettings, NamesThatBeginLikeXmlAndAFolderInAnotherEncodingComeBackAft
 
     // A section's value slot, saved under a name.
     p.dialogs().push_texts(0, { "<Lead>" });
-    p.click(*save_popup(p, filter_section(p)).get_cell(2));
+    p.click(*tonvane_test::open_section_slots(p, synth_section(p, "Filter 1")).get_cell(2));
 
     // A keyboard channel, renamed by a long press.
     auto* channel = p.child_with_text(keyboard(p).channel_selector, "Synth 1");
@@ -148,7 +136,7 @@ TEST(StoredSettings, NamesThatBeginLikeXmlAndAFolderInAnotherEncodingComeBackAft
     p.dialogs().push_texts(0, { "<b>soft</b>" });
     p.click(*user.page_selector.get_cell(0), juce::ModifierKeys::shiftModifier);
     ASSERT_TRUE(p.wait_until([&] { return user.page_selector.get_cell(0)->getText().contains("<b>soft</b>"); }));
-    open_page(p, "Back");
+    show_page(p, "Back");
 
     p.restart();
 
@@ -162,10 +150,10 @@ TEST(StoredSettings, NamesThatBeginLikeXmlAndAFolderInAnotherEncodingComeBackAft
     EXPECT_EQ(p.state().get_setting("audition_path").toString().toStdString(), folder.getFullPathName().toStdString());
     close_browser(p);
     // Every name shows where the user gave it.
-    auto& popup = save_popup(p, filter_section(p));
+    auto& popup = tonvane_test::open_section_slots(p, synth_section(p, "Filter 1"));
     EXPECT_EQ(popup.get_cell(2)->getText(), "<Lead>");
     p.key(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_EQ(keyboard(p).channel_selector.get_items(), juce::StringArray({ "<Lead", "Synth 2" }));
     EXPECT_TRUE(open_user_page(p).page_selector.get_cell(0)->getText().contains("<b>soft</b>"));
-    open_page(p, "Back");
+    show_page(p, "Back");
 }
