@@ -3,6 +3,7 @@
 #include "app/AudioApp_Base.h"
 #include "app/SettingsFile.h"
 #include "app/UserFolders.h"
+#include "gui/patches/BrowserRules.h"
 #include "gui/patches/PresetBrowser.h"
 #include "gui/patches/PresetBrowserSelectionComponent.h"
 #include "midi/db/BrowserDB.h"

@@ -53,7 +53,7 @@ nep_gui::Keyboard& keyboard(Program& p)
     return *p.window().get_keyboard_component();
 }
 
-nep_gui::CustomLayout& open_user_page(Program& p)
+nep_gui::CustomLayout& show_user_page(Program& p)
 {
     auto* user = p.find_text("User");
     tonvane_test::require(user != nullptr, "the selector offers User");
@@ -129,7 +129,7 @@ TEST(StoredSettings, NamesThatBeginLikeXmlAndAFolderInAnotherEncodingComeBackAft
     ASSERT_NE(p.child_with_text(keyboard(p).channel_selector, "<Lead"), nullptr);
 
     // A user layout page, renamed by a click with Shift held.
-    auto& user = open_user_page(p);
+    auto& user = show_user_page(p);
     p.click(user.pages_button);
     ASSERT_TRUE(p.wait_until([&] { return !user.page_selector.getBounds().isEmpty(); }));
     ASSERT_NE(user.page_selector.get_cell(0), nullptr);
@@ -154,6 +154,6 @@ TEST(StoredSettings, NamesThatBeginLikeXmlAndAFolderInAnotherEncodingComeBackAft
     EXPECT_EQ(popup.get_cell(2)->getText(), "<Lead>");
     p.key(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_EQ(keyboard(p).channel_selector.get_items(), juce::StringArray({ "<Lead", "Synth 2" }));
-    EXPECT_TRUE(open_user_page(p).page_selector.get_cell(0)->getText().contains("<b>soft</b>"));
+    EXPECT_TRUE(show_user_page(p).page_selector.get_cell(0)->getText().contains("<b>soft</b>"));
     show_page(p, "Back");
 }

@@ -73,7 +73,8 @@ juce::String Child_Program::role()
 }
 
 Child_Program::Child_Program(const juce::String& child_role, const juce::File& home,
-                             const std::map<juce::String, juce::String>& environment)
+                             const std::map<juce::String, juce::String>& environment,
+                             const juce::StringArray& launcher)
 {
     // A child that went leaves its pipe closed: writing to it must fail, not end this process.
     std::signal(SIGPIPE, SIG_IGN);
@@ -88,7 +89,8 @@ Child_Program::Child_Program(const juce::String& child_role, const juce::File& h
 
     std::map<juce::String, juce::String> vars = environment;
     vars[role_variable] = child_role;
-    vars[home_variable] = home.getFullPathName();
+    if (home != juce::File())
+        vars[home_variable] = home.getFullPathName();
     // A display of its own: its window takes the keyboard focus there.
     vars["TONVANE_PRIVATE_DISPLAY"] = "1";
     std::vector<std::string> env;
@@ -104,7 +106,11 @@ Child_Program::Child_Program(const juce::String& child_role, const juce::File& h
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args{ self, filter };
+    std::vector<std::string> args;
+    for (const auto& word : launcher)
+        args.push_back(word.toStdString());
+    args.push_back(self);
+    args.push_back(filter);
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -123,7 +129,7 @@ Child_Program::Child_Program(const juce::String& child_role, const juce::File& h
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    if (::posix_spawn(&pid, self, &actions, nullptr, argv.data(), envp.data()) != 0)
+    if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);

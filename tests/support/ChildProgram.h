@@ -25,10 +25,12 @@ public:
     static juce::String role();
 
     /** Starts this executable again, running only the current test, as `role` with HOME at
-        `home` (which the child uses as it is and leaves in place) and `environment` added.
-        The child gets an X server of its own. */
+        `home` (which the child uses as it is and leaves in place; none: a home of its own) and
+        `environment` added, through `launcher` when given (a command and its arguments that
+        run the rest of their arguments as a command). The child gets an X server of its own. */
     Child_Program(const juce::String& role, const juce::File& home,
-                  const std::map<juce::String, juce::String>& environment = {});
+                  const std::map<juce::String, juce::String>& environment = {},
+                  const juce::StringArray& launcher = {});
     /** Kills the child when it still runs. */
     ~Child_Program();
 
