@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,6 +16,8 @@ namespace
 {
 constexpr const char* temporary_mark = "_temp";
 constexpr int max_temporary_digits = 8;
+// Temporary files a write makes before one is its own (another instance's clean-up may take one).
+constexpr int max_attempts = 3;
 // Earlier versions wrote the settings files through a temporary file that was not hidden.
 const char* const settings_extensions[] = { ".properties", ".startup", ".settings" };
 
@@ -71,16 +74,32 @@ FileIO::WriteResult FileIO::write_file_safely(const juce::File& target, const vo
 
     // Hidden, so that folder scans never index a half-written file; deleted by its destructor
     // when it is not moved into place.
-    juce::TemporaryFile temp(target, juce::TemporaryFile::useHiddenFile);
-    const auto& file = temp.getFile();
+    std::unique_ptr<juce::TemporaryFile> temp;
     int fd = -1;
-    do
-        fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    while (fd < 0 && errno == EINTR);
+    for (int attempt = 0; attempt < max_attempts && fd < 0; ++attempt)
+    {
+        temp = std::make_unique<juce::TemporaryFile>(target, juce::TemporaryFile::useHiddenFile);
+        do
+            fd = ::open(temp->getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                        0644);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            return no_room(errno) ? WriteResult::disk_full : WriteResult::cannot_open;
+        // Held until the file is in place: another instance's start-up clean-up leaves a write
+        // under way alone. One that took the file before the lock was held has removed it: a
+        // new one is made.
+        struct stat made
+        {
+        };
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &made) != 0 || made.st_nlink == 0)
+        {
+            ::close(fd);
+            fd = -1;
+        }
+    }
     if (fd < 0)
-        return no_room(errno) ? WriteResult::disk_full : WriteResult::cannot_open;
-    // Held until the file is in place: a start's clean-up leaves a write under way alone.
-    ::flock(fd, LOCK_EX | LOCK_NB);
+        return WriteResult::cannot_open;
+    const auto& file = temp->getFile();
 
     auto result = WriteResult::written;
     struct stat written
