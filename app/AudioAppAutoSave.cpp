@@ -22,8 +22,7 @@ juce::File slot_file(const juce::File& folder, const nep_midi::Presets& set, int
 }
 } // namespace
 
-void AudioApp_Base::write_failed(const juce::File& file, nep_midi::FileIO::WriteResult why,
-                                const juce::String& what)
+void AudioApp_Base::write_failed(const juce::File& file, nep_app::Write_Result why, const juce::String& what)
 {
     using nep_midi::FileIO;
     if (failed_reason.isEmpty())
@@ -31,7 +30,8 @@ void AudioApp_Base::write_failed(const juce::File& file, nep_midi::FileIO::Write
                             ? "the disk is full (" + file.getFullPathName() + ")"
                             : file.getFullPathName() + " cannot be written";
     if (auto* engine = get_midi_processor())
-        engine->add_monitor_message(FileIO::write_failure_title(why) + ": " + file.getFullPathName(), false, true);
+        engine->add_monitor_message(FileIO::write_failure_title(why) + ": " + file.getFullPathName(), false,
+                                    true);
     // Once the user was told at start that nothing can be saved, failures are only logged.
     if (!storage_read_only && !save_reports_held)
         FileIO::show_write_failure(why, file, what);
@@ -72,7 +72,7 @@ void AudioApp_Base::write_slot_files(nep_midi::Presets& set, const juce::File& f
         const auto file = slot_file(folder, set, i);
         if (lazy && !patch->is_loaded() && file.existsAsFile())
             continue;
-        auto why = nep_midi::FileIO::WriteResult::written;
+        auto why = nep_app::Write_Result::written;
         if (set.write_slot_file(file, *patch, !batch, &why))
             wrote = true;
         else
@@ -91,7 +91,7 @@ void AudioApp_Base::write_initial_slot_files(nep_midi::Presets& set)
     initial_slot_files.reset();
     if (!make_folder(folder))
         return;
-    nep_midi::FileIO::remove_stale_temporary_files(folder);
+    nep_app::Safe_File::remove_stale_temporary_files(folder);
 
     std::vector<int> all((size_t) set.size());
     for (int i = 0; i < set.size(); ++i)
@@ -122,8 +122,9 @@ void AudioApp_Base::write_placeholders(nep_midi::Presets& set, const juce::File&
 
     std::weak_ptr<bool> token = alive;
     initial_slot_files = std::make_unique<nep_midi::SlotFileWriter>(
-        *initial, std::move(slots), [this, token, what = "the " + set.get_patch_name().toLowerCase()](
-                                        const juce::File& file, nep_midi::FileIO::WriteResult why) {
+        *initial, std::move(slots),
+        [this, token, what = "the " + set.get_patch_name().toLowerCase()](const juce::File& file,
+                                                                          nep_app::Write_Result why) {
             juce::MessageManager::callAsync([this, token, file, why, what] {
                 if (!token.expired())
                     write_failed(file, why, what);
@@ -150,7 +151,7 @@ void AudioApp_Base::create_missing_slot_files(nep_midi::Presets& set)
         return;
     if (!make_folder(folder))
         return;
-    nep_midi::FileIO::remove_stale_temporary_files(folder);
+    nep_app::Safe_File::remove_stale_temporary_files(folder);
 
     std::vector<int> missing;
     for (int i = 0; i < set.size(); ++i)
@@ -224,7 +225,7 @@ bool AudioApp_Base::do_auto_save(bool settings_only, bool, bool)
         // A full disk was reported by the file itself, whichever save found it.
         if (!nep_app::Settings_File::save_if_needed(*props))
             if (const auto why = nep_app::Settings_File::last_result_of(*props, false);
-                why != nep_midi::FileIO::WriteResult::disk_full)
+                why != nep_app::Write_Result::disk_full)
                 write_failed(props->getFile(), why, settings_what);
         return true;
     }

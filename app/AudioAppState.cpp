@@ -195,8 +195,8 @@ void AppState::save_section_values(bool)
         auto saved_name = [&] {
             return s < saved_section_names.size() ? saved_section_names.getReference(s)[i] : juce::String();
         };
-        const bool saved = (size_t) s < saved_section_values.size() &&
-                           (size_t) i < saved_section_values[(size_t) s].size();
+        const bool saved =
+            (size_t) s < saved_section_values.size() && (size_t) i < saved_section_values[(size_t) s].size();
         return get_slot_name(s, i) != saved_name() ||
                (saved ? saved_section_values[(size_t) s][(size_t) i] != section_values[(size_t) s][(size_t) i]
                       : !section_values[(size_t) s][(size_t) i].empty());

@@ -103,8 +103,8 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
 
     // A settings write that finds the disk full is told to the user, whichever save made it.
     auto report = [this, token = std::weak_ptr<bool>(alive)](const juce::File& file,
-                                                             nep_midi::FileIO::WriteResult why) {
-        if (why != nep_midi::FileIO::WriteResult::disk_full)
+                                                             nep_app::Write_Result why) {
+        if (why != nep_app::Write_Result::disk_full)
             return;
         auto show = [this, token, file, why] {
             if (!token.expired())
@@ -237,7 +237,7 @@ void AudioApp_Base::init(bool full)
                                    : juce::String("Standalone");
 
         // Before any settings file is read: what an interrupted write left beside them goes.
-        nep_midi::FileIO::remove_stale_temporary_files(nep_app::UserFolders::settings());
+        nep_app::Safe_File::remove_stale_temporary_files(nep_app::UserFolders::settings());
         log_msg({}, false, true);
         log_msg("Version: " + get_app_version() + "; " +
                     nep_app::Clock::get().now_time().toString(true, true, true, false) + " - " +
@@ -457,7 +457,8 @@ void AudioApp_Base::remove_interrupted_writes()
     // Every folder the program writes into by itself: the documents, the maker's folder, the
     // storage folder and its own folders (slots, user banks). Other instances' writes under way
     // keep their files.
-    juce::Array<juce::File> folders{ nep_app::UserFolders::documents(), nep_app::UserFolders::maker_folder() };
+    juce::Array<juce::File> folders{ nep_app::UserFolders::documents(),
+                                     nep_app::UserFolders::maker_folder() };
     const juce::File root(storage_root);
     if (root.isDirectory())
     {
@@ -466,7 +467,7 @@ void AudioApp_Base::remove_interrupted_writes()
             folders.add(entry.getFile());
     }
     for (const auto& folder : folders)
-        nep_midi::FileIO::remove_stale_temporary_files(folder);
+        nep_app::Safe_File::remove_stale_temporary_files(folder);
 }
 
 void AudioApp_Base::check_storage_writable()

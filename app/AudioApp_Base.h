@@ -393,8 +393,7 @@ protected:
     /** A file or folder of the auto-save could not be written (`why`; `what`: "the patch"):
         noted for `save_slot`, logged, and shown unless the user knows already or the caller
         reports it itself. */
-    void write_failed(const juce::File& file,
-                      nep_midi::FileIO::WriteResult why = nep_midi::FileIO::WriteResult::cannot_open,
+    void write_failed(const juce::File& file, nep_app::Write_Result why = nep_app::Write_Result::cannot_open,
                       const juce::String& what = {});
     /** The folder, created when missing; false (reported) when it cannot be. */
     bool make_folder(const juce::File& folder);

@@ -1,13 +1,13 @@
 #include "app/SettingsFile.h"
 
-#include "midi/files/SharedFileLock.h"
+#include "app/SharedFileLock.h"
 #include "midi/files/XmlInput.h"
 
 namespace nep_app
 {
 namespace
 {
-using WriteResult = nep_midi::FileIO::WriteResult;
+using WriteResult = Write_Result;
 
 // JUCE's names, so that either writer's file reads with the other's reader.
 constexpr const char* file_tag = "PROPERTIES";
@@ -91,16 +91,13 @@ bool Settings_File::save_now()
     }
     // The file's lock first, then the values': a thread setting a value never waits for another
     // instance's write.
-    const nep_midi::Shared_File_Lock shared(f);
+    const Shared_File_Lock shared(f);
     const juce::ScopedLock lock(getLock());
     auto& mine = getAllProperties();
     juce::StringPairArray merged(mine.getIgnoresCase());
+    // No file (or none that reads): what this instance knew of it.
     if (!read_values(f, merged))
-    {
-        // A file that cannot be read is kept aside, not written over.
-        nep_midi::FileIO::keep_aside_if_unreadable(f, {});
         merged = synced;
-    }
     for (int i = 0; i < mine.size(); ++i)
     {
         const auto& key = mine.getAllKeys()[i];
@@ -114,7 +111,7 @@ bool Settings_File::save_now()
 
     const auto text = document_of(merged);
     const auto utf8 = text.toUTF8();
-    last = nep_midi::FileIO::write_file_safely(f, utf8.getAddress(), utf8.sizeInBytes() - 1);
+    last = Safe_File::write(f, utf8.getAddress(), utf8.sizeInBytes() - 1);
     if (last != WriteResult::written)
     {
         if (on_failure)
@@ -134,7 +131,7 @@ bool Settings_File::save_if_needed(juce::PropertiesFile& file)
     return file.saveIfNeeded();
 }
 
-nep_midi::FileIO::WriteResult Settings_File::last_result_of(juce::PropertiesFile& file, bool saved)
+Write_Result Settings_File::last_result_of(juce::PropertiesFile& file, bool saved)
 {
     if (auto* own = dynamic_cast<Settings_File*>(&file))
         return own->last_result();

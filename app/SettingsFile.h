@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/files/FileIO.h"
+#include "app/SafeFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -35,16 +35,16 @@ public:
     /** Writes this instance's changes into the file. */
     bool save_now();
     /** How the last write went. */
-    nep_midi::FileIO::WriteResult last_result() const { return last; }
+    Write_Result last_result() const { return last; }
 
     /** Told of every write that failed (on the thread that wrote). */
-    using Failure = std::function<void(const juce::File&, nep_midi::FileIO::WriteResult)>;
+    using Failure = std::function<void(const juce::File&, Write_Result)>;
     Failure on_failure;
 
     /** The file's own writer when it is a Settings_File, JUCE's otherwise. */
     static bool save_if_needed(juce::PropertiesFile& file);
     /** How the last write of `file` went (a file of JUCE's own: failed or written, as it said). */
-    static nep_midi::FileIO::WriteResult last_result_of(juce::PropertiesFile& file, bool saved);
+    static Write_Result last_result_of(juce::PropertiesFile& file, bool saved);
 
 protected:
     void propertyChanged() override;
@@ -62,7 +62,7 @@ private:
     // The values as the file held them when this object last read or wrote it; what differs
     // from them in memory is this instance's change.
     juce::StringPairArray synced;
-    nep_midi::FileIO::WriteResult last = nep_midi::FileIO::WriteResult::written;
+    Write_Result last = Write_Result::written;
 };
 
 /** Owns the settings file, opened on first use: the part of JUCE's application properties that

@@ -337,7 +337,8 @@ bool write(nep_midi::Presets& store, int bank, const juce::File& target)
         return false;
     case nep_midi::FileIO::WriteResult::disk_full:
         alert(nep_midi::FileIO::disk_full_title,
-              nep_midi::FileIO::write_failure_text(nep_midi::FileIO::WriteResult::disk_full, target, "the bank"));
+              nep_midi::FileIO::write_failure_text(nep_midi::FileIO::WriteResult::disk_full, target,
+                                                   "the bank"));
         return false;
     case nep_midi::FileIO::WriteResult::failed:
         break;

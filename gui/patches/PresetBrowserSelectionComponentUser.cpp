@@ -68,13 +68,15 @@ bool PresetBrowserSelectionComponent::write_user_bank(nep_audio_app::AudioApp_Ba
     // Another window or plug-in instance may have changed other slots of the bank meanwhile:
     // they stay.
     using nep_midi::FileIO;
-    const auto result = FileIO::save_shared_set(file, nep_midi::Presets::root_prefix + bank->get_set_name(), *bank);
+    const auto result =
+        FileIO::save_shared_set(file, nep_midi::Presets::root_prefix + bank->get_set_name(), *bank);
     bank->bank_file_name = file.getFileNameWithoutExtension();
     const auto title = "Save " + bank->bank_word;
     if (result != FileIO::WriteResult::written)
     {
-        FileIO::show_failure(FileIO::write_failure_title(result),
-                             FileIO::write_failure_text(result, file, "the " + bank->bank_word.toLowerCase()));
+        FileIO::show_failure(
+            FileIO::write_failure_title(result),
+            FileIO::write_failure_text(result, file, "the " + bank->bank_word.toLowerCase()));
         return false;
     }
     if (show_message)

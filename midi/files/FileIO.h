@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SafeFile.h"
 #include "midi/files/XmlInput.h"
 #include "midi/sysex/SysexBuffer.h"
 
@@ -31,33 +32,14 @@ public:
 
     // ---- writing files --------------------------------------------------------------------
 
-    enum class WriteResult
-    {
-        written,
-        cannot_open, // no temporary file could be created next to the target
-        disk_full,   // the file system (or the user's quota) had no room; the target is untouched
-        failed       // writing, flushing or moving into place failed; the target is untouched
-    };
+    /** How a write went (`nep_app::Safe_File`). */
+    using WriteResult = nep_app::Write_Result;
 
-    /** Writes `size` bytes to `target` without ever leaving a half-written file: the bytes go to
-        a hidden temporary file in the target's folder, which is checked and then moved into
-        place. With `durable` false the bytes are not forced to the disk before the move (the
-        caller makes one barrier for many files: `sync_to_disk`). With `replace` false a file
-        already at `target` stays as it is and the result is `failed`: the check and the move
-        are one step, so a file put there meanwhile by another writer is never replaced. */
+    /** The program's safe write: `nep_app::Safe_File::write`. */
     static WriteResult write_file_safely(const juce::File& target, const void* data, size_t size,
                                          bool durable = true, bool replace = true);
-    /** Forces everything written to the file system holding `folder` to the disk; false when it
-        cannot. Blocks until done. */
+    /** `nep_app::Safe_File::sync_to_disk`. */
     static bool sync_to_disk(const juce::File& folder);
-    /** Whether a file name is one of the temporary names the safe writer gives: "." + the
-        target's name + "_temp" + a hex number + the target's extension, for the kinds of file the
-        program writes (and, for the settings files, the same without the leading "."). */
-    static bool is_temporary_name(const juce::String& name);
-    /** Deletes the temporary files that interrupted writes left in `folder` (not in its
-        sub-folders); a write still under way, in this process or another, keeps its file.
-        Returns how many went. */
-    static int remove_stale_temporary_files(const juce::File& folder);
 
     /** Title of the message about a write that found no room on the disk. */
     static constexpr const char* disk_full_title = "Disk Full";

@@ -28,7 +28,8 @@ bool write_document(const juce::File& file, const juce::XmlElement& xml, const j
 {
     if (const auto result = FileIO::write_xml(file, xml); result != FileIO::WriteResult::written)
     {
-        FileIO::show_failure(FileIO::write_failure_title(result), FileIO::write_failure_text(result, file, what));
+        FileIO::show_failure(FileIO::write_failure_title(result),
+                             FileIO::write_failure_text(result, file, what));
         return false;
     }
     return true;

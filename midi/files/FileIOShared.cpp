@@ -1,7 +1,7 @@
 // Set files that several instances of the program write: the favourites and the user banks.
 #include "midi/files/FileIO.h"
 
-#include "midi/files/SharedFileLock.h"
+#include "app/SharedFileLock.h"
 #include "midi/patches/Presets.h"
 
 #include <map>
@@ -48,11 +48,12 @@ void FileIO::note_shared_base(const juce::File& file, Presets& set)
     set.shared_base = { file, slot_texts(document, set) };
 }
 
-FileIO::WriteResult FileIO::save_shared_set(const juce::File& file, const juce::String& root_name, Presets& set)
+FileIO::WriteResult FileIO::save_shared_set(const juce::File& file, const juce::String& root_name,
+                                            Presets& set)
 {
     if (!file.getParentDirectory().isDirectory())
         return WriteResult::cannot_open;
-    const Shared_File_Lock shared(file);
+    const nep_app::Shared_File_Lock shared(file);
 
     juce::XmlElement document(root_name);
     set.store(document);

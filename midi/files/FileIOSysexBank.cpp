@@ -273,7 +273,8 @@ void FileIO::save_sysex_bank(const juce::String& path_or_ext, Presets* set, bool
                                 FileIO::show_failure("Save Sysex Bank",
                                                      result == WriteResult::disk_full
                                                          ? write_failure_text(result, file, "the bank")
-                                                         : "Cannot open for writing:\n\n" + file.getFullPathName());
+                                                         : "Cannot open for writing:\n\n" +
+                                                               file.getFullPathName());
                                 return false;
                             }
                             FileIO::show_report("Save Sysex Bank",

@@ -4,8 +4,7 @@
 
 namespace nep_midi
 {
-SlotFileWriter::SlotFileWriter(const juce::XmlElement& initial, std::vector<Slot> s,
-                               Failed on_failure)
+SlotFileWriter::SlotFileWriter(const juce::XmlElement& initial, std::vector<Slot> s, Failed on_failure)
     : document(initial), slots(std::move(s)), failed(std::move(on_failure)),
       folder(slots.empty() ? juce::File() : slots.front().file.getParentDirectory())
 {

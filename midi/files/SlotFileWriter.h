@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/files/FileIO.h"
+#include "app/SafeFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -36,7 +36,7 @@ public:
     /** `initial`: the document of one initial patch (its root and one "Patch" element whose
         "index" and "name" are set per slot). `failed` (optional) receives the file that could not
         be written and why; the writer stops there. */
-    using Failed = std::function<void(const juce::File&, FileIO::WriteResult)>;
+    using Failed = std::function<void(const juce::File&, nep_app::Write_Result)>;
     SlotFileWriter(const juce::XmlElement& initial, std::vector<Slot> slots, Failed failed = {});
     /** Stops the writer and waits for it: the file under way is finished or removed. */
     ~SlotFileWriter();

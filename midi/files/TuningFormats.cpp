@@ -182,8 +182,8 @@ TuningFormats::Mapping TuningFormats::read_mapping(const juce::String& text, con
     return m;
 }
 
-std::vector<double> TuningFormats::scale_cents(const Scale& scale, const Mapping& m, const juce::String& file_name,
-                                               juce::String& error)
+std::vector<double> TuningFormats::scale_cents(const Scale& scale, const Mapping& m,
+                                               const juce::String& file_name, juce::String& error)
 {
     const auto n = (juce::int64) scale.pitches.size();
     if (n == 0)
@@ -250,7 +250,8 @@ juce::String TuningFormats::text_of_file(const void* data, size_t size)
     juce::String latin;
     latin.preallocateBytes(size * 2 + 1);
     for (size_t i = 0; i < size; ++i)
-        latin += juce::String::charToString(bytes[i] == 0 ? (juce::juce_wchar) ' ' : (juce::juce_wchar) bytes[i]);
+        latin +=
+            juce::String::charToString(bytes[i] == 0 ? (juce::juce_wchar) ' ' : (juce::juce_wchar) bytes[i]);
     return latin;
 }
 

@@ -1,7 +1,7 @@
 #include "midi/patches/PresetAttributes.h"
 
+#include "app/SharedFileLock.h"
 #include "midi/files/FileIO.h"
-#include "midi/files/SharedFileLock.h"
 #include "midi/files/XmlInput.h"
 
 namespace nep_midi
@@ -77,7 +77,7 @@ bool Preset_CustomAttributes::save()
     if (!file.getParentDirectory().isDirectory())
         return false;
 
-    const Shared_File_Lock shared(file);
+    const nep_app::Shared_File_Lock shared(file);
     Entries merged;
     const auto on_disk = file.existsAsFile() ? xml_input::parse_root(file) : nullptr;
     // No file (or none that reads): what this store knew of it.

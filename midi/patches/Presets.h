@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/Preset_Interface.h"
+#include "app/SafeFile.h"
 #include "app/Storage.h"
-#include "midi/files/FileIO.h"
 #include "midi/params/Parameters.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/PresetAttributes.h"
@@ -138,7 +138,7 @@ public:
         without `durable`: see `FileIO::write_file_safely`); `why` (optional) receives how it
         went. */
     bool write_slot_file(const juce::File& file, Preset& p, bool durable = true,
-                         FileIO::WriteResult* why = nullptr) const;
+                         nep_app::Write_Result* why = nullptr) const;
     /** The single-patch document of `p`. */
     std::unique_ptr<juce::XmlElement> to_single_xml(Preset& p) const;
 

@@ -127,7 +127,8 @@ std::unique_ptr<juce::XmlElement> Presets::to_single_xml(Preset& p) const
     return root;
 }
 
-bool Presets::write_slot_file(const juce::File& file, Preset& p, bool durable, FileIO::WriteResult* why) const
+bool Presets::write_slot_file(const juce::File& file, Preset& p, bool durable,
+                              nep_app::Write_Result* why) const
 {
     auto result = FileIO::WriteResult::cannot_open;
     if (file.getParentDirectory().isDirectory() || file.getParentDirectory().createDirectory())

@@ -67,9 +67,17 @@ TEST_F(SectionValues, SavingWritesTheSlotsChangedHereAndKeepsTheOthersInTheFile)
     state.set_slot(1024, 0, "Shared", { { "/b", 2 }, { "/a", -1 } });
     state.save_section_values();
 
-    auto expected = juce::StringArray { "first", "show_env", "show_env_controls", "animate_lfo",
-                                        "show_macro_mod_map", "_section:9:9", "last", "_section:0:3",
-                                        "_section:1024:0", "_section:1024:0:/a", "_section:1024:0:/b" };
+    auto expected = juce::StringArray{ "first",
+                                       "show_env",
+                                       "show_env_controls",
+                                       "animate_lfo",
+                                       "show_macro_mod_map",
+                                       "_section:9:9",
+                                       "last",
+                                       "_section:0:3",
+                                       "_section:1024:0",
+                                       "_section:1024:0:/a",
+                                       "_section:1024:0:/b" };
     EXPECT_EQ(keys(), expected);
     EXPECT_EQ(properties->getValue("_section:1024:0:/a"), "-1");
     EXPECT_EQ(state.get_slot_name(9, 9), "Theirs");

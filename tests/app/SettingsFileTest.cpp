@@ -128,13 +128,13 @@ TEST(SettingsFile, TheWriterAndTheStartsCheckAgreeOnEveryValueAStringCanHold)
         { "a name with markup", "<b>soft</b>" },
         { "XML's own characters", "& &amp; \"quoted\" 'single' a<b>c ]]>" },
         { "blanks and line ends", "  two\tcols\r\nnext\nline  " },
-        { "every control character",
-          chars({ 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
-                  30, 31, 0x7f }) },
+        { "every control character", chars({ 1,  2,  3,  4,  5,  6,  7,  8,  11, 12, 14, 15, 16, 17,  18,
+                                             19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 0x7f }) },
         { "Latin-1 and the rest of the first plane", chars({ 0xe9, 0xa0, 0x20ac, 0x2028, 0xfeff, 0xfffd }) },
         { "non-characters", chars({ 0xfffe, 0xffff, 0x1fffe }) },
         { "beyond the first plane", chars({ 0x1f3b9, 0x10ffff }) },
-        { "surrogates, as a file name in another encoding decodes", chars({ 0xd800, 'x', 0xdbff, 0xdc00, 0xdfff }) },
+        { "surrogates, as a file name in another encoding decodes",
+          chars({ 0xd800, 'x', 0xdbff, 0xdc00, 0xdfff }) },
         { "past U+10FFFF", chars({ 0x110000, 'y', 0x1fffff }) },
         { "empty", {} },
         { "long", juce::String::repeatedString("<Lead> ", 5000) },
@@ -147,9 +147,8 @@ TEST(SettingsFile, TheWriterAndTheStartsCheckAgreeOnEveryValueAStringCanHold)
         ASSERT_TRUE(file.save_if_needed());
     }
     // The start keeps the file, and each value reads back byte for byte.
-    EXPECT_FALSE(nep_midi::FileIO::keep_aside_if_unreadable(path, [](const juce::String& line) {
-        ADD_FAILURE() << line.toStdString();
-    }));
+    EXPECT_FALSE(nep_midi::FileIO::keep_aside_if_unreadable(
+        path, [](const juce::String& line) { ADD_FAILURE() << line.toStdString(); }));
     ASSERT_TRUE(path.existsAsFile());
     nep_app::Settings_File again(path, xml_options());
     for (const auto& c : cases)

@@ -603,14 +603,17 @@ struct Click_Points
     std::map<juce::String, juce::Point<int>> toggle; // by text
     int editor_width = 0;
 
-    explicit Click_Points(Program::Options o, const std::vector<int>& favourites, const std::vector<int>& slots,
-                          const std::vector<int>& ratings, const juce::StringArray& toggles)
+    explicit Click_Points(Program::Options o, const std::vector<int>& favourites,
+                          const std::vector<int>& slots, const std::vector<int>& ratings,
+                          const juce::StringArray& toggles)
     {
         o.plugin = true;
         Program p(o);
         auto* editor = p.processor().getActiveEditor();
         editor_width = editor->getWidth();
-        auto at = [editor](juce::Component& c) { return editor->getLocalPoint(&c, c.getLocalBounds().getCentre()); };
+        auto at = [editor](juce::Component& c) {
+            return editor->getLocalPoint(&c, c.getLocalBounds().getCentre());
+        };
         auto& window = p.window();
 
         favourites_button = at(window.sub_panel.favourites_button);
@@ -621,7 +624,8 @@ struct Click_Points
         auto& selector = tonvane_test::patch_panel(p).preset_selector;
         patch_selector = at(selector);
         p.click(selector);
-        tonvane_test::require(p.wait_until([&] { return selector.grid_component().isShowing(); }), "the patches show");
+        tonvane_test::require(p.wait_until([&] { return selector.grid_component().isShowing(); }),
+                              "the patches show");
         for (int slot : slots)
             patch_cell[slot] = at(*selector.grid_component().get_cell(slot));
         p.key(juce::KeyPress(juce::KeyPress::escapeKey));
@@ -629,7 +633,8 @@ struct Click_Points
         auto& stars = tonvane_test::status_bar(p).rating;
         rating = at(stars);
         p.click(stars);
-        tonvane_test::require(p.wait_until([&] { return stars.grid_component().isShowing(); }), "the ratings show");
+        tonvane_test::require(p.wait_until([&] { return stars.grid_component().isShowing(); }),
+                              "the ratings show");
         for (int r : ratings)
             rating_cell[r] = at(*stars.grid_component().get_cell(nep_gui::index_from_rating(r)));
         p.key(juce::KeyPress(juce::KeyPress::escapeKey));
@@ -640,7 +645,8 @@ struct Click_Points
         {
             juce::ToggleButton* t = nullptr;
             tonvane_test::require(p.wait_until([&] {
-                t = p.find<juce::ToggleButton>([&](juce::ToggleButton& b) { return b.getButtonText() == text; });
+                t = p.find<juce::ToggleButton>(
+                    [&](juce::ToggleButton& b) { return b.getButtonText() == text; });
                 return t != nullptr;
             }),
                                   "the settings page shows the switch");
@@ -678,7 +684,8 @@ TEST_F(Plugin_In_Host, TwoInstancesStoringInTurnKeepEveryItemOfBoth)
     const juce::String first_switch = "Animate LFO", second_switch = "Show Envelope";
     const auto options = user_settings();
     Program::write_start_settings(options);
-    const Click_Points points(options, { 0, 1, 2, 3, 8, 9, 10, 11 }, slots, { 1, 3 }, { first_switch, second_switch });
+    const Click_Points points(options, { 0, 1, 2, 3, 8, 9, 10, 11 }, slots, { 1, 3 },
+                              { first_switch, second_switch });
     // The instances start on a home as the point-finding program found it.
     tonvane_test::TestHome::current()->reset();
     Program::write_start_settings(options);
@@ -692,7 +699,8 @@ TEST_F(Plugin_In_Host, TwoInstancesStoringInTurnKeepEveryItemOfBoth)
     // opened below a window makes it taller).
     const double zoom = 0.55;
     const auto full = host.editor()->getBounds().withZeroOrigin();
-    const juce::Rectangle<int> small(juce::roundToInt(full.getWidth() * zoom), juce::roundToInt(full.getHeight() * zoom));
+    const juce::Rectangle<int> small(juce::roundToInt(full.getWidth() * zoom),
+                                     juce::roundToInt(full.getHeight() * zoom));
     for (auto* h : { &host, &second_host })
     {
         h->resize_editor(small.getWidth(), small.getHeight());
@@ -731,9 +739,11 @@ TEST_F(Plugin_In_Host, TwoInstancesStoringInTurnKeepEveryItemOfBoth)
             click_editor(i.host, points.patch_cell.at(slot), scale);
             click_editor(i.host, points.favourite_store.at(favourite), scale);
             ASSERT_TRUE(run_messages_until([&] {
-                return shared_text(favourites).contains("index=\"" + juce::String(favourite) + "\" name=\"Init P" +
-                                                        juce::String(slot + 1) + "\"");
-            })) << "favourite " << favourite;
+                return shared_text(favourites)
+                    .contains("index=\"" + juce::String(favourite) + "\" name=\"Init P" +
+                              juce::String(slot + 1) + "\"");
+            })) << "favourite "
+                << favourite;
         }
     for (auto& i : instances)
     {
@@ -742,17 +752,18 @@ TEST_F(Plugin_In_Host, TwoInstancesStoringInTurnKeepEveryItemOfBoth)
         click_editor(i.host, points.rating, scale);
         click_editor(i.host, points.rating_cell.at(i.rating), scale);
         ASSERT_TRUE(run_messages_until([&] {
-            return shared_text(ratings).contains("name=\"Init P" + juce::String(i.rated + 1) + "\" rating=\"" +
-                                                 juce::String(i.rating) + "\"");
+            return shared_text(ratings).contains("name=\"Init P" + juce::String(i.rated + 1) +
+                                                 "\" rating=\"" + juce::String(i.rating) + "\"");
         }));
     }
     for (auto& i : instances)
     {
         click_editor(i.host, points.settings_button, scale);
         click_editor(i.host, points.toggle.at(i.toggle), scale);
-        ASSERT_TRUE(run_messages_until([&] { return shared_text(settings).contains(i.toggle == first_switch
-                                                                                     ? "name=\"animate_lfo\" val=\"1\""
-                                                                                     : "name=\"show_env\" val=\"0\""); }));
+        ASSERT_TRUE(run_messages_until([&] {
+            return shared_text(settings).contains(i.toggle == first_switch ? "name=\"animate_lfo\" val=\"1\""
+                                                                           : "name=\"show_env\" val=\"0\"");
+        }));
     }
     second_host.unload();
     host.unload();
@@ -760,8 +771,9 @@ TEST_F(Plugin_In_Host, TwoInstancesStoringInTurnKeepEveryItemOfBoth)
     // Every item of both is in the files.
     for (auto& i : instances)
         for (int favourite : i.favourites)
-            EXPECT_TRUE(shared_text(favourites).contains("index=\"" + juce::String(favourite) + "\" name=\"Init P" +
-                                                         juce::String(favourite + 2) + "\""))
+            EXPECT_TRUE(shared_text(favourites)
+                            .contains("index=\"" + juce::String(favourite) + "\" name=\"Init P" +
+                                      juce::String(favourite + 2) + "\""))
                 << favourite;
     EXPECT_TRUE(shared_text(ratings).contains("name=\"Init P21\" rating=\"3\""));
     EXPECT_TRUE(shared_text(ratings).contains("name=\"Init P41\" rating=\"1\""));

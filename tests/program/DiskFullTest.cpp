@@ -29,7 +29,8 @@ constexpr const char* small_disk_size = "24m";
 std::map<juce::String, juce::MemoryBlock> stored_files()
 {
     std::map<juce::String, juce::MemoryBlock> files;
-    for (const auto& f : tonvane_test::TestHome::current()->folder().findChildFiles(juce::File::findFiles, true, "*"))
+    for (const auto& f :
+         tonvane_test::TestHome::current()->folder().findChildFiles(juce::File::findFiles, true, "*"))
     {
         if (f.getFileName() == nep_app::App_Base::log_file_name || f.getFileName() == "filler")
             continue;
@@ -43,7 +44,8 @@ std::map<juce::String, juce::MemoryBlock> stored_files()
 /** Writes into one file until the disk has no room left. */
 bool fill_the_disk(const juce::File& filler)
 {
-    const int fd = ::open(filler.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(filler.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     std::vector<char> chunk(64 * 1024, 'x');
@@ -85,12 +87,16 @@ testing::AssertionResult told(Program& p, size_t from, const juce::String& title
     });
     if (found)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "no \"" << title_and_start << "\" among: " << shown.joinIntoString(" / ");
+    return testing::AssertionFailure()
+           << "no \"" << title_and_start << "\" among: " << shown.joinIntoString(" / ");
 }
 
 juce::String storage_path(const juce::String& name)
 {
-    return nep_app::UserFolders::maker_folder().getChildFile("Tonvane-Derid").getChildFile(name).getFullPathName();
+    return nep_app::UserFolders::maker_folder()
+        .getChildFile("Tonvane-Derid")
+        .getChildFile(name)
+        .getFullPathName();
 }
 
 /** The test itself, on the small disk. */
@@ -118,8 +124,9 @@ void on_a_small_disk()
     size_t from = p.dialogs().requests().size();
     tonvane_test::pick_slot(p, 4);
     p.click(strip.slot(1, false)->store_button);
-    EXPECT_TRUE(told(p, from, juce::String("Disk Full|The disk is full: the favourites could not be saved.\n\n") +
-                                  storage_path("favourites.xml")));
+    EXPECT_TRUE(told(p, from,
+                     juce::String("Disk Full|The disk is full: the favourites could not be saved.\n\n") +
+                         storage_path("favourites.xml")));
 
     from = p.dialogs().requests().size();
     p.dialogs().push_texts(0, { "Lost" });
@@ -128,12 +135,14 @@ void on_a_small_disk()
 
     from = p.dialogs().requests().size();
     tonvane_test::store_as(p, "Lost Patch");
-    EXPECT_TRUE(told(p, from, "Store Patch|The patch could not be stored: the disk is full (" +
-                                  storage_path("patches/Patch_4.xml") + "). The slot keeps its previous patch"));
+    EXPECT_TRUE(told(p, from,
+                     "Store Patch|The patch could not be stored: the disk is full (" +
+                         storage_path("patches/Patch_4.xml") + "). The slot keeps its previous patch"));
 
     from = p.dialogs().requests().size();
     ASSERT_TRUE(p.pick(tonvane_test::status_bar(p).rating, nep_gui::index_from_rating(1)));
-    EXPECT_TRUE(told(p, from, "Disk Full|The disk is full: the ratings, categories and genres could not be saved."));
+    EXPECT_TRUE(
+        told(p, from, "Disk Full|The disk is full: the ratings, categories and genres could not be saved."));
     p.settle();
 
     // Every file stored before is as it was, and no write left a file of its own behind.
@@ -158,18 +167,24 @@ TEST(DiskFull, EachWriteSaysTheDiskIsFullAndWhatWasNotSavedAndKeepsEveryStoredFi
     const auto disk = tonvane_test::TestHome::current()->folder().getChildFile("small disk");
     ASSERT_TRUE(disk.createDirectory());
     const auto quoted = disk.getFullPathName().quoted('\'');
-    const auto probe = "unshare -r -m sh -c 'mount -t tmpfs -o size=1m tonvane \"$0\"' " + quoted + " 2>/dev/null";
+    const auto probe =
+        "unshare -r -m sh -c 'mount -t tmpfs -o size=1m tonvane \"$0\"' " + quoted + " 2>/dev/null";
     if (std::system(probe.toRawUTF8()) != 0)
-        GTEST_SKIP() << "this machine lets this user neither make a mount namespace (unshare -r -m) nor mount "
-                        "as root: the full disk is not tested here";
+        GTEST_SKIP()
+            << "this machine lets this user neither make a mount namespace (unshare -r -m) nor mount "
+               "as root: the full disk is not tested here";
 
-    const juce::StringArray launcher{ "unshare", "-r", "-m", "sh", "-c",
+    const juce::StringArray launcher{ "unshare",
+                                      "-r",
+                                      "-m",
+                                      "sh",
+                                      "-c",
                                       juce::String("mount -t tmpfs -o size=") + small_disk_size +
                                           " tonvane \"$0\" && exec \"$@\"",
                                       disk.getFullPathName() };
-    Child_Program child("small disk", {},
-                        { { small_disk_variable, disk.getFullPathName() }, { "TMPDIR", disk.getFullPathName() } },
-                        launcher);
+    Child_Program child(
+        "small disk", {},
+        { { small_disk_variable, disk.getFullPathName() }, { "TMPDIR", disk.getFullPathName() } }, launcher);
     ASSERT_TRUE(child.started());
     // Its output passes through until it ends.
     EXPECT_EQ(child.answer(240000), "");

@@ -1,6 +1,7 @@
 // A program killed (SIGKILL) in the middle of each of its writers: the next start leaves no
 // temporary file behind in the home, and every file it had written still reads.
 #include "app/AudioApp_Base.h"
+#include "app/SafeFile.h"
 #include "app/SettingsFile.h"
 #include "app/UserFolders.h"
 #include "gui/patches/BrowserRules.h"
@@ -66,10 +67,15 @@ const Writer writers[] = {
     { "database_index", [] { return storage_folder().getChildFile("browserdb.xml"); },
       [](Program& p, int) { p.app().get_browser_db()->save(); }, "BrowserDB" },
     { "bank",
-      [] { return storage_folder().getChildFile(nep_gui::browser_rules::user_bank_folder_name).getChildFile("Kept.xml"); },
+      [] {
+          return storage_folder()
+              .getChildFile(nep_gui::browser_rules::user_bank_folder_name)
+              .getChildFile("Kept.xml");
+      },
       [](Program& p, int round) {
           static auto bank = nep_gui::PresetBrowser::make_user_bank(&p.app());
-          bank->get(round % bank->size(), false, false, false)->set_name("Round " + juce::String(round), false);
+          bank->get(round % bank->size(), false, false, false)
+              ->set_name("Round " + juce::String(round), false);
           nep_gui::PresetBrowserSelectionComponent::write_user_bank(&p.app(), bank.get(), "Kept", false);
       },
       "Tonvane-UserBank" },
@@ -78,8 +84,8 @@ const Writer writers[] = {
           // The motion lanes' patch: the editor's.
           auto* patch = p.app().get_presets()->get_temp_preset(0);
           patch->set_name("Round " + juce::String(round), false);
-          nep_midi::FileIO::save_single_motion(storage_folder().getChildFile("Kept_motion.xml").getFullPathName(),
-                                                patch, false);
+          nep_midi::FileIO::save_single_motion(
+              storage_folder().getChildFile("Kept_motion.xml").getFullPathName(), patch, false);
       },
       "Tonvane-DeridPatches-Motion",
       [] {
@@ -109,12 +115,13 @@ juce::StringArray temporary_files(const juce::File& folder = {})
     if (folder != juce::File())
     {
         for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "*"))
-            if (nep_midi::FileIO::is_temporary_name(f.getFileName()))
+            if (nep_app::Safe_File::is_temporary_name(f.getFileName()))
                 found.add(f.getFullPathName());
         return found;
     }
-    for (const auto& f : tonvane_test::TestHome::current()->folder().findChildFiles(juce::File::findFiles, true, "*"))
-        if (nep_midi::FileIO::is_temporary_name(f.getFileName()))
+    for (const auto& f :
+         tonvane_test::TestHome::current()->folder().findChildFiles(juce::File::findFiles, true, "*"))
+        if (nep_app::Safe_File::is_temporary_name(f.getFileName()))
             found.add(f.getFullPathName());
     return found;
 }
@@ -147,7 +154,7 @@ public:
             {
                 const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
                 at += (ssize_t) sizeof(inotify_event) + e->len;
-                if (e->len > 0 && nep_midi::FileIO::is_temporary_name(juce::String::fromUTF8(e->name)))
+                if (e->len > 0 && nep_app::Safe_File::is_temporary_name(juce::String::fromUTF8(e->name)))
                     return juce::String::fromUTF8(e->name);
             }
         }
@@ -224,11 +231,16 @@ TEST_P(Interrupted_Write, TheNextStartLeavesNoTemporaryFileAndTheFileStillReads)
 
     // The next start.
     Program p(writer.options());
-    EXPECT_EQ(temporary_files(), juce::StringArray()) << "left by the killed write: " << left.joinIntoString(", ");
+    EXPECT_EQ(temporary_files(), juce::StringArray())
+        << "left by the killed write: " << left.joinIntoString(", ");
     const auto parsed = nep_midi::xml_input::parse(target);
     ASSERT_NE(parsed.root, nullptr) << parsed.error;
     EXPECT_TRUE(parsed.root->getTagName().equalsIgnoreCase(writer.root)) << parsed.root->getTagName();
-    EXPECT_EQ(tonvane_test::TestHome::current()->folder().findChildFiles(juce::File::findFiles, true, "*.bad").size(), 0);
+    EXPECT_EQ(tonvane_test::TestHome::current()
+                  ->folder()
+                  .findChildFiles(juce::File::findFiles, true, "*.bad")
+                  .size(),
+              0);
     for (const auto& r : p.dialogs().requests())
     {
         EXPECT_NE(r.title, nep_midi::Kept_Aside_Notice::settings_title) << r.message;
@@ -237,4 +249,6 @@ TEST_P(Interrupted_Write, TheNextStartLeavesNoTemporaryFileAndTheFileStillReads)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWriter, Interrupted_Write, testing::ValuesIn(writers),
-                         [](const testing::TestParamInfo<Writer>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Writer>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -12,8 +12,8 @@
 namespace
 {
 using tonvane_test::Child_Program;
-using tonvane_test::Program;
 using tonvane_test::pick_slot;
+using tonvane_test::Program;
 
 constexpr int favourites_each = 8;
 constexpr int sections_each = 5;
@@ -63,7 +63,8 @@ void run_one_of_two()
 /** The file in the shared storage folder. */
 juce::File shared_storage_file(const juce::String& name)
 {
-    return tonvane_test::TestHome::current()->folder().getChildFile("Documents/Osterlit/Tonvane-Derid/" + name);
+    return tonvane_test::TestHome::current()->folder().getChildFile("Documents/Osterlit/Tonvane-Derid/" +
+                                                                    name);
 }
 } // namespace
 
@@ -119,9 +120,11 @@ TEST(SharedHome, TwoProgramsStoringInTurnKeepEveryItemOfBoth)
     const auto ratings_text = shared_storage_file("DeridPatches_custom.xml").loadFileAsString();
     for (int k = 0; k < ratings_each; ++k)
     {
-        EXPECT_TRUE(ratings_text.contains("name=\"Init P" + juce::String(21 + k) + "\" rating=\"" + juce::String(k)))
+        EXPECT_TRUE(
+            ratings_text.contains("name=\"Init P" + juce::String(21 + k) + "\" rating=\"" + juce::String(k)))
             << ratings_text;
-        EXPECT_TRUE(ratings_text.contains("name=\"Init P" + juce::String(41 + k) + "\" rating=\"" + juce::String(4 - k)))
+        EXPECT_TRUE(ratings_text.contains("name=\"Init P" + juce::String(41 + k) + "\" rating=\"" +
+                                          juce::String(4 - k)))
             << ratings_text;
     }
 

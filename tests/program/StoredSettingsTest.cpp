@@ -2,12 +2,12 @@
 // begin like XML, and a folder whose name is in another encoding.
 #include "app/AudioAppState.h"
 #include "app/UserFolders.h"
+#include "gui/keyboard/Keyboard.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/panels/UserLayoutPage.h"
 #include "gui/patches/FileBrowserComponent.h"
 #include "gui/patches/PresetBrowser.h"
 #include "midi/files/KeptAsideNotice.h"
-#include "gui/keyboard/Keyboard.h"
 #include "support/PatchLibrary.h"
 #include "support/Printers.h"
 #include "support/ProgramViews.h"
@@ -36,7 +36,8 @@ Program::Options nameable()
 /** Shows the page of the main selector with this caption. */
 void show_page(Program& p, const juce::String& caption)
 {
-    tonvane_test::require(p.wait_until([&] { return p.find_text(caption) != nullptr; }), "the selector offers the page");
+    tonvane_test::require(p.wait_until([&] { return p.find_text(caption) != nullptr; }),
+                          "the selector offers the page");
     p.click(*p.find_text(caption));
     p.settle();
 }
@@ -59,7 +60,8 @@ nep_gui::CustomLayout& show_user_page(Program& p)
     tonvane_test::require(user != nullptr, "the selector offers User");
     p.click(*user);
     auto* page = p.window().get_user_component();
-    tonvane_test::require(page != nullptr && p.wait_until([&] { return page->isShowing(); }), "the user page shows");
+    tonvane_test::require(page != nullptr && p.wait_until([&] { return page->isShowing(); }),
+                          "the user page shows");
     return *page;
 }
 
@@ -67,7 +69,8 @@ nep_gui::PresetBrowserSelectionComponent& open_files_view(Program& p)
 {
     auto& left = tonvane_test::open_organiser(p).m_left;
     tonvane_test::require(p.choose_in_grid(left.mode_combo, "Files"), "the pane offers Files");
-    tonvane_test::require(left.file_view != nullptr && p.wait_until([&] { return left.file_view->isShowing(); }),
+    tonvane_test::require(left.file_view != nullptr &&
+                              p.wait_until([&] { return left.file_view->isShowing(); }),
                           "the files view shows");
     return left;
 }
@@ -78,8 +81,9 @@ void close_browser(Program& p)
     auto& window = p.window();
     if (window.organiser != nullptr && window.organiser->isShowing())
         p.click(window.organiser->m_organise);
-    tonvane_test::require(p.wait_until([&] { return window.organiser == nullptr || !window.organiser->isShowing(); }),
-                          "the organiser closes");
+    tonvane_test::require(
+        p.wait_until([&] { return window.organiser == nullptr || !window.organiser->isShowing(); }),
+        "the organiser closes");
     if (window.browser != nullptr && window.browser->isShowing())
         p.click(window.sub_panel.favourites_button);
     tonvane_test::require(p.wait_until([&] { return !window.browser->isShowing(); }), "the browser closes");
@@ -98,7 +102,8 @@ TEST(StoredSettings, NamesThatBeginLikeXmlAndAFolderInAnotherEncodingComeBackAft
 {
     // A folder whose name's bytes are no UTF-8 (a surrogate's encoding, as a disk from another
     // system may hold): the library decodes it to U+D800.
-    const auto folder = nep_app::UserFolders::documents().getChildFile(juce::String::fromUTF8("Dump \xED\xA0\x80 set"));
+    const auto folder =
+        nep_app::UserFolders::documents().getChildFile(juce::String::fromUTF8("Dump \xED\xA0\x80 set"));
     ASSERT_TRUE(folder.createDirectory());
     ASSERT_EQ(folder.getFileName().toStdString(), "Dump \xED\xA0\x80 set");
 
@@ -109,12 +114,14 @@ TEST(StoredSettings, NamesThatBeginLikeXmlAndAFolderInAnotherEncodingComeBackAft
     auto& tree = tonvane_test::Patch_Library::tree_of(*pane.file_view);
     ASSERT_TRUE(p.wait_until([&] {
         for (int row = 0; row < tree.getNumRowsInTree(); ++row)
-            if (auto* item = tree.getItemOnRow(row); item != nullptr && item->getUniqueName() == folder.getFullPathName())
+            if (auto* item = tree.getItemOnRow(row);
+                item != nullptr && item->getUniqueName() == folder.getFullPathName())
                 return true;
         return false;
     }));
     ASSERT_TRUE(tonvane_test::Patch_Library::click_file(p, *pane.file_view, folder.getFileName()));
-    ASSERT_EQ(p.state().get_setting("audition_path").toString().toStdString(), folder.getFullPathName().toStdString());
+    ASSERT_EQ(p.state().get_setting("audition_path").toString().toStdString(),
+              folder.getFullPathName().toStdString());
     close_browser(p);
 
     // A section's value slot, saved under a name.
@@ -135,7 +142,8 @@ TEST(StoredSettings, NamesThatBeginLikeXmlAndAFolderInAnotherEncodingComeBackAft
     ASSERT_NE(user.page_selector.get_cell(0), nullptr);
     p.dialogs().push_texts(0, { "<b>soft</b>" });
     p.click(*user.page_selector.get_cell(0), juce::ModifierKeys::shiftModifier);
-    ASSERT_TRUE(p.wait_until([&] { return user.page_selector.get_cell(0)->getText().contains("<b>soft</b>"); }));
+    ASSERT_TRUE(
+        p.wait_until([&] { return user.page_selector.get_cell(0)->getText().contains("<b>soft</b>"); }));
     show_page(p, "Back");
 
     p.restart();
@@ -146,8 +154,10 @@ TEST(StoredSettings, NamesThatBeginLikeXmlAndAFolderInAnotherEncodingComeBackAft
         EXPECT_NE(r.title, nep_midi::Kept_Aside_Notice::settings_title) << r.message;
     // The folder, byte for byte: the Files view opens in it.
     auto& again = open_files_view(p);
-    EXPECT_EQ(again.file_view->getRoot().getFullPathName().toStdString(), folder.getFullPathName().toStdString());
-    EXPECT_EQ(p.state().get_setting("audition_path").toString().toStdString(), folder.getFullPathName().toStdString());
+    EXPECT_EQ(again.file_view->getRoot().getFullPathName().toStdString(),
+              folder.getFullPathName().toStdString());
+    EXPECT_EQ(p.state().get_setting("audition_path").toString().toStdString(),
+              folder.getFullPathName().toStdString());
     close_browser(p);
     // Every name shows where the user gave it.
     auto& popup = tonvane_test::open_section_slots(p, synth_section(p, "Filter 1"));

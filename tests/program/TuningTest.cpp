@@ -343,7 +343,8 @@ TEST(TuningProgram, LoadTableRefusesABareByteOrderMarkAndPitchesTooLargeWithAMes
         p.click(page_button(p, "Load"));
         ASSERT_TRUE(p.menu_open());
         ASSERT_TRUE(p.choose(nep_gui::Tuning::load_table_item));
-        ASSERT_TRUE(p.wait_until([&] { return p.dialogs().last() != nullptr && p.dialogs().last()->kind == Kind::message; }));
+        ASSERT_TRUE(p.wait_until(
+            [&] { return p.dialogs().last() != nullptr && p.dialogs().last()->kind == Kind::message; }));
         EXPECT_EQ(p.dialogs().last()->title, "Load Table");
         EXPECT_EQ(p.dialogs().last()->message, c.message);
         // Nothing changed: the rows, the table and the name the panel shows.

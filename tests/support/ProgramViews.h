@@ -119,8 +119,9 @@ inline nep_gui::Favourites& show_favourites(Program& p)
     auto& window = p.window();
     if (window.sub_favourites == nullptr || !window.sub_favourites->isShowing())
         p.click(window.sub_panel.favourites_button);
-    require(p.wait_until([&] { return window.sub_favourites != nullptr && window.sub_favourites->isShowing(); }),
-            "the favourites show");
+    require(
+        p.wait_until([&] { return window.sub_favourites != nullptr && window.sub_favourites->isShowing(); }),
+        "the favourites show");
     return *window.sub_favourites;
 }
 

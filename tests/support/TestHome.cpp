@@ -36,8 +36,10 @@ TestHome::TestHome()
     }
     else
     {
-        auto pattern =
-            temporary_base().getChildFile(juce::String(home_prefix) + "XXXXXX").getFullPathName().toStdString();
+        auto pattern = temporary_base()
+                           .getChildFile(juce::String(home_prefix) + "XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
         if (auto* made = mkdtemp(pattern.data()))
             root = juce::File(juce::String(made));
     }

@@ -151,7 +151,8 @@ TEST(TuningFiles, ABareByteOrderMarkOrPitchesTooLargeAreRefusedWithTheirFilesNam
     EXPECT_TRUE(f.read(scale, error, f.file("mark.kbm", mark)).cents.empty());
     EXPECT_EQ(error, "mark.kbm: expected at least 7 values, found 0");
     // Each pitch fits a number; laid out over the keyboard they do not.
-    EXPECT_TRUE(f.read(f.file("huge.scl", juce::String("! huge\nHuge\n 1\n 1.0e308\n")), error).cents.empty());
+    EXPECT_TRUE(
+        f.read(f.file("huge.scl", juce::String("! huge\nHuge\n 1\n 1.0e308\n")), error).cents.empty());
     EXPECT_EQ(error, "huge.scl: pitches too large for a tuning table");
     // A mark before a scale is no part of its text.
     auto text = tonvane_test::twelve_pitch_scale(100.0, 200.0);

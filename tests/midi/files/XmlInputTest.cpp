@@ -39,7 +39,8 @@ TEST(XmlInput, WellFormedDocumentsReachTheParser)
     } cases[] = {
         { "<P name=\"a\"/>", "P", "a" },
         { "\xEF\xBB\xBF<P name=\"bom\"/>", "P", "bom" },
-        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- c --><P name='q'></P>\n<!-- end -->\n", "P", "q" },
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- c --><P name='q'></P>\n<!-- end -->\n", "P",
+          "q" },
         { "<?xml version=\"1.0\"?><?style x?><!DOCTYPE P><P name=\"pro\"/>", "P", "pro" },
         { "<P name=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x42;\"><![CDATA[<?x?>&]]>t<!--<?-->x</P>", "P",
           "&<>\"'AB" },
@@ -68,14 +69,14 @@ TEST(XmlInput, RefusesWhatTheParserMishandles)
         const char* error;
     } cases[] = {
         // Invalid UTF-8.
-        { "<P n=\"\xC0\x80\"/>", "the text is not valid UTF-8" },             // overlong two bytes
-        { "<P n=\"\xE0\x80\xAF\"/>", "the text is not valid UTF-8" },         // overlong three bytes
-        { "<P n=\"\xF0\x80\x80\xBB\"/>", "the text is not valid UTF-8" },     // overlong four bytes
-        { "<P n=\"\xED\xA0\x80\"/>", "the text is not valid UTF-8" },         // a surrogate
-        { "<P n=\"\xF4\x90\x80\x80\"/>", "the text is not valid UTF-8" },     // past U+10FFFF
-        { "<P n=\"\x80\"/>", "the text is not valid UTF-8" },                 // a lone continuation
-        { "<P/>\xE2\x82", "the text is not valid UTF-8" },                    // cut at the end
-        { std::string("<P>\0</P>", 8), "the text is not valid UTF-8" },       // a zero byte
+        { "<P n=\"\xC0\x80\"/>", "the text is not valid UTF-8" },         // overlong two bytes
+        { "<P n=\"\xE0\x80\xAF\"/>", "the text is not valid UTF-8" },     // overlong three bytes
+        { "<P n=\"\xF0\x80\x80\xBB\"/>", "the text is not valid UTF-8" }, // overlong four bytes
+        { "<P n=\"\xED\xA0\x80\"/>", "the text is not valid UTF-8" },     // a surrogate
+        { "<P n=\"\xF4\x90\x80\x80\"/>", "the text is not valid UTF-8" }, // past U+10FFFF
+        { "<P n=\"\x80\"/>", "the text is not valid UTF-8" },             // a lone continuation
+        { "<P/>\xE2\x82", "the text is not valid UTF-8" },                // cut at the end
+        { std::string("<P>\0</P>", 8), "the text is not valid UTF-8" },   // a zero byte
         // Ends where the parser would read on.
         { "<P>&#x4142", "invalid character reference" },
         { "<P n=\"&#x4142", "invalid character reference" },

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace nep_midi
+namespace nep_app
 {
 /** Keeps every other writer of a file that several instances of the program share (another
     standalone window, another plug-in instance in this process) out while this one reads the
@@ -34,4 +34,4 @@ private:
     bool locked = false;
     JUCE_DECLARE_NON_COPYABLE(Shared_File_Lock)
 };
-} // namespace nep_midi
+} // namespace nep_app

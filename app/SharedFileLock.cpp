@@ -1,4 +1,4 @@
-#include "midi/files/SharedFileLock.h"
+#include "app/SharedFileLock.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -6,7 +6,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace nep_midi
+namespace nep_app
 {
 namespace
 {
@@ -49,4 +49,4 @@ Shared_File_Lock::~Shared_File_Lock()
     if (fd >= 0)
         ::close(fd);
 }
-} // namespace nep_midi
+} // namespace nep_app
