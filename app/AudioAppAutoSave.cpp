@@ -3,6 +3,7 @@
 #include "app/AudioApp_Base.h"
 
 #include "app/AppState.h"
+#include "app/SafeFile.h"
 #include "app/MainGUI_Interface.h"
 #include "midi/files/FileIO.h"
 #include "midi/engine/MIDIProcessor.h"

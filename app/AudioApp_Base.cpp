@@ -6,6 +6,7 @@
 #include "app/InitialMIDI.h"
 #include "app/MIDIProcessor_Interface.h"
 #include "app/Notices.h"
+#include "app/SafeFile.h"
 #include "app/UpdateCheck.h"
 #include "app/UserFolders.h"
 #include "midi/db/BrowserDB.h"
@@ -454,11 +455,11 @@ void AudioApp_Base::keep_aside_if_unreadable(const juce::File& file, bool settin
 
 void AudioApp_Base::remove_interrupted_writes()
 {
-    // Every folder the program writes into by itself: the documents, the maker's folder, the
-    // storage folder and its own folders (slots, user banks). Other instances' writes under way
-    // keep their files.
-    juce::Array<juce::File> folders{ nep_app::UserFolders::documents(),
-                                     nep_app::UserFolders::maker_folder() };
+    // Every folder the program writes into by itself: the maker's folder, the storage folder and
+    // its own folders (slots, user banks). The documents folder above them is other programs'
+    // too, whose writes under way hold no lock. Other instances' writes under way keep their
+    // files.
+    juce::Array<juce::File> folders{ nep_app::UserFolders::maker_folder() };
     const juce::File root(storage_root);
     if (root.isDirectory())
     {
