@@ -3,10 +3,10 @@
 #include "app/AudioApp_Base.h"
 
 #include "app/AppState.h"
-#include "app/SafeFile.h"
 #include "app/MainGUI_Interface.h"
-#include "midi/files/FileIO.h"
+#include "app/SafeFile.h"
 #include "midi/engine/MIDIProcessor.h"
+#include "midi/files/FileIO.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
 

@@ -7,8 +7,6 @@ namespace nep_app
 {
 namespace
 {
-using WriteResult = Write_Result;
-
 // JUCE's names, so that either writer's file reads with the other's reader.
 constexpr const char* file_tag = "PROPERTIES";
 constexpr const char* value_tag = "VALUE";
@@ -86,42 +84,45 @@ bool Settings_File::save_now()
     const auto f = getFile();
     if (do_not_save || f == juce::File() || f.isDirectory() || !f.getParentDirectory().createDirectory())
     {
-        last = WriteResult::cannot_open;
+        last = Write_Result::cannot_open;
         return false;
     }
-    // The file's lock first, then the values': a thread setting a value never waits for another
-    // instance's write.
-    const Shared_File_Lock shared(f);
-    const juce::ScopedLock lock(getLock());
-    auto& mine = getAllProperties();
-    juce::StringPairArray merged(mine.getIgnoresCase());
-    // No file (or none that reads): what this instance knew of it.
-    if (!read_values(f, merged))
-        merged = synced;
-    for (int i = 0; i < mine.size(); ++i)
     {
-        const auto& key = mine.getAllKeys()[i];
-        const auto& value = mine.getAllValues()[i];
-        if (!synced.containsKey(key) || synced[key] != value)
-            merged.set(key, value);
-    }
-    for (const auto& key : synced.getAllKeys())
-        if (!mine.containsKey(key))
-            merged.remove(juce::StringRef(key));
+        // The file's lock first, then the values': a thread setting a value never waits for
+        // another instance's write.
+        const Shared_File_Lock shared(f);
+        const juce::ScopedLock lock(getLock());
+        auto& mine = getAllProperties();
+        juce::StringPairArray merged(mine.getIgnoresCase());
+        // No file (or none that reads): what this instance knew of it.
+        if (!read_values(f, merged))
+            merged = synced;
+        for (int i = 0; i < mine.size(); ++i)
+        {
+            const auto& key = mine.getAllKeys()[i];
+            const auto& value = mine.getAllValues()[i];
+            if (!synced.containsKey(key) || synced[key] != value)
+                merged.set(key, value);
+        }
+        for (const auto& key : synced.getAllKeys())
+            if (!mine.containsKey(key))
+                merged.remove(juce::StringRef(key));
 
-    const auto text = document_of(merged);
-    const auto utf8 = text.toUTF8();
-    last = Safe_File::write(f, utf8.getAddress(), utf8.sizeInBytes() - 1);
-    if (last != WriteResult::written)
-    {
-        if (on_failure)
-            on_failure(f, last);
-        return false;
+        const auto text = document_of(merged);
+        const auto utf8 = text.toUTF8();
+        last = Safe_File::write(f, utf8.getAddress(), utf8.sizeInBytes() - 1);
+        if (last == Write_Result::written)
+        {
+            mine = merged;
+            synced = merged;
+            setNeedsToBeSaved(false);
+            return true;
+        }
     }
-    mine = merged;
-    synced = merged;
-    setNeedsToBeSaved(false);
-    return true;
+    // Told with no lock held: the one told may show a message or set a value.
+    if (on_failure)
+        on_failure(f, last);
+    return false;
 }
 
 bool Settings_File::save_if_needed(juce::PropertiesFile& file)
@@ -135,7 +136,7 @@ Write_Result Settings_File::last_result_of(juce::PropertiesFile& file, bool save
 {
     if (auto* own = dynamic_cast<Settings_File*>(&file))
         return own->last_result();
-    return saved ? WriteResult::written : WriteResult::failed;
+    return saved ? Write_Result::written : Write_Result::failed;
 }
 
 void Settings_File::propertyChanged()

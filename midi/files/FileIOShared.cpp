@@ -12,12 +12,12 @@ namespace
 {
 /** The element that holds a set document's "Patch" elements: the root, or its child named after
     the set (as `Presets::store` and `Presets::restore` have it). */
-const juce::XmlElement* slot_list(const juce::XmlElement& root, const Presets& set)
+juce::XmlElement& slot_list(juce::XmlElement& root, const Presets& set)
 {
     for (auto* child : root.getChildIterator())
         if (child->getTagName().equalsIgnoreCase(set.get_set_name()))
-            return child;
-    return &root;
+            return *child;
+    return root;
 }
 
 int index_of(const juce::XmlElement& element)
@@ -31,10 +31,10 @@ juce::String text_of(const juce::XmlElement& element)
 }
 
 /** Each slot's element text as the set would write it now. */
-std::vector<juce::String> slot_texts(const juce::XmlElement& document, const Presets& set)
+std::vector<juce::String> slot_texts(juce::XmlElement& document, const Presets& set)
 {
     std::vector<juce::String> texts((size_t) set.size());
-    for (auto* element : slot_list(document, set)->getChildIterator())
+    for (auto* element : slot_list(document, set).getChildIterator())
         if (const int i = index_of(*element); juce::isPositiveAndBelow(i, set.size()))
             texts[(size_t) i] = text_of(*element);
     return texts;
@@ -57,13 +57,13 @@ FileIO::WriteResult FileIO::save_shared_set(const juce::File& file, const juce::
 
     juce::XmlElement document(root_name);
     set.store(document);
-    auto& ours = const_cast<juce::XmlElement&>(*slot_list(document, set));
+    auto& ours = slot_list(document, set);
 
     // The file's slots, as another instance may have written them since.
     std::map<int, const juce::XmlElement*> theirs;
     const auto on_disk = file.existsAsFile() ? xml_input::parse_root(file) : nullptr;
     if (on_disk != nullptr && on_disk->getTagName().equalsIgnoreCase(root_name))
-        for (auto* element : slot_list(*on_disk, set)->getChildIterator())
+        for (auto* element : slot_list(*on_disk, set).getChildIterator())
             theirs.emplace(index_of(*element), element);
 
     const auto& base = set.shared_base;

@@ -227,7 +227,9 @@ TEST_P(Interrupted_Write, TheNextStartLeavesNoTemporaryFileAndTheFileStillReads)
     }
     child.signal(SIGKILL);
     EXPECT_EQ(child.wait_for_end(), 128 + SIGKILL);
-    EXPECT_FALSE(left.isEmpty());
+    // Hidden, as every writer's are: no folder view or scan shows a file half written.
+    for (const auto& path : left)
+        EXPECT_TRUE(juce::File(path).getFileName().startsWithChar('.')) << path;
 
     // The next start.
     Program p(writer.options());
