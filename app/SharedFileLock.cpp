@@ -13,16 +13,11 @@ namespace
 constexpr int retry_ms = 2;
 } // namespace
 
-juce::File Shared_File_Lock::lock_file_of(const juce::File& target)
-{
-    return target.getSiblingFile("." + target.getFileName() + ".lock");
-}
-
 Shared_File_Lock::Shared_File_Lock(const juce::File& target)
 {
-    const auto path = lock_file_of(target).getFullPathName();
+    const auto path = target.getParentDirectory().getFullPathName();
     do
-        fd = ::open(path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        fd = ::open(path.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return;
@@ -45,7 +40,7 @@ Shared_File_Lock::Shared_File_Lock(const juce::File& target)
 
 Shared_File_Lock::~Shared_File_Lock()
 {
-    // Closing the file releases the lock.
+    // Closing the folder releases the lock.
     if (fd >= 0)
         ::close(fd);
 }

@@ -8,12 +8,12 @@ namespace nep_app
     standalone window, another plug-in instance in this process) out while this one reads the
     file as it is on disk and writes it back with its own changes applied.
 
-    The lock is an exclusive lock on a hidden file beside the target (".<name>.lock", left in
-    place): each holder opens it anew, so instances in one process exclude each other as
-    processes do, and the system drops the lock with the process however it ends. Waiting for
-    another holder is bounded: a file system that cannot lock, or a holder that hangs, leaves the
-    write to go ahead unguarded rather than stall the program. Any thread; never nest two locks
-    of one file in one thread. */
+    The lock is an exclusive lock on the folder that holds the file (so it leaves no file of its
+    own, and writers of two files of one folder take turns): each holder opens the folder anew,
+    so instances in one process exclude each other as processes do, and the system drops the
+    lock with the process however it ends. Waiting for another holder is bounded: a file system
+    that cannot lock, or a holder that hangs, leaves the write to go ahead unguarded rather than
+    stall the program. Any thread; never nest two locks of one folder in one thread. */
 class Shared_File_Lock
 {
 public:
@@ -25,9 +25,6 @@ public:
 
     /** Whether the lock was taken (false: the write goes ahead unguarded). */
     bool held() const { return locked; }
-
-    /** The lock file of `target`. */
-    static juce::File lock_file_of(const juce::File& target);
 
 private:
     int fd = -1;

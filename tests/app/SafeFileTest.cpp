@@ -21,7 +21,8 @@ namespace
 /** An open descriptor of a file, closed with the object. */
 struct Open_File
 {
-    explicit Open_File(const juce::File& f) : fd(::open(f.getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC))
+    explicit Open_File(const juce::File& f)
+        : fd(::open(f.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC))
     {
     }
     ~Open_File()
@@ -30,7 +31,11 @@ struct Open_File
             ::close(fd);
     }
     /** Whether this descriptor could take the file's lock now, without waiting. */
-    bool could_lock() const { return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+    bool could_lock() const
+    {
+        EXPECT_GE(fd, 0);
+        return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    }
     int fd;
 };
 
@@ -65,9 +70,9 @@ TEST(TemporaryFiles, OnlyTheSafeWritersNamesCount)
         { ".favourites_temp123456789.xml", false }, // more digits than a temporary name has
         { ".favourites_temp.xml", false },
         { ".favourites_tempgg.xml", false },
-        { ".favourites_temp3f.wav", false }, // a kind of file the program does not write
-        { "._temp3f.xml", false },           // no target name
-        { ".favourites.xml.lock", false },   // the shared files' lock
+        { ".favourites_temp3f.wav", false },     // a kind of file the program does not write
+        { "._temp3f.xml", false },               // no target name
+        { ".favourites_temp3f.xml.bak", false }, // a copy of one, kept by hand
         { "favourites.xml", false },
     };
     for (const auto& c : cases)
@@ -109,24 +114,23 @@ TEST(TemporaryFiles, TheSafeWriterLeavesOnlyTheTarget)
     EXPECT_EQ(names_in(folder), juce::StringArray({ "bank.syx", "taken.syx" }));
 }
 
-TEST(SharedFileLock, KeepsEveryOtherHolderOutUntilItGoes)
+TEST(SharedFileLock, KeepsEveryOtherHolderOutUntilItGoesAndLeavesNoFile)
 {
-    const auto target = test_folder().getChildFile("favourites.xml");
-    const auto lock_file = Shared_File_Lock::lock_file_of(target);
-    EXPECT_EQ(lock_file.getFileName(), ".favourites.xml.lock");
+    const auto folder = test_folder();
+    const auto target = folder.getChildFile("favourites.xml");
     {
         const Shared_File_Lock held(target);
         ASSERT_TRUE(held.held());
-        // Another instance, in this process or another, opens the lock file anew.
-        Open_File other(lock_file);
+        // Another instance, in this process or another, opens the folder anew; a writer of
+        // another file of the folder takes its turn too.
+        Open_File other(folder);
         EXPECT_FALSE(other.could_lock());
     }
-    Open_File after(lock_file);
+    Open_File after(folder);
     EXPECT_TRUE(after.could_lock());
-    // The lock file stays: removing it could let two writers hold two different files.
-    EXPECT_TRUE(lock_file.existsAsFile());
+    EXPECT_EQ(names_in(folder), juce::StringArray());
 
-    // Where no lock file can be made, the write goes ahead unguarded.
-    const Shared_File_Lock nowhere(test_folder().getChildFile("missing/favourites.xml"));
+    // Where the folder cannot be opened, the write goes ahead unguarded.
+    const Shared_File_Lock nowhere(folder.getChildFile("missing/favourites.xml"));
     EXPECT_FALSE(nowhere.held());
 }
