@@ -349,7 +349,12 @@ void AudioApp_Base::rebuild_parameter_maps()
 
         using AS = nep_app::AppState;
         if (AS::m_vst || AS::m_vst3 || AS::m_au)
+        {
             collection->create_host_map(collection->host_reserve != 0 ? collection->host_reserve : 32);
+            // The host shows every parameter at its default until a patch is loaded: the
+            // parameters hold the same, so that a state saved before then keeps that sound.
+            collection->set_defaults(false, false, juce::dontSendNotification, -1, {});
+        }
 
         if (engine != nullptr)
         {

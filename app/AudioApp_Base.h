@@ -240,8 +240,11 @@ public:
     virtual void export_user_bank(const juce::String& name, nep_midi::Presets* bank) {}
 
     /** Loads the stored "current_state" into temporary patch 0, the editor and the synth; true
-        once it was sent. The edition may replace it. */
-    virtual bool load_plugin_state();
+        once it was sent. */
+    bool load_plugin_state() { return load_plugin_state(true); }
+    /** The same; without `send` the patch reaches the editor and the host's parameters but not
+        the synth, and the loaded flag is left alone. The edition may replace it. */
+    virtual bool load_plugin_state(bool send);
     /** A host parameter write the edition handles itself: none. */
     virtual bool host_update(nep_midi::Parameter&, double) { return false; }
 
@@ -287,6 +290,9 @@ public:
     /** Applies a host state root; the patch only with `load_current_patch`. Returns the
         plug-in-loaded-state flag; the last argument has no effect. */
     virtual bool restore_plugin_state(const juce::XmlElement& root, bool load_current_patch, bool = true);
+    /** Sets the host parameters that no patch carries from a state's "host_controls"; a name
+        that is none of them, or a value outside its range, is passed over. */
+    void restore_host_controls(const juce::XmlElement& controls);
 
     /** Whether `store` and `restore` carry the ".properties" settings block. */
     void set_include_settings(bool on) override { include_settings = on; }

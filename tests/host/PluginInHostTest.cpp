@@ -460,6 +460,56 @@ TEST_F(Plugin_In_Host, AStateGivenToANewInstanceRestoresTheEditedPatchAndTheWind
         screen::uniform(wait_for_pixels(corner, [](const juce::Image& i) { return !screen::uniform(i); })));
 }
 
+TEST_F(Plugin_In_Host, AStateSavedWithTheEditorNeverOpenedBringsTheSoundBackInANewInstance)
+{
+    // A host's project saved and reopened while nobody opened the editor: the sound the host set
+    // (a synth parameter, and a performance control that no patch holds) comes back into the new
+    // instance's parameters; the patch goes to the synth when the user chose so.
+    for (const bool load_at_startup : { false, true })
+    {
+        SCOPED_TRACE(load_at_startup ? "patch loaded at start" : "patch kept off the synth");
+        TestHome::current()->reset();
+        Program::write_start_settings(user_settings({ { "plugin_load_at_startup", load_at_startup } }));
+        ASSERT_NO_FATAL_FAILURE(load());
+        auto* p = host_parameter(cutoff);
+        auto* custom = host_parameter("/custom/1");
+        ASSERT_TRUE(p != nullptr && custom != nullptr);
+        const float custom_value = 90.0f / 127.0f;
+
+        synth.clear_sent();
+        p->setValueNotifyingHost(0.25f);
+        custom->setValueNotifyingHost(custom_value);
+        ASSERT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(256)); }));
+        // The synth's own knob moves on after the project was saved.
+        const auto state = host.get_state();
+        EXPECT_EQ(host.editor(), nullptr);
+        host.unload();
+        synth_turns_cutoff(700);
+        ASSERT_TRUE(wait_for_quiet_link());
+        const int uploads = emulator.stats().uploads;
+
+        ASSERT_NO_FATAL_FAILURE(load());
+        host.set_state(state);
+        p = host_parameter(cutoff);
+        custom = host_parameter("/custom/1");
+        ASSERT_TRUE(p != nullptr && custom != nullptr);
+        ASSERT_TRUE(run_until([&] {
+            return host_shows_cutoff(*p, 256) && std::abs(custom->getValue() - custom_value) < 1.0e-4f &&
+                   (!load_at_startup || emulator.stats().uploads > uploads);
+        }));
+        ASSERT_TRUE(wait_for_quiet_link());
+        const auto image = emulator.image(emulator.current_slot());
+        const int synth_cutoff = image[cutoff_image_offset] | (image[cutoff_image_offset + 1] << 8);
+        if (load_at_startup)
+            EXPECT_EQ(synth_cutoff, 256);
+        else
+            EXPECT_EQ(emulator.stats().uploads, uploads);
+        EXPECT_EQ(host.editor(), nullptr);
+        host.unload();
+        found.clear();
+    }
+}
+
 TEST_F(Plugin_In_Host, AControllerReachesTheLiveEditorAndAReopenedOneShowsWhatCameWhileClosed)
 {
     const auto area = control_area(cutoff, user_settings());
