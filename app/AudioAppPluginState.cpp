@@ -120,7 +120,8 @@ using nep_midi::xml_input::first_child;
 /** The host parameters whose value a patch loaded into `temp` does not set: the performance
     controls, and the synth's settings that no patch holds. The host set them, and its project
     keeps them beside the patch. */
-std::vector<nep_midi::Parameter*> host_controls(const nep_midi::Parameters& params, const nep_midi::Preset& temp)
+std::vector<nep_midi::Parameter*> host_controls(const nep_midi::Parameters& params,
+                                                const nep_midi::Preset& temp)
 {
     std::vector<nep_midi::Parameter*> found;
     for (auto* p : params.host_params)
@@ -210,7 +211,11 @@ void AudioApp_Base::restore(const juce::XmlElement& e)
                 ++set;
             }
             if (set > 0)
+            {
+                // Settings changed: a use of the plug-in.
+                release_home_writes();
                 app_state->save_settings(true);
+            }
         }
     }
 
@@ -438,6 +443,8 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
     if (root == nullptr || !root->getTagName().equalsIgnoreCase(app->get_app_state()->get_app_name()))
         return;
 
+    // A project that holds the plug-in is a use of it.
+    app->release_home_writes();
     const bool load = app->get_app_state()->get_setting_bool("plugin_load_at_startup", false);
     if (is_plugin_build(wrapperType))
     {

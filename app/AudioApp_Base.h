@@ -264,6 +264,15 @@ public:
     /** Finds the synth and opens it on port 0 (the flags have no effect). */
     virtual bool open_initial_midi(bool = false, bool = false, bool = false, bool = false);
 
+    /** A plug-in instance writes nothing into the user's home until it is used (a host's scan
+        makes one and drops it): the log keeps its lines in memory, the settings their changes,
+        and the first start's library and the storage folder wait. */
+    bool are_home_writes_held() const { return home_writes_held.load(); }
+    /** The plug-in is used (its editor opened, a host's state restored, a patch or setting
+        stored): what waited is written, the library behind the window. Any thread: from
+        another one it is done on the message thread. */
+    void release_home_writes();
+
     static juce::Array<nep_app::Skin> m_skins;
     static int m_plugin_instance_count;
 
@@ -405,6 +414,17 @@ protected:
     juce::String failed_file;
     /** Checks that the storage folder can be written; tells the user once when it cannot. */
     void check_storage_writable();
+    /** The start-up window bounds from the primary display, once, when `init` left them to be
+        found (a plug-in finds them when its window is built). */
+    void find_startup_bounds();
+    bool startup_bounds_pending = false;
+
+    std::atomic<bool> home_writes_held{ false };
+    /** Slots without a file were found while writes were held: written once they are not. */
+    bool slot_files_pending = false;
+    /** A first start's files of a set whose folder does not exist: every slot, behind the
+        window when the set has one file per slot. */
+    void write_first_start_files(nep_midi::Presets& set);
 
     /** Controls bound before a forced set-up, by parameter name, bound again after it. */
     std::map<juce::String, juce::Component*> bound_controls;

@@ -23,7 +23,10 @@ Settings_File::Settings_File(const juce::File& f, const Options& o)
 Settings_File::~Settings_File()
 {
     delay.stopTimer();
-    save_if_needed();
+    if (held)
+        setNeedsToBeSaved(false); // JUCE's destructor would write them
+    else
+        save_if_needed();
 }
 
 bool Settings_File::save_if_needed()
@@ -36,6 +39,8 @@ bool Settings_File::save_now()
 {
     delay.stopTimer();
     const juce::ScopedLock lock(getLock());
+    if (held)
+        return true;
     const auto& f = getFile();
     if (do_not_save || f == juce::File() || f.isDirectory() || !f.getParentDirectory().createDirectory())
         return false;
@@ -51,6 +56,16 @@ bool Settings_File::save_now()
         return false;
     setNeedsToBeSaved(false);
     return true;
+}
+
+void Settings_File::hold_writes(bool h)
+{
+    {
+        const juce::ScopedLock lock(getLock());
+        held = h;
+    }
+    if (!h)
+        save_if_needed();
 }
 
 bool Settings_File::save_if_needed(juce::PropertiesFile& file)
@@ -84,7 +99,18 @@ void Settings_Files::setStorageParameters(const juce::PropertiesFile::Options& o
 Settings_File* Settings_Files::getUserSettings()
 {
     if (file == nullptr)
+    {
         file = std::make_unique<Settings_File>(options);
+        if (held)
+            file->hold_writes(true);
+    }
     return file.get();
+}
+
+void Settings_Files::hold_writes(bool h)
+{
+    held = h;
+    if (file != nullptr)
+        file->hold_writes(h);
 }
 } // namespace nep_app

@@ -23,8 +23,12 @@ public:
 
     /** Writes the file when a value changed since it was read or last written. */
     bool save_if_needed();
-    /** Writes the file. */
+    /** Writes the file (while held: keeps the changes pending and reports success). */
     bool save_now();
+
+    /** While held nothing is written: changes wait, and a file that goes while held drops them.
+        Releasing writes what waits. */
+    void hold_writes(bool held);
 
     /** The file's own writer when it is a Settings_File, JUCE's otherwise. */
     static bool save_if_needed(juce::PropertiesFile& file);
@@ -42,6 +46,7 @@ private:
     Delay delay{ *this };
     int delay_ms;
     bool do_not_save;
+    bool held = false;
 };
 
 /** Owns the settings file, opened on first use: the part of JUCE's application properties that
@@ -56,9 +61,12 @@ public:
     Settings_File* getUserSettings();
     /** Writes pending changes and closes the file. */
     void closeFiles() { file.reset(); }
+    /** `Settings_File::hold_writes`, for the file open now and the one opened later. */
+    void hold_writes(bool held);
 
 private:
     juce::PropertiesFile::Options options;
     std::unique_ptr<Settings_File> file;
+    bool held = false;
 };
 } // namespace nep_app

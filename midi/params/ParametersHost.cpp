@@ -7,10 +7,9 @@
 #include "app/AudioApp_Base.h"
 #include "app/AudioProcessor_Base.h"
 #include "app/Clock.h"
-#include "midi/params/HostParameters.h"
+#include "app/DebugLines.h"
 #include "midi/engine/MIDIProcessor.h"
-
-#include <iostream>
+#include "midi/params/HostParameters.h"
 
 namespace nep_midi
 {
@@ -95,7 +94,7 @@ int Parameters::create_host_map(int reserve)
         if (p != nullptr && p->host_exposed)
             exposed.push_back(p.get());
     const int count = (int) exposed.size();
-    std::cerr << "create_host_map: " << count << " entries, " << calls << std::endl;
+    nep_app::debug_line("create_host_map: " + juce::String(count) + " entries, " + juce::String(calls));
 
     std::vector<bool> used((size_t) max_host_slots, false);
     for (auto* p : exposed)

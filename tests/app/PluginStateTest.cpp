@@ -343,8 +343,8 @@ TEST(PluginState, WholeFileCarriesTheSettingsOnlyWhenAskedAndNeverTheServiceKeys
     state->set_setting("midi_thru", true, false);
     state->set_setting("update_download_key", "secret-key", false);
     state->set_setting("update_version_key", "secret-key-2", false);
-    const auto with = juce::File(app.get_storage_root()).getChildFile("with.xml");
-    const auto without = juce::File(app.get_storage_root()).getChildFile("without.xml");
+    const auto with = TestHome::current()->folder().getChildFile("with.xml");
+    const auto without = TestHome::current()->folder().getChildFile("without.xml");
 
     nep_midi::FileIO::save_all(with.getFullPathName(), &app, true, false);
     nep_midi::FileIO::save_all(without.getFullPathName(), &app, false, false);
@@ -379,7 +379,7 @@ TEST(PluginState, LoadingAWholeFileSetsOnlyTheApplicationsOwnSettingKeys)
     Edition_Start start(vst3);
     auto& processor = start.processor;
     auto& app = start.app;
-    const auto file = juce::File(app.get_storage_root()).getChildFile("hostile.xml");
+    const auto file = TestHome::current()->folder().getChildFile("hostile.xml");
     file.replaceWithText("<Tonvane-Derid><General><Properties>"
                          "<Property name=\"midi_thru\" val=\"1\"/>"
                          "<Property name=\"tuning_3\" val=\"t3\"/>"

@@ -19,9 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <thread>
@@ -132,6 +136,68 @@ int differing_pixels(const juce::Image& a, const juce::Image& b)
         }
     return n;
 }
+
+/** The files under the test's home, by path from it (a host's own files, such as the bundle a
+    test copies there, excepted by the caller). */
+juce::StringArray files_in_home()
+{
+    juce::StringArray found;
+    const auto home = TestHome::current()->folder();
+    for (const auto& entry : juce::RangedDirectoryIterator(home, true, "*", juce::File::findFiles))
+        found.add(entry.getFile().getRelativePathFrom(home));
+    found.sort(false);
+    return found;
+}
+
+/** Everything the process writes to its standard output and standard error while it lives,
+    the plug-in's own copy of the C library's streams included (they share the descriptors). */
+class Captured_Output
+{
+public:
+    Captured_Output()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        file = juce::File::createTempFile(".out");
+        fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        saved_out = ::dup(1);
+        saved_err = ::dup(2);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+    }
+    ~Captured_Output()
+    {
+        restore();
+        file.deleteFile();
+    }
+    /** Ends the capture; the lines written meanwhile. */
+    juce::StringArray lines()
+    {
+        restore();
+        juce::StringArray all;
+        all.addLines(file.loadFileAsString());
+        all.removeEmptyStrings();
+        return all;
+    }
+
+private:
+    void restore()
+    {
+        if (fd < 0)
+            return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::dup2(saved_out, 1);
+        ::dup2(saved_err, 2);
+        ::close(saved_out);
+        ::close(saved_err);
+        ::close(fd);
+        fd = -1;
+    }
+
+    juce::File file;
+    int fd = -1, saved_out = -1, saved_err = -1;
+};
 
 class Plugin_In_Host : public testing::Test, protected Fresh_Home
 {
@@ -508,6 +574,66 @@ TEST_F(Plugin_In_Host, AStateSavedWithTheEditorNeverOpenedBringsTheSoundBackInAN
         host.unload();
         found.clear();
     }
+}
+
+TEST_F(Plugin_In_Host, AScanAndAnInstanceNobodyOpensLeaveAFreshHomeEmpty)
+{
+    // A host scans the plug-in at its start, then a project uses it without its editor: host
+    // automation, blocks, its state saved, the instance removed.
+    ASSERT_NO_FATAL_FAILURE(load());
+    auto* p = host_parameter(cutoff);
+    ASSERT_NE(p, nullptr);
+    p->setValueNotifyingHost(0.25f);
+    ASSERT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(256)); }));
+    for (int block = 0; block < 100; ++block)
+        host.process_block();
+    EXPECT_GT(host.get_state().getSize(), 0u);
+    drain_messages(100);
+    host.unload();
+    drain_messages(100);
+    const auto files = files_in_home();
+    EXPECT_TRUE(files.isEmpty()) << files.joinIntoString("\n");
+}
+
+TEST_F(Plugin_In_Host, OpeningTheEditorWritesTheLogTheSettingsAndTheFirstStartLibrary)
+{
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_TRUE(files_in_home().isEmpty()) << files_in_home().joinIntoString("\n");
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+
+    // The log begins with the lines of the start (a new log, then the version line), made
+    // before anyone used the instance.
+    juce::StringArray log;
+    nep_app::UserFolders::maker_folder().getChildFile("tonvane.txt").readLines(log);
+    ASSERT_GE(log.size(), 2);
+    EXPECT_TRUE(log[1].fromFirstOccurrenceOf(" ", false, false).startsWith("Version: ")) << log[1];
+    EXPECT_TRUE(nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties").existsAsFile());
+    // The library is written behind the window, every slot once.
+    const auto patches = nep_app::UserFolders::maker_folder().getChildFile("Tonvane-Derid/patches");
+    ASSERT_TRUE(
+        run_messages_until([&] { return patches.getChildFile("Patch_1023.xml").existsAsFile(); }, 60000));
+    ASSERT_TRUE(run_messages_until(
+        [&] { return patches.getNumberOfChildFiles(juce::File::findFiles, "Patch_*.xml") == 1024; }, 60000));
+}
+
+TEST_F(Plugin_In_Host, TheReleaseBuildPrintsNothingFromScanToRemoval)
+{
+    Program::write_start_settings(user_settings());
+    Captured_Output output;
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    for (int block = 0; block < 100; ++block)
+        host.process_block();
+    host.close_editor();
+    host.unload();
+    drain_messages(100);
+
+    // The system's sound library reports a machine without a sequencer device on its own.
+    juce::StringArray ours;
+    for (const auto& line : output.lines())
+        if (!line.startsWith("ALSA lib "))
+            ours.add(line);
+    EXPECT_TRUE(ours.isEmpty()) << ours.joinIntoString("\n");
 }
 
 TEST_F(Plugin_In_Host, AControllerReachesTheLiveEditorAndAReopenedOneShowsWhatCameWhileClosed)
