@@ -162,6 +162,7 @@ void MainGUI_Base::build_keyboards()
 {
     // The pages themselves are built when first shown.
     keyboard_output = std::make_unique<Keyboard_Output>(get_app());
+    keyboard_output->on_stop_arp = [this] { stop_arp(); };
 }
 
 Keyboard* MainGUI_Base::build_keyboard(Keyboard::Mode m)

@@ -216,6 +216,9 @@ public:
     /** The keyboard and drum-pad pages, built on first need; null where the window has none. */
     Keyboard* get_keyboard_component();
     Keyboard* get_drumpad_component();
+    /** The keyboards' request to stop a latched arpeggio on the synth: nothing here; an edition
+        whose synth latches its arpeggiator's keys releases and restores the latch. */
+    virtual void stop_arp() {}
 
     //==========================================================================================
     // Layout, zoom and window size; view and sub-panel modes; the main selector; presses,

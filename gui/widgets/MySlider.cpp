@@ -425,6 +425,15 @@ void MySlider::resized()
 }
 
 //==============================================================================
+bool MySlider::keyPressed(const juce::KeyPress& key)
+{
+    for (int code : { juce::KeyPress::upKey, juce::KeyPress::downKey, juce::KeyPress::leftKey,
+                      juce::KeyPress::rightKey })
+        if (key.isKeyCode(code))
+            return false;
+    return juce::Slider::keyPressed(key);
+}
+
 void MySlider::mouseDown(const juce::MouseEvent& e)
 {
     const auto mods = e.mods;

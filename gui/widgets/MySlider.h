@@ -73,6 +73,9 @@ public:
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
+    /** The arrow keys are the window's: they step the control under the pointer, not a slider
+        that holds the focus (or whose caption does) from an earlier click. */
+    bool keyPressed(const juce::KeyPress& key) override;
     void timerCallback(int id) override { Touch_Base::timerCallback(id); }
 
     void ci_show_step_auto(bool show) override

@@ -509,6 +509,8 @@ TEST_F(Plugin_In_Host, AStateGivenToANewInstanceRestoresTheEditedPatchAndTheWind
 
     const auto state = host.get_state();
     host.unload();
+    // Counted once nothing is on its way, so an earlier upload is not taken for the new one's.
+    ASSERT_TRUE(wait_for_quiet_link());
     const int uploads = emulator.stats().uploads;
 
     ASSERT_NO_FATAL_FAILURE(load());

@@ -334,6 +334,8 @@ TEST(DeridNewcomer, PicksTheSynthsPortsOnTheSettingsPageAndThePageThenTalksToThe
     device.set_responder([&](const juce::MidiMessage& m) {
         synth.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
     });
+    devices.set_busy_check([&] { return engine->is_sending() || synth.busy(); });
+    synth.set_read_wait([&] { devices.wait_until_sent(); });
 
     // "FULL", then "Settings" in the sub panel; "Rescan" finds the synth, which is then picked.
     auto& full = window->selector_button(nep_gui::Selector_Button::full);
@@ -394,6 +396,8 @@ TEST(DeridNewcomer, PicksTheSynthsPortsOnTheSettingsPageAndThePageThenTalksToThe
         return (int) detune->getValue() == 77;
     }));
 
+    devices.set_busy_check({});
+    synth.set_read_wait({});
     device.set_responder({});
     synth.set_output({});
 }
