@@ -294,7 +294,7 @@ void AudioApp_Base::restore_host_controls(const juce::XmlElement& controls)
         const int value = control->getIntAttribute("val");
         if (value < p.min || value > p.max)
             continue;
-        // The control's position comes back; what it drives comes back with the patch.
+        // The position comes back and nothing is sent: what reaches the synth is the patch.
         p.set_val(value);
         p.set_awaiting_update(true, false);
         params->restore_host_value(p, value);

@@ -512,9 +512,9 @@ public:
     /** The synth parameter (or placeholder) of a host slot; null outside. */
     Parameter* get_host_param(int host_index) const;
     /** Whether a host's change of the parameter reaches it: not for a placeholder (nothing is
-        behind it) nor a text (a host's number cannot hold one). Every host parameter stays
-        automatable all the same: hosts that list only automatable parameters number them by
-        that list, and a project's automation keeps its parameters only while it stays whole. */
+        behind it) nor a text (a host's number cannot hold one). Both stay automatable all the
+        same: a host that lists only the automatable parameters numbers them in that list, and a
+        project's automation finds its parameters only while none drops out of it. */
     static bool takes_host_values(const Parameter& p);
     /** Shows a value restored from a host's state on the parameter's host parameter: it does not
         come back as a host edit, and the host, which reads the values after a state, is not
