@@ -25,6 +25,7 @@ constexpr int step_limit_s = 180;
 // holds and a synth parameter on each (the plug-in's values are whole steps, 0..127 at most).
 constexpr const char* host_values = "A|Custom 1|0.75;A|Voice Detune|1;B|Custom 2|1;B|Arp Mode|0";
 constexpr double half_step = 0.5 / 127.0;
+constexpr const char* ignored_automation = "Ignored automation data for non-automatable parameter";
 
 juce::File scripts()
 {
@@ -61,6 +62,15 @@ struct Run
         for (const auto& line : lines)
             n += line.contains(text) ? 1 : 0;
         return n;
+    }
+    /** The output for a failure's message, without the host's many lines about automation. */
+    juce::String text() const
+    {
+        juce::StringArray kept;
+        for (const auto& line : lines)
+            if (!line.contains(ignored_automation))
+                kept.add(line);
+        return kept.joinIntoString("\n");
     }
 };
 
@@ -128,7 +138,7 @@ TEST(Ardour, ScanTwoInstancesValuesRollSaveReopenAndRemovalWhileRolling)
               scanner.getFullPathName(), "-f", bundle.getFullPathName() },
             "scan.log");
     ASSERT_TRUE(scan.finished);
-    EXPECT_EQ(scan.exit_code, 0) << scan.lines.joinIntoString("\n");
+    EXPECT_EQ(scan.exit_code, 0) << scan.text();
     EXPECT_TRUE(plugin_files().isEmpty()) << plugin_files().joinIntoString("\n");
 
     const auto session = home.getChildFile("session");
@@ -144,9 +154,9 @@ TEST(Ardour, ScanTwoInstancesValuesRollSaveReopenAndRemovalWhileRolling)
         run({ session_tool.getFullPathName(), scripts().getChildFile("session.lua").getFullPathName() },
             "session.log");
     ASSERT_TRUE(first.finished);
-    ASSERT_EQ(first.exit_code, 0) << first.lines.joinIntoString("\n");
+    ASSERT_EQ(first.exit_code, 0) << first.text();
     const auto set = first.marked("SET");
-    ASSERT_EQ(set.size(), 4u) << first.lines.joinIntoString("\n");
+    ASSERT_EQ(set.size(), 4u) << first.text();
     for (const auto& s : set)
     {
         // SET track n label... value ok=true read back=v
@@ -172,9 +182,9 @@ TEST(Ardour, ScanTwoInstancesValuesRollSaveReopenAndRemovalWhileRolling)
         run({ session_tool.getFullPathName(), scripts().getChildFile("reopen.lua").getFullPathName() },
             "reopen.log");
     ASSERT_TRUE(second.finished);
-    ASSERT_EQ(second.exit_code, 0) << second.lines.joinIntoString("\n");
+    ASSERT_EQ(second.exit_code, 0) << second.text();
     const auto reopened = second.marked("REOPENED");
-    ASSERT_EQ(reopened.size(), 4u) << second.lines.joinIntoString("\n");
+    ASSERT_EQ(reopened.size(), 4u) << second.text();
     for (const auto& r : reopened)
     {
         // REOPENED track n set value label
@@ -186,9 +196,9 @@ TEST(Ardour, ScanTwoInstancesValuesRollSaveReopenAndRemovalWhileRolling)
     EXPECT_EQ(second.marked("REMOVED")[0][2], "0");
     EXPECT_EQ(second.marked("REMOVED")[0][3], "rolling=true");
     EXPECT_EQ(second.marked("DONE").size(), 1u);
-    // Ardour lets a host automate at most 512 parameters of one plug-in unless its user lifts
-    // the limit; it writes the automation lists of the rest into the session all the same and
-    // ignores them, with a warning each, when the session opens.
+    // Ardour automates at most 512 parameters of a plug-in unless its user lifts that limit; it
+    // writes the automation lists of the others into the session all the same, and ignores them
+    // with a warning each when the session opens.
     std::printf("Ardour's warnings of automation data it ignores on reopening: %d\n",
-                second.count("Ignored automation data for non-automatable parameter"));
+                second.count(ignored_automation));
 }
