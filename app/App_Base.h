@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/App_Interface.h"
+#include "app/SettingsFile.h"
 
 #include <mutex>
 #include <vector>
@@ -50,7 +51,7 @@ public:
                                                 const juce::String& processor);
 
 protected:
-    juce::ApplicationProperties startup_properties;
+    Settings_Files startup_properties;
 
 private:
     std::atomic<bool> log_held{ false };

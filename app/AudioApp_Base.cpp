@@ -6,6 +6,7 @@
 #include "app/InitialMIDI.h"
 #include "app/MIDIProcessor_Interface.h"
 #include "app/Notices.h"
+#include "app/SafeFile.h"
 #include "app/UpdateCheck.h"
 #include "app/UserFolders.h"
 #include "midi/db/BrowserDB.h"
@@ -100,6 +101,7 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
     {
         home_writes_held = true;
         hold_log();
+        startup_properties.hold_writes(true);
         main_properties.hold_writes(true);
     }
 
@@ -107,6 +109,23 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
                                                      favourite_slots, 1, 1, -1);
     plugin_favourites = std::make_unique<nep_midi::Presets>(favourites_name, favourite_word, favourites_name,
                                                             favourite_slots, 1, 1, -1);
+
+    // A settings write that finds the disk full is told to the user, whichever save made it.
+    auto report = [this, token = std::weak_ptr<bool>(alive)](const juce::File& file,
+                                                             nep_app::Write_Result why) {
+        if (why != nep_app::Write_Result::disk_full)
+            return;
+        auto show = [this, token, file, why] {
+            if (!token.expired())
+                write_failed(file, why, settings_what);
+        };
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            show();
+        else
+            juce::MessageManager::callAsync(show);
+    };
+    main_properties.set_on_failure(report);
+    startup_properties.set_on_failure(report);
 }
 
 AudioApp_Base::~AudioApp_Base()
@@ -227,6 +246,8 @@ void AudioApp_Base::init(bool full)
                                    ? juce::String(host.getHostDescription())
                                    : juce::String("Standalone");
 
+        // Before any settings file is read: what an interrupted write left beside them goes.
+        nep_app::Safe_File::remove_stale_temporary_files(nep_app::UserFolders::settings());
         log_msg({}, false, true);
         log_msg("Version: " + get_app_version() + "; " +
                     nep_app::Clock::get().now_time().toString(true, true, true, false) + " - " +
@@ -304,6 +325,7 @@ void AudioApp_Base::complete_synth_setup(bool force)
 
     init_presets(false);
     data_init_completed();
+    load_start_vmacros();
 
     if (favourites != nullptr && storage_root.isNotEmpty())
     {
@@ -311,6 +333,7 @@ void AudioApp_Base::complete_synth_setup(bool force)
         keep_aside_if_unreadable(file, false);
         if (file.existsAsFile())
             nep_midi::FileIO::load_presets(file.getFullPathName(), favourites_name, favourites.get(), false);
+        nep_midi::FileIO::note_shared_base(file, *favourites);
     }
 
     refresh_patch_sources();
@@ -337,9 +360,9 @@ void AudioApp_Base::rebuild_parameter_maps()
             bound_controls[p->name_path] = p->control;
 
     // The ports' lookup tables, the virtual macros and the modulator slots point at the
-    // parameters about to go: they are emptied, and the controls and the control port's map are
-    // bound again after the rebuild (the macros get their destinations from the next patch load,
-    // the modulator slots from their page).
+    // parameters about to go: they are emptied, and the controls, the control port's map and the
+    // macros' links are made again after the rebuild (the macros get their destinations from the
+    // next patch load, the modulator slots from their page).
     juce::String controller_map;
     if (engine != nullptr)
     {
@@ -380,6 +403,7 @@ void AudioApp_Base::rebuild_parameter_maps()
                     engine->register_update(0, p->index, control, -1, false);
             if (controller_map.isNotEmpty())
                 engine->restore_controller_midi_map(juce::StringArray::fromTokens(controller_map, ",", {}));
+            engine->vmacros.link(*collection);
         }
     }
 
@@ -394,6 +418,19 @@ void AudioApp_Base::rebuild_parameter_maps()
         if (p->morph_list)
             collection->set_up_list_2.push_back(p.get());
     }
+}
+
+void AudioApp_Base::load_start_vmacros()
+{
+    // Patch 0's macro settings hold from the start, whether or not a window is ever built (a
+    // plug-in whose editor stays closed).
+    auto* set = get_presets_in_use();
+    if (set == nullptr || set->size() < 1)
+        return;
+    if (auto* patch = set->get(0, false, true, true))
+        patch->load_vmacros();
+    if (auto* engine = get_midi_processor())
+        engine->vmacros.send = true;
 }
 
 void AudioApp_Base::apply_exclusions()
@@ -439,7 +476,12 @@ void AudioApp_Base::save_favourites()
         return;
     release_home_writes();
     const auto file = juce::File(storage_root).getChildFile(favourites_file);
-    nep_midi::FileIO::save_presets(file.getFullPathName(), favourites_name, favourites.get(), false);
+    // Another window or plug-in instance may have stored favourites meanwhile: they stay.
+    using nep_midi::FileIO;
+    if (const auto result = FileIO::save_shared_set(file, favourites_name, *favourites);
+        result != FileIO::WriteResult::written)
+        FileIO::show_failure(FileIO::write_failure_title(result),
+                             FileIO::write_failure_text(result, file, "the favourites"));
 }
 
 void AudioApp_Base::keep_aside_if_unreadable(const juce::File& file, bool settings)
@@ -448,6 +490,24 @@ void AudioApp_Base::keep_aside_if_unreadable(const juce::File& file, bool settin
                                                    [this](const juce::String& line) { log_msg(line); }) &&
         settings)
         nep_midi::Kept_Aside_Notice::note(nep_midi::Kept_Aside_Notice::Kind::settings, file.getFileName());
+}
+
+void AudioApp_Base::remove_interrupted_writes()
+{
+    // Every folder the program writes into by itself: the maker's folder, the storage folder and
+    // its own folders (slots, user banks). The documents folder above them is other programs'
+    // too, whose writes under way hold no lock. Other instances' writes under way keep their
+    // files.
+    juce::Array<juce::File> folders{ nep_app::UserFolders::maker_folder() };
+    const juce::File root(storage_root);
+    if (root.isDirectory())
+    {
+        folders.add(root);
+        for (const auto& entry : juce::RangedDirectoryIterator(root, false, "*", juce::File::findDirectories))
+            folders.add(entry.getFile());
+    }
+    for (const auto& folder : folders)
+        nep_app::Safe_File::remove_stale_temporary_files(folder);
 }
 
 void AudioApp_Base::check_storage_writable()
@@ -477,11 +537,13 @@ void AudioApp_Base::release_home_writes()
     }
     home_writes_held = false;
     release_log();
+    startup_properties.hold_writes(false);
     main_properties.hold_writes(false);
     if (storage_root.isEmpty() || !data_access_set_up)
         return;
 
     check_storage_writable();
+    remove_interrupted_writes();
     if (storage_read_only)
         return;
     const juce::File root(storage_root);
@@ -513,7 +575,10 @@ void AudioApp_Base::setup_data_access()
     auto root = nep_app::UserFolders::maker_folder().getChildFile(get_properties_file_name(false));
     storage_root = root.getFullPathName();
     if (!home_writes_held)
+    {
         check_storage_writable();
+        remove_interrupted_writes();
+    }
     storage_root_set();
     // The user's own patch and bank files start next to the program's.
     nep_midi::FileIO::set_documents_folder(root);

@@ -191,8 +191,19 @@ void MySlider::set_param(nep_midi::Parameter* p)
     // The slider takes its colour from the palette entry of the parameter's colour index.
     const auto c = p->colour_index != -1 && p->owner != nullptr ? p->owner->get_colour(p->colour_index)
                                                                  : juce::Colours::white;
-    setColour(juce::Slider::thumbColourId, c);
-    setColour(juce::Slider::rotarySliderFillColourId, c);
+    const bool changed = findColour(juce::Slider::thumbColourId) != c ||
+                         !isColourSpecified(juce::Slider::thumbColourId) ||
+                         findColour(juce::Slider::rotarySliderFillColourId) != c ||
+                         !isColourSpecified(juce::Slider::rotarySliderFillColourId);
+    if (changed)
+    {
+        {
+            const juce::ScopedValueSetter<bool> hold(holding_colours, true);
+            setColour(juce::Slider::thumbColourId, c);
+            setColour(juce::Slider::rotarySliderFillColourId, c);
+        }
+        juce::Slider::colourChanged();
+    }
     if (label != nullptr && label_colour_index != -1 && p->owner != nullptr)
         label->setColour(juce::Label::textColourId, p->owner->get_colour(label_colour_index));
 }
@@ -319,6 +330,12 @@ void MySlider::valueChanged()
     const double range = getMaximum() - getMinimum();
     const int index = range != 0.0 ? (int) (getValue() / range * (n - 1)) : 0;
     select_combo_index(index);
+}
+
+void MySlider::colourChanged()
+{
+    if (!holding_colours)
+        juce::Slider::colourChanged();
 }
 
 void MySlider::lookAndFeelChanged()

@@ -67,6 +67,7 @@ public:
     void comboBoxChanged(juce::ComboBox* c) override;
     void valueChanged() override;
     void lookAndFeelChanged() override;
+    void colourChanged() override;
     void paint(juce::Graphics& g) override;
     void resized() override;
     void mouseDown(const juce::MouseEvent& e) override;
@@ -115,6 +116,9 @@ public:
 
 private:
     bool automatic_msb() const;
+    // While set, a colour set does not rebuild the slider's parts (value box): the caller does
+    // that once for all its colours.
+    bool holding_colours = false;
     /** The text the slider shows for `v`, without touching its combo. */
     juce::String text_of(double v);
     double display_value(double v) const;

@@ -49,12 +49,22 @@ public:
 
     // The editor, in a desktop window at the top-left of the screen.
     bool open_editor();
+    /** The last `open_editor`'s parts: the plug-in making its editor, and the host's window made
+        around it (which lays the editor out); its first paint follows in the message loop. */
+    struct Open_Times
+    {
+        double build_ms = 0.0;
+        double window_ms = 0.0;
+    };
+    Open_Times last_open;
     void close_editor();
     juce::AudioProcessorEditor* editor() { return editor_component; }
     /** The editor's area on the screen. */
     juce::Rectangle<int> editor_screen_bounds() const;
     /** Resizes the editor as a user resizing the host's window does. */
     void resize_editor(int width, int height);
+    /** Moves the editor's window to a point of the screen (where another host's window is not). */
+    void move_editor(juce::Point<int> top_left);
 
     juce::MemoryBlock get_state();
     void set_state(const juce::MemoryBlock& state);
