@@ -899,13 +899,21 @@ TEST_F(Plugin_In_Host, TheAudioThreadNeitherAllocatesNorWaitsWhileTheSynthStream
     // What the blocks brought arrived: the host's notes at the synth, the resonance's last value
     // at the synth, the synth's last cutoff at the host.
     ASSERT_TRUE(run_until([&] { return host_shows_cutoff(*streamed, streamed_values); }));
-    ASSERT_TRUE(wait_for_quiet_link());
-    const auto sent = synth.sent_bytes();
-    const auto note_ons = std::count_if(sent.begin(), sent.end(), [](const std::vector<juce::uint8>& m) {
-        return m.size() == 3 && (m[0] & 0xf0) == 0x90 && m[1] == 60 && m[2] > 0;
+    // The blocks ran faster than a device plays them: what they handed to the "Host MIDI"
+    // thread may still be on its way to the synth on a loaded machine.
+    std::vector<std::vector<juce::uint8>> sent;
+    long note_ons = 0;
+    const bool arrived = run_until([&] {
+        sent = synth.sent_bytes();
+        note_ons = (long) std::count_if(sent.begin(), sent.end(), [](const std::vector<juce::uint8>& m) {
+            return m.size() == 3 && (m[0] & 0xf0) == 0x90 && m[1] == 60 && m[2] > 0;
+        });
+        return note_ons >= notes_played && contains_run(sent, resonance_nrpn(last_automated));
     });
     EXPECT_GE(note_ons, notes_played);
     EXPECT_TRUE(contains_run(sent, resonance_nrpn(last_automated)));
+    ASSERT_TRUE(arrived);
+    ASSERT_TRUE(wait_for_quiet_link());
 }
 
 namespace
