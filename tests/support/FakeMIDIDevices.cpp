@@ -9,6 +9,11 @@
 
 namespace tonvane_test
 {
+namespace
+{
+constexpr int send_window_spins = 20000; // some microseconds
+} // namespace
+
 class FakeMIDIDevices::FakeInput : public nep_midi::MIDIDevices::Input
 {
 public:
@@ -49,13 +54,15 @@ public:
 
     void send(const juce::MidiMessage& message) override
     {
-        // A back end that is not safe for concurrent sends: notice overlapping callers.
+        // A back end that is not safe for concurrent sends: notice overlapping callers. A short
+        // spin holds the window open; yielding there instead hands the core away for a whole time
+        // slice on a loaded machine, at every message of a transfer.
         const int inside = ++device.in_send;
         for (int seen = device.most_in_send.load(); inside > seen;)
             if (device.most_in_send.compare_exchange_weak(seen, inside))
                 break;
-        for (int i = 0; i < 50; ++i)
-            std::this_thread::yield();
+        for (int i = 0; i < send_window_spins && device.in_send.load(std::memory_order_relaxed) == inside; ++i)
+            std::atomic_signal_fence(std::memory_order_seq_cst);
         --device.in_send;
 
         std::function<void(const juce::MidiMessage&)> responder;
