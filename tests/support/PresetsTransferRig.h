@@ -55,8 +55,11 @@ struct Presets_Transfer_Rig : Fresh_Home
 
     ~Presets_Transfer_Rig()
     {
-        // A progress window still open is closed with the rest.
-        (void) run_messages_until([this] { return dialogs.running_progress() == 0; });
+        // A progress window still open is closed with the rest. When its work has not ended (the
+        // test stopped at a failed wait) it is cancelled and waited for: it still uses the
+        // application, the panel and the window that go below.
+        if (!run_messages_until([this] { return dialogs.running_progress() == 0; }))
+            (void) dialogs.end_progress();
         panel.reset();
         window.reset();
         devices.set_busy_check({});

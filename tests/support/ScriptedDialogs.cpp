@@ -1,5 +1,7 @@
 #include "support/ScriptedDialogs.h"
 
+#include "support/MessageLoop.h"
+
 #include <juce_events/juce_events.h>
 
 namespace tonvane_test
@@ -190,6 +192,23 @@ bool ScriptedDialogs::cancel_progress()
         (*it)->cancel();
         return true;
     }
+    return false;
+}
+
+bool ScriptedDialogs::end_progress(int limit_ms)
+{
+    for (auto& run : runs)
+        if (!run->finished)
+            run->cancel();
+    const auto all_done = [this] { return running_progress() == 0; };
+    if (run_messages_until(all_done, limit_ms))
+        return true;
+    // Told to stop, the work ends after its current step: wait for it, then run its `done`,
+    // which it has posted by then.
+    for (auto& run : runs)
+        if (!run->finished && run->thread.joinable())
+            run->thread.join();
+    (void) run_messages_until(all_done, limit_ms);
     return false;
 }
 

@@ -68,6 +68,12 @@ public:
     /** Progress windows whose `done` has not run yet. */
     int running_progress() const;
 
+    /** Presses Cancel in every progress window that has not finished and runs the loop until
+        their `done` has run; when that takes longer than `limit_ms` of a quiet machine, waits for
+        their work to end and runs what it posted. False when the loop alone did not finish them.
+        A rig whose test stopped at a failed wait calls it before anything the work uses goes. */
+    bool end_progress(int limit_ms = 10000);
+
     /** Answers the oldest request still waiting. False when none waits. */
     bool answer_pending(const Answer& answer);
 
