@@ -350,8 +350,7 @@ std::function<bool(const juce::File&)> make_writer(nep_midi::Presets& store, int
 void take_image(nep_midi::Preset& patch, const juce::MemoryBlock& bytes)
 {
     fill_image(patch, bytes);
-    patch.get_data().vals.clear();
-    patch.get_data().text_vals.clear();
+    patch.clear_for_read();
     patch.set_name({}, false);
     // -1: the set's own SysEx category; the slot is not a category.
     patch.from_sysex(true, false, -1);

@@ -86,6 +86,7 @@ bool FileIO::apply_sysex_bank(const juce::MemoryBlock& bytes, Presets& set, MIDI
 
         if (slot != nullptr)
         {
+            slot->clear_for_read();
             slot->from_sysex(true, false, -1);
             slot->set_name(name, false);
             auto_save(midi, *slot);
@@ -135,6 +136,7 @@ void FileIO::load_sysex_bank(const juce::String& path_or_ext, Presets* set, bool
                 copy_payload(*slot, static_cast<const juce::uint8*>(image->getData()) + layout.header,
                              layout.length);
                 slot->set_name(slot->get_sysex_buf().get_name(), false);
+                slot->clear_for_read();
                 slot->from_sysex(true, false, -1);
                 ++loaded;
             }

@@ -131,11 +131,14 @@ void Preset::restore(const juce::XmlElement& e)
 {
     const bool full = get_switch(full_name_switch, true);
     auto* set = owner_set();
+    const int version = int_attribute(e, "version", 1);
+    // The element is the whole patch: what it leaves out (every default, an empty mapping) is
+    // never what the patch held before.
+    clear_for_read();
+    set_defaults({}, false, false, false, -1, version);
 
     if (const auto* values = first_child(e, parameters_tag))
     {
-        const int version = int_attribute(e, "version", 1);
-        set_defaults({}, false, false, false, -1, version);
         if (m_params != nullptr)
         {
             // One pass over the attributes: indexed access walks the attribute list each time.
