@@ -100,6 +100,9 @@ public:
     void set_capabilities() override {}
     void show_tvcontrol_menu() override;
     bool has_completed_init() const override { return init_completed; }
+    /** True once a main window ran its start-up: a later window is built again over the
+        running engine (a plug-in's editor closed and opened). Message thread. */
+    bool window_started = false;
     bool is_ext_app() const override { return ext_app; }
     const Options& get_options() const override { return options; }
     /** The edition's options; set before the window is built (`post_create`). */

@@ -449,11 +449,11 @@ void MainGUI::presets_ui_show_needs_send(bool needs)
         presets_ui->show_needs_send(needs);
 }
 
-void MainGUI::presets_ui_set_store_name(const juce::String& name)
+void MainGUI::presets_ui_set_store_name(const juce::String& name, bool of_slot)
 {
-    MainGUI_Base::presets_ui_set_store_name(name);
+    MainGUI_Base::presets_ui_set_store_name(name, of_slot);
     if (presets_ui != nullptr)
-        presets_ui->set_current_name(name);
+        presets_ui->set_current_name(name, of_slot);
 }
 
 int MainGUI::presets_ui_current_index() const

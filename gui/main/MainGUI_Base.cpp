@@ -468,7 +468,16 @@ void MainGUI_Base::let_notices_show()
 void MainGUI_Base::start_up()
 {
     auto* a = get_app();
-    start_up_load_patch();
+    // A window built again over a running engine keeps the sound the editor holds: no patch 0,
+    // no fetch replaces it.
+    auto* base = nep_audio_app::app_base_of(a);
+    const bool rebuilt = base != nullptr && base->window_started;
+    if (base != nullptr)
+        base->window_started = true;
+    if (!rebuilt)
+        start_up_load_patch();
+    else if (auto* params = collection())
+        params->update_ui(false); // the new controls show the values the engine holds
     if (!nep_app::AppState::touch_form() && switch_on("has_setup"))
         set_zoom(zoom, true, false, false);
 
@@ -490,7 +499,8 @@ void MainGUI_Base::start_up()
         // The window's shortcuts work at once, before any click in it.
         if (isShowing())
             grabKeyboardFocus();
-        start_up_fetch();
+        if (!rebuilt)
+            start_up_fetch();
     }
 
     if (auto* engine = get_midi_proc())

@@ -287,6 +287,7 @@ void Audition::audition_file(const juce::File& file)
         std::memcpy(image.get_data(), static_cast<const juce::uint8*>(dump->getData()) + layout.header,
                     (size_t) layout.length);
         dump.reset();
+        temp->clear_for_read();
         temp->from_sysex(true, false, -1);
         temp->load_gui(options, false);
     }
@@ -294,6 +295,7 @@ void Audition::audition_file(const juce::File& file)
     {
         window->send_patch_image(*temp, set->get_sysex_cat(), 0);
         window->update_dirty_state(false, true);
+        window->hold_file_patch(*temp);
     }
     transfer_button.setEnabled(true);
 }

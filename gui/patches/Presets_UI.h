@@ -437,7 +437,13 @@ public:
     juce::Component* child(Child c);
 
     juce::String get_current_name() const;
-    void set_current_name(const juce::String& name);
+    /** `of_slot`: the name is the current slot's (a refill of the names renews it), not that of
+        a patch of no slot the editor took (the synth's, a file's), which a refill keeps. */
+    void set_current_name(const juce::String& name, bool of_slot = true);
+    /** The window was built again over a running engine: the panel shows and holds `slot`, the
+        one the engine plays, with the name `name` of the sound in the editor (the set's own
+        current slot is the one the build made current); nothing is loaded. */
+    void hold_slot(int slot, const juce::String& name);
     const Options& get_options() const { return options; }
     nep_midi::Presets* get_presets() const { return presets; }
 
@@ -577,6 +583,7 @@ private:
     Long_Press_Forwarder long_press_forwarder{ *this };
     mutable juce::CriticalSection name_lock;
     juce::String current_name;              // guarded by name_lock
+    bool name_of_slot = true;               // current_name is the current slot's; name_lock
     static bool showing_dialog;             // the discard question is on screen; message thread
     std::atomic<bool> tuning_mode{ false }; // the options' flag, for the SysEx callbacks
     nep_midi::Sysex_Processor* sysex_listened = nullptr;

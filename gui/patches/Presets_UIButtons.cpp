@@ -238,7 +238,12 @@ void Presets_UI::send_current()
     auto* patch = scratch_patch();
     if (patch == nullptr)
         return;
-    patch->save_gui(part_index, false, false);
+    {
+        // The sound goes to the synth, not into a slot: what counts as stored stays.
+        const nep_midi::Parameters::Stored_Values kept(parameters());
+        patch->save_gui(part_index, false, false);
+        kept.restore();
+    }
     auto* window = get_main_gui();
     if (window != nullptr)
     {

@@ -331,6 +331,18 @@ void Presets_UI::show_editor_patch_at(int slot)
     follow_upload_selectors();
 }
 
+void Presets_UI::hold_slot(int slot, const juce::String& name)
+{
+    if (presets == nullptr || slot < 0 || slot >= presets->size())
+        return;
+    current_index = slot;
+    const auto* patch = presets->get(slot, false, true, true);
+    set_current_name(name, patch != nullptr && patch->get_name(false, true) == name);
+    patch_number_label.setText(juce::String(slot + 1), juce::dontSendNotification);
+    select_slot(slot);
+    follow_upload_selectors();
+}
+
 void Presets_UI::follow_upload_selectors()
 {
     const std::pair<MultiCombo*, MultiCombo*> pairs[] = { { &upload_patch_selector, &preset_selector },

@@ -165,6 +165,9 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
     }
     kept_values.release();
     refresh_browser(has_patch_browse());
+    // The sound is a stored one now.
+    if (auto* window = get_main_gui(); window != nullptr && !options.tuning_mode)
+        window->release_held_patch();
 
     if (options.tuning_mode)
     {

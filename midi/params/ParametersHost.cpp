@@ -321,9 +321,15 @@ void Parameters::audioProcessorParameterChanged(juce::AudioProcessor*, int host_
     if (!decided && (p->cc != -1 || p->nrpn != -1))
         echo = get_curr_cc_val(*p) == p->get_midi_val(v, false, false);
 
-    const bool update_dirty = p->dc_flag ? false : (echo ? engine.midi_sets_dirty.load() : true);
+    // The host's echo of the editor's own write is an edit; one of a value the synth sent marks
+    // one only when incoming MIDI does.
+    const bool own_write = decided;
+    const bool update_dirty =
+        p->dc_flag ? false : ((echo && !own_write) ? engine.midi_sets_dirty.load() : true);
     if (!p->set_val((double) normalised, update_dirty))
         return;
+    if (!update_dirty)
+        p->patch_val = p->get_current_val(); // marks no edit: the patch's own value
     // The control shows the new value on the window's next refresh. A synth's value comes back
     // here later than its controller marked the parameter, and a refresh in between has
     // cleared that mark.
