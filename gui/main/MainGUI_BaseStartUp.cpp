@@ -47,15 +47,12 @@ void MainGUI_Base::post_create_patch_zero()
     if (auto* base = nep_audio_app::app_base_of(get_app()); base != nullptr && base->window_started)
     {
         // Built again over a running engine (an editor closed and opened): the editor still
-        // holds the slot its patch panel shows, and the macros are the engine's.
+        // holds the slot its patch panel shows.
         show_slot_held(*set);
         return;
     }
-    if (vmacros != nullptr)
-    {
-        patch->load_vmacros();
-        vmacros->send_values = true;
-    }
+    // The engine's macros took patch 0's settings at set-up: a plug-in's editor opened later
+    // keeps what the macros hold by then.
     if (!switch_on("has_patch_browse") || status_bar == nullptr)
         return;
     show_attributes(patch->get_category(false), patch->get_genre(false), patch->get_rating());
