@@ -183,7 +183,8 @@ void Patch_Reader::restore_plain(const Patch_Xml::Patch& e, const juce::String& 
     p.clear_for_read();
     if (!e.has_parameters || p.get_parameters() == nullptr)
     {
-        p.set_defaults({}, false, false, false, -1, version);
+        if (e.has_parameters || set_of(p) == nullptr || version != set_of(p)->get_version())
+            p.set_defaults({}, false, false, false, -1, version);
         p.set_name(name, false);
         p.set_loaded(true);
         return;

@@ -133,11 +133,14 @@ void Preset::restore(const juce::XmlElement& e)
     auto* set = owner_set();
     const int version = int_attribute(e, "version", 1);
     // The element is the whole patch: what it leaves out (every default, an empty mapping) is
-    // never what the patch held before.
+    // never what the patch held before. A patch without values reads each as its default; the
+    // defaults are written out where values follow or another version's defaults apply.
     clear_for_read();
-    set_defaults({}, false, false, false, -1, version);
+    const auto* values = first_child(e, parameters_tag);
+    if (values != nullptr || set == nullptr || version != set->get_version())
+        set_defaults({}, false, false, false, -1, version);
 
-    if (const auto* values = first_child(e, parameters_tag))
+    if (values != nullptr)
     {
         if (m_params != nullptr)
         {
