@@ -22,7 +22,7 @@ void App_Base::set_startup_property(const juce::String& key, const juce::String&
     {
         file->setValue(key, value);
         if (save)
-            file->saveIfNeeded();
+            file->save_if_needed();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/App_Interface.h"
+#include "app/SettingsFile.h"
 
 namespace nep_app
 {
@@ -37,6 +38,6 @@ public:
                                                 const juce::String& processor);
 
 protected:
-    juce::ApplicationProperties startup_properties;
+    Settings_Files startup_properties;
 };
 } // namespace nep_app

@@ -6,6 +6,7 @@
 #include "app/InitialMIDI.h"
 #include "app/MIDIProcessor_Interface.h"
 #include "app/Notices.h"
+#include "app/SafeFile.h"
 #include "app/UpdateCheck.h"
 #include "app/UserFolders.h"
 #include "midi/db/BrowserDB.h"
@@ -100,6 +101,23 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
                                                      favourite_slots, 1, 1, -1);
     plugin_favourites = std::make_unique<nep_midi::Presets>(favourites_name, favourite_word, favourites_name,
                                                             favourite_slots, 1, 1, -1);
+
+    // A settings write that finds the disk full is told to the user, whichever save made it.
+    auto report = [this, token = std::weak_ptr<bool>(alive)](const juce::File& file,
+                                                             nep_app::Write_Result why) {
+        if (why != nep_app::Write_Result::disk_full)
+            return;
+        auto show = [this, token, file, why] {
+            if (!token.expired())
+                write_failed(file, why, settings_what);
+        };
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            show();
+        else
+            juce::MessageManager::callAsync(show);
+    };
+    main_properties.set_on_failure(report);
+    startup_properties.set_on_failure(report);
 }
 
 AudioApp_Base::~AudioApp_Base()
@@ -219,6 +237,8 @@ void AudioApp_Base::init(bool full)
                                    ? juce::String(host.getHostDescription())
                                    : juce::String("Standalone");
 
+        // Before any settings file is read: what an interrupted write left beside them goes.
+        nep_app::Safe_File::remove_stale_temporary_files(nep_app::UserFolders::settings());
         log_msg({}, false, true);
         log_msg("Version: " + get_app_version() + "; " +
                     nep_app::Clock::get().now_time().toString(true, true, true, false) + " - " +
@@ -295,6 +315,7 @@ void AudioApp_Base::complete_synth_setup(bool force)
         keep_aside_if_unreadable(file, false);
         if (file.existsAsFile())
             nep_midi::FileIO::load_presets(file.getFullPathName(), favourites_name, favourites.get(), false);
+        nep_midi::FileIO::note_shared_base(file, *favourites);
     }
 
     refresh_patch_sources();
@@ -431,7 +452,12 @@ void AudioApp_Base::save_favourites()
     if (favourites == nullptr || storage_root.isEmpty())
         return;
     const auto file = juce::File(storage_root).getChildFile(favourites_file);
-    nep_midi::FileIO::save_presets(file.getFullPathName(), favourites_name, favourites.get(), false);
+    // Another window or plug-in instance may have stored favourites meanwhile: they stay.
+    using nep_midi::FileIO;
+    if (const auto result = FileIO::save_shared_set(file, favourites_name, *favourites);
+        result != FileIO::WriteResult::written)
+        FileIO::show_failure(FileIO::write_failure_title(result),
+                             FileIO::write_failure_text(result, file, "the favourites"));
 }
 
 void AudioApp_Base::keep_aside_if_unreadable(const juce::File& file, bool settings)
@@ -440,6 +466,24 @@ void AudioApp_Base::keep_aside_if_unreadable(const juce::File& file, bool settin
                                                    [this](const juce::String& line) { log_msg(line); }) &&
         settings)
         nep_midi::Kept_Aside_Notice::note(nep_midi::Kept_Aside_Notice::Kind::settings, file.getFileName());
+}
+
+void AudioApp_Base::remove_interrupted_writes()
+{
+    // Every folder the program writes into by itself: the maker's folder, the storage folder and
+    // its own folders (slots, user banks). The documents folder above them is other programs'
+    // too, whose writes under way hold no lock. Other instances' writes under way keep their
+    // files.
+    juce::Array<juce::File> folders{ nep_app::UserFolders::maker_folder() };
+    const juce::File root(storage_root);
+    if (root.isDirectory())
+    {
+        folders.add(root);
+        for (const auto& entry : juce::RangedDirectoryIterator(root, false, "*", juce::File::findDirectories))
+            folders.add(entry.getFile());
+    }
+    for (const auto& folder : folders)
+        nep_app::Safe_File::remove_stale_temporary_files(folder);
 }
 
 void AudioApp_Base::check_storage_writable()
@@ -462,6 +506,7 @@ void AudioApp_Base::setup_data_access()
     auto root = nep_app::UserFolders::maker_folder().getChildFile(get_properties_file_name(false));
     storage_root = root.getFullPathName();
     check_storage_writable();
+    remove_interrupted_writes();
     storage_root_set();
     // The user's own patch and bank files start next to the program's.
     nep_midi::FileIO::set_documents_folder(root);

@@ -393,13 +393,22 @@ protected:
     /** A settings or patch file read at start that cannot be read is kept aside (".bad") and
         logged; the start goes on with defaults. A settings file is also told to the user. */
     void keep_aside_if_unreadable(const juce::File& file, bool settings);
-    /** A file or folder of the auto-save could not be written: noted for `save_slot`, logged,
-        and shown unless the user knows already or the caller reports it itself. */
-    void write_failed(const juce::File& file);
+    /** A file or folder of the auto-save could not be written (`why`; `what`: "the patch"):
+        noted for `save_slot`, logged, and shown unless the user knows already or the caller
+        reports it itself. */
+    void write_failed(const juce::File& file, nep_app::Write_Result why = nep_app::Write_Result::cannot_open,
+                      const juce::String& what = {});
     /** The folder, created when missing; false (reported) when it cannot be. */
     bool make_folder(const juce::File& folder);
+    /** What a failed settings write did not save. */
+    static constexpr const char* settings_what = "the settings";
     bool save_reports_held = false;
-    juce::String failed_file;
+    /** Why the first write of a `save_slot` failed: the file that cannot be written, or that the
+        disk is full. */
+    juce::String failed_reason;
+    /** Removes the temporary files that writes interrupted in an earlier run (a crash, a kill)
+        left in the folders the program writes. */
+    void remove_interrupted_writes();
     /** Checks that the storage folder can be written; tells the user once when it cannot. */
     void check_storage_writable();
 

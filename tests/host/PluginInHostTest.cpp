@@ -7,6 +7,8 @@
 // host and a user do, through the VST3 interfaces, the MIDI that reaches the synth and the
 // pixels of its editor on the screen, and reaches it with the X server's mouse.
 #include "app/UserFolders.h"
+#include "gui/main/PatchInfoDisplay.h"
+#include "gui/setup/Setup.h"
 #include "midi/params/Parameter.h"
 #include "support/DeridTable.h"
 #include "support/FakeMIDIDevices.h"
@@ -14,6 +16,7 @@
 #include "support/MessageLoop.h"
 #include "support/PluginHost.h"
 #include "support/ProgramRig.h"
+#include "support/ProgramViews.h"
 #include "support/SynthEmulator.h"
 #include "support/TestHome.h"
 
@@ -649,4 +652,196 @@ TEST_F(Plugin_In_Host, SilentBlocksOnAnAudioThreadKeepWithinTheirBuffer)
     // The wall time is printed: on shared cores it also counts the time other programs ran.
     // The block's own processor time is what the plug-in spends, and it must fit the buffer.
     EXPECT_LT(audio.longest_cpu.load(), buffer_ms);
+}
+
+namespace
+{
+/** Where the user clicks in the editor to store a favourite, a rating and a setting, worked out
+    in the same program built in this process as the host's editor builds it (it lays its window
+    out the same way): each point in the editor's coordinates. */
+struct Click_Points
+{
+    juce::Point<int> favourites_button, settings_button, rating, patch_selector;
+    std::map<int, juce::Point<int>> favourite_store; // by favourite
+    std::map<int, juce::Point<int>> rating_cell;     // by rating
+    std::map<int, juce::Point<int>> patch_cell;      // by slot
+    std::map<juce::String, juce::Point<int>> toggle; // by text
+    int editor_width = 0;
+
+    explicit Click_Points(Program::Options o, const std::vector<int>& favourites,
+                          const std::vector<int>& slots, const std::vector<int>& ratings,
+                          const juce::StringArray& toggles)
+    {
+        o.plugin = true;
+        Program p(o);
+        auto* editor = p.processor().getActiveEditor();
+        editor_width = editor->getWidth();
+        auto at = [editor](juce::Component& c) {
+            return editor->getLocalPoint(&c, c.getLocalBounds().getCentre());
+        };
+        auto& window = p.window();
+
+        favourites_button = at(window.sub_panel.favourites_button);
+        auto& strip = tonvane_test::show_favourites(p);
+        for (int k : favourites)
+            favourite_store[k] = at(strip.slot(k, false)->store_button);
+
+        auto& selector = tonvane_test::patch_panel(p).preset_selector;
+        patch_selector = at(selector);
+        p.click(selector);
+        tonvane_test::require(p.wait_until([&] { return selector.grid_component().isShowing(); }),
+                              "the patches show");
+        for (int slot : slots)
+            patch_cell[slot] = at(*selector.grid_component().get_cell(slot));
+        p.key(juce::KeyPress(juce::KeyPress::escapeKey));
+
+        auto& stars = tonvane_test::status_bar(p).rating;
+        rating = at(stars);
+        p.click(stars);
+        tonvane_test::require(p.wait_until([&] { return stars.grid_component().isShowing(); }),
+                              "the ratings show");
+        for (int r : ratings)
+            rating_cell[r] = at(*stars.grid_component().get_cell(nep_gui::index_from_rating(r)));
+        p.key(juce::KeyPress(juce::KeyPress::escapeKey));
+
+        settings_button = at(window.sub_panel.settings_button);
+        p.click(window.sub_panel.settings_button);
+        for (const auto& text : toggles)
+        {
+            juce::ToggleButton* t = nullptr;
+            tonvane_test::require(p.wait_until([&] {
+                t = p.find<juce::ToggleButton>(
+                    [&](juce::ToggleButton& b) { return b.getButtonText() == text; });
+                return t != nullptr;
+            }),
+                                  "the settings page shows the switch");
+            toggle[text] = at(*t);
+        }
+    }
+};
+
+/** A click of the user's mouse at a point of the host's editor (`at` in the editor's coordinates
+    at its full size, `scale` its size now). */
+void click_editor(PluginHost& host, juce::Point<int> at, double scale)
+{
+    screen::move_to(host.editor_screen_bounds().getPosition() + (at.toDouble() * scale).roundToInt());
+    drain_messages(20);
+    screen::press();
+    drain_messages(20);
+    screen::release();
+    // What the click opens (a grid, a page) is there before the next one.
+    drain_messages(100);
+}
+
+juce::String shared_text(const juce::File& f)
+{
+    return f.loadFileAsString();
+}
+} // namespace
+
+TEST_F(Plugin_In_Host, TwoInstancesStoringInTurnKeepEveryItemOfBoth)
+{
+    // Each instance: favourites from patches of its own, a rating of a patch of its own, a
+    // switch of the settings page of its own.
+    const std::vector<int> first_favourites{ 0, 1, 2, 3 }, second_favourites{ 8, 9, 10, 11 };
+    const std::vector<int> slots{ 1, 2, 3, 4, 9, 10, 11, 12, 20, 40 };
+    const int first_rated = 20, second_rated = 40;
+    const juce::String first_switch = "Animate LFO", second_switch = "Show Envelope";
+    const auto options = user_settings();
+    Program::write_start_settings(options);
+    const Click_Points points(options, { 0, 1, 2, 3, 8, 9, 10, 11 }, slots, { 1, 3 },
+                              { first_switch, second_switch });
+    // The instances start on a home as the point-finding program found it.
+    tonvane_test::TestHome::current()->reset();
+    Program::write_start_settings(options);
+
+    ASSERT_NO_FATAL_FAILURE(load());
+    PluginHost second_host;
+    ASSERT_TRUE(second_host.load(*found[0])) << second_host.last_error;
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    ASSERT_TRUE(second_host.open_editor());
+    // Both editors made smaller, side by side: the mouse reaches each where it shows (a panel
+    // opened below a window makes it taller).
+    const double zoom = 0.55;
+    const auto full = host.editor()->getBounds().withZeroOrigin();
+    const juce::Rectangle<int> small(juce::roundToInt(full.getWidth() * zoom),
+                                     juce::roundToInt(full.getHeight() * zoom));
+    for (auto* h : { &host, &second_host })
+    {
+        h->resize_editor(small.getWidth(), small.getHeight());
+        ASSERT_TRUE(run_until([&] { return h->editor()->getBounds().withZeroOrigin() == small; }));
+    }
+    second_host.move_editor({ small.getWidth() + 10, 0 });
+    ASSERT_TRUE(run_messages_until([&] {
+        const auto b = second_host.editor_screen_bounds();
+        return b.getX() > small.getWidth() && !screen::uniform(screen::capture(b.withHeight(40)));
+    }));
+    const double scale = (double) small.getWidth() / points.editor_width;
+
+    const auto storage = nep_app::UserFolders::maker_folder().getChildFile("Tonvane-Derid");
+    const auto favourites = storage.getChildFile("favourites.xml");
+    const auto ratings = storage.getChildFile("DeridPatches_custom.xml");
+    const auto settings = nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties");
+    struct Instance
+    {
+        PluginHost& host;
+        const std::vector<int>& favourites;
+        int rated;
+        int rating;
+        juce::String toggle;
+    } instances[] = { { host, first_favourites, first_rated, 3, first_switch },
+                      { second_host, second_favourites, second_rated, 1, second_switch } };
+
+    for (auto& i : instances)
+        click_editor(i.host, points.favourites_button, scale);
+    // In turn: a favourite each, from a patch picked in the editor.
+    for (size_t k = 0; k < first_favourites.size(); ++k)
+        for (auto& i : instances)
+        {
+            const int favourite = i.favourites[k];
+            const int slot = favourite + 1;
+            click_editor(i.host, points.patch_selector, scale);
+            click_editor(i.host, points.patch_cell.at(slot), scale);
+            click_editor(i.host, points.favourite_store.at(favourite), scale);
+            ASSERT_TRUE(run_messages_until([&] {
+                return shared_text(favourites)
+                    .contains("index=\"" + juce::String(favourite) + "\" name=\"Init P" +
+                              juce::String(slot + 1) + "\"");
+            })) << "favourite "
+                << favourite;
+        }
+    for (auto& i : instances)
+    {
+        click_editor(i.host, points.patch_selector, scale);
+        click_editor(i.host, points.patch_cell.at(i.rated), scale);
+        click_editor(i.host, points.rating, scale);
+        click_editor(i.host, points.rating_cell.at(i.rating), scale);
+        ASSERT_TRUE(run_messages_until([&] {
+            return shared_text(ratings).contains("name=\"Init P" + juce::String(i.rated + 1) +
+                                                 "\" rating=\"" + juce::String(i.rating) + "\"");
+        }));
+    }
+    for (auto& i : instances)
+    {
+        click_editor(i.host, points.settings_button, scale);
+        click_editor(i.host, points.toggle.at(i.toggle), scale);
+        ASSERT_TRUE(run_messages_until([&] {
+            return shared_text(settings).contains(i.toggle == first_switch ? "name=\"animate_lfo\" val=\"1\""
+                                                                           : "name=\"show_env\" val=\"0\"");
+        }));
+    }
+    second_host.unload();
+    host.unload();
+
+    // Every item of both is in the files.
+    for (auto& i : instances)
+        for (int favourite : i.favourites)
+            EXPECT_TRUE(shared_text(favourites)
+                            .contains("index=\"" + juce::String(favourite) + "\" name=\"Init P" +
+                                      juce::String(favourite + 2) + "\""))
+                << favourite;
+    EXPECT_TRUE(shared_text(ratings).contains("name=\"Init P21\" rating=\"3\""));
+    EXPECT_TRUE(shared_text(ratings).contains("name=\"Init P41\" rating=\"1\""));
+    EXPECT_TRUE(shared_text(settings).contains("name=\"animate_lfo\" val=\"1\""));
+    EXPECT_TRUE(shared_text(settings).contains("name=\"show_env\" val=\"0\""));
 }
