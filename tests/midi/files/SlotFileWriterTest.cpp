@@ -1,6 +1,7 @@
 // The writer of initial slot files behind the window.
 #include "midi/files/SlotFileWriter.h"
 
+#include "midi/files/FileIO.h"
 #include "support/FileTestSupport.h"
 
 #include <gtest/gtest.h>
