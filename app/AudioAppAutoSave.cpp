@@ -141,10 +141,23 @@ void AudioApp_Base::wait_for_slot_files()
         initial_slot_files->wait();
 }
 
+void AudioApp_Base::write_first_start_files(nep_midi::Presets& set)
+{
+    if (set.slot_files)
+        write_initial_slot_files(set);
+    else
+        save_presets(&set);
+}
+
 void AudioApp_Base::create_missing_slot_files(nep_midi::Presets& set)
 {
     if (storage_root.isEmpty())
         return;
+    if (home_writes_held)
+    {
+        slot_files_pending = true;
+        return;
+    }
     const auto folder = juce::File(storage_root).getChildFile(set.folder_word);
     // The first start's writer is still at work there: every slot it covers is read from memory.
     if (initial_slot_files != nullptr && !initial_slot_files->is_done() &&
@@ -170,6 +183,7 @@ void AudioApp_Base::save_presets(nep_midi::Presets* set, int, int)
 {
     if (set == nullptr || storage_root.isEmpty())
         return;
+    release_home_writes();
     const auto folder = juce::File(storage_root).getChildFile(set->folder_word);
     if (make_folder(folder))
         write_slot_files(*set, folder, 0, set->size() - 1);
@@ -178,6 +192,8 @@ void AudioApp_Base::save_presets(nep_midi::Presets* set, int, int)
 bool AudioApp_Base::do_auto_save_new(int slot, bool settings_only, bool whole_file_allowed,
                                      bool slot_files_forced)
 {
+    // Storing a patch or a setting is a use of the plug-in.
+    release_home_writes();
     if (settings_only)
         return do_auto_save(true, whole_file_allowed, slot_files_forced);
     if (!get_switch("new_auto_save"))
@@ -210,6 +226,7 @@ bool AudioApp_Base::do_auto_save_new(int slot, bool settings_only, bool whole_fi
 
 bool AudioApp_Base::do_auto_save(bool settings_only, bool, bool)
 {
+    release_home_writes();
     auto* engine = get_midi_processor();
     if (midi_proc == nullptr || !midi_proc->is_startup_complete())
         return false;
@@ -246,6 +263,7 @@ bool AudioApp_Base::do_auto_save(bool settings_only, bool, bool)
 
 bool AudioApp_Base::do_seq_auto_save(bool only_with_patch_files)
 {
+    release_home_writes();
     if (midi_proc == nullptr || !midi_proc->is_startup_complete())
         return false;
     if (only_with_patch_files && !separate_patch_files)

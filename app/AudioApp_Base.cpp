@@ -97,6 +97,14 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
 
     plugin_instance = ++m_plugin_instance_count;
 
+    if (AS::m_vst || AS::m_vst3 || AS::m_au)
+    {
+        home_writes_held = true;
+        hold_log();
+        startup_properties.hold_writes(true);
+        main_properties.hold_writes(true);
+    }
+
     favourites = std::make_unique<nep_midi::Presets>(favourites_name, favourite_word, favourites_name,
                                                      favourite_slots, 1, 1, -1);
     plugin_favourites = std::make_unique<nep_midi::Presets>(favourites_name, favourite_word, favourites_name,
@@ -159,7 +167,8 @@ AudioApp_Base::~AudioApp_Base()
     app_state.reset();
 
     m_skins.clear();
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    if (laf != nullptr)
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     laf.reset();
 
     // Both destructors write pending changes.
@@ -269,11 +278,11 @@ void AudioApp_Base::init(bool full)
             break;
         }
     }
-    if (!bounds_set && !nep_app::AppState::m_phone && !nep_app::AppState::m_tablet)
-    {
-        if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-            nep_app::AppState::m_startup_bounds = display->userArea.withTrimmedBottom(25);
-    }
+    // A plug-in asks for the screen when its window is built: a host's scan makes the instance
+    // and drops it, and asking the desktop for its screens takes a while.
+    startup_bounds_pending = !bounds_set && !nep_app::AppState::m_phone && !nep_app::AppState::m_tablet;
+    if (!nep_app::AppState::plugin_build())
+        find_startup_bounds();
 
     main_properties.setStorageParameters(properties_options(
         ext_app ? "Tonvane-ext-" + juce::String(ext_app_number) : get_properties_file_name(false),
@@ -287,6 +296,15 @@ void AudioApp_Base::init(bool full)
 
     init_app(true);
     complete_synth_setup(false);
+}
+
+void AudioApp_Base::find_startup_bounds()
+{
+    if (!startup_bounds_pending)
+        return;
+    startup_bounds_pending = false;
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        nep_app::AppState::m_startup_bounds = display->userArea.withTrimmedBottom(25);
 }
 
 void AudioApp_Base::complete_synth_setup(bool force)
@@ -371,7 +389,12 @@ void AudioApp_Base::rebuild_parameter_maps()
 
         using AS = nep_app::AppState;
         if (AS::m_vst || AS::m_vst3 || AS::m_au)
+        {
             collection->create_host_map(collection->host_reserve != 0 ? collection->host_reserve : 32);
+            // The host shows every parameter at its default until a patch is loaded: the
+            // parameters hold the same, so that a state saved before then keeps that sound.
+            collection->set_defaults(false, false, juce::dontSendNotification, -1, {});
+        }
 
         if (engine != nullptr)
         {
@@ -451,6 +474,7 @@ void AudioApp_Base::save_favourites()
 {
     if (favourites == nullptr || storage_root.isEmpty())
         return;
+    release_home_writes();
     const auto file = juce::File(storage_root).getChildFile(favourites_file);
     // Another window or plug-in instance may have stored favourites meanwhile: they stay.
     using nep_midi::FileIO;
@@ -498,6 +522,51 @@ void AudioApp_Base::check_storage_writable()
                            storage_write_error_title, storage_root + "\n\n" + storage_not_saved_text);
 }
 
+void AudioApp_Base::release_home_writes()
+{
+    if (!home_writes_held)
+        return;
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        std::weak_ptr<bool> token = alive;
+        juce::MessageManager::callAsync([this, token] {
+            if (!token.expired())
+                release_home_writes();
+        });
+        return;
+    }
+    home_writes_held = false;
+    release_log();
+    startup_properties.hold_writes(false);
+    main_properties.hold_writes(false);
+    if (storage_root.isEmpty() || !data_access_set_up)
+        return;
+
+    check_storage_writable();
+    remove_interrupted_writes();
+    if (storage_read_only)
+        return;
+    const juce::File root(storage_root);
+    if (auto* set = presets.get())
+    {
+        const auto folder = root.getChildFile(set->folder_word);
+        if (!folder.isDirectory())
+        {
+            write_first_start_files(*set);
+            // Read from their files from now on, as at every later start.
+            if (set->slot_files && data_initialised && get_switch("new_auto_save"))
+                set->set_slot_folder(folder);
+        }
+        else if (slot_files_pending)
+        {
+            create_missing_slot_files(*set);
+        }
+        slot_files_pending = false;
+    }
+    if (auto* set = multis.get(); set != nullptr && !root.getChildFile(set->folder_word).isDirectory())
+        save_presets(set);
+}
+
 void AudioApp_Base::setup_data_access()
 {
     if (data_access_set_up)
@@ -505,8 +574,11 @@ void AudioApp_Base::setup_data_access()
 
     auto root = nep_app::UserFolders::maker_folder().getChildFile(get_properties_file_name(false));
     storage_root = root.getFullPathName();
-    check_storage_writable();
-    remove_interrupted_writes();
+    if (!home_writes_held)
+    {
+        check_storage_writable();
+        remove_interrupted_writes();
+    }
     storage_root_set();
     // The user's own patch and bank files start next to the program's.
     nep_midi::FileIO::set_documents_folder(root);

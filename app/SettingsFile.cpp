@@ -63,7 +63,9 @@ Settings_File::Settings_File(const juce::File& f, const Options& o)
 Settings_File::~Settings_File()
 {
     delay.stopTimer();
-    save_if_needed();
+    // Held changes go with the object: the home of an instance nobody used is left as it was.
+    if (!held)
+        save_if_needed();
     // A write that failed was reported; JUCE's own writer must not try again as the base goes.
     setNeedsToBeSaved(false);
 }
@@ -81,6 +83,11 @@ bool Settings_File::save_if_needed()
 bool Settings_File::save_now()
 {
     delay.stopTimer();
+    {
+        const juce::ScopedLock lock(getLock());
+        if (held)
+            return true;
+    }
     const auto f = getFile();
     if (do_not_save || f == juce::File() || f.isDirectory() || !f.getParentDirectory().createDirectory())
     {
@@ -125,6 +132,16 @@ bool Settings_File::save_now()
     return false;
 }
 
+void Settings_File::hold_writes(bool h)
+{
+    {
+        const juce::ScopedLock lock(getLock());
+        held = h;
+    }
+    if (!h)
+        save_if_needed();
+}
+
 bool Settings_File::save_if_needed(juce::PropertiesFile& file)
 {
     if (auto* own = dynamic_cast<Settings_File*>(&file))
@@ -166,7 +183,16 @@ Settings_File* Settings_Files::getUserSettings()
     {
         file = std::make_unique<Settings_File>(options);
         file->on_failure = on_failure;
+        if (held)
+            file->hold_writes(true);
     }
     return file.get();
+}
+
+void Settings_Files::hold_writes(bool h)
+{
+    held = h;
+    if (file != nullptr)
+        file->hold_writes(h);
 }
 } // namespace nep_app

@@ -32,7 +32,8 @@ public:
 
     /** Writes the file when a value changed since it was read or last written. */
     bool save_if_needed();
-    /** Writes this instance's changes into the file. */
+    /** Writes this instance's changes into the file (while held: keeps them pending and
+        reports success). */
     bool save_now();
     /** How the last write went. */
     Write_Result last_result() const { return last; }
@@ -40,6 +41,10 @@ public:
     /** Told of every write that failed (on the thread that wrote). */
     using Failure = std::function<void(const juce::File&, Write_Result)>;
     Failure on_failure;
+
+    /** While held nothing is written: changes wait, and a file that goes while held drops them.
+        Releasing writes what waits. */
+    void hold_writes(bool held);
 
     /** The file's own writer when it is a Settings_File, JUCE's otherwise. */
     static bool save_if_needed(juce::PropertiesFile& file);
@@ -63,6 +68,7 @@ private:
     // from them in memory is this instance's change.
     juce::StringPairArray synced;
     Write_Result last = Write_Result::written;
+    bool held = false;
 };
 
 /** Owns the settings file, opened on first use: the part of JUCE's application properties that
@@ -79,10 +85,13 @@ public:
     Settings_File* getUserSettings();
     /** Writes pending changes and closes the file. */
     void closeFiles() { file.reset(); }
+    /** `Settings_File::hold_writes`, for the file open now and the one opened later. */
+    void hold_writes(bool held);
 
 private:
     juce::PropertiesFile::Options options;
     Settings_File::Failure on_failure;
     std::unique_ptr<Settings_File> file;
+    bool held = false;
 };
 } // namespace nep_app

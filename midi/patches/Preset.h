@@ -164,6 +164,8 @@ public:
     /** A patch of the same kind on the same engine, in no set, to decode this one's image into
         without touching it. */
     virtual std::unique_ptr<Preset> make_scratch() const;
+    /** Whether `load_gui` for the part `part_index` sets the parameter from this patch. */
+    bool loads(const Parameter& p, int part_index, bool load_excluded) const;
     int save_gui(int index, bool dirty_only, bool refresh_dirty_state) override;
     void load_vmacros();
 
@@ -171,8 +173,7 @@ public:
     void restore(const juce::XmlElement& e) override;
     void store(juce::XmlElement& e) override;
 
-    //==============================================================================
-    nep_app::Presets_Interface* get_owner() const { return m_owner; }
+    //=======================================================================    nep_app::Presets_Interface* get_owner() const { return m_owner; }
     void set_owner(nep_app::Presets_Interface* owner) { m_owner = owner; }
     MIDIProcessor* get_midi_processor() const { return m_midi_proc; }
     Parameters* get_parameters() const { return m_params; }

@@ -201,3 +201,31 @@ TEST(SettingsFile, TwoInstancesWritingAlternatelyKeepEachOthersValues)
     EXPECT_EQ(rebuilt.getValue("late"), "1");
     EXPECT_EQ(path.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*_temp*").size(), 0);
 }
+
+TEST(SettingsFile, WhileHeldNothingIsWrittenAndAFileThatGoesHeldDropsItsChanges)
+{
+    // Released: what waited is written. Gone while held: nothing, not even by JUCE's own
+    // destructor.
+    for (const bool released : { true, false })
+    {
+        SCOPED_TRACE(released ? "released" : "gone while held");
+        const auto path = settings_path("held.settings");
+        {
+            nep_app::Settings_File file(path, xml_options());
+            file.hold_writes(true);
+            file.setValue("zoom", "1.5");
+            EXPECT_TRUE(file.save_if_needed()) << "a held write is no failure";
+            EXPECT_TRUE(file.save_now());
+            EXPECT_FALSE(path.exists());
+            EXPECT_TRUE(file.needsToBeSaved());
+            if (released)
+            {
+                file.hold_writes(false);
+                EXPECT_FALSE(file.needsToBeSaved());
+            }
+        }
+        EXPECT_EQ(path.existsAsFile(), released);
+        if (released)
+            EXPECT_EQ(nep_app::Settings_File(path, xml_options()).getValue("zoom"), "1.5");
+    }
+}

@@ -22,9 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <thread>
@@ -165,6 +169,68 @@ int differing_pixels(const juce::Image& a, const juce::Image& b)
         }
     return n;
 }
+
+/** The files under the test's home, by path from it (a host's own files, such as the bundle a
+    test copies there, excepted by the caller). */
+juce::StringArray files_in_home()
+{
+    juce::StringArray found;
+    const auto home = TestHome::current()->folder();
+    for (const auto& entry : juce::RangedDirectoryIterator(home, true, "*", juce::File::findFiles))
+        found.add(entry.getFile().getRelativePathFrom(home));
+    found.sort(false);
+    return found;
+}
+
+/** Everything the process writes to its standard output and standard error while it lives,
+    the plug-in's own copy of the C library's streams included (they share the descriptors). */
+class Captured_Output
+{
+public:
+    Captured_Output()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        file = juce::File::createTempFile(".out");
+        fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        saved_out = ::dup(1);
+        saved_err = ::dup(2);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+    }
+    ~Captured_Output()
+    {
+        restore();
+        file.deleteFile();
+    }
+    /** Ends the capture; the lines written meanwhile. */
+    juce::StringArray lines()
+    {
+        restore();
+        juce::StringArray all;
+        all.addLines(file.loadFileAsString());
+        all.removeEmptyStrings();
+        return all;
+    }
+
+private:
+    void restore()
+    {
+        if (fd < 0)
+            return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::dup2(saved_out, 1);
+        ::dup2(saved_err, 2);
+        ::close(saved_out);
+        ::close(saved_err);
+        ::close(fd);
+        fd = -1;
+    }
+
+    juce::File file;
+    int fd = -1, saved_out = -1, saved_err = -1;
+};
 
 class Plugin_In_Host : public testing::Test, protected Fresh_Home
 {
@@ -528,6 +594,116 @@ TEST_F(Plugin_In_Host, AStateGivenToANewInstanceRestoresTheEditedPatchAndTheWind
     const auto corner = zoomed.withTop(zoomed.getBottom() - 30).withLeft(zoomed.getWidth() * 2 / 3);
     EXPECT_FALSE(
         screen::uniform(wait_for_pixels(corner, [](const juce::Image& i) { return !screen::uniform(i); })));
+}
+
+TEST_F(Plugin_In_Host, AStateSavedWithTheEditorNeverOpenedBringsTheSoundBackInANewInstance)
+{
+    // A host's project saved and reopened while nobody opened the editor: the sound the host set
+    // (a synth parameter, and a performance control that no patch holds) comes back into the new
+    // instance's parameters; the patch goes to the synth when the user chose so.
+    for (const bool load_at_startup : { false, true })
+    {
+        SCOPED_TRACE(load_at_startup ? "patch loaded at start" : "patch kept off the synth");
+        TestHome::current()->reset();
+        Program::write_start_settings(user_settings({ { "plugin_load_at_startup", load_at_startup } }));
+        ASSERT_NO_FATAL_FAILURE(load());
+        auto* p = host_parameter(cutoff);
+        auto* custom = host_parameter("/custom/1");
+        ASSERT_TRUE(p != nullptr && custom != nullptr);
+        const float custom_value = 90.0f / 127.0f;
+
+        synth.clear_sent();
+        p->setValueNotifyingHost(0.25f);
+        custom->setValueNotifyingHost(custom_value);
+        ASSERT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(256)); }));
+        // The synth's own knob moves on after the project was saved.
+        const auto state = host.get_state();
+        EXPECT_EQ(host.editor(), nullptr);
+        host.unload();
+        synth_turns_cutoff(700);
+        ASSERT_TRUE(wait_for_quiet_link());
+        const int uploads = emulator.stats().uploads;
+
+        ASSERT_NO_FATAL_FAILURE(load());
+        host.set_state(state);
+        p = host_parameter(cutoff);
+        custom = host_parameter("/custom/1");
+        ASSERT_TRUE(p != nullptr && custom != nullptr);
+        ASSERT_TRUE(run_until([&] {
+            return host_shows_cutoff(*p, 256) && std::abs(custom->getValue() - custom_value) < 1.0e-4f &&
+                   (!load_at_startup || emulator.stats().uploads > uploads);
+        }));
+        ASSERT_TRUE(wait_for_quiet_link());
+        const auto image = emulator.image(emulator.current_slot());
+        const int synth_cutoff = image[cutoff_image_offset] | (image[cutoff_image_offset + 1] << 8);
+        if (load_at_startup)
+            EXPECT_EQ(synth_cutoff, 256);
+        else
+            EXPECT_EQ(emulator.stats().uploads, uploads);
+        EXPECT_EQ(host.editor(), nullptr);
+        host.unload();
+        found.clear();
+    }
+}
+
+TEST_F(Plugin_In_Host, AScanAndAnInstanceNobodyOpensLeaveAFreshHomeEmpty)
+{
+    // A host scans the plug-in at its start, then a project uses it without its editor: host
+    // automation, blocks, its state saved, the instance removed.
+    ASSERT_NO_FATAL_FAILURE(load());
+    auto* p = host_parameter(cutoff);
+    ASSERT_NE(p, nullptr);
+    p->setValueNotifyingHost(0.25f);
+    ASSERT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(256)); }));
+    for (int block = 0; block < 100; ++block)
+        host.process_block();
+    EXPECT_GT(host.get_state().getSize(), 0u);
+    drain_messages(100);
+    host.unload();
+    drain_messages(100);
+    const auto files = files_in_home();
+    EXPECT_TRUE(files.isEmpty()) << files.joinIntoString("\n");
+}
+
+TEST_F(Plugin_In_Host, OpeningTheEditorWritesTheLogTheSettingsAndTheFirstStartLibrary)
+{
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_TRUE(files_in_home().isEmpty()) << files_in_home().joinIntoString("\n");
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+
+    // The log begins with the lines of the start (a new log, then the version line), made
+    // before anyone used the instance.
+    juce::StringArray log;
+    nep_app::UserFolders::maker_folder().getChildFile("tonvane.txt").readLines(log);
+    ASSERT_GE(log.size(), 2);
+    EXPECT_TRUE(log[1].fromFirstOccurrenceOf(" ", false, false).startsWith("Version: ")) << log[1];
+    EXPECT_TRUE(nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties").existsAsFile());
+    // The library is written behind the window, every slot once.
+    const auto patches = nep_app::UserFolders::maker_folder().getChildFile("Tonvane-Derid/patches");
+    ASSERT_TRUE(
+        run_messages_until([&] { return patches.getChildFile("Patch_1023.xml").existsAsFile(); }, 60000));
+    ASSERT_TRUE(run_messages_until(
+        [&] { return patches.getNumberOfChildFiles(juce::File::findFiles, "Patch_*.xml") == 1024; }, 60000));
+}
+
+TEST_F(Plugin_In_Host, TheReleaseBuildPrintsNothingFromScanToRemoval)
+{
+    Program::write_start_settings(user_settings());
+    Captured_Output output;
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    for (int block = 0; block < 100; ++block)
+        host.process_block();
+    host.close_editor();
+    host.unload();
+    drain_messages(100);
+
+    // The system's sound library reports a machine without a sequencer device on its own.
+    juce::StringArray ours;
+    for (const auto& line : output.lines())
+        if (!line.startsWith("ALSA lib "))
+            ours.add(line);
+    EXPECT_TRUE(ours.isEmpty()) << ours.joinIntoString("\n");
 }
 
 TEST_F(Plugin_In_Host, AControllerReachesTheLiveEditorAndAReopenedOneShowsWhatCameWhileClosed)
