@@ -173,7 +173,8 @@ public:
     void restore(const juce::XmlElement& e) override;
     void store(juce::XmlElement& e) override;
 
-    //=======================================================================    nep_app::Presets_Interface* get_owner() const { return m_owner; }
+    //==============================================================================
+    nep_app::Presets_Interface* get_owner() const { return m_owner; }
     void set_owner(nep_app::Presets_Interface* owner) { m_owner = owner; }
     MIDIProcessor* get_midi_processor() const { return m_midi_proc; }
     Parameters* get_parameters() const { return m_params; }
