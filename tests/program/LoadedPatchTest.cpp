@@ -363,3 +363,41 @@ TEST(LoadedPatch, LoadPatchIsAnUnstoredSoundUnderTheFilesNameAndAttributes)
     EXPECT_EQ(bar.name_label.getText(), "Init P9");
     EXPECT_FALSE(store_lit(p));
 }
+
+TEST(LoadedPatch, ASlotPickedInTheSelectorIsTheStoredSoundAndLoadPatchAsksNothing)
+{
+    Program p;
+    auto& panel = tonvane_test::patch_panel(p);
+    std::unique_ptr<nep_midi::Preset> plain(p.app().create_new_preset(0, "Plain", false));
+    write_patch_file(p, *plain, "Plain.xml");
+
+    // A slot that holds a sound of its own and an XY mapping, stored; then another slot.
+    ASSERT_TRUE(p.pick(panel.preset_selector, 3));
+    p.settle();
+    edit_and_send(p);
+    tonvane_test::store_as(p, "Wide Lead");
+    p.settle();
+    ASSERT_FALSE(store_lit(p));
+    ASSERT_TRUE(p.pick(panel.preset_selector, 6));
+    p.settle();
+
+    for (const int slot : { 3, 6 })
+    {
+        SCOPED_TRACE("slot " + juce::String(slot + 1));
+        if (store_lit(p))
+            p.dialogs().push_button(nep_gui::Presets_UI::discard_ok); // the file's sound goes
+        ASSERT_TRUE(p.pick(panel.preset_selector, slot));
+        p.settle(); // the screen check holds the Store mark to the editor's changed state
+        EXPECT_FALSE(store_lit(p));
+        EXPECT_FALSE(p.app().get_params()->is_dirty());
+
+        // Nothing is unstored: "Load Patch..." asks no question and loads.
+        const int asked = discard_questions(p);
+        p.dialogs().push_files({ loaded_patch_folder(p).getChildFile("Plain.xml") });
+        p.click(panel.load_button);
+        ASSERT_TRUE(p.choose("Load Patch..."));
+        p.settle();
+        EXPECT_EQ(discard_questions(p), asked);
+        EXPECT_TRUE(p.wait_until([&] { return panel.get_current_name() == "Plain"; }));
+    }
+}
