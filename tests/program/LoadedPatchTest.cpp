@@ -9,6 +9,7 @@
 #include "midi/files/XmlInput.h"
 #include "midi/params/Parameter.h"
 #include "midi/patches/Presets.h"
+#include "support/DeridPanelRig.h"
 #include "support/MessageLoop.h"
 #include "support/PatchLibrary.h"
 #include "support/ProgramPatches.h"
@@ -366,7 +367,10 @@ TEST(LoadedPatch, LoadPatchIsAnUnstoredSoundUnderTheFilesNameAndAttributes)
 
 TEST(LoadedPatch, ASlotPickedInTheSelectorIsTheStoredSoundAndLoadPatchAsksNothing)
 {
-    Program p;
+    Program::Options o;
+    // The synth's controllers reach the editor and mark no edit.
+    o.settings = { { "midi_in", 1 }, { "midi_sets_dirty", 0 } };
+    Program p(o);
     auto& panel = tonvane_test::patch_panel(p);
     std::unique_ptr<nep_midi::Preset> plain(p.app().create_new_preset(0, "Plain", false));
     write_patch_file(p, *plain, "Plain.xml");
@@ -387,6 +391,13 @@ TEST(LoadedPatch, ASlotPickedInTheSelectorIsTheStoredSoundAndLoadPatchAsksNothin
         if (store_lit(p))
             p.dialogs().push_button(nep_gui::Presets_UI::discard_ok); // the file's sound goes
         ASSERT_TRUE(p.pick(panel.preset_selector, slot));
+        p.settle();
+        // The synth answers with its own semitones, which the editor takes as the patch's.
+        auto* semi = p.parameter(mapped_knob);
+        const int theirs = semi->get_current_val() == semi->max ? semi->min : semi->max;
+        for (auto& m : tonvane_test::nrpn_messages(semi->nrpn, semi->nrpn_ext, semi->get_midi_val(theirs, false, false)))
+            p.synth().send_stray(m);
+        ASSERT_TRUE(p.wait_until([&] { return semi->get_current_val() == theirs; }));
         p.settle(); // the screen check holds the Store mark to the editor's changed state
         EXPECT_FALSE(store_lit(p));
         EXPECT_FALSE(p.app().get_params()->is_dirty());
