@@ -374,7 +374,15 @@ std::pair<int, int> Patch_Reader::attributes_of(const nep_midi::Preset& p)
     const auto* set = set_of(p);
     if (set == nullptr)
         return { -1, -1 };
-    auto value = [&p](const juce::String& name) { return juce::jmax(-1, p.get_val(name, -1, {})); };
+    auto value = [&p](const juce::String& name) {
+        const int v = p.get_val(name, -1, {});
+        if (v != nep_midi::Preset::no_value)
+            return juce::jmax(-1, v);
+        // A patch without values leaves them unwritten: each is its default.
+        const auto* params = p.get_parameters();
+        const auto* q = params != nullptr ? params->get_param_(name) : nullptr;
+        return q != nullptr ? q->get_default() : -1;
+    };
     return { value(set->get_category_param_name()), value(set->get_genre_param_name()) };
 }
 
