@@ -2,7 +2,6 @@
 #include "midi/files/FileIO.h"
 #include "midi/files/SlotFileWriter.h"
 
-#include "midi/files/FileIO.h"
 #include "support/FileTestSupport.h"
 
 #include <gtest/gtest.h>
