@@ -14,6 +14,7 @@ namespace
 const juce::Colour bar_edge_disabled{ 0x80606060 };
 constexpr int value_box_font = 14;
 constexpr juce::uint8 bar_box_alpha = 0xb2;
+constexpr int bar_edge_width = 2;
 
 bool enabled_in_chain(const juce::Component& c)
 {
@@ -61,11 +62,15 @@ void TonvaneLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int w
                                                      laf_rules::darkened(base, 0.08f), (float) height));
     g.fillRect(bar);
 
-    g.setColour(enabled ? laf_rules::darkened(base, 0.2f) : bar_edge_disabled);
+    // The value's edge contrasts with the bar and the panel, and stays inside the bar's frame at
+    // either end, so that an empty or a full bar still shows where it stands.
+    g.setColour(enabled ? laf_rules::bar_edge(base) : bar_edge_disabled);
     if (vertical && !centred)
-        g.fillRect(x, (int) pos, width, 1);
+        g.fillRect(x, juce::jlimit(y, juce::jmax(y, y + height - bar_edge_width), (int) pos - bar_edge_width / 2),
+                   width, bar_edge_width);
     else if (!vertical)
-        g.fillRect((int) pos, y, 1, height);
+        g.fillRect(juce::jlimit(x, juce::jmax(x, x + width - bar_edge_width), (int) pos - bar_edge_width / 2), y,
+                   bar_edge_width, height);
 }
 
 void TonvaneLookAndFeel::drawLinearSliderBackground(juce::Graphics& g, int x, int y, int width, int height,
