@@ -13,6 +13,7 @@ const juce::Colour inner_line_disabled{ 0xff808080 };
 const juce::Colour level_confirmed{ 0xffff0000 };
 const juce::Colour level_waiting{ 0xffffffff };
 const juce::Colour black_track_rim{ 0xff5a5a5a };
+constexpr int black_track_rim_width = 2;
 const juce::Colour cap_edge{ 0xffe0e0e0 };
 const juce::Colour cap_edge_disabled{ 0xff808080 };
 constexpr juce::uint8 shade_alpha = 0x13;
@@ -134,9 +135,10 @@ bool Classic_Skin::draw_linear_slider_background(juce::Slider::LookAndFeelMethod
     {
         g.setColour(juce::Colours::black);
         g.fillRect(track);
-        // A rim, so that the track reads on a black panel too.
+        // A rim, so that the track reads on a black panel too, also when the window is zoomed.
         g.setColour(black_track_rim);
-        g.drawRect(track.expanded(1.0f).getSmallestIntegerContainer(), 1);
+        g.drawRect(track.expanded((float) black_track_rim_width).getSmallestIntegerContainer(),
+                   black_track_rim_width);
     }
     else
     {

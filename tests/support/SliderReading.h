@@ -28,27 +28,36 @@ struct Slider_Reading
     bool value_shown = false;
 };
 
-/** Reads a slider painted in `image`: `area` is its track's area (the slider's bounds less its
-    value box and caption, in the image's pixels), `vertical` its axis, `at` the pixel along that
-    axis where the value is drawn (JUCE's position of the value, in the image's pixels). */
-inline Slider_Reading read_slider(const juce::Image& image, juce::Rectangle<int> area, bool vertical, float at,
-                                  juce::Colour ground)
+/** Reads a slider painted in `image` over the panel that `ground` shows without it (the same
+    size): `area` is its track's area (the slider's bounds less its value box and caption, in
+    the image's pixels), `vertical` its axis, `at` the pixel along that axis where the value is
+    drawn (JUCE's position of the value, in the image's pixels). */
+inline Slider_Reading read_slider(const juce::Image& image, const juce::Image& ground, juce::Rectangle<int> area,
+                                  bool vertical, float at)
 {
     area = area.getIntersection(image.getBounds());
     const int from = vertical ? area.getY() : area.getX();
     const int length = vertical ? area.getHeight() : area.getWidth();
-    // The pixels across the axis at `along`.
+    struct Seen
+    {
+        juce::Colour pixel, ground;
+    };
+    // The pixels across the axis at `along`; a frame just outside the area is the track's too.
     auto across = [&](int along) {
-        // A frame just outside the area is the track's too.
-        std::vector<juce::Colour> pixels;
+        std::vector<Seen> pixels;
+        auto add = [&](int x, int y) { pixels.push_back({ image.getPixelAt(x, y), ground.getPixelAt(x, y) }); };
         if (vertical)
             for (int x = std::max(0, area.getX() - 1); x <= std::min(image.getWidth() - 1, area.getRight()); ++x)
-                pixels.push_back(image.getPixelAt(x, along));
+                add(x, along);
         else
             for (int y = std::max(0, area.getY() - 1); y <= std::min(image.getHeight() - 1, area.getBottom());
                  ++y)
-                pixels.push_back(image.getPixelAt(along, y));
+                add(along, y);
         return pixels;
+    };
+    auto off_ground = [](const std::vector<Seen>& pixels, float by) {
+        return std::any_of(pixels.begin(), pixels.end(),
+                           [&](const Seen& p) { return channel_distance(p.pixel, p.ground) >= by; });
     };
     auto stands_out = [](const std::vector<juce::Colour>& pixels, juce::Colour from_colour, float by) {
         return std::any_of(pixels.begin(), pixels.end(),
@@ -66,7 +75,7 @@ inline Slider_Reading read_slider(const juce::Image& image, juce::Rectangle<int>
         if (std::abs((float) along - at) < keep_off)
             continue;
         ++seen;
-        if (stands_out(across(along), ground, track_contrast))
+        if (off_ground(across(along), track_contrast))
             ++shown;
     }
     reading.track_shown = seen == 0 ? 1.0f : (float) shown / (float) seen;
@@ -80,7 +89,8 @@ inline Slider_Reading read_slider(const juce::Image& image, juce::Rectangle<int>
     // A picture skin may centre its thumb's line a few pixels off the value's position.
     constexpr int reach = 8;
     const int lo = (int) std::floor(at) - reach, hi = (int) std::ceil(at) + reach;
-    std::vector<juce::Colour> mark, mark_middle;
+    std::vector<Seen> mark;
+    std::vector<juce::Colour> mark_middle;
     for (int along = lo; along <= hi; ++along)
         if (along >= from && along < from + length)
         {
@@ -88,7 +98,8 @@ inline Slider_Reading read_slider(const juce::Image& image, juce::Rectangle<int>
             mark.insert(mark.end(), pixels.begin(), pixels.end());
             mark_middle.push_back(on_middle(along));
         }
-    bool shown_value = stands_out(mark, ground, mark_contrast);
+    const bool off = off_ground(mark, mark_contrast);
+    bool shown_value = off;
     // Compared with each end of the track that lies clear of the value (a thumb may be large).
     const int inner_from = from + length * 3 / 100, inner_to = from + length - length * 3 / 100 - 1;
     bool beside_both = true;
@@ -103,9 +114,17 @@ inline Slider_Reading read_slider(const juce::Image& image, juce::Rectangle<int>
     }
     // Inside the track a fill that ends at the value shows it too.
     if (!shown_value && beside_both && lo - 1 >= from && hi + 1 < from + length)
-        shown_value = stands_out(mark, ground, mark_contrast) &&
-                      channel_distance(on_middle(lo - 1), on_middle(hi + 1)) >= mark_contrast;
+        shown_value = off && channel_distance(on_middle(lo - 1), on_middle(hi + 1)) >= mark_contrast;
     reading.value_shown = shown_value;
     return reading;
+}
+
+/** The same over a panel of one colour. */
+inline Slider_Reading read_slider(const juce::Image& image, juce::Rectangle<int> area, bool vertical, float at,
+                                  juce::Colour ground)
+{
+    juce::Image plain(juce::Image::ARGB, image.getWidth(), image.getHeight(), false);
+    plain.clear(plain.getBounds(), ground);
+    return read_slider(image, plain, area, vertical, at);
 }
 } // namespace tonvane_test
