@@ -1,6 +1,7 @@
 #include "app/Dialogs.h"
 
 #include "gui/widgets/CoverRepaint.h"
+#include "gui/widgets/MessageWindow.h"
 #include "gui/widgets/TonvaneDynamicAlertWindow.h"
 
 #include <atomic>
@@ -212,11 +213,12 @@ public:
     void ask(Icon icon, const juce::String& title, const juce::String& message,
              const juce::StringArray& buttons, std::function<void(int)> done) override
     {
-        auto* window = new juce::AlertWindow(title, message, icon_type(icon));
+        auto* window = new MessageWindow(title, message, icon_type(icon));
         // Above the main window even when it opens while that window is still being shown.
         window->setAlwaysOnTop(true);
         nep_gui::Cover_Repaint::watch(*window);
         add_buttons(*window, buttons);
+        window->fit_text();
         window->enterModalState(true, juce::ModalCallbackFunction::create([done](int result) {
                                     if (done)
                                         done(result - 1);

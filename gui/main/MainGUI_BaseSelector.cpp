@@ -391,7 +391,7 @@ void MainGUI_Base::part_mode_selected(int index)
 
 void MainGUI_Base::ask_multi_initialise(std::function<void(int)> done)
 {
-    nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::warning, multi_initialise_title, multi_initialise_text,
+    nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::question, multi_initialise_title, multi_initialise_text,
                                 { options.get_part_name(0), options.get_part_name(1), "All" },
                                 [done](int button) {
                                     if (done)

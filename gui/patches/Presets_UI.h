@@ -526,6 +526,12 @@ private:
     void single_upload_completed(int destination, bool ok);
     /** The synth's current patch into the editor, said when it does not come. */
     void fetch_single();
+    /** Says that the patch in `slot` did not come from the synth. */
+    void fetch_single_failed(int slot);
+    /** How many requests a fetch of a bank (or of every slot) takes. */
+    int fetch_steps(bool in_bank) const;
+    /** Says that several patches did not go to the synth. */
+    void upload_multiple_failed();
     /** False, after telling the user, when the upload's destination bank is not writable. */
     bool upload_bank_writable(int target_bank);
     /** The one-time notice before the first upload, then `then`. */

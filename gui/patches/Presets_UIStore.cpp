@@ -177,7 +177,13 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
     if (st == nullptr || !st->get_setting_bool("auto_upload", false))
         return true;
     // The patch just stored goes into the synth slot it was stored in, from the transfer
-    // task's thread so that the window keeps drawing while the synth confirms it.
+    // task's thread so that the window keeps drawing while the synth confirms it; without the
+    // synth's port that fails at once.
+    if (transfer_failure_cause().isNotEmpty())
+    {
+        single_upload_completed(slot, false);
+        return true;
+    }
     auto* task = new BulkPresetTask(this, BulkPresetTask::UPLOAD_PATCHES,
                                     juce::String(uploading_title) + " (1)", sysex_cat, { slot });
     BulkPresetTask::launch(task);

@@ -298,7 +298,7 @@ void FileIO::choose_file_to_save(const juce::String& title, const juce::String& 
         // The dialog asked about the name as typed; the name with its extension is asked here.
         if (!extended || !file.exists())
             return write();
-        nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::warning, replace_title,
+        nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::question, replace_title,
                                     file.getFileName() + replace_text, { "Replace", "Cancel" },
                                     [write](int button) {
                                         if (button == 0)

@@ -128,4 +128,14 @@ private:
     int delivered = 0;
     std::thread delivery_thread;
 };
+
+/** The synth plugged in as the program finds it ("VURARAZEVI DR", input and output), for rigs
+    that start the application object: made before it, so that its port scan opens the synth's
+    port. Nothing answers on it. */
+struct Synth_Plugged_In
+{
+    static constexpr const char* port_name = "VURARAZEVI DR";
+    Synth_Plugged_In() { devices.add_device(port_name); }
+    FakeMIDIDevices devices;
+};
 } // namespace tonvane_test
