@@ -89,7 +89,7 @@ private:
 // The file chooser where the system offers none of its own: JUCE's dialog box, with the name
 // field focused in a save dialog and the "New Folder" prompt the program's own (focused too).
 // It owns itself from its launch until its answer has been given.
-class ChooserWindow : public std::enable_shared_from_this<ChooserWindow>
+class ChooserWindow : public std::enable_shared_from_this<ChooserWindow>, private juce::FocusChangeListener
 {
 public:
     static constexpr const char* new_folder_title = "New Folder";
@@ -108,7 +108,11 @@ public:
     {
     }
 
-    ~ChooserWindow() { box.exitModalState(0); }
+    ~ChooserWindow() override
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener(this);
+        box.exitModalState(0);
+    }
 
     void launch()
     {
@@ -125,21 +129,40 @@ public:
                                     for (int i = 0; i < window->browser.getNumSelectedFiles(); ++i)
                                         files.add(window->browser.getSelectedFile(i));
                                 auto answer = std::move(window->done);
+                                // What the dialog covered is painted again now, before a report
+                                // that follows stands over it.
+                                window->box.setVisible(false);
+                                nep_gui::Cover_Repaint::paint_now();
                                 // The window goes once the modal manager has let go of it.
                                 juce::MessageManager::callAsync([last = std::move(window->self)] {});
                                 if (answer)
                                     answer(files);
                             }),
                             false);
+        nep_gui::Cover_Repaint::watch(box);
         if (browser.isSaveMode())
             if (auto* name = name_field())
             {
                 name->grabKeyboardFocus();
                 name->selectAll();
+                juce::Desktop::getInstance().addFocusChangeListener(this);
             }
     }
 
 private:
+    // While the save dialog is open, focus that goes back to the window behind it (as the menu
+    // that opened the dialog hands it back when it goes) returns to the name field, so that a
+    // name typed at once lands there and Return saves it.
+    void globalFocusChanged(juce::Component* focused) override
+    {
+        if (focused == nullptr || !box.isCurrentlyModal() || focused == name_field())
+            return;
+        if (box.isParentOf(focused) && focused != box.getContentComponent())
+            return; // a part of the dialog the user went to
+        if (auto* name = name_field())
+            name->grabKeyboardFocus();
+    }
+
     // The browser's only text editor is its file name field.
     juce::TextEditor* name_field()
     {
@@ -238,6 +261,8 @@ public:
             const auto& f = fields.getReference(i);
             window->add_text_editor(f.name, f.initial, f.max_chars > 0 ? f.max_chars : -1, -1, i == 0,
                                     f.label);
+            if (f.allowed_chars.isNotEmpty())
+                window->limit_text(f.name, f.max_chars > 0 ? f.max_chars : -1, f.allowed_chars);
         }
         for (int i = 0; i < buttons.size(); ++i)
             window->add_button(buttons[i], i + 1, button_key(i, buttons.size()), escape_key(i, buttons));
@@ -302,8 +327,10 @@ public:
             return;
         }
         chooser->launchAsync(flags, [chooser, done](const juce::FileChooser& fc) {
-            // The chooser's window may be the system's: its area is not known here.
+            // The chooser's window may be the system's: its area is not known here. It is
+            // painted over before a report that follows.
             nep_gui::Cover_Repaint::repaint_all();
+            nep_gui::Cover_Repaint::paint_now();
             if (done)
                 done(fc.getResults());
         });

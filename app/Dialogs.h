@@ -48,7 +48,8 @@ public:
         juce::String name;
         juce::String initial;
         juce::String label;
-        int max_chars = 0; // 0: no limit
+        int max_chars = 0;          // 0: no limit
+        juce::String allowed_chars; // what can be typed; empty: any character
     };
 
     /** What work behind a progress window sees of the window. Any thread. */

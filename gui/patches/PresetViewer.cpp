@@ -207,12 +207,10 @@ bool PresetViewer::long_press_clicked(juce::Component* c)
         return false;
     if (presets == nullptr)
         return true;
-    int limit = max_name_chars;
-    if (const auto* patch = presets->get(juce::jmax(0, selected_slot), false, true, true))
-        if (patch->get_sysex_buf().name_len > 0)
-            limit = juce::jmin(limit, patch->get_sysex_buf().name_len);
+    const auto* patch = presets->get(juce::jmax(0, selected_slot), false, true, true);
     juce::Component::SafePointer<PresetViewer> safe(this);
-    owner.get_preset_name("Rename " + presets->get_patch_name(), limit, [safe](const juce::String& name) {
+    owner.get_preset_name("Rename " + presets->get_patch_name(), max_name_chars,
+                          patch != nullptr ? &patch->get_sysex_buf() : nullptr, [safe](const juce::String& name) {
         if (safe == nullptr || safe->presets == nullptr)
             return;
         const int slot = safe->selected_slot;

@@ -46,6 +46,20 @@ void TonvaneDynamicAlertWindow::add_text_editor(const juce::String& name, const 
         focus_editor = editor;
 }
 
+void TonvaneDynamicAlertWindow::limit_text(const juce::String& name, int max_length, const juce::String& allowed)
+{
+    if (auto* editor = getTextEditor(name))
+    {
+        editor->setInputFilter(new juce::TextEditor::LengthAndCharacterRestriction(max_length, allowed), true);
+        // What was there already is held to the same rule.
+        const auto text = editor->getText();
+        const auto held = (allowed.isEmpty() ? text : text.retainCharacters(allowed))
+                              .substring(0, max_length < 0 ? text.length() : max_length);
+        if (held != text)
+            editor->setText(held, false);
+    }
+}
+
 void TonvaneDynamicAlertWindow::add_button(const juce::String& name, int return_value,
                                            const juce::KeyPress& key1, const juce::KeyPress& key2)
 {

@@ -71,3 +71,45 @@ TEST(ClosedWindow, AMenuAndAPromptThatCloseArePaintedOverAtOnce)
     EXPECT_TRUE(painted_over(prompt_area)) << prompt_area.toString();
     holder.removeChildComponent(&probe);
 }
+
+TEST(ClosedWindow, TheSaveDialogTakesTheKeysAtOnceAndIsPaintedOverBeforeTheReportShows)
+{
+    Program program(closed_window_options());
+    auto& holder = program.desktop_window();
+    Closed_Window_Probe probe;
+    holder.addAndMakeVisible(probe);
+    probe.setBounds(holder.getLocalBounds());
+    probe.toFront(false);
+    auto* panel = program.window().get_patch_panel();
+    ASSERT_NE(panel, nullptr);
+
+    program.click(panel->save_button);
+    ASSERT_TRUE(program.choose("Save Patch..."));
+    juce::FileChooserDialogBox* box = nullptr;
+    ASSERT_TRUE(program.wait_until([&] { return (box = program.find<juce::FileChooserDialogBox>()) != nullptr; }));
+    auto* browser = program.find<juce::FileBrowserComponent>();
+    ASSERT_NE(browser, nullptr);
+    const auto folder = browser->getRoot();
+    const auto area = box->getScreenBounds().getIntersection(holder.getScreenBounds());
+    ASSERT_FALSE(area.isEmpty());
+    // The menu that opened the dialog hands the keyboard back to the button it came from as it
+    // goes, and the window system brings the dialog to the front: the name field keeps the keys.
+    panel->save_button.grabKeyboardFocus();
+    juce::ModalComponentManager::getInstance()->bringModalComponentsToFront(true);
+    program.settle();
+    probe.painted.clear();
+
+    program.type("Night Pad");
+    program.key(juce::KeyPress(juce::KeyPress::returnKey));
+    juce::AlertWindow* report = nullptr;
+    ASSERT_TRUE(program.wait_until([&] {
+        report = program.find<juce::AlertWindow>([](juce::AlertWindow& a) { return a.getName() == "Save Patch"; });
+        return report != nullptr;
+    }));
+    // The dialog's place is painted again before the report stands over it.
+    EXPECT_TRUE(probe.painted.containsRectangle(area)) << area.toString();
+    EXPECT_TRUE(folder.getChildFile("Night Pad.xml").existsAsFile());
+    program.key(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(program.wait_until([&] { return program.find<juce::AlertWindow>() == nullptr; }));
+    holder.removeChildComponent(&probe);
+}
