@@ -34,5 +34,11 @@ public:
     static juce::Point<int> placement(juce::Rectangle<int> area, juce::Point<int> size, bool tablet);
 
     juce::TextEditor* focus_editor = nullptr;
+
+private:
+    /** Widens the window so that an editor's caption `label` fits over it. */
+    void make_room_for(const juce::String& label);
+
+    juce::Component caption_room; // an empty component as wide as the widest caption
 };
 } // namespace nep_app
