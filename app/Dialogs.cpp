@@ -86,6 +86,31 @@ private:
     std::function<void()> abort;
 };
 
+// The patterns of a request, less the files it does not offer.
+class Offered_Files : public juce::FileFilter
+{
+public:
+    Offered_Files(const juce::String& file_patterns, const juce::String& folder_patterns,
+                  std::function<bool(const juce::File&)> o)
+        : juce::FileFilter({}), patterns(file_patterns, folder_patterns, {}), offers(std::move(o))
+    {
+    }
+
+    bool isFileSuitable(const juce::File& file) const override
+    {
+        return patterns.isFileSuitable(file) && (!offers || offers(file));
+    }
+
+    bool isDirectorySuitable(const juce::File& folder) const override
+    {
+        return patterns.isDirectorySuitable(folder);
+    }
+
+private:
+    juce::WildcardFileFilter patterns;
+    std::function<bool(const juce::File&)> offers;
+};
+
 // The file chooser where the system offers none of its own: JUCE's dialog box, with the name
 // field focused in a save dialog and the "New Folder" prompt the program's own (focused too).
 // It owns itself from its launch until its answer has been given.
@@ -98,9 +123,11 @@ public:
     static constexpr const char* new_folder_failed = "Couldn't create the folder!";
 
     ChooserWindow(const juce::String& title, const juce::File& initial, const juce::String& patterns,
-                  int flags, std::function<void(juce::Array<juce::File>)> d)
+                  int flags, std::function<bool(const juce::File&)> offers,
+                  std::function<void(juce::Array<juce::File>)> d)
         : filter((flags & juce::FileBrowserComponent::canSelectFiles) != 0 ? patterns : juce::String(),
-                 (flags & juce::FileBrowserComponent::canSelectDirectories) != 0 ? "*" : juce::String(), {}),
+                 (flags & juce::FileBrowserComponent::canSelectDirectories) != 0 ? "*" : juce::String(),
+                 std::move(offers)),
           browser(flags, initial, &filter, nullptr),
           box(title, {}, browser, (flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0,
               browser.findColour(juce::AlertWindow::backgroundColourId)),
@@ -214,7 +241,7 @@ private:
             });
     }
 
-    juce::WildcardFileFilter filter;
+    Offered_Files filter;
     juce::FileBrowserComponent browser;
     juce::FileChooserDialogBox box;
     std::function<void(juce::Array<juce::File>)> done;
@@ -322,7 +349,8 @@ public:
         if (!juce::FileChooser::isPlatformDialogAvailable())
         {
             std::make_shared<ChooserWindow>(request.title, request.initial,
-                                            request.patterns.isEmpty() ? "*" : request.patterns, flags, done)
+                                            request.patterns.isEmpty() ? "*" : request.patterns, flags,
+                                            request.offers, done)
                 ->launch();
             return;
         }

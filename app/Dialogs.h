@@ -40,6 +40,9 @@ public:
         juce::File initial;
         juce::String patterns; // "*.xml;*.syx"; empty: all files
         bool warn_about_overwriting = true;
+        /** Of the files the patterns match, those offered (none: all); a dialog of the system
+            may not ask. */
+        std::function<bool(const juce::File&)> offers;
     };
 
     /** One text field of a prompt. */

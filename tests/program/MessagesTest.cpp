@@ -136,7 +136,9 @@ TEST(Messages, AFileThatCannotBeReadIsAWarningAndAFolderSaveSaysWhatItWrote)
     program.click(patch_panel(program).load_button);
     ASSERT_TRUE(program.choose("Load Patch..."));
     ASSERT_TRUE(program.wait_until([&] { return last_message_of(program) != nullptr; }));
-    EXPECT_EQ(last_message_of(program)->title, "Cannot parse XML");
+    EXPECT_EQ(last_message_of(program)->title, "Not a Patch File");
+    EXPECT_EQ(last_message_of(program)->message,
+              "broken.xml is not a complete patch file: it ends before its last element.");
     EXPECT_EQ(last_message_of(program)->icon, ScriptedDialogs::Icon::warning);
 
     // "Save Folder..." asks for a folder to write into (its button says so), then reports.

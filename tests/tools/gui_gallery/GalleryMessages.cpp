@@ -63,7 +63,7 @@ void render_file_messages(tonvane_gallery::Gallery& gallery)
     if (program.choose("Load Patch..."))
     {
         program.settle();
-        save_last_message_box(gallery, program, "message_cannot_parse_xml");
+        save_last_message_box(gallery, program, "message_patch_file_cut_off");
     }
 
     const auto folder = home.getChildFile("Bank A files");
