@@ -409,11 +409,12 @@ void Macro::show_position(bool single)
 {
     // The single view gives the position a tall column: a vertical fader with its value below
     // it and no caption; the strip a horizontal one with its caption beside it.
-    auto* labelled = m_section_controls.size() > 0 ? dynamic_cast<nep_gui::LabelSlider*>(m_section_controls[0])
-                                                   : nullptr;
+    auto* labelled =
+        m_section_controls.size() > 0 ? dynamic_cast<nep_gui::LabelSlider*>(m_section_controls[0]) : nullptr;
     if (labelled != nullptr)
     {
-        labelled->m_slider.setSliderStyle(single ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal);
+        labelled->m_slider.setSliderStyle(single ? juce::Slider::LinearVertical
+                                                 : juce::Slider::LinearHorizontal);
         labelled->set_label_visible(!single && !nep_app::AppState::m_phone);
     }
     if (m_pos_param == nullptr)

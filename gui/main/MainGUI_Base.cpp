@@ -478,7 +478,7 @@ void MainGUI_Base::start_up()
         {
             s->set_setting("tvcontrol_basicopshown", true, true);
             nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::info,
-                               tvcontrol_notice_title, tvcontrol_notice_text);
+                                   tvcontrol_notice_title, tvcontrol_notice_text);
         }
         if (auto* engine = get_midi_proc())
             engine->fetch_full_synth_state(false);

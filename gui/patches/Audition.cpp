@@ -329,12 +329,13 @@ void Audition::rename_slot(int slot)
     auto* patch = set != nullptr ? set->get(slot, false, true, true) : nullptr;
     if (patch == nullptr)
         return;
-    const auto field =
-        Presets_UI::patch_name_field(Presets_UI::store_prompt_field, patch->get_name(false, true), &patch->get_sysex_buf());
+    const auto field = Presets_UI::patch_name_field(Presets_UI::store_prompt_field,
+                                                    patch->get_name(false, true), &patch->get_sysex_buf());
     juce::Component::SafePointer<Audition> safe(this);
     nep_app::Dialogs::get().ask_text(
         "Rename " + set->get_patch_name(), Presets_UI::rename_prompt_message, { field }, { "Ok", "Cancel" },
-        [safe, slot, length = field.max_chars, allowed = field.allowed_chars](int button, juce::StringArray texts) {
+        [safe, slot, length = field.max_chars, allowed = field.allowed_chars](int button,
+                                                                              juce::StringArray texts) {
             if (button != ok_button || safe == nullptr || safe->set == nullptr)
                 return;
             auto* p = safe->set->get(slot, false, true, true);

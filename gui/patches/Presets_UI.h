@@ -341,7 +341,8 @@ public:
     /** A prompt's field `field` for a patch name that the name field of `image` holds (null:
         any name): its length and characters only, a caption that says so, and `initial` held
         to them, so that what the prompt shows is what is stored and sent. */
-    static nep_app::Dialogs::TextField patch_name_field(const juce::String& field, const juce::String& initial,
+    static nep_app::Dialogs::TextField patch_name_field(const juce::String& field,
+                                                        const juce::String& initial,
                                                         const nep_midi::Sysex_Buffer* image);
     /** The caption of such a field: "Up to 17 characters: A-Z, a-z, 0-9, blanks and punctuation". */
     static juce::String name_rule_text(int max_chars, bool plain_characters);

@@ -50,7 +50,8 @@ juce::String Presets_UI::name_rule_text(int max_chars, bool plain_characters)
     return text;
 }
 
-nep_app::Dialogs::TextField Presets_UI::patch_name_field(const juce::String& field, const juce::String& initial,
+nep_app::Dialogs::TextField Presets_UI::patch_name_field(const juce::String& field,
+                                                         const juce::String& initial,
                                                          const nep_midi::Sysex_Buffer* image)
 {
     nep_app::Dialogs::TextField f{ field, initial, {} };
@@ -210,7 +211,8 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
 //==============================================================================================
 // The rename prompt.
 
-void Presets_UI::get_preset_name(const juce::String& title, int max_chars, const nep_midi::Sysex_Buffer* image,
+void Presets_UI::get_preset_name(const juce::String& title, int max_chars,
+                                 const nep_midi::Sysex_Buffer* image,
                                  std::function<void(const juce::String&)> on_ok)
 {
     auto field = patch_name_field(rename_prompt_field, get_current_name(), image);
@@ -223,7 +225,8 @@ void Presets_UI::get_preset_name(const juce::String& title, int max_chars, const
     const auto message = nep_app::AppState::m_phone ? juce::String() : juce::String(rename_prompt_message);
     nep_app::Dialogs::get().ask_text(
         title, message, { field }, { "Ok", "Cancel" },
-        [on_ok, length = field.max_chars, allowed = field.allowed_chars](int button, juce::StringArray texts) {
+        [on_ok, length = field.max_chars, allowed = field.allowed_chars](int button,
+                                                                         juce::StringArray texts) {
             if (button == ok_button && on_ok)
                 on_ok(nep_midi::Sysex_Buffer::hold_name(texts[0], length, allowed));
         });

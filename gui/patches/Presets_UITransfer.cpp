@@ -417,8 +417,8 @@ void Presets_UI::upload_patch(bool all, int slot, int bank, int target_bank, std
         else
         {
             const int b = target_bank != -1 ? target_bank : upload_bank_selector.getSelectedItemIndex();
-            single_upload_completed(use_banks ? destination + juce::jmax(0, b) * presets_per_bank : destination,
-                                    false);
+            single_upload_completed(
+                use_banks ? destination + juce::jmax(0, b) * presets_per_bank : destination, false);
         }
         return;
     }

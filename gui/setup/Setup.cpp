@@ -588,7 +588,8 @@ void Setup::comboBoxChanged(juce::ComboBox* c)
             a->set_startup_property("startup", text, true);
         const bool plugin = nep_app::AppState::m_vst || nep_app::AppState::m_vst3 || nep_app::AppState::m_au;
         nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, "Operation Mode",
-                                             juce::String("Please ") + (plugin ? "reload plugin" : "restart") + ".");
+                                             juce::String("Please ") +
+                                                 (plugin ? "reload plugin" : "restart") + ".");
     }
 }
 

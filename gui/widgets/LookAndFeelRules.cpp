@@ -84,8 +84,9 @@ float brightness(juce::Colour c)
 juce::Rectangle<int> alert_icon_bounds(juce::Rectangle<int> text_area, int text_height)
 {
     constexpr int margin = 8, smallest = 16;
-    const int side = juce::jlimit(0, juce::jmax(0, text_area.getHeight() - margin),
-                                  juce::jmax(smallest, juce::jmin(alert_icon_column - 2 * margin, text_height)));
+    const int side =
+        juce::jlimit(0, juce::jmax(0, text_area.getHeight() - margin),
+                     juce::jmax(smallest, juce::jmin(alert_icon_column - 2 * margin, text_height)));
     return { text_area.getX() + (alert_icon_column - side) / 2, text_area.getY() + margin / 2, side, side };
 }
 

@@ -66,11 +66,12 @@ void TonvaneLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int w
     // either end, so that an empty or a full bar still shows where it stands.
     g.setColour(enabled ? laf_rules::bar_edge(base) : bar_edge_disabled);
     if (vertical && !centred)
-        g.fillRect(x, juce::jlimit(y, juce::jmax(y, y + height - bar_edge_width), (int) pos - bar_edge_width / 2),
-                   width, bar_edge_width);
+        g.fillRect(
+            x, juce::jlimit(y, juce::jmax(y, y + height - bar_edge_width), (int) pos - bar_edge_width / 2),
+            width, bar_edge_width);
     else if (!vertical)
-        g.fillRect(juce::jlimit(x, juce::jmax(x, x + width - bar_edge_width), (int) pos - bar_edge_width / 2), y,
-                   bar_edge_width, height);
+        g.fillRect(juce::jlimit(x, juce::jmax(x, x + width - bar_edge_width), (int) pos - bar_edge_width / 2),
+                   y, bar_edge_width, height);
 }
 
 void TonvaneLookAndFeel::drawLinearSliderBackground(juce::Graphics& g, int x, int y, int width, int height,

@@ -265,7 +265,8 @@ void draw_alert_icon(juce::Graphics& g, juce::MessageBoxIconType type, juce::Rec
     g.setColour(sign);
     g.setFont(juce::Font(r.getHeight() * 0.62f, juce::Font::bold));
     // The warning's sign sits in the wider lower part of its triangle.
-    const auto text = type == juce::MessageBoxIconType::WarningIcon ? r.withTrimmedTop(r.getHeight() * 0.25f) : r;
+    const auto text =
+        type == juce::MessageBoxIconType::WarningIcon ? r.withTrimmedTop(r.getHeight() * 0.25f) : r;
     g.drawText(mark, text, juce::Justification::centred, false);
 }
 } // namespace

@@ -15,7 +15,8 @@ constexpr int above_buttons = 20;
 constexpr int component_gap = 10;
 } // namespace
 
-MessageWindow::MessageWindow(const juce::String& title, const juce::String& text, juce::MessageBoxIconType icon)
+MessageWindow::MessageWindow(const juce::String& title, const juce::String& text,
+                             juce::MessageBoxIconType icon)
     : juce::AlertWindow(title, text, icon), message(text)
 {
 }

@@ -61,11 +61,13 @@ void TonvaneDynamicAlertWindow::make_room_for(const juce::String& label)
         lookAndFeelChanged(); // lays the window out again
 }
 
-void TonvaneDynamicAlertWindow::limit_text(const juce::String& name, int max_length, const juce::String& allowed)
+void TonvaneDynamicAlertWindow::limit_text(const juce::String& name, int max_length,
+                                           const juce::String& allowed)
 {
     if (auto* editor = getTextEditor(name))
     {
-        editor->setInputFilter(new juce::TextEditor::LengthAndCharacterRestriction(max_length, allowed), true);
+        editor->setInputFilter(new juce::TextEditor::LengthAndCharacterRestriction(max_length, allowed),
+                               true);
         // What was there already is held to the same rule.
         const auto text = editor->getText();
         const auto held = (allowed.isEmpty() ? text : text.retainCharacters(allowed))

@@ -85,7 +85,8 @@ public:
         (the path unchanged; nothing happens when it cannot be opened). The stream lives only
         during the callback. Cancel calls nothing. */
     static void choose_file_to_load(const juce::String& title, const juce::String& path_or_ext, bool ask,
-                                    Load_Callback callback, std::function<bool(const juce::File&)> offers = {});
+                                    Load_Callback callback,
+                                    std::function<bool(const juce::File&)> offers = {});
     /** What a load chooser offers of the XML files: those whose outer element is one of
         `roots` (case ignored), and those it cannot tell (their reader says what they are);
         the program's own other files (its database, its attribute overrides) are left out.

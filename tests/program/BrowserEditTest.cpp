@@ -437,7 +437,8 @@ TEST(BrowserEdit, ADropFromTheUserPaneCopiesIntoTheSynthsSlotsWithOrWithoutShift
     }
     EXPECT_EQ(name_in(p, 0), "Init P1"); // a user bank slot is not the synth's
     // The hint says a copy over an init patch asks nothing, and none of these drops asks.
-    EXPECT_TRUE(o.m_drag_hint.getText().contains("a copy replaces init patches at once, named ones after a question"));
+    EXPECT_TRUE(o.m_drag_hint.getText().contains(
+        "a copy replaces init patches at once, named ones after a question"));
     const int asked = p.dialogs().count(Kind::ask);
 
     struct Case

@@ -86,7 +86,8 @@ TEST(ClosedWindow, TheSaveDialogTakesTheKeysAtOnceAndIsPaintedOverBeforeTheRepor
     program.click(panel->save_button);
     ASSERT_TRUE(program.choose("Save Patch..."));
     juce::FileChooserDialogBox* box = nullptr;
-    ASSERT_TRUE(program.wait_until([&] { return (box = program.find<juce::FileChooserDialogBox>()) != nullptr; }));
+    ASSERT_TRUE(
+        program.wait_until([&] { return (box = program.find<juce::FileChooserDialogBox>()) != nullptr; }));
     auto* browser = program.find<juce::FileBrowserComponent>();
     ASSERT_NE(browser, nullptr);
     const auto folder = browser->getRoot();
@@ -103,7 +104,8 @@ TEST(ClosedWindow, TheSaveDialogTakesTheKeysAtOnceAndIsPaintedOverBeforeTheRepor
     program.key(juce::KeyPress(juce::KeyPress::returnKey));
     juce::AlertWindow* report = nullptr;
     ASSERT_TRUE(program.wait_until([&] {
-        report = program.find<juce::AlertWindow>([](juce::AlertWindow& a) { return a.getName() == "Save Patch"; });
+        report =
+            program.find<juce::AlertWindow>([](juce::AlertWindow& a) { return a.getName() == "Save Patch"; });
         return report != nullptr;
     }));
     // The dialog's place is painted again before the report stands over it.

@@ -187,7 +187,8 @@ TEST(Messages, AFetchOrUploadWithoutASynthPortFailsAtOnceWithoutAProgressWindow)
         const char* said; // the start of the failure's message
     };
     const Case cases[] = {
-        { "fetch", [](Program& p) { pick_transfer(p, patch_panel(p).fetch_button, {}); }, "Failed to fetch " },
+        { "fetch", [](Program& p) { pick_transfer(p, patch_panel(p).fetch_button, {}); },
+          "Failed to fetch " },
         { "fetch all", [](Program& p) { pick_transfer(p, patch_panel(p).fetch_button, "All"); },
           "Failed to fetch all Patches" },
         { "fetch a bank", [](Program& p) { pick_transfer(p, patch_panel(p).fetch_button, "Bank B"); },

@@ -143,11 +143,13 @@ TEST(NamePrompt, TheStorePromptTakesOnlyWhatTheSynthsNameFieldHoldsAndSaysSo)
     const juce::Rectangle<int> caption(editor->getX(), editor->getY() - 14, editor->getWidth(), 14);
     EXPECT_GE(tonvane_test::text_contrast(shot, caption), 0.4f);
     const juce::String limit = "Up to 17 characters: A-Z, a-z, 0-9, blanks and punctuation";
-    EXPECT_LE(prompt->getLookAndFeel().getAlertWindowFont().getStringWidthFloat(limit), (float) editor->getWidth());
+    EXPECT_LE(prompt->getLookAndFeel().getAlertWindowFont().getStringWidthFloat(limit),
+              (float) editor->getWidth());
 
     // A character the synth cannot show is refused as it is typed, and so is any beyond the
     // seventeenth.
-    program.type(juce::CharPointer_UTF8("Glass \xe9\x9f\xb3" "Bells \xc3\x89volving Pad"));
+    program.type(juce::CharPointer_UTF8("Glass \xe9\x9f\xb3"
+                                        "Bells \xc3\x89volving Pad"));
     EXPECT_EQ(editor->getText(), "Glass Bells volvi");
     program.key(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_TRUE(program.wait_until([&] { return program.find<Prompt>() == nullptr; }));

@@ -137,7 +137,8 @@ TEST(PatchFiles, AFileThatIsNoPatchIsNamedForWhatItHoldsInOneSentence)
         size_t size;
         const char* message;
     } cases[] = {
-        { "noise.syx", noise, sizeof(noise), "noise.syx is a binary file, not a patch file of this program." },
+        { "noise.syx", noise, sizeof(noise),
+          "noise.syx is a binary file, not a patch file of this program." },
         { "dump.syx", sysex, sizeof(sysex), "dump.syx is a SysEx file, not a patch file of this program." },
         { "truncated.xml", truncated, sizeof(truncated) - 1,
           "truncated.xml is not a complete patch file: it ends before its last element." },
@@ -308,7 +309,8 @@ TEST(PatchFiles, TheLoadDialogsOfferPatchAndBankFilesButNotTheProgramsOwnOtherFi
     const std::pair<const char*, const char*> files[] = {
         { "browserdb.xml", "<Patches/>" },
         { "DeridPatches_custom.xml", "<AttributesDB/>" },
-        { "Night Pad.xml", "<Tonvane-DeridPatches-Patch><Patch name=\"Night Pad\"/></Tonvane-DeridPatches-Patch>" },
+        { "Night Pad.xml",
+          "<Tonvane-DeridPatches-Patch><Patch name=\"Night Pad\"/></Tonvane-DeridPatches-Patch>" },
         { "Bank Z.xml", "<Tonvane-DeridPatches></Tonvane-DeridPatches>" },
         { "Cut.xml", "<Tonvane-DeridPatches-Patch><Patch" },
     };
@@ -330,7 +332,8 @@ TEST(PatchFiles, TheLoadDialogsOfferPatchAndBankFilesButNotTheProgramsOwnOtherFi
         p.click(patch_panel_of(p).load_button);
         ASSERT_TRUE(p.choose_path(c.path));
         juce::FileBrowserComponent* browser = nullptr;
-        ASSERT_TRUE(p.wait_until([&] { return (browser = p.find<juce::FileBrowserComponent>()) != nullptr; }));
+        ASSERT_TRUE(
+            p.wait_until([&] { return (browser = p.find<juce::FileBrowserComponent>()) != nullptr; }));
         browser->setRoot(data); // the user goes to the data folder
         auto& list = browser->getDisplayComponent()->directoryContentsList;
         ASSERT_TRUE(p.wait_until([&] { return !list.isStillLoading(); }));

@@ -104,8 +104,9 @@ void expect_readable(Program& p, juce::Slider& slider, const juce::String& what)
         const auto ground = p.snapshot(shell);
         slider.setVisible(true);
         const auto area = shell.getLocalArea(&slider, track);
-        const auto value_at = shell.getLocalPoint(&slider, vertical ? juce::Point<float>(0, slider.getPositionOfValue(slider.getValue()))
-                                                                  : juce::Point<float>(slider.getPositionOfValue(slider.getValue()), 0));
+        const auto value_at = shell.getLocalPoint(
+            &slider, vertical ? juce::Point<float>(0, slider.getPositionOfValue(slider.getValue()))
+                              : juce::Point<float>(slider.getPositionOfValue(slider.getValue()), 0));
         const auto seen =
             tonvane_test::read_slider(image, ground, area, vertical, vertical ? value_at.y : value_at.x);
         EXPECT_GE(seen.track_shown, 0.9f);

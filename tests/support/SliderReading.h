@@ -13,7 +13,8 @@ namespace tonvane_test
 /** How far two colours lie apart: the largest difference of one channel, 0 to 1. */
 inline float channel_distance(juce::Colour a, juce::Colour b)
 {
-    return std::max({ std::abs(a.getFloatRed() - b.getFloatRed()), std::abs(a.getFloatGreen() - b.getFloatGreen()),
+    return std::max({ std::abs(a.getFloatRed() - b.getFloatRed()),
+                      std::abs(a.getFloatGreen() - b.getFloatGreen()),
                       std::abs(a.getFloatBlue() - b.getFloatBlue()) });
 }
 
@@ -32,8 +33,8 @@ struct Slider_Reading
     size): `area` is its track's area (the slider's bounds less its value box and caption, in
     the image's pixels), `vertical` its axis, `at` the pixel along that axis where the value is
     drawn (JUCE's position of the value, in the image's pixels). */
-inline Slider_Reading read_slider(const juce::Image& image, const juce::Image& ground, juce::Rectangle<int> area,
-                                  bool vertical, float at)
+inline Slider_Reading read_slider(const juce::Image& image, const juce::Image& ground,
+                                  juce::Rectangle<int> area, bool vertical, float at)
 {
     area = area.getIntersection(image.getBounds());
     const int from = vertical ? area.getY() : area.getX();
@@ -45,9 +46,12 @@ inline Slider_Reading read_slider(const juce::Image& image, const juce::Image& g
     // The pixels across the axis at `along`; a frame just outside the area is the track's too.
     auto across = [&](int along) {
         std::vector<Seen> pixels;
-        auto add = [&](int x, int y) { pixels.push_back({ image.getPixelAt(x, y), ground.getPixelAt(x, y) }); };
+        auto add = [&](int x, int y) {
+            pixels.push_back({ image.getPixelAt(x, y), ground.getPixelAt(x, y) });
+        };
         if (vertical)
-            for (int x = std::max(0, area.getX() - 1); x <= std::min(image.getWidth() - 1, area.getRight()); ++x)
+            for (int x = std::max(0, area.getX() - 1); x <= std::min(image.getWidth() - 1, area.getRight());
+                 ++x)
                 add(x, along);
         else
             for (int y = std::max(0, area.getY() - 1); y <= std::min(image.getHeight() - 1, area.getBottom());
@@ -120,8 +124,8 @@ inline Slider_Reading read_slider(const juce::Image& image, const juce::Image& g
 }
 
 /** The same over a panel of one colour. */
-inline Slider_Reading read_slider(const juce::Image& image, juce::Rectangle<int> area, bool vertical, float at,
-                                  juce::Colour ground)
+inline Slider_Reading read_slider(const juce::Image& image, juce::Rectangle<int> area, bool vertical,
+                                  float at, juce::Colour ground)
 {
     juce::Image plain(juce::Image::ARGB, image.getWidth(), image.getHeight(), false);
     plain.clear(plain.getBounds(), ground);

@@ -179,8 +179,9 @@ void draw_led_fader(juce::Graphics& g, juce::Rectangle<int> area, const Hardware
     // A light cursor across the groove at the value, as the LEDs alone show nothing at the zero.
     const float at = c.pos * layout.span + layout.diameter / 2.0f;
     const float across = std::min(thickness, (float) groove + 6.0f);
-    const auto cursor = vertical ? juce::Rectangle<float>(across, 2.0f).withCentre({ r.getCentreX(), r.getBottom() - at })
-                                 : juce::Rectangle<float>(2.0f, across).withCentre({ r.getX() + at, r.getCentreY() });
+    const auto cursor =
+        vertical ? juce::Rectangle<float>(across, 2.0f).withCentre({ r.getCentreX(), r.getBottom() - at })
+                 : juce::Rectangle<float>(2.0f, across).withCentre({ r.getX() + at, r.getCentreY() });
     g.setColour(led_palette::fader_cursor_edge);
     g.fillRect(cursor.expanded(1.0f));
     g.setColour(led_palette::fader_cursor);

@@ -4,9 +4,9 @@
 
 #include "app/AppState.h"
 #include "derid/DeridApp.h"
-#include "midi/patches/Preset.h"
 #include "derid/DeridMIDIProcessor.h"
 #include "gui/widgets/MySlider.h"
+#include "midi/patches/Preset.h"
 #include "support/DeridAppStart.h"
 #include "support/DeridWindowRig.h"
 #include "support/FakeMIDIDevices.h"

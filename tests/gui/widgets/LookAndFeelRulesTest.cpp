@@ -118,7 +118,7 @@ TEST(LookAndFeelRules, AnAlertIconSitsInItsColumnNoTallerThanTheTextBesideIt)
         { { 10, 10, 600, 200 }, 40, { 30, 14, 40, 40 } },  // a short one: as tall as the text, centred
         { { 10, 10, 600, 200 }, 5, { 42, 14, 16, 16 } },   // never smaller than 16
         { { 10, 10, 600, 30 }, 150, { 39, 14, 22, 22 } },  // a low box: inside it
-        { { 10, 10, 600, 4 }, 150, { 50, 14, 0, 0 } },    // no room: nothing
+        { { 10, 10, 600, 4 }, 150, { 50, 14, 0, 0 } },     // no room: nothing
     };
     for (const auto& c : cases)
         EXPECT_EQ(R::alert_icon_bounds(c.text_area, c.text_height), c.icon) << c.text_area.toString();

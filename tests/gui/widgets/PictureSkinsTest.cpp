@@ -10,8 +10,8 @@
 #include "gui/widgets/SkinRegistry.h"
 #include "gui/widgets/skins/HardwareLeds.h"
 #include "gui/widgets/skins/MoonlightArt.h"
-#include "support/TestHome.h"
 #include "support/Printers.h"
+#include "support/TestHome.h"
 
 #include "support/CurrentSkin.h"
 
@@ -233,7 +233,8 @@ TEST_F(Picture_Skins_Test, each_skin_draws_its_own_fader)
     for (int id : { (int) nep_gui::vurarazevi_skin, (int) nep_gui::dodazuriri_skin })
     {
         const auto area = laf.getSliderLayout(*full).sliderBounds;
-        const auto layout = nep_gui::led_fader_layout((float) area.getWidth(), (float) area.getHeight(), false);
+        const auto layout =
+            nep_gui::led_fader_layout((float) area.getWidth(), (float) area.getHeight(), false);
         const int bottom = area.getBottom() - 2, middle = area.getCentreX();
         const int second = area.getBottom() - juce::roundToInt(layout.offset(1));
         const auto lit = paint(*full, list[id]);

@@ -202,7 +202,13 @@ struct Panel_Slider
 };
 const Panel_Slider panel_sliders[] = {
     { "randomise slider", juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 300, 25, false, {} },
-    { "noise or affinity slider", juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 300, 25, true, {} },
+    { "noise or affinity slider",
+      juce::Slider::LinearHorizontal,
+      juce::Slider::TextBoxLeft,
+      300,
+      25,
+      true,
+      {} },
     { "morph bar", juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 600, 25, false, {} },
     { "page morph bar", juce::Slider::LinearVertical, juce::Slider::NoTextBox, 50, 480, false, {} },
     { "custom control, unmapped", juce::Slider::LinearVertical, juce::Slider::NoTextBox, 70, 120, false,
@@ -221,7 +227,8 @@ const Panel_Slider panel_sliders[] = {
 const juce::Colour panel_grounds[] = { juce::Colour(0xff000000), juce::Colour(0xff101010),
                                        juce::Colour(0xff202020) };
 
-TEST_F(Skin_Readability, every_fader_and_bar_of_the_performance_panels_shows_its_track_and_value_in_every_skin)
+TEST_F(Skin_Readability,
+       every_fader_and_bar_of_the_performance_panels_shows_its_track_and_value_in_every_skin)
 {
     nep_audio_app::set_laf_colours(laf);
     for (int skin = 0; skin < nep_gui::built_in_skin_count; ++skin)
@@ -249,9 +256,9 @@ TEST_F(Skin_Readability, every_fader_and_bar_of_the_performance_panels_shows_its
                     const bool vertical = kind.style == juce::Slider::LinearVertical ||
                                           kind.style == juce::Slider::LinearBarVertical;
                     const auto seen = tonvane_test::read_slider(image, area, vertical, at, ground);
-                    const auto where = ::testing::Message() << "skin list " << skin + 1 << ", " << kind.name << ", "
-                                                            << v.name << ", ground "
-                                                            << ground.toDisplayString(false);
+                    const auto where = ::testing::Message()
+                                       << "skin list " << skin + 1 << ", " << kind.name << ", " << v.name
+                                       << ", ground " << ground.toDisplayString(false);
                     EXPECT_GE(seen.track_shown, 0.9f) << where;
                     EXPECT_TRUE(seen.value_shown) << where;
                 }

@@ -112,14 +112,14 @@ TEST(XmlInput, ATextCutOffIsToldFromOneThatIsWrong)
         const char* text;
         bool truncated;
     } cases[] = {
-        { "<P", true },                    // inside the first tag's name
-        { "<P n=\"a", true },              // inside an attribute
-        { "<P n=\"a\"", true },            // before the tag closes
-        { "<P><Q/>", true },               // before the end tag
-        { "<P><!-- open", true },          // inside a comment
-        { "<?xml version=\"1.0", true },   // inside the declaration
-        { "<P></Q>", false },              // a wrong end tag, the text goes on
-        { "<P n=\"<\"/>", false },          // a wrong character
+        { "<P", true },                  // inside the first tag's name
+        { "<P n=\"a", true },            // inside an attribute
+        { "<P n=\"a\"", true },          // before the tag closes
+        { "<P><Q/>", true },             // before the end tag
+        { "<P><!-- open", true },        // inside a comment
+        { "<?xml version=\"1.0", true }, // inside the declaration
+        { "<P></Q>", false },            // a wrong end tag, the text goes on
+        { "<P n=\"<\"/>", false },       // a wrong character
         { "<P/>text", false },
         { "text", false },
     };

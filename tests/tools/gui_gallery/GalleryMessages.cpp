@@ -137,7 +137,6 @@ void render_storage_messages(tonvane_gallery::Gallery& gallery)
     save_last_message_box(gallery, program, "message_unreadable_folder");
 }
 
-
 void render_real_message_windows(tonvane_gallery::Gallery& gallery)
 {
     Program::Options o;
@@ -148,7 +147,8 @@ void render_real_message_windows(tonvane_gallery::Gallery& gallery)
     auto shown = [&](const juce::String& title) {
         juce::AlertWindow* alert = nullptr;
         (void) program.wait_until([&] {
-            alert = program.find<juce::AlertWindow>([&](juce::AlertWindow& a) { return a.getName() == title; });
+            alert =
+                program.find<juce::AlertWindow>([&](juce::AlertWindow& a) { return a.getName() == title; });
             return alert != nullptr;
         });
         return alert;

@@ -21,7 +21,8 @@ void render_patch_dialogs(tonvane_gallery::Gallery& gallery)
         program.wait_until([&] { return program.find<juce::AlertWindow>() != nullptr; }))
     {
         program.type("Warm Pad");
-        gallery.save("patch_store_prompt", tonvane_gallery::window_with(program, *program.find<juce::AlertWindow>()));
+        gallery.save("patch_store_prompt",
+                     tonvane_gallery::window_with(program, *program.find<juce::AlertWindow>()));
         program.key(juce::KeyPress(juce::KeyPress::escapeKey));
     }
 
