@@ -1,6 +1,7 @@
 // The settings list's skin "4" (black rings, dark panels) in the running program, reached as a
-// user reaches each view: the randomise and morph panels, the performance page with its morph
-// bar, the Macro page and a macro's single view after "Map to Macro".
+// user reaches each view: the randomise and morph panels, the sub panel's performance sliders,
+// the performance page with its morph bar and in Range mode, the Macro page and a macro's
+// single view after "Map to Macro".
 #include "Gallery.h"
 
 #include "gui/main/MainGUI_Base.h"
@@ -44,7 +45,19 @@ void render_black_ring(tonvane_gallery::Gallery& gallery)
 
     p.click(w.sub_panel.xy_button);
     if (p.wait_until([&] { return w.perform_controls->isShowing(); }))
+    {
         save("sub_panel_xy_perf");
+        // One custom control mapped and moved, as the performance page then shows it.
+        if (auto* first = w.perform_controls->slider_of(0))
+        {
+            p.right_click(*first);
+            if (p.choose_path("Assign/Filter/Filter 1/Cutoff"))
+            {
+                const auto c = first->getLocalBounds().getCentre();
+                p.drag(*first, c, { c.x, first->getHeight() / 4 });
+            }
+        }
+    }
 
     // "Map to Macro" on Filter 1's cutoff: the synth page opens the macro's single view.
     if (auto* control = p.control_of("/filter1/cutoff"))
@@ -66,6 +79,12 @@ void render_black_ring(tonvane_gallery::Gallery& gallery)
             p.click(*morph);
             save("performance_page_morph_bar");
             p.click(*morph);
+        }
+        if (auto* range = dynamic_cast<juce::Button*>(p.find_text("Range")))
+        {
+            p.click(*range);
+            save("performance_page_range");
+            p.click(*range);
         }
     }
     for (auto* way_back : { "Back", "Synth" })
