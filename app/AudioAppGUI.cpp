@@ -163,6 +163,8 @@ bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
             main_gui->set_zoom(read_zoom(props->getValue(zoom_key()), (float) main_gui->get_zoom()), false,
                                true, false);
         create_gui(false);
+        // The window took it when it was built (when it is JUCE's default); otherwise every
+        // component hears of it now.
         if (main_window != nullptr && laf != nullptr)
             main_window->setLookAndFeel(laf.get());
         restore_main_props();

@@ -287,6 +287,7 @@ void AudioApp_Base::complete_synth_setup(bool force)
 
     init_presets(false);
     data_init_completed();
+    load_start_vmacros();
 
     if (favourites != nullptr && storage_root.isNotEmpty())
     {
@@ -320,9 +321,9 @@ void AudioApp_Base::rebuild_parameter_maps()
             bound_controls[p->name_path] = p->control;
 
     // The ports' lookup tables, the virtual macros and the modulator slots point at the
-    // parameters about to go: they are emptied, and the controls and the control port's map are
-    // bound again after the rebuild (the macros get their destinations from the next patch load,
-    // the modulator slots from their page).
+    // parameters about to go: they are emptied, and the controls, the control port's map and the
+    // macros' links are made again after the rebuild (the macros get their destinations from the
+    // next patch load, the modulator slots from their page).
     juce::String controller_map;
     if (engine != nullptr)
     {
@@ -358,6 +359,7 @@ void AudioApp_Base::rebuild_parameter_maps()
                     engine->register_update(0, p->index, control, -1, false);
             if (controller_map.isNotEmpty())
                 engine->restore_controller_midi_map(juce::StringArray::fromTokens(controller_map, ",", {}));
+            engine->vmacros.link(*collection);
         }
     }
 
@@ -372,6 +374,19 @@ void AudioApp_Base::rebuild_parameter_maps()
         if (p->morph_list)
             collection->set_up_list_2.push_back(p.get());
     }
+}
+
+void AudioApp_Base::load_start_vmacros()
+{
+    // Patch 0's macro settings hold from the start, whether or not a window is ever built (a
+    // plug-in whose editor stays closed).
+    auto* set = get_presets_in_use();
+    if (set == nullptr || set->size() < 1)
+        return;
+    if (auto* patch = set->get(0, false, true, true))
+        patch->load_vmacros();
+    if (auto* engine = get_midi_processor())
+        engine->vmacros.send = true;
 }
 
 void AudioApp_Base::apply_exclusions()

@@ -412,6 +412,8 @@ protected:
     void rebuild_parameter_maps();
     /** The randomise and morph exclusions of the settings. */
     void apply_exclusions();
+    /** The virtual macros take patch 0's settings, once at set-up. */
+    void load_start_vmacros();
 };
 /** The application object behind an interface pointer; null for another kind or null. */
 inline AudioApp_Base* app_base_of(nep_app::AudioApp_Interface* a)

@@ -6,7 +6,8 @@
 // (fine values 0..255), and the tuning page's second construction phase is timed on its own
 // (goal: under 100 ms). A line follows for the first show of each page the window builds only
 // when it is first shown, and one for the first open of the patch selector's grid (goal: under
-// 100 ms each).
+// 100 ms each). The build and first paint are also printed as the thread's own processor time,
+// which other programs on a shared machine do not stretch.
 #include "derid/DeridAudioProcessor.h"
 #include "support/DeridAppStart.h"
 #include "WidgetUpdateStream.h"
@@ -21,11 +22,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
 namespace
 {
+/** This thread's own time on the processor, in milliseconds: on a shared machine the wall time
+    also counts what other programs ran meanwhile. */
+double thread_cpu_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
+}
+
 double resident_mb()
 {
     std::ifstream in("/proc/self/status");
@@ -69,7 +80,8 @@ void print_pages_built_late(nep_gui::MainGUI_Base& window)
 {
     using Child = nep_gui::main_rules::Child;
     const std::pair<Child, const char*> pages[] = { { Child::user_component, "user layout page" },
-                                                    { Child::keyboard, "keyboard page" } };
+                                                    { Child::keyboard, "keyboard page" },
+                                                    { Child::vmacros, "V-Macro page" } };
     for (auto& [child, name] : pages)
     {
         const auto t0 = std::chrono::steady_clock::now();
@@ -147,6 +159,7 @@ int main(int argc, char** argv)
         }
 
         const double before_mb = resident_mb();
+        const double cpu0 = thread_cpu_ms();
         const auto t0 = bench_clock::now();
         const bool built = app.post_create(nullptr, false);
         const auto t1 = bench_clock::now();
@@ -161,6 +174,7 @@ int main(int argc, char** argv)
             window->resized();
             auto image = window->createComponentSnapshot(window->getLocalBounds());
             const auto t2 = bench_clock::now();
+            const double cpu_ms = thread_cpu_ms() - cpu0;
             const double added_mb = resident_mb() - before_mb;
             const double build_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
             const double paint_ms = std::chrono::duration<double, std::milli>(t2 - t1).count();
@@ -197,6 +211,7 @@ int main(int argc, char** argv)
                                 page.notes.size());
                     main_window->removeChildComponent(&page);
                 }
+            std::printf("build+paint on the processor (this thread's own time) %.1f ms\n", cpu_ms);
             std::printf("editor_open: build+paint %.1f ms, components %d, added %.1f MB\n",
                         build_ms + paint_ms, components, added_mb);
         }

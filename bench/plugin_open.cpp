@@ -4,7 +4,8 @@
 // before it not counted) and the time from asking for its editor until the editor's first paint
 // shows on the screen, against the goal: together under 500 ms. Opening the editor builds the
 // main window, so the second figure holds the build and first paint that bench/editor_open
-// measures inside the program. A reopened editor's time is printed as well.
+// measures inside the program; its parts follow on their own line (the plug-in's build, the
+// host's window around it, the first paint). A reopened editor's time is printed as well.
 #include "support/FakeMIDIDevices.h"
 #include "support/MIDIBridge.h"
 #include "support/PluginHost.h"
@@ -80,6 +81,7 @@ int main()
             const bool loaded = host.load(*found[0]);
             const double instantiate_ms = ms_since(start);
             const double editor_ms = loaded ? open_editor(host) : -1.0;
+            const auto first_open = host.last_open;
             double reopen_ms = -1.0;
             if (editor_ms >= 0.0)
             {
@@ -101,6 +103,10 @@ int main()
                 std::printf("instantiate and prepare %.1f ms, editor built and first painted %.1f ms, "
                             "together %.1f ms (goal: under 500 ms)\n",
                             instantiate_ms, editor_ms, instantiate_ms + editor_ms);
+                std::printf("editor: built by the plug-in %.1f ms, host window made and laid out %.1f ms, "
+                            "first paint on the screen %.1f ms\n",
+                            first_open.build_ms, first_open.window_ms,
+                            editor_ms - first_open.build_ms - first_open.window_ms);
                 std::printf("editor closed and opened again: %.1f ms\n", reopen_ms);
                 std::printf("plugin_open: instantiate %.1f ms, editor %.1f ms\n", instantiate_ms, editor_ms);
             }

@@ -7,7 +7,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libcurl4-openssl-dev libpng-dev libjpeg-dev zlib1g-dev
-    libgtest-dev libgmock-dev xvfb xauth x11-utils xdotool libxtst-dev
+    libgtest-dev libgmock-dev xvfb xauth x11-utils xdotool libxtst-dev python3
     fonts-dejavu-core
 )
 

@@ -400,6 +400,9 @@ void PreFX::type_changed(int v)
         const auto names = fx_preset_names(v);
         auto& combo = preset->m_combo;
         combo.set_items(names, false, names.isEmpty() ? juce::String() : names[0]);
+        // A patch brings its preset with its type, and a type the user chose has its first
+        // (`control_changed`): either way the selector shows what the parameter holds.
+        show_preset();
     }
 
     if (auto* model = dynamic_cast<Parameters*>(get_parameters()))
@@ -414,6 +417,26 @@ void PreFX::type_changed(int v)
         slider->m_label.setText(name, juce::dontSendNotification);
         describe(slider->m_slider, 1 + i < m_params.size() ? m_params[1 + i] : nullptr, name, v);
     }
+}
+
+bool PreFX::control_changed(int index, int value)
+{
+    const bool changed = UIComponent_Section::control_changed(index, value);
+    auto* type = m_params.size() > 1 ? m_params[0] : nullptr;
+    auto* preset = m_params.size() > 1 ? m_params[1] : nullptr;
+    if (type == nullptr || preset == nullptr || param_at(index) != type)
+        return changed;
+    if (preset->get_current_val() != 0)
+        control_moved(preset->index, 0, false);
+    show_preset();
+    return changed;
+}
+
+void PreFX::show_preset()
+{
+    auto* preset = m_params.size() > 1 ? m_params[1] : nullptr;
+    if (auto* params = get_parameters(); params != nullptr && preset != nullptr)
+        params->update_ui(preset, preset->get_current_val());
 }
 
 void PreFX::describe(nep_gui::MySlider& s, nep_midi::Parameter* p, const juce::String& name, int type)

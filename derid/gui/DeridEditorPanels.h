@@ -203,12 +203,16 @@ public:
     void attach() override;
     void resized() override;
     void type_changed(int v);
+    /** A type the user chose starts at its first preset, which goes to the synth with it. */
+    bool control_changed(int index, int value) override;
 
     bool m_pre = true;
     int m_type = 0;
 
 private:
     void describe(nep_gui::MySlider& slider, nep_midi::Parameter* p, const juce::String& name, int type);
+    /** The preset selector shows the value its parameter holds. */
+    void show_preset();
 
     nep_midi::Callback_Owner callbacks;
 };

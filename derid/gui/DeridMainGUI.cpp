@@ -1,6 +1,7 @@
 #include "derid/gui/DeridMainGUI.h"
 
 #include "app/AppState.h"
+#include "app/Clock.h"
 #include "app/Dialogs.h"
 #include "app/Notices.h"
 #include "derid/DeridApp.h"
@@ -356,6 +357,30 @@ void MainGUI::show_edit_buffer_notice()
     nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::info, edit_buffer_title,
                            edit_buffer_text(s->get_switch("os_2.0")));
     s->set_setting(edit_buffer_setting, true, true);
+}
+
+//==============================================================================================
+// The synth's arpeggiator key latch.
+
+void MainGUI::stop_arp()
+{
+    auto* engine = get_midi_proc();
+    auto* params = get_parameters();
+    auto* page = get_synth_main(-1);
+    if (engine == nullptr || params == nullptr || page == nullptr)
+        return;
+    auto* latch =
+        params->get_param_(params->get_instance_param_name(key_latch_path, page->get_instance(true)));
+    // Without a controller number of its own the value would go out as the whole stored patch.
+    if (latch == nullptr || (latch->cc == -1 && latch->nrpn == -1))
+        return;
+    // Sent even when the synth was last sent the same value, and not stored in the parameter.
+    const auto send = [&](int value) {
+        engine->output_cc(0, -1, latch->index, latch->get_midi_val(value, false, false), true, false);
+        nep_app::Clock::get().sleep(key_latch_gap_ms);
+    };
+    send(0);
+    send(latch->get_current_val() != 0 ? 1 : 0);
 }
 
 juce::Colour MainGUI::colour_table_entry(const juce::Array<juce::Colour>& table, int index)

@@ -136,6 +136,14 @@ public:
 
     void handleCommandMessage(int id) override;
     void lookAndFeelChanged() override;
+
+    /** The synth's arpeggiator key latch of the current part, switched off and back to the
+        parameter's value, 10 ms apart, without storing either: a latched arpeggio on the synth
+        stops. Sends nothing without such a parameter, or for one the synth takes only within a
+        whole patch. Blocks the message thread 20 ms (the clock's sleeps). */
+    void stop_arp() override;
+    static constexpr const char* key_latch_path = "/arp/keylatch";
+    static constexpr int key_latch_gap_ms = 10;
     /** The LFO displays of the synth page follow the window's flag. */
     void set_lfo_animation(bool on) override;
 

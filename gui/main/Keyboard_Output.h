@@ -7,6 +7,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <functional>
+
 namespace nep_app
 {
 class AudioApp_Interface;
@@ -87,8 +89,14 @@ public:
     void repeat_gate(int channel, int gate) override;
     void repeat_swing(int channel, int swing) override;
     void repeat_vel(int channel, int velocity) override;
-    /** Nothing here; the edition's main window stops the synth's own arpeggiator. */
-    void stop_arp() override {}
+    /** Handed to `on_stop_arp`: the window's, whose edition stops the synth's own arpeggiator. */
+    void stop_arp() override
+    {
+        if (on_stop_arp)
+            on_stop_arp();
+    }
+    /** Set by the window that owns this output. */
+    std::function<void()> on_stop_arp;
 
 private:
     nep_midi::MIDIProcessor* engine() const;

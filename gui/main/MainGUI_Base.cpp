@@ -111,6 +111,12 @@ void MainGUI_Base::construct()
     m_num_instances = options.num_instances;
     m_first_instance = options.first_part;
     build_selector_buttons();
+    // The application's look-and-feel before the panels join: what is built below resolves to
+    // it already, and giving it to the finished window changes nothing (no second pass over
+    // thousands of components). What was made before saw it as JUCE's default.
+    if (auto* a = nep_audio_app::app_base_of(get_app()))
+        if (auto* laf = a->get_laf(); laf != nullptr && laf == &juce::LookAndFeel::getDefaultLookAndFeel())
+            setLookAndFeel(laf);
 
     post_create_panels.add(this);
     post_create_panels.add(&sub_panel);
@@ -162,6 +168,7 @@ void MainGUI_Base::build_keyboards()
 {
     // The pages themselves are built when first shown.
     keyboard_output = std::make_unique<Keyboard_Output>(get_app());
+    keyboard_output->on_stop_arp = [this] { stop_arp(); };
 }
 
 Keyboard* MainGUI_Base::build_keyboard(Keyboard::Mode m)

@@ -216,6 +216,9 @@ public:
     /** The keyboard and drum-pad pages, built on first need; null where the window has none. */
     Keyboard* get_keyboard_component();
     Keyboard* get_drumpad_component();
+    /** The keyboards' request to stop a latched arpeggio on the synth: nothing here; an edition
+        whose synth latches its arpeggiator's keys releases and restores the latch. */
+    virtual void stop_arp() {}
 
     //==========================================================================================
     // Layout, zoom and window size; view and sub-panel modes; the main selector; presses,
@@ -231,7 +234,7 @@ public:
     virtual juce::Component* layout_child(Layout_Child c);
     /** The child `c`, built now and placed where the layout puts it when it is a page built on
         its first show (the user layout, keyboard and drum-pad pages, the organiser and its
-        favourites strip); what `layout_child` answers for the others. */
+        favourites strip, the V-Macro page); what `layout_child` answers for the others. */
     juce::Component* build_page(Layout_Child c);
     /** The edition lays its own content (the synth page) into `area`. */
     virtual void main_gui_resized(const juce::Rectangle<int>& area) { juce::ignoreUnused(area); }
@@ -780,9 +783,12 @@ public:
     std::unique_ptr<SynthSeq> synth_seq;
 
 protected:
-    /** The initialisation's steps for the virtual pages: each page that its switch asks for is
-        built and added; the window hears the macros' name edits. */
+    /** The initialisation's steps for the virtual pages: the V-Mod page is built and added when
+        its switch asks for it; the V-Macro page waits for its first show. */
     void add_virtual_pages();
+    /** The V-Macro page, built and added when its switch asks for it; the window hears the
+        macros' name edits. The macros work without it (their links are the engine's). */
+    void build_vmacro_page();
     /** Construction step: the motion and step-sequencer lanes from the application's options. */
     void set_up_lanes();
 

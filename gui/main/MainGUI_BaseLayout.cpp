@@ -77,6 +77,9 @@ juce::Component* MainGUI_Base::build_page(Layout_Child c)
     case Layout_Child::organiser_favourites:
         build_organiser();
         break;
+    case Layout_Child::vmacros:
+        build_vmacro_page();
+        break;
     default:
         return nullptr;
     }
@@ -332,10 +335,10 @@ void MainGUI_Base::set_child_visibility()
     logo.setVisible(status_bar_visible);
     // Over the status bar's left end, which the bar leaves free for it.
     logo.toFront(false);
-    for (auto c : { Layout_Child::vmacros, Layout_Child::vmods, Layout_Child::seq_sliders, Layout_Child::tuning,
-                    Layout_Child::motion, Layout_Child::synth_seq })
+    for (auto c : { Layout_Child::vmods, Layout_Child::seq_sliders, Layout_Child::tuning, Layout_Child::motion,
+                    Layout_Child::synth_seq })
         show(c);
-    for (auto c : { Layout_Child::organiser, Layout_Child::organiser_favourites })
+    for (auto c : { Layout_Child::vmacros, Layout_Child::organiser, Layout_Child::organiser_favourites })
         if (auto* child = v[c] ? build_page(c) : layout_child(c))
             child->setVisible(v[c]);
 

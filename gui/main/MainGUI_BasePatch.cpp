@@ -82,10 +82,15 @@ void MainGUI_Base::fill_xy_names()
         using namespace nep_midi::Value_Type;
         return type != u16_be && type != u32_be && type != patch_name && type != nibbles;
     };
+    // Stored mappings name positions in this list: the V-Macro positions are in it whether or
+    // not their page (built on its first show) has bound them yet.
+    const bool vmacro_page_later = vmacros == nullptr && is_initialised() && switch_on("has_vmacro");
+    auto bound = [vmacro_page_later](const nep_midi::Parameter& p) {
+        return p.control != nullptr || (vmacro_page_later && vmacro_rules::is_position(p));
+    };
     juce::StringArray names;
     for (auto& p : params->get_params())
-        if (p != nullptr && p->index >= 0 && p->control != nullptr && p->xy_mappable &&
-            drivable(p->value_type))
+        if (p != nullptr && p->index >= 0 && bound(*p) && p->xy_mappable && drivable(p->value_type))
             names.add(p->get_name());
     xy_panel->names = names;
     auto items = names;

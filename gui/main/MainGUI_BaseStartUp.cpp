@@ -44,11 +44,8 @@ void MainGUI_Base::post_create_patch_zero()
     auto* patch = set->get(0, true, true, true);
     if (patch == nullptr)
         return;
-    if (vmacros != nullptr)
-    {
-        patch->load_vmacros();
-        vmacros->send_values = true;
-    }
+    // The engine's macros took patch 0's settings at set-up: a plug-in's editor opened later
+    // keeps what the macros hold by then.
     if (!switch_on("has_patch_browse") || status_bar == nullptr)
         return;
     show_attributes(patch->get_category(false), patch->get_genre(false), patch->get_rating());

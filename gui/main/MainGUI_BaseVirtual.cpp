@@ -3,6 +3,8 @@
 #include "gui/main/MainGUI_Base.h"
 
 #include "app/AppState.h"
+#include "gui/panels/LabeledControl.h"
+#include "gui/perform/PerformanceView.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Preset.h"
 
@@ -24,20 +26,38 @@ void MainGUI_Base::create_vmods()
     vmods = std::move(page);
 }
 
+void MainGUI_Base::build_vmacro_page()
+{
+    if (!switch_on("has_vmacro"))
+        return;
+    // The performance page's bars stood for the positions until now: the page's knobs take the
+    // parameters over and the bars share their values, as when the bars were built after them.
+    auto* bars =
+        performance_view != nullptr ? performance_view->get_set(perf_view_rules::set_vmacro) : nullptr;
+    if (bars != nullptr)
+        bars->release_parameters();
+    create_vmacros();
+    addChildComponent(*vmacros);
+    for (int i = 0; i < vmacros->macros.size(); ++i)
+    {
+        auto* m = vmacros->macros[i];
+        m->m_listeners.remove(&vmacro_link);
+        m->m_listeners.add(&vmacro_link);
+        auto* knob = dynamic_cast<LabelSlider*>(m->m_section_controls[0]);
+        if (auto* bar = bars != nullptr ? bars->slider_of(i) : nullptr; bar != nullptr && knob != nullptr)
+            bar->getValueObject().referTo(knob->m_slider.getValueObject());
+    }
+    if (nep_app::AppState::m_phone)
+        vmacros->show_single(true);
+    // The controls show the values the macros have by now, and edits made before the page
+    // existed are marked on it from the start.
+    vmacros->show_values();
+    for (auto* m : vmacros->macros)
+        m->update_dirty_state(true, false);
+}
+
 void MainGUI_Base::add_virtual_pages()
 {
-    if (switch_on("has_vmacro"))
-    {
-        create_vmacros();
-        addChildComponent(*vmacros);
-        for (auto* m : vmacros->macros)
-        {
-            m->m_listeners.remove(&vmacro_link);
-            m->m_listeners.add(&vmacro_link);
-        }
-        if (nep_app::AppState::m_phone)
-            vmacros->show_single(true);
-    }
     if (switch_on("has_vmod"))
     {
         create_vmods();

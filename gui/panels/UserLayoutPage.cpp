@@ -558,6 +558,8 @@ void CustomLayout::set_setting(const juce::String& key, bool value)
 void CustomLayout::create_selector(Selector_Base& row, juce::Array<Plain_Button*>, juce::Array<Plain_Button*>,
                                    juce::Array<Plain_Button*>, bool)
 {
+    if (row.m_listener != this)
+        row_owner = row.m_listener;
     auto* box = row.m_flex_boxes.add(new juce::FlexBox());
     // The row reports its buttons' clicks to this page (`selector_pressed`): the page's own
     // listening would take each click twice.
@@ -583,6 +585,10 @@ void CustomLayout::create_selector(Selector_Base& row, juce::Array<Plain_Button*
 
 void CustomLayout::selector_pressed(juce::Button* b)
 {
+    // The row also holds the window's buttons ("Back" among them): the window hears them first and
+    // leaves the page's own alone.
+    if (row_owner != nullptr)
+        row_owner->selector_pressed(b);
     if (b == &edit_button)
         set_edit_mode(!edit_mode);
     else if (b == &pages_button)

@@ -140,6 +140,9 @@ public:
     bool multi_app = false;
     nep_app::AppState* app_state = nullptr;
     juce::ListenerList<Listener> listeners;
+    /** Who heard the selector row before this page filled it (the main window): the row's own
+        buttons ("Back" among them) stay its. Outlives the page, which the window owns. */
+    Selector_Base::Listener* row_owner = nullptr;
 
     /** The display modes' texts, by `UserLayout::Display`. */
     static juce::StringArray display_texts();

@@ -245,6 +245,9 @@ constexpr const char* user_bank_extension = ".xml";
 constexpr const char* default_bank_name = "Bank 1";
 constexpr const char* invalid_bank_title = "Save Bank";
 constexpr const char* invalid_bank_message = "Invalid bank name: ";
+/** Why "Export" stays disabled: the program has nowhere to export a user bank to. */
+constexpr const char* export_unavailable_tip =
+    "This program has no bank export; Save keeps the bank as a file";
 
 /** The file of the user bank `name` in `folder`: the name made a legal file name, with ".xml".
     None (`juce::File()`) for a name holding "/", "\" or "..", one with nothing legal in it, or

@@ -61,6 +61,8 @@ PresetBrowserSelectionComponent::PresetBrowserSelectionComponent(const juce::Str
     // Save waits for a bank name: a load or an edit of the name field gives one.
     save_button.setEnabled(false);
     delete_button.setEnabled(false);
+    export_button.setEnabled(false);
+    export_button.setTooltip(export_unavailable_tip);
 
     for (auto* c : { &mode_combo, &bank_combo, &user_bank_combo })
         c->addListener(this);
@@ -595,10 +597,9 @@ void PresetBrowserSelectionComponent::buttonClicked(juce::Button* button)
     }
     if (button == &save_button)
     {
-        const auto name =
-            bank_name.getText().isEmpty() ? juce::String(default_bank_name) : bank_name.getText();
+        // The name field then holds the name the file was written under.
         if (store_user_bank(true))
-            populate_user_banks(false, false, name);
+            populate_user_banks(false, false, bank_name.getText());
         return;
     }
     if (button == &delete_button)

@@ -95,7 +95,15 @@ juce::String PresetBrowserSelectionComponent::get_user_bank_path()
 
 bool PresetBrowserSelectionComponent::store_user_bank(bool show_message)
 {
-    return write_user_bank(app_base(), user_bank, bank_name.getText(), show_message);
+    const auto typed = bank_name.getText();
+    if (!write_user_bank(app_base(), user_bank, typed, show_message))
+        return false;
+    // The field shows the name the bank is listed and read back under: its file's, without the
+    // characters a file name cannot hold.
+    const auto file =
+        user_bank_file(user_bank_folder(), typed.isEmpty() ? juce::String(default_bank_name) : typed);
+    bank_name.setText(file.getFileNameWithoutExtension(), juce::dontSendNotification);
+    return true;
 }
 
 void PresetBrowserSelectionComponent::load_user_bank(const juce::String& name)

@@ -261,12 +261,12 @@ void Presets_UI::load_preset(int index, bool load_parameters, bool gui_flag, boo
         load_options.preset_listener = preset_listener;
         auto* window = get_main_gui();
         // The macros' values come with the patch: nothing is sent while it is pushed.
-        auto* vmacros = window != nullptr ? window->vmacros.get() : nullptr;
-        if (vmacros != nullptr)
-            vmacros->send_values = false;
+        auto* macros = proc != nullptr ? &proc->vmacros : nullptr;
+        if (macros != nullptr)
+            macros->send = false;
         patch->load_gui(load_options);
-        if (vmacros != nullptr)
-            vmacros->send_values = true;
+        if (macros != nullptr)
+            macros->send = true;
         patch->load_vmacros();
         if (window != nullptr)
             window->refresh_vmacro_names();

@@ -269,6 +269,7 @@ void PerformControls::build_control(int i)
         custom_controls.add(slider);
         addChildComponent(slider);
         if (auto* p = params() != nullptr ? params()->get_param_(names[i]) : nullptr)
+        {
             if (p->control != nullptr)
             {
                 juce::Slider* source = nullptr;
@@ -279,6 +280,14 @@ void PerformControls::build_control(int i)
                 if (source != nullptr)
                     slider->getValueObject().referTo(source->getValueObject());
             }
+            else if (get_midi_proc() != nullptr)
+            {
+                // No page shows the parameter yet (one built on its first show): the bar is its
+                // control until such a page takes the bar's value as its own.
+                slider->set_param(p);
+                add_control_component(slider, p->index, 0, p->port);
+            }
+        }
         slider->can_map = false;
     }
     set_own_range(*slider);

@@ -155,6 +155,9 @@ public:
     juce::Component* get_custom_control(int i) const { return custom_controls[i]; }
     /** The slider of custom control `i` (the inner slider of a labelled control). */
     MySlider* slider_of(int i) const;
+    /** Lets go of the parameters its bars stand for while no page shows them (a page built on
+        its first show takes them over). */
+    void release_parameters() { release_bindings(); }
     /** The custom control whose slider or component is `c`; -1 when none. */
     int index_of_control(const juce::Component* c) const;
     int get_min_pct(int i) const { return min_pct[(size_t) i]; }

@@ -32,6 +32,33 @@ int read_stored_percent(const juce::String& text)
 {
     return nep_app::read_int_in(text, perform_rules::min_percent, perform_rules::max_percent);
 }
+
+/** The target's value as a custom control of narrower range sees it: at the range's end while
+    the target lies beyond it. A move of the control writes through to the target; a value the
+    target holds outside the range is never written back clamped. */
+class Ranged_Value : public juce::Value::ValueSource, private juce::Value::Listener
+{
+public:
+    Ranged_Value(const juce::Value& target_value, juce::Slider& control)
+        : target(target_value), slider(&control)
+    {
+        target.addListener(this);
+    }
+    ~Ranged_Value() override { target.removeListener(this); }
+
+    juce::var getValue() const override
+    {
+        const double v = target.getValue();
+        return slider != nullptr ? juce::jlimit(slider->getMinimum(), slider->getMaximum(), v) : v;
+    }
+    void setValue(const juce::var& v) override { target = v; }
+
+private:
+    void valueChanged(juce::Value&) override { sendChangeMessage(true); }
+
+    juce::Value target;
+    juce::Component::SafePointer<juce::Slider> slider;
+};
 } // namespace
 
 // OSC ----------------------------------------------------------------------------------------------
@@ -141,7 +168,7 @@ bool PerformControls::map_control(int i, juce::Component* target)
     if (slider != nullptr)
     {
         if (shared != nullptr)
-            slider->getValueObject().referTo(*shared);
+            slider->getValueObject().referTo(juce::Value(new Ranged_Value(*shared, *slider)));
         else if (v != nep_midi::unset_value)
             slider->setValue(is_inverted(i) ? (int) slider->getMaximum() - v : v, juce::dontSendNotification);
     }

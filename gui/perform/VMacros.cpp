@@ -43,6 +43,14 @@ int position_of_popup_id(const Candidates& c, int id)
                 return pos;
     return -1;
 }
+bool is_position(const nep_midi::Parameter& p)
+{
+    const auto name = p.get_name();
+    for (int n = 1; n <= num_macros; ++n)
+        if (name == "/vm" + juce::String(n) + "/pos")
+            return true;
+    return false;
+}
 } // namespace vmacro_rules
 
 namespace
@@ -64,22 +72,6 @@ juce::String macro_path(int index)
 {
     return "/vm" + juce::String(index + 1);
 }
-
-/** Runs `call` now on the message thread, else posts `id` to `target`. */
-void deliver_or_post(juce::Component& target, int id, const std::function<void()>& call)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        call();
-    else
-        target.postCommandMessage(id);
-}
-
-enum Field
-{
-    field_start,
-    field_end,
-    field_depth
-};
 
 /** The index of a section's control for parameter `p`, -1 without. */
 int control_index(const UIComponent_Section& s, const nep_midi::Parameter* p)
@@ -136,29 +128,15 @@ VMacroTab::VMacroTab(nep_app::AudioApp_Interface* app, VMacro& owner, int macro,
         if (auto* c = control_for(*this, p))
             c->setEnabled(false);
 
+    // The engine's links apply a destination first; the tab then shows it.
     if (m_dest != nullptr)
     {
-        // Positions 1..N name parameters; N + 1 and beyond name nothing.
-        m_dest->min = 0;
-        m_dest->max = juce::jmax(0, m_candidates.names.size() - 1);
-        m_dest->scale = 1.0;
-        m_dest->keep_range = true;
         m_dest->add_value_updated_callback(&callbacks, [this](int v) {
-            deliver(v);
+            show_selection(v);
             return true;
         });
+        show_selection(m_dest->get_current_val());
     }
-    const std::pair<nep_midi::Parameter*, int> fields[] = { { m_start, field_start },
-                                                            { m_end, field_end },
-                                                            { m_depth, field_depth } };
-    for (auto [p, field] : fields)
-        if (p != nullptr)
-            p->add_value_updated_callback(&callbacks, [this, f = field](int v) {
-                field_changed(f, v);
-                return true;
-            });
-    if (m_dest != nullptr)
-        deliver(m_dest->get_current_val());
 }
 
 VMacroTab::~VMacroTab() = default;
@@ -177,26 +155,12 @@ MySlider* VMacroTab::slider_of(const juce::String& name)
     return nullptr;
 }
 
-void VMacroTab::deliver(int sel)
-{
-    juce::Component::SafePointer<VMacroTab> self(this);
-    deliver_or_post(*this, sel, [self, sel] {
-        if (self != nullptr)
-            self->handleCommandMessage(sel);
-    });
-}
-
-void VMacroTab::field_changed(int field, int value)
-{
-    auto* m = m_macro.model();
-    if (m == nullptr)
-        return;
-    auto& slot = m->dests[(size_t) m_k];
-    (field == field_start ? slot.start : field == field_end ? slot.end : slot.depth) = value;
-    m->set_pos(m->pos, m_macro.m_owner.send_values);
-}
-
 void VMacroTab::handleCommandMessage(int sel)
+{
+    show_selection(sel);
+}
+
+void VMacroTab::show_selection(int sel)
 {
     for (auto* p : { m_start, m_end, m_depth })
         if (auto* c = control_for(*this, p))
@@ -204,46 +168,19 @@ void VMacroTab::handleCommandMessage(int sel)
 
     if (sel != m_last_selection)
     {
-        auto* m = m_macro.model();
         auto* target =
             juce::isPositiveAndBelow(sel, m_candidates.params.size()) ? m_candidates.params[sel] : nullptr;
-        if (sel == 0 && m != nullptr)
+        if (target != nullptr)
         {
-            m->dests[(size_t) m_k].param = nullptr;
-            m->generate_macro_name();
-        }
-        else if (target != nullptr && m != nullptr)
-        {
-            auto& slot = m->dests[(size_t) m_k];
-            int start = slot.start, end = slot.end, depth = slot.depth;
-            if (slot.param != target)
-            {
-                start = target->min;
-                end = target->max;
-                depth = m_depth != nullptr ? m_depth->get_current_val() : slot.depth;
-            }
+            // Start and end have taken the destination's range and their values.
             for (auto* p : { m_start, m_end })
-            {
-                if (p == nullptr)
-                    continue;
-                p->min = target->min;
-                p->max = target->max;
-                p->scale = 1.0;
-                p->show_value_box = true;
-                if (auto* c = dynamic_cast<LabelSlider*>(control_for(*this, p)))
-                    c->m_slider.setRange((double) target->min, (double) target->max, 1.0);
-            }
-            // Each change runs its callback at once, while the slot still names the old
-            // destination.
-            for (auto [p, v] : { std::pair{ m_start, start }, std::pair{ m_end, end } })
                 if (p != nullptr)
                 {
-                    p->set_val(v, false);
+                    if (auto* c = dynamic_cast<LabelSlider*>(control_for(*this, p)))
+                        c->m_slider.setRange((double) p->min, (double) p->max, 1.0);
                     if (auto* ci = p->get_control_interface())
-                        ci->ci_set_value(v, false);
+                        ci->ci_set_value(p->get_current_val(), false);
                 }
-            slot = { target, start, end, depth };
-            m->generate_macro_name();
             repaint();
         }
         if (m_listener != nullptr)
@@ -314,17 +251,6 @@ VMacro::VMacro(nep_app::AudioApp_Interface* app, VMacros& owner, int index,
     // Look-ups below this macro's path.
     m_section_key = macro_path(index);
     m_pos_param = get_param("/pos");
-    if (m_pos_param != nullptr)
-    {
-        m_pos_param->add_value_updated_callback(&callbacks, [this](int v) {
-            juce::Component::SafePointer<VMacro> self(this);
-            deliver_or_post(*this, v, [self, v] {
-                if (self != nullptr)
-                    self->handleCommandMessage(v);
-            });
-            return true;
-        });
-    }
 
     m_name_label.setEditable(true, false, false);
     m_name_label.setJustificationType(juce::Justification::centred);
@@ -474,10 +400,7 @@ void VMacro::handleCommandMessage(int id)
             b->setToggleState(false, juce::dontSendNotification);
         return;
     }
-    if (id == -2)
-        return;
-    if (auto* m = model())
-        m->set_pos(id, m_owner.send_values);
+    // A position moves the macro through the engine's links, not through the page.
 }
 
 void VMacro::labelTextChanged(juce::Label* label)
@@ -635,6 +558,27 @@ void VMacros::build(const nep_midi::Parameters* params, bool brackets)
         auto* m = macros.add(new VMacro(m_app, *this, i, candidates, midi));
         m->setEnabled(true);
         addAndMakeVisible(m);
+    }
+}
+
+void VMacros::show_values()
+{
+    // Also the value boxes the settings ask for, as the window's first start gave its controls.
+    auto show = [](UIComponent_Section& s) {
+        for (auto* p : s.m_params)
+            if (auto* ci = p != nullptr ? p->get_control_interface() : nullptr)
+            {
+                ci->ci_set_value(p->get_current_val(), false);
+                if (p->owner != nullptr && !p->dc_flag &&
+                    !nep_midi::Control_Type::is_slider_with_combo(p->control_type))
+                    p->owner->update_text_box(*p);
+            }
+    };
+    for (auto* m : macros)
+    {
+        show(*m);
+        for (auto* t : m->m_tabs)
+            show(*t);
     }
 }
 

@@ -3,10 +3,10 @@
 // The V-Macro page: eight macro panels, each with a position control, an editable name and four
 // destination tabs ("Dest A" .. "Dest D": destination, start, end, depth). Every control is bound
 // to the macro parameters ("/vm" n "/pos", "/vm" n "/dest" l "/dest" ...), so the settings travel
-// with the patch; the panels turn parameter changes into calls on the engine's macros.
+// with the patch. The engine's macros follow the parameters through their own links
+// (nep_midi::VMacro_Set), with or without this page; the page shows them and edits the parameters.
 //
-// Message thread only. Value callbacks are registered with each panel's owner token; a value that
-// arrives off the message thread is posted to the panel as a command message carrying it.
+// Message thread only. Value callbacks are registered with each panel's owner token.
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/widgets/MyLabel.h"
 #include "midi/params/ParameterSupport.h"
@@ -50,6 +50,9 @@ Candidates macro_candidates(const nep_midi::Parameters& params, bool brackets);
 /** A parameter popup id as a list position: 1 ("None") gives 0, 1000 + i the position of the
     parameter with index i, anything else -1 (no change). */
 int position_of_popup_id(const Candidates& c, int id);
+
+/** Whether `p` is a macro's position ("/vm" n "/pos"), the control the page binds per macro. */
+bool is_position(const nep_midi::Parameter& p);
 } // namespace vmacro_rules
 
 /** One destination of a macro: "/vm" n "/dest" l. */
@@ -68,7 +71,8 @@ public:
     ~VMacroTab() override;
 
     void resized() override;
-    /** Applies destination list position `sel`. */
+    /** Shows destination list position `sel`, as the engine's links have applied it. */
+    void show_selection(int sel);
     void handleCommandMessage(int sel) override;
     bool control_changed(int index, int value) override;
     void update_dirty_state(bool dirty, bool) override;
@@ -92,8 +96,6 @@ public:
     nep_midi::Parameter* m_depth = nullptr;
 
 private:
-    void deliver(int sel);
-    void field_changed(int field, int value);
     nep_midi::Callback_Owner callbacks; // last: goes first
 };
 
@@ -167,6 +169,8 @@ public:
 
     /** Builds the candidate lists and the eight macros (once). */
     void build(const nep_midi::Parameters* params, bool brackets);
+    /** Every control of the page takes its parameter's current value (a page built late). */
+    void show_values();
 
     void show_single(bool single);
     void paint(juce::Graphics& g) override;
@@ -179,7 +183,6 @@ public:
     int current = 0;
     int colour_index = 0;
     int label_height_adjust = -1;
-    bool send_values = true;
     nep_midi::MIDIProcessor* midi = nullptr;
 };
 } // namespace nep_gui

@@ -191,8 +191,19 @@ void MySlider::set_param(nep_midi::Parameter* p)
     // The slider takes its colour from the palette entry of the parameter's colour index.
     const auto c = p->colour_index != -1 && p->owner != nullptr ? p->owner->get_colour(p->colour_index)
                                                                  : juce::Colours::white;
-    setColour(juce::Slider::thumbColourId, c);
-    setColour(juce::Slider::rotarySliderFillColourId, c);
+    const bool changed = findColour(juce::Slider::thumbColourId) != c ||
+                         !isColourSpecified(juce::Slider::thumbColourId) ||
+                         findColour(juce::Slider::rotarySliderFillColourId) != c ||
+                         !isColourSpecified(juce::Slider::rotarySliderFillColourId);
+    if (changed)
+    {
+        {
+            const juce::ScopedValueSetter<bool> hold(holding_colours, true);
+            setColour(juce::Slider::thumbColourId, c);
+            setColour(juce::Slider::rotarySliderFillColourId, c);
+        }
+        juce::Slider::colourChanged();
+    }
     if (label != nullptr && label_colour_index != -1 && p->owner != nullptr)
         label->setColour(juce::Label::textColourId, p->owner->get_colour(label_colour_index));
 }
@@ -321,6 +332,12 @@ void MySlider::valueChanged()
     select_combo_index(index);
 }
 
+void MySlider::colourChanged()
+{
+    if (!holding_colours)
+        juce::Slider::colourChanged();
+}
+
 void MySlider::lookAndFeelChanged()
 {
     juce::Slider::lookAndFeelChanged();
@@ -425,6 +442,15 @@ void MySlider::resized()
 }
 
 //==============================================================================
+bool MySlider::keyPressed(const juce::KeyPress& key)
+{
+    for (int code : { juce::KeyPress::upKey, juce::KeyPress::downKey, juce::KeyPress::leftKey,
+                      juce::KeyPress::rightKey })
+        if (key.isKeyCode(code))
+            return false;
+    return juce::Slider::keyPressed(key);
+}
+
 void MySlider::mouseDown(const juce::MouseEvent& e)
 {
     const auto mods = e.mods;

@@ -67,12 +67,16 @@ public:
     void comboBoxChanged(juce::ComboBox* c) override;
     void valueChanged() override;
     void lookAndFeelChanged() override;
+    void colourChanged() override;
     void paint(juce::Graphics& g) override;
     void resized() override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
+    /** The arrow keys are the window's: they step the control under the pointer, not a slider
+        that holds the focus (or whose caption does) from an earlier click. */
+    bool keyPressed(const juce::KeyPress& key) override;
     void timerCallback(int id) override { Touch_Base::timerCallback(id); }
 
     void ci_show_step_auto(bool show) override
@@ -112,6 +116,9 @@ public:
 
 private:
     bool automatic_msb() const;
+    // While set, a colour set does not rebuild the slider's parts (value box): the caller does
+    // that once for all its colours.
+    bool holding_colours = false;
     /** The text the slider shows for `v`, without touching its combo. */
     juce::String text_of(double v);
     double display_value(double v) const;

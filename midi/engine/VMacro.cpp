@@ -107,10 +107,121 @@ VMacro* VMacro_Set::get(int index)
     return index >= 0 && index < VMacro::num_macros ? &macros[(size_t) index] : nullptr;
 }
 
+const VMacro_Set::Slot_Params& VMacro_Set::slot_params(int index, int k) const
+{
+    static const Slot_Params none;
+    if (!juce::isPositiveAndBelow(index, VMacro::num_macros) ||
+        !juce::isPositiveAndBelow(k, VMacro::num_dests))
+        return none;
+    return slot_links[(size_t) index][(size_t) k];
+}
+
 void VMacro_Set::forget_params()
 {
+    links.reset();
+    linked = nullptr;
+    slot_links = {};
+    last_selection = {};
     for (auto& m : macros)
         for (auto& d : m.dests)
             d.param = nullptr;
+}
+
+void VMacro_Set::link(Parameters& params)
+{
+    forget_params();
+    linked = &params;
+    links = std::make_unique<Callback_Owner>();
+    const int candidates = VMacro::num_dest_candidates(params);
+    for (int i = 0; i < VMacro::num_macros; ++i)
+    {
+        const auto path = "/vm" + juce::String(i + 1);
+        if (auto* pos = params.get_param_(path + "/pos"))
+            pos->add_value_updated_callback(links.get(), [this, i](int v) {
+                macros[(size_t) i].set_pos(v, send);
+                return true;
+            });
+        for (int k = 0; k < VMacro::num_dests; ++k)
+        {
+            const auto prefix = path + "/dest" + juce::String::charToString((juce::juce_wchar)('a' + k));
+            auto& s = slot_links[(size_t) i][(size_t) k];
+            s = { params.get_param_(prefix + "/dest"), params.get_param_(prefix + "/start"),
+                  params.get_param_(prefix + "/end"), params.get_param_(prefix + "/depth") };
+            if (s.dest != nullptr)
+            {
+                // Positions 1..N name parameters; anything above names nothing.
+                s.dest->min = 0;
+                s.dest->max = candidates;
+                s.dest->scale = 1.0;
+                s.dest->keep_range = true;
+                s.dest->add_value_updated_callback(links.get(), [this, i, k](int v) {
+                    choose_dest(i, k, v);
+                    return true;
+                });
+            }
+            const std::pair<Parameter*, int> fields[] = { { s.start, 0 }, { s.end, 1 }, { s.depth, 2 } };
+            for (auto [p, field] : fields)
+                if (p != nullptr)
+                    p->add_value_updated_callback(links.get(), [this, i, k, f = field](int v) {
+                        field_changed(i, k, f, v);
+                        return true;
+                    });
+            if (s.dest != nullptr)
+                choose_dest(i, k, s.dest->get_current_val());
+        }
+    }
+}
+
+void VMacro_Set::field_changed(int index, int k, int field, int value)
+{
+    auto& m = macros[(size_t) index];
+    auto& slot = m.dests[(size_t) k];
+    (field == 0 ? slot.start : field == 1 ? slot.end : slot.depth) = value;
+    m.set_pos(m.pos, send);
+}
+
+void VMacro_Set::choose_dest(int index, int k, int sel)
+{
+    if (linked == nullptr || !juce::isPositiveAndBelow(index, VMacro::num_macros) ||
+        !juce::isPositiveAndBelow(k, VMacro::num_dests))
+        return;
+    auto& last = last_selection[(size_t) index][(size_t) k];
+    if (sel == last)
+        return;
+    auto& m = macros[(size_t) index];
+    auto& slot = m.dests[(size_t) k];
+    const auto& s = slot_links[(size_t) index][(size_t) k];
+    // Remembered also when it names nothing (a damaged patch), which then changes nothing.
+    last = sel;
+    if (sel == 0)
+    {
+        slot.param = nullptr;
+        m.generate_macro_name();
+        return;
+    }
+    auto* target = VMacro::dest_param(*linked, sel);
+    if (target == nullptr)
+        return;
+    int start = slot.start, end = slot.end, depth = slot.depth;
+    if (slot.param != target)
+    {
+        start = target->min;
+        end = target->max;
+        depth = s.depth != nullptr ? s.depth->get_current_val() : slot.depth;
+    }
+    for (auto* p : { s.start, s.end })
+        if (p != nullptr)
+        {
+            p->min = target->min;
+            p->max = target->max;
+            p->scale = 1.0;
+            p->show_value_box = true;
+        }
+    // Each change runs its link at once, while the slot still names the previous destination.
+    for (auto [p, v] : { std::pair{ s.start, start }, std::pair{ s.end, end } })
+        if (p != nullptr)
+            p->set_val(v, false);
+    slot = { target, start, end, depth };
+    m.generate_macro_name();
 }
 } // namespace nep_midi

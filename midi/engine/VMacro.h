@@ -1,8 +1,11 @@
 #pragma once
 
+#include "midi/params/ParameterSupport.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace nep_midi
@@ -20,7 +23,8 @@ class Parameters;
     "/vm" n "/dest" l "/dest", "/start", "/end", "/depth"); a stored destination is 0 for none,
     otherwise 1 + the parameter's index in the collection.
 
-    Message thread only: the panels, the performance sliders and patch loading drive it. */
+    Message thread only: the macro parameters' value callbacks (see VMacro_Set::link) and patch
+    loading drive it. */
 class VMacro
 {
 public:
@@ -66,7 +70,13 @@ public:
     MIDIProcessor* midi = nullptr; // the owning engine, which sends the changed values
 };
 
-/** The engine's eight macros, index 0 to 7, created with it and living as long as it does. */
+/** The engine's eight macros, index 0 to 7, created with it and living as long as it does, and
+    their links to the macro parameters. Once linked, a change of "/vm" n "/pos" moves the
+    macro's destinations, a change of a slot's "/dest" chooses its parameter (start and end take
+    its range) and a change of "/start", "/end" or "/depth" re-applies the position: from a
+    control, the host, a controller or a loaded patch alike, whether or not a page shows them.
+
+    Message thread only: the links are value callbacks, which the parameters deliver there. */
 struct VMacro_Set
 {
     explicit VMacro_Set(MIDIProcessor* engine = nullptr);
@@ -74,10 +84,44 @@ struct VMacro_Set
     /** The macro at `index`, null outside 0..7. */
     VMacro* get(int index);
 
-    /** Empties every slot's parameter (start, end and depth stay); for a parameter collection
-        that is about to be rebuilt. */
+    /** Links the macros to the macro parameters of `params` (those it has), dropping earlier
+        links: a slot's "/dest" takes the range 0..`num_dest_candidates`, and the values the
+        parameters hold now are applied. */
+    void link(Parameters& params);
+
+    /** Drops the links and empties every slot's parameter (start, end and depth stay); for a
+        parameter collection that is about to be rebuilt. */
     void forget_params();
 
+    /** Applies destination list position `sel` (0 none, else 1 + a parameter's index) to slot
+        `k` of macro `index`: another parameter resets start and end to its range and takes the
+        depth parameter's value; the parameter already held keeps them. A position equal to the
+        last one applied changes nothing. */
+    void choose_dest(int index, int k, int sel);
+
+    /** The parameters a slot is linked to (null when not linked). */
+    struct Slot_Params
+    {
+        Parameter* dest = nullptr;
+        Parameter* start = nullptr;
+        Parameter* end = nullptr;
+        Parameter* depth = nullptr;
+    };
+    const Slot_Params& slot_params(int index, int k) const;
+
     std::array<VMacro, VMacro::num_macros> macros;
+
+    /** Passed to `set_pos` by the links: cleared while a loaded patch's values are applied, so
+        they move the destinations without sending them. */
+    bool send = true;
+
+private:
+    void field_changed(int index, int k, int field, int value);
+
+    Parameters* linked = nullptr;
+    std::unique_ptr<Callback_Owner> links;
+    std::array<std::array<Slot_Params, VMacro::num_dests>, VMacro::num_macros> slot_links{};
+    // The destination list position each slot applied last.
+    std::array<std::array<int, VMacro::num_dests>, VMacro::num_macros> last_selection{};
 };
 } // namespace nep_midi

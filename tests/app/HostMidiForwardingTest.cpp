@@ -26,10 +26,7 @@ juce::MidiBuffer buffer(std::initializer_list<std::vector<juce::uint8>> messages
 
 juce::StringArray monitor_texts(tonvane_test::WiredEngine& w)
 {
-    juce::StringArray out;
-    for (auto& m : w.engine->get_monitor_messages().snapshot())
-        out.add(m.text);
-    return out;
+    return w.rig.monitor_texts();
 }
 } // namespace
 
@@ -87,9 +84,9 @@ TEST(HostMidiForwarding, WithMidiThruOffNothingIsSentOrLogged)
 {
     tonvane_test::WiredEngine w;
     w.engine->set_midi_thru(false);
-    const int before = w.engine->get_monitor_messages().size();
+    const int before = (int) w.rig.monitor_records().size();
     AudioProcessor_Base::forward_host_midi(*w.engine,
                                            buffer({ hex_bytes("90 3C 64"), hex_bytes("B0 4A 10") }));
     EXPECT_TRUE(w.sent().empty());
-    EXPECT_EQ(w.engine->get_monitor_messages().size(), before);
+    EXPECT_EQ((int) w.rig.monitor_records().size(), before);
 }

@@ -1,4 +1,5 @@
-// Hooks of the Vurarazevi MIDI engine that are not patch transfers.
+// Hooks of the Vurarazevi MIDI engine that are not patch transfers, and the rig's reads of what
+// it sent.
 #include "support/DeridSynthRig.h"
 #include "support/HexBytes.h"
 #include "support/ParameterFixtures.h"
@@ -170,5 +171,64 @@ TEST(DeridMIDIProcessor, AnEngineGoingAwayEndsASendThatWaitsForTheSynth)
     changed.notify_all();
     watchdog.join();
     EXPECT_FALSE(woken_by_watchdog) << "the send waited for the synth after the engine had gone";
+}
+
+//==============================================================================================
+// The rig's readers of what the engine sent read it once it has gone out: a patch still on the
+// send thread is read whole, a message posted to the loop (or posted by one posted) has run, and
+// an empty read means nothing was sent, not that it was late.
+
+TEST(DeridSynthRigReads, APatchOnTheSendThreadIsReadWhole)
+{
+    DeridSynthRig rig;
+    auto* image = rig.sysex().get_sysex_info(1, 0);
+    ASSERT_NE(image, nullptr);
+    const auto bytes = tonvane_test::SynthEmulator::make_image(21);
+    std::copy(bytes.begin(), bytes.end(), image->get_data());
+
+    rig.engine().send_preset_sysex_later(*image, -1, -1); // returns at once
+    const auto sent = rig.device->sent_bytes();
+    EXPECT_FALSE(rig.engine().is_sending()) << "read before the send had gone out";
+    EXPECT_FALSE(sent.empty());
+    // The synth holds it (bytes 2 and 3 carry the slot it was stored in).
+    const auto held = rig.synth->image(rig.sysex().get_edit_slot());
+    ASSERT_EQ(held.size(), bytes.size());
+    EXPECT_TRUE(std::equal(held.begin() + 4, held.end(), bytes.begin() + 4));
+}
+
+/** Posts a message that posts another, `depth` deep; the last sends controller `controller`. */
+void send_later(DeridSynthRig& rig, int controller, int depth)
+{
+    if (depth == 0)
+    {
+        rig.engine().output_raw_msg(nep_midi::MIDIProcessor::synth_port,
+                                    juce::MidiMessage::controllerEvent(1, controller, 1));
+        return;
+    }
+    auto* r = &rig;
+    juce::MessageManager::callAsync([r, controller, depth] { send_later(*r, controller, depth - 1); });
+}
+
+TEST(DeridSynthRigReads, WhatPostedMessagesSendIsReadAndAClearForgetsItToo)
+{
+    DeridSynthRig rig;
+    const struct
+    {
+        int depth;
+        int controller;
+        const char* sent;
+    } cases[] = { { 1, 20, "B0 14 01" }, { 3, 21, "B0 15 01" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.depth);
+        rig.device->clear_sent();
+        send_later(rig, c.controller, c.depth);
+        EXPECT_EQ(rig.device->sent_bytes(), std::vector<std::vector<juce::uint8>>{ hex_bytes(c.sent) });
+    }
+
+    // What was on its way when the record was cleared never shows in the next one.
+    send_later(rig, 22, 2);
+    rig.device->clear_sent();
+    EXPECT_TRUE(rig.device->sent_bytes().empty());
 }
 } // namespace

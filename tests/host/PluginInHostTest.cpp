@@ -114,6 +114,36 @@ juce::Rectangle<int> control_area(const juce::String& path, const Program::Optio
     return editor->getLocalArea(control, control->getLocalBounds());
 }
 
+/** Where the editor puts the button that shows a page, found as `control_area` finds a control. */
+juce::Rectangle<int> page_button_area(const juce::String& text, const Program::Options& options)
+{
+    auto o = options;
+    o.plugin = true;
+    Program reference(o);
+    auto* button = reference.find_text(text);
+    auto* editor = reference.processor().getActiveEditor();
+    if (button == nullptr || editor == nullptr)
+        return {};
+    return editor->getLocalArea(button, button->getLocalBounds());
+}
+
+/** An earlier session stored patch 0 with virtual macro 1's first destination on the cutoff,
+    over its whole range: its position p gives the cutoff 1024 x p / 127. */
+void store_patch_zero_with_macro_on_cutoff(const Program::Options& options)
+{
+    Program earlier(options);
+    auto* patch = earlier.app().get_presets_in_use()->get(0, false, true, false);
+    ASSERT_NE(patch, nullptr);
+    auto* target = earlier.parameter(cutoff);
+    ASSERT_NE(target, nullptr);
+    patch->set_val("/vm1/desta/dest", target->index + 1, false);
+    patch->set_val("/vm1/desta/start", 0, false);
+    patch->set_val("/vm1/desta/end", cutoff_max, false);
+    patch->set_val("/vm1/desta/depth", 127, false);
+    juce::String failed;
+    ASSERT_TRUE(earlier.app().save_slot(0, false, failed)) << failed;
+}
+
 /** Pixels that differ by more than the anti-aliasing of a knob's pointer drawn at the same
     value twice (a unit or two in a channel). */
 int differing_pixels(const juce::Image& a, const juce::Image& b)
@@ -361,6 +391,41 @@ TEST_F(Plugin_In_Host, HostAutomationReachesTheSynthAsTheParametersNRPN)
     ASSERT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(256)); }));
 }
 
+TEST_F(Plugin_In_Host, HostAutomationOfAVirtualMacroMovesItsDestinationWithTheEditorClosedOrOpen)
+{
+    const auto options = user_settings();
+    ASSERT_NO_FATAL_FAILURE(store_patch_zero_with_macro_on_cutoff(options));
+    const auto page_button = page_button_area("V-Macro", options);
+    ASSERT_FALSE(page_button.isEmpty());
+    Program::write_start_settings(options);
+    ASSERT_NO_FATAL_FAILURE(load());
+    auto* position = host_parameter("/vm1/pos");
+    ASSERT_NE(position, nullptr);
+
+    // The editor never opened: no page exists to drive the macro.
+    synth.clear_sent();
+    position->setValueNotifyingHost(64.0f / 127.0f);
+    // 1024 x 64 / 127 = 516.03.
+    ASSERT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(516)); }));
+
+    // The same with the V-Macro page open, reached from its button.
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    const auto before = settled(page_button);
+    const auto centre = page_button.getCentre() + host.editor_screen_bounds().getPosition();
+    screen::move_to(centre);
+    drain_messages(50);
+    screen::press();
+    drain_messages(30);
+    screen::release();
+    screen::move_to({ 0, 0 });
+    // The button shows its page as the one chosen.
+    EXPECT_GT(differing_pixels(changed_from(page_button, before), before), 0);
+    synth.clear_sent();
+    position->setValueNotifyingHost(32.0f / 127.0f);
+    // 1024 x 32 / 127 = 258.02.
+    ASSERT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(258)); }));
+}
+
 TEST_F(Plugin_In_Host, AKnobTurnedInTheEditorReachesTheHostAsOneGesture)
 {
     const auto area = control_area(cutoff, user_settings());
@@ -443,6 +508,8 @@ TEST_F(Plugin_In_Host, AStateGivenToANewInstanceRestoresTheEditedPatchAndTheWind
 
     const auto state = host.get_state();
     host.unload();
+    // Counted once nothing is on its way, so an earlier upload is not taken for the new one's.
+    ASSERT_TRUE(wait_for_quiet_link());
     const int uploads = emulator.stats().uploads;
 
     ASSERT_NO_FATAL_FAILURE(load());

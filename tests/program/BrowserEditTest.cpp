@@ -298,6 +298,39 @@ TEST(BrowserEdit, UserBanksAreSavedUnderANameListedAndReadBack)
     EXPECT_EQ(p.dialogs().last()->message, user_folder(p).getChildFile("Blocked.xml").getFullPathName());
 }
 
+TEST(BrowserEdit, ABankNameAFileCannotHoldIsShownAsStoredAndExportSaysWhyItIsOff)
+{
+    Program p;
+    auto& o = open_organiser(p);
+    auto& right = o.m_right;
+    choose_mode(p, right, "User");
+
+    // "Export" has nowhere to go in this program: off, and its tip says so.
+    ASSERT_TRUE(right.export_button.isShowing());
+    EXPECT_FALSE(right.export_button.isEnabled());
+    EXPECT_EQ(right.export_button.getTooltip(),
+              "This program has no bank export; Save keeps the bank as a file");
+
+    type_bank_name(p, right, "What? <Now>");
+    p.click(right.save_button);
+    const auto file = user_folder(p).getChildFile("What Now.xml");
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_EQ(user_folder(p).getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+    EXPECT_EQ(p.dialogs().last()->message, "Saved What Now.xml successfully");
+    // The name field, the list and the file agree.
+    ASSERT_TRUE(p.wait_until([&] { return right.user_bank_combo.getText() == "What Now"; }));
+    EXPECT_EQ(right.bank_name.getText(), "What Now");
+    EXPECT_EQ(right.user_bank_combo.getNumItems(), 1);
+    EXPECT_EQ(right.user_bank_combo.getItemText(0), "What Now");
+    EXPECT_TRUE(right.save_button.isEnabled());
+
+    p.restart();
+    auto& again = open_organiser(p).m_right;
+    choose_mode(p, again, "User");
+    ASSERT_TRUE(p.wait_until([&] { return again.bank_name.getText() == "What Now"; }));
+    EXPECT_EQ(again.user_bank_combo.getText(), "What Now");
+}
+
 TEST(BrowserEdit, BankNamesThatLeaveTheFolderAreRefusedAndDeletingTheLastBankDisablesDelete)
 {
     Program p;

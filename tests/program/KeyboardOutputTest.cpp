@@ -1,9 +1,13 @@
 // What the on-screen keyboard plays, as a user plays it on the "Keys" page: notes, chords and
 // controllers on the synth port (bytes worked out by hand; the engine sends a release as
-// 80 nn 00), and the settings the controls leave behind.
+// 80 nn 00), and the settings the controls leave behind; the window's release of the synth's
+// own key latch.
 #include "app/AppState.h"
 #include "gui/keyboard/Keyboard.h"
+#include "midi/params/Parameters.h"
+#include "support/EditionFixture.h"
 #include "support/KeysPage.h"
+#include "support/ParameterFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -311,4 +315,70 @@ TEST(KeyboardOutput, AfterTouchTakesSendOffsPlaceWhileAPadIsHeld)
     EXPECT_TRUE(k.send_off_button.isShowing());
     page.program.mouse_up(*c4);
     EXPECT_EQ(page.sent(), Texts{});
+}
+
+namespace
+{
+constexpr int key_latch_cc = 102;
+
+/** An edition whose synth takes its arpeggiator's key latch as a controller of its own; its
+    patches have the latch at `latched`. */
+tonvane_test::Program::Options key_latch_edition(int latched)
+{
+    tonvane_test::Program::Options o;
+    o.edition.rows = [latched](nep_midi::Parameters& params) {
+        tonvane_test::register_param(
+            params, nep_tv::Derid::MainGUI::key_latch_path,
+            [latched](nep_midi::Parameter& p) {
+                p.min = 0;
+                p.max = 1;
+                p.def_val = latched;
+                p.cc = key_latch_cc;
+                p.control_type = nep_midi::Control_Type::toggle;
+                p.val = latched;
+                p.patch_val = latched;
+            },
+            true);
+    };
+    return o;
+}
+} // namespace
+
+TEST(KeyboardOutput, StopArpReleasesTheSynthsKeyLatchAndSetsItBackWithoutStoringEither)
+{
+    // Off, then back to the patch's value, on the synth's port and channel (1), also when the
+    // synth was last sent the same value; the parameter keeps its value.
+    const struct
+    {
+        int latched;
+        Texts sent;
+    } cases[] = { { 1, { "B0 66 00", "B0 66 01" } }, { 0, { "B0 66 00", "B0 66 00" } } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.latched);
+        auto page = Keys_Page::with_options(key_latch_edition(c.latched));
+        auto& program = page->program;
+        auto* latch = program.parameter(nep_tv::Derid::MainGUI::key_latch_path);
+        ASSERT_NE(latch, nullptr);
+        page->sent();
+        // No control of the keyboards asks for it: the keyboard's listener, the window's output,
+        // takes it here as the keyboard would hand it on.
+        page->keyboard().get_listener()->stop_arp();
+        program.settle();
+        EXPECT_EQ(page->sent(), c.sent);
+        EXPECT_EQ(latch->get_current_val(), c.latched);
+        EXPECT_FALSE(program.app().get_params()->is_dirty());
+    }
+}
+
+TEST(KeyboardOutput, StopArpSendsNothingWhereTheSynthHasNoKeyLatchOfItsOwn)
+{
+    // This edition's table has no key latch row: its arpeggiator latch ("/arp/latch") reaches
+    // the synth only within a whole patch.
+    Keys_Page page;
+    ASSERT_EQ(page.program.parameter(nep_tv::Derid::MainGUI::key_latch_path), nullptr);
+    page.sent();
+    page.keyboard().get_listener()->stop_arp();
+    page.program.settle();
+    EXPECT_TRUE(page.sent().empty());
 }

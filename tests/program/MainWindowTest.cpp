@@ -1,6 +1,6 @@
 // The main window as the user reaches it: edits that travel only in the patch image, the patch
 // keys, favourites, the start-up help, the part colour, the macro and mod pages, the bank list,
-// zoom and the logo.
+// zoom, the logo, and what a start brings back.
 #include "app/AppState.h"
 #include "app/AudioApp_Base.h"
 #include "derid/DeridPatchImage.h"
@@ -471,4 +471,46 @@ TEST(MainWindow, MacroAssignmentCellsKeepTheirTitlesWhenChanged)
     ASSERT_NE(first->dest_param->get_current_val(), 0);
     EXPECT_TRUE(first->m_title_label.getText().startsWith("*"));
     EXPECT_TRUE(titles_kept());
+}
+
+TEST(MainWindow, AStartComesBackOnTheSynthPageTheSettingsAndPatchOneWithTheZoomKept)
+{
+    // Over a quit the window keeps its zoom (with the XY and Perform mappings) and whether its
+    // sub panel was open: a start shows the synth page, the settings in an open sub panel and
+    // the first patch of the first bank, wherever the user left off.
+    Program program;
+    auto& first = program.window();
+    program.click(first.sub_panel.settings_button);
+    auto& zoom = first.get_setup_page()->zoom_slider;
+    ASSERT_TRUE(zoom.isShowing());
+    program.click(zoom, {}, juce::Point<int>((int) zoom.getPositionOfValue(0.8), zoom.getHeight() / 2));
+    program.clock().tick(500);
+    ASSERT_TRUE(program.wait_until([&] {
+        return program.state().get_setting(nep_audio_app::AudioApp_Base::zoom_key()).toString() == "0.8";
+    }));
+
+    program.click(*program.find_text("Macro"));
+    ASSERT_EQ(first.get_view_mode(), nep_gui::main_rules::view_macro);
+    program.click(first.sub_panel.favourites_button);
+    ASSERT_EQ(first.sub_panel.get_mode(), nep_gui::SubPanel::mode_favourites);
+    auto* panel = first.get_patch_panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(program.pick(panel->bank_selector, 1));
+    ASSERT_TRUE(program.pick(panel->preset_selector, 7)); // B008
+    ASSERT_EQ(panel->current_index.load(), panel->presets_per_bank + 7);
+
+    program.restart();
+    auto& window = program.window();
+    EXPECT_EQ(window.get_view_mode(), nep_gui::main_rules::view_synth);
+    ASSERT_NE(window.get_synth_page(), nullptr);
+    EXPECT_TRUE(window.get_synth_page()->isShowing());
+    EXPECT_EQ(window.sub_panel.get_mode(), nep_gui::SubPanel::mode_settings);
+    EXPECT_TRUE(window.sub_panel.settings_button.getToggleState());
+    EXPECT_TRUE(window.get_setup_page()->isShowing());
+    auto* again = window.get_patch_panel();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->current_index.load(), 0);
+    EXPECT_EQ(again->bank_selector.getSelectedItemIndex(), 0);
+    EXPECT_EQ(again->preset_selector.getSelectedItemIndex(), 0);
+    EXPECT_NEAR(window.get_zoom(), 0.8, 1e-6);
 }

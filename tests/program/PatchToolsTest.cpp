@@ -405,6 +405,49 @@ TEST(PatchTools, ArrowKeysThatReachASectionStepTheControlTheWindowFindsUnderTheM
     EXPECT_EQ(cutoff->get_current_val(), value);
 }
 
+TEST(PatchTools, ArrowKeysAfterAMorphDragStepTheHoveredControlAndTheNextDragBlendsAsBefore)
+{
+    Program p;
+    auto& morph = *p.window().morph_controls;
+    p.click(p.window().sub_panel.rand_morph_button);
+    ASSERT_TRUE(p.wait_until([&] { return morph.bar.isShowing(); }));
+    auto* semi = p.parameter("/osc1/semi");
+    auto* knob = face_of<nep_gui::MySlider>(p, "/osc1/semi");
+    ASSERT_TRUE(semi != nullptr && knob != nullptr && knob->isShowing());
+    const int noise = (int) morph.noise.getValue();
+
+    // A drag along the bar, then the pointer over Semi and Up three times.
+    const auto bar_at = [&](int amount) {
+        return juce::Point<int>(juce::roundToInt(morph.bar.getPositionOfValue(amount)),
+                                morph.bar.getHeight() / 2);
+    };
+    p.drag(morph.bar, bar_at(20), bar_at(60));
+    p.flush_midi();
+    const auto blended = all_values(p);
+    const int start = semi->get_current_val();
+    p.move_to(*knob);
+    for (int i = 0; i < 3; ++i)
+        p.key(juce::KeyPress(juce::KeyPress::upKey));
+    EXPECT_EQ(semi->get_current_val(), start + 3);
+    EXPECT_EQ((int) knob->getValue(), start + 3) << "the knob shows it";
+    EXPECT_EQ((int) morph.noise.getValue(), noise) << "the morph panel's noise slider took the keys";
+    auto stepped = blended;
+    const auto& params = p.app().get_params()->get_params();
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].get() == semi)
+            stepped[i] = start + 3;
+    EXPECT_EQ(all_values(p), stepped) << "only Semi moved";
+
+    // The same drag again blends the two patches as the first did: no random values on top.
+    p.clock().advance(1000);
+    p.drag(morph.bar, bar_at(20), bar_at(60));
+    p.flush_midi();
+    const auto again = all_values(p);
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].get() != semi)
+            EXPECT_EQ(again[i], blended[i]) << params[i]->name;
+}
+
 TEST(PatchTools, ArrowKeysStillActOnTheHoveredControlAfterADialogCloses)
 {
     Program::Options o;

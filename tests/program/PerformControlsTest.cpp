@@ -8,6 +8,7 @@
 #include "gui/panels/LabeledControl.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
+#include "support/DeridAppStart.h"
 #include "support/ProgramRig.h"
 #include "support/ProgramViews.h"
 
@@ -228,4 +229,72 @@ TEST(PerformControls, AfterTheEditorIsClosedAndOpenedTheLearnedControllerStillRe
     program.right_click(*perform(program).slider_of(1));
     EXPECT_TRUE(item_starting(program, "Unmap ").contains("24"));
     program.close_menus();
+}
+
+namespace
+{
+/** A showing knob of the synth page over 0..127 whose value lies below 31, or null. */
+nep_midi::Parameter* low_knob(Program& p)
+{
+    for (auto& q : p.app().get_params()->get_params())
+        if (q->min == 0 && q->max == 127 && q->get_current_val() < 31)
+            if (auto* l = dynamic_cast<nep_gui::LabeledControl*>(q->control); l != nullptr && l->isShowing())
+                if (dynamic_cast<juce::Slider*>(l->get_control()) != nullptr &&
+                    l->findParentComponentOfClass<nep_gui::PerformControls>() == nullptr)
+                    return q.get();
+    return nullptr;
+}
+} // namespace
+
+TEST(PerformControls, ARangeThatExcludesItsTargetsValueRestsAtItsEndAndLeavesTheTarget)
+{
+    Program program;
+    open_perform(program);
+    auto* first = low_knob(program);
+    ASSERT_NE(first, nullptr);
+    const auto path = first->name;
+    // The range 25 to 75 % stored for custom control 1 over that knob, as a range drag leaves it.
+    const auto stored = "<perform_controls><Perform><Controls id_0=\"" + juce::String(first->index) +
+                        "\" min_0=\"25\" max_0=\"75\"/><Banks/></Perform></perform_controls>";
+    program.restart([&] {
+        tonvane_test::write_settings({ { nep_gui::PerformControls::element_name, stored } });
+    });
+    open_perform(program);
+    auto& panel = perform(program);
+    ASSERT_EQ(panel.get_min_pct(0), 25);
+    ASSERT_EQ(panel.get_max_pct(0), 75);
+    auto* target = program.parameter(path);
+    auto& knob = knob_of(program, path.toRawUTF8());
+    const int low = target->get_current_val();
+    ASSERT_LT(low, 31);
+
+    // Mapped again from the knob's menu: the control spans 31 to 95 and rests at 31.
+    program.right_click(knob);
+    ASSERT_TRUE(program.choose("Map to custom"));
+    ASSERT_TRUE(program.choose(item_starting(program, "Map to custom 1: ")));
+    auto& custom = *panel.slider_of(0);
+    EXPECT_EQ(custom.getRange(), juce::Range<double>(31.0, 95.0));
+    EXPECT_EQ(custom.getValue(), 31.0);
+    EXPECT_EQ(target->get_current_val(), low) << "the mapping leaves the target alone";
+    EXPECT_EQ((int) knob.getValue(), low);
+
+    // The knob turned to its top: the control rests at 95, the knob and its parameter keep 127.
+    program.move_to(knob);
+    for (int i = 0; i < 13; ++i)
+        program.key(juce::KeyPress(juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0));
+    program.settle();
+    EXPECT_EQ(target->get_current_val(), 127);
+    EXPECT_EQ((int) knob.getValue(), 127);
+    EXPECT_EQ(custom.getValue(), 95.0);
+
+    // Moving the control brings the target into the range.
+    const auto centre = custom.getLocalBounds().getCentre();
+    program.drag(custom, { centre.x, (int) custom.getPositionOfValue(90.0) },
+                 { centre.x, (int) custom.getPositionOfValue(60.0) });
+    program.settle();
+    const int moved = (int) custom.getValue();
+    EXPECT_GE(moved, 31);
+    EXPECT_LE(moved, 94);
+    EXPECT_EQ(target->get_current_val(), moved);
+    EXPECT_EQ((int) knob.getValue(), moved);
 }

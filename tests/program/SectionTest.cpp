@@ -1,5 +1,6 @@
 // The synth page's sections as a user meets them: combo grids, randomise from the title, the
-// title menu, the dirty marks after a patch load and an edit, and titles drawn by the skin.
+// title menu, the dirty marks after a patch load and an edit, titles drawn by the skin, and the
+// effect preset after a type change.
 #include "app/AppState.h"
 #include "app/AudioAppState.h"
 #include "derid/gui/DeridSectionBases.h"
@@ -420,4 +421,54 @@ TEST(SectionTitle, TheAbZoneSaysWhatItDoesAndOnlyAPlainClickThereSwitchesAb)
     program.click(title, {}, ab_point(*filter));
     EXPECT_TRUE(filter->m_ab_active);
     EXPECT_EQ(tip_at(ab_point(*filter)), "A/B: click to go back to the edited values");
+}
+
+TEST(SectionEffects, ATypeChosenShowsHoldsAndSendsItsFirstPresetWhileAPatchKeepsItsOwn)
+{
+    Program::Options options;
+    options.follow_synth = true;
+    Program program(options);
+    auto* preset = program.parameter("/fx/pre/preset");
+    auto* type_control = dynamic_cast<nep_gui::LabelMultiCombo*>(program.control_of("/fx/pre/type"));
+    auto* preset_control = dynamic_cast<nep_gui::LabelMultiCombo*>(program.control_of("/fx/pre/preset"));
+    ASSERT_TRUE(preset != nullptr && type_control != nullptr && preset_control != nullptr);
+    auto& type_combo = type_control->m_combo;
+    auto& preset_combo = preset_control->m_combo;
+
+    ASSERT_TRUE(program.choose_in_grid(type_combo, "Chorus"));
+    ASSERT_TRUE(preset_combo.isShowing());
+    ASSERT_TRUE(program.choose_in_grid(preset_combo, "Chorus 3"));
+    program.flush_midi();
+    ASSERT_EQ(preset->get_current_val(), 2);
+
+    // Another type: its first preset, in the model, on the screen and at the synth.
+    ASSERT_TRUE(program.choose_in_grid(type_combo, "Flanger"));
+    program.settle();
+    EXPECT_EQ(preset_combo.getText(), "Flanger 1");
+    EXPECT_EQ(preset->get_current_val(), 0);
+    const auto sent = tonvane_test::values_sent(program, *preset);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), 0);
+    // A refresh of every control keeps it.
+    program.app().get_params()->update_ui(true);
+    EXPECT_EQ(preset_combo.getText(), "Flanger 1");
+
+    // A patch from the synth brings its preset with its type: shown and kept as it comes.
+    ASSERT_TRUE(
+        program.select_on_synth(5, { { "/fx/pre/type", 3 }, { "/fx/pre/preset", 2 } }, "Rotary Three"));
+    EXPECT_EQ(type_combo.getText(), "Rotary");
+    EXPECT_EQ(preset->get_current_val(), 2);
+    EXPECT_EQ(preset_combo.getText(), "Rotary 3");
+
+    // A type turned on the synth alone: the selector names the preset the editor holds.
+    auto* type = program.parameter("/fx/pre/type");
+    const int raw = type->get_midi_val(4, false, false);
+    program.device().inject({ 0xB0, 99, (juce::uint8) type->nrpn });
+    program.device().inject({ 0xB0, 98, (juce::uint8) juce::jmax(0, type->nrpn_ext) });
+    program.device().inject({ 0xB0, 6, (juce::uint8)(raw / 128) });
+    program.device().inject({ 0xB0, 38, (juce::uint8)(raw % 128) });
+    program.flush_midi();
+    ASSERT_TRUE(program.wait_until([&] { return type_combo.getText() == "Phaser"; }));
+    EXPECT_EQ(preset_combo.getText(), "Phaser 3");
+    EXPECT_EQ(preset->get_current_val(), 2);
 }

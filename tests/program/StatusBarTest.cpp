@@ -129,8 +129,13 @@ TEST(StatusBar, ASlotChosenInThePatchPanelRefreshesTheAttributesAndTheVirtualMac
     EXPECT_EQ(bar.genre.getSelectedItemIndex(), 2);
     EXPECT_EQ(bar.name_label.getText(), patch->get_name(false, true));
 
+    // The V-Macro page, reached from its button, names the macro as the patch does.
+    auto* page_button = program.find_text("V-Macro");
+    ASSERT_NE(page_button, nullptr);
+    program.click(*page_button);
     auto* vmacros = program.window().vmacros.get();
     ASSERT_NE(vmacros, nullptr);
+    ASSERT_TRUE(vmacros->macros[0]->m_name_label.isShowing());
     EXPECT_EQ(vmacros->macros[0]->m_name_label.getText(), "Sweep");
     EXPECT_EQ(program.engine().vmacros.get(0)->name, "Sweep");
 }

@@ -1,6 +1,8 @@
-// The user layout page as the user reaches it: from the selector row, edited and stored.
+// The user layout page as the user reaches it: from the selector row, edited, stored and left
+// with "Back".
 #include "midi/params/UserLayout.h"
 #include "app/AudioApp_Base.h"
+#include "gui/main/MainGUI_Base.h"
 #include "gui/panels/UserLayoutPage.h"
 #include "gui/setup/Setup.h"
 #include "support/ProgramRig.h"
@@ -78,4 +80,33 @@ TEST(UserLayoutPage, IsReachedFromTheSelectorAndATwoByTwoPageIsEditedAndStored)
     check(*program.app().get_user_layout(), first.param, last.param);
     auto& again = open_user_page(program);
     EXPECT_TRUE(again.isShowing());
+}
+
+TEST(UserLayoutPage, BackAfterAnEditLeavesThePageForTheSynthPageAndTheSettingsItWasOpenedFrom)
+{
+    // Settings, "Perform" (the touch-style selector), "User", Edit, Edit, Back.
+    Program program;
+    auto& window = program.window();
+    program.click(window.sub_panel.settings_button);
+    auto* settings = window.get_setup_page();
+    ASSERT_TRUE(program.wait_until([settings] { return settings->isShowing(); }));
+    program.click(settings->perform_toggle);
+    auto& page = open_user_page(program);
+    ASSERT_TRUE(page.isShowing());
+    program.click(page.edit_button);
+    ASSERT_TRUE(page.cols_combo.isShowing());
+    program.click(page.edit_button);
+    ASSERT_FALSE(page.cols_combo.isShowing());
+
+    auto* back = program.find_text("Back");
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->isEnabled());
+    program.click(*back);
+    ASSERT_TRUE(program.wait_until([&] { return !page.isShowing(); }));
+    EXPECT_EQ(window.get_view_mode(), nep_gui::main_rules::view_synth);
+    ASSERT_NE(window.get_synth_page(), nullptr);
+    EXPECT_TRUE(window.get_synth_page()->isShowing());
+    EXPECT_TRUE(settings->isShowing()) << "the sub panel shows what it showed before";
+    EXPECT_EQ(program.find_text("Back"), nullptr) << "the synth page has no way back";
+    EXPECT_FALSE(window.selector_button(nep_gui::MainGUI_Base::Selector_Button::user).getToggleState());
 }

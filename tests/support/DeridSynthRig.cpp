@@ -42,6 +42,9 @@ DeridSynthRig::DeridSynthRig(SynthEmulator::Timebase timebase, int grace_ms)
     });
 
     midi = std::make_unique<nep_tv::Derid::MIDIProcessor>(nullptr);
+    // A read of what was sent waits for the send thread and the synth's answers too.
+    devices.set_busy_check([this] { return midi->is_sending() || synth->busy(); });
+    synth->set_read_wait([this] { devices.wait_until_sent(); });
     midi->init();
     midi->get_port(0)->set_channel(0, 1, false);
     midi->set_startup_complete();
@@ -72,6 +75,8 @@ DeridSynthRig::~DeridSynthRig()
 
 void DeridSynthRig::tear_down()
 {
+    devices.set_busy_check({});
+    synth->set_read_wait({});
     midi.reset();
     device->set_responder({});
     if (clock)
@@ -103,6 +108,7 @@ bool DeridSynthRig::nothing_moves()
 
 juce::StringArray DeridSynthRig::monitor_texts() const
 {
+    devices.wait_until_sent();
     juce::StringArray out;
     for (auto& m : midi->get_monitor_messages().snapshot())
         out.add(m.text);

@@ -34,7 +34,7 @@ public:
         one that cannot ends at its time-out. Returns the transfer's result. */
     bool run_on_the_clock(std::function<bool()> transfer);
 
-    /** The texts of the captured monitor records, in order. */
+    /** The texts of the captured monitor records, in order, once what was sent has gone out. */
     juce::StringArray monitor_texts() const;
     /** Whether a monitor record has exactly this text. */
     bool monitor_has(const juce::String& text) const;

@@ -1,5 +1,9 @@
 #include "support/FakeMIDIDevices.h"
 
+#include "support/MessageLoop.h"
+
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <atomic>
 
@@ -60,6 +64,7 @@ public:
             device.sent_messages.push_back(message);
             responder = device.responder;
         }
+        ++device.owner.sends;
         if (responder)
             responder(message);
     }
@@ -90,6 +95,7 @@ void FakeMIDIDevices::Device::inject(std::initializer_list<juce::uint8> bytes)
 
 std::vector<juce::MidiMessage> FakeMIDIDevices::Device::sent() const
 {
+    owner.wait_until_sent();
     const std::lock_guard<std::mutex> lock(mutex);
     return sent_messages;
 }
@@ -102,8 +108,23 @@ std::vector<std::vector<juce::uint8>> FakeMIDIDevices::Device::sent_bytes() cons
     return out;
 }
 
+std::vector<std::vector<juce::uint8>> FakeMIDIDevices::Device::take_sent_bytes()
+{
+    owner.wait_until_sent();
+    std::vector<juce::MidiMessage> taken;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        taken.swap(sent_messages);
+    }
+    std::vector<std::vector<juce::uint8>> out;
+    for (auto& m : taken)
+        out.emplace_back(m.getRawData(), m.getRawData() + m.getRawDataSize());
+    return out;
+}
+
 void FakeMIDIDevices::Device::clear_sent()
 {
+    owner.wait_until_sent();
     const std::lock_guard<std::mutex> lock(mutex);
     sent_messages.clear();
 }
@@ -333,6 +354,35 @@ bool FakeMIDIDevices::idle() const
 {
     const std::lock_guard<std::mutex> lock(queue_mutex);
     return pending.empty() && !delivering;
+}
+
+void FakeMIDIDevices::set_busy_check(std::function<bool()> busy)
+{
+    const std::lock_guard<std::mutex> lock(busy_mutex);
+    busy_check = std::move(busy);
+}
+
+void FakeMIDIDevices::wait_until_sent() const
+{
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    std::function<bool()> busy;
+    {
+        const std::lock_guard<std::mutex> lock(busy_mutex);
+        busy = busy_check;
+    }
+    const auto at_rest = [&] { return idle() && !(busy && busy()); };
+    // A posted message may send, or post another that does: quiet means some turns in a row in
+    // which the posted messages ran and nothing more was sent.
+    constexpr int quiet_turns = 3, most_turns = 200;
+    for (int turn = 0, quiet = 0; quiet < quiet_turns; ++turn)
+    {
+        require(turn < most_turns, "what was sent comes to rest");
+        const int before = sent_count();
+        require(run_messages_until(at_rest, 20000), "what was sent has gone out");
+        require(run_posted_messages(), "the messages posted meanwhile have run");
+        quiet = at_rest() && sent_count() == before ? quiet + 1 : 0;
+    }
 }
 
 int FakeMIDIDevices::delivered_count() const

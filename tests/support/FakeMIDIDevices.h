@@ -41,11 +41,15 @@ public:
         void inject(const juce::MidiMessage& message);
         void inject(std::initializer_list<juce::uint8> bytes);
 
-        /** Everything sent to the output, in order. */
+        /** Everything sent to the output, in order. On the message thread, read once what was
+            sent has gone out (`wait_until_sent`). */
         std::vector<juce::MidiMessage> sent() const;
-        /** The bytes of every sent message, in order. */
+        /** The bytes of every sent message, in order; read as `sent` is. */
         std::vector<std::vector<juce::uint8>> sent_bytes() const;
+        /** Forgets what was sent, once it has gone out (`wait_until_sent`). */
         void clear_sent();
+        /** The bytes of what was sent, read as `sent` is, and forgotten in the same step. */
+        std::vector<std::vector<juce::uint8>> take_sent_bytes();
 
         /** The next n opens of the output (input) fail. */
         void fail_output_opens(int n);
@@ -91,6 +95,18 @@ public:
     /** Waits until every message injected so far has been delivered. */
     void flush();
 
+    /** On the message thread, waits until nothing sent is on its way: every injected message
+        delivered, nothing busy (`set_busy_check`), and the messages posted meanwhile run, until
+        a few turns of the loop send nothing more. The readers of what was sent call it first,
+        so no test reads before a send has gone out or takes a late one for none. A wait that
+        runs out stops the test (`require`). Elsewhere it does nothing. */
+    void wait_until_sent() const;
+    /** What else must be at rest before a read: the engine's send thread, the synth's answers.
+        Set by the rig that owns them, cleared before they go. */
+    void set_busy_check(std::function<bool()> busy);
+    /** How many messages the outputs have been sent since the devices were made. */
+    int sent_count() const { return sends.load(); }
+
     int delivered_count() const;
     /** Whether nothing injected waits for delivery or is being delivered. */
     bool idle() const;
@@ -127,6 +143,10 @@ private:
     bool stopping = false;
     int delivered = 0;
     std::thread delivery_thread;
+
+    mutable std::mutex busy_mutex;
+    std::function<bool()> busy_check; // guarded by busy_mutex
+    std::atomic<int> sends{ 0 };
 };
 
 /** The synth plugged in as the program finds it ("VURARAZEVI DR", input and output), for rigs

@@ -88,14 +88,14 @@ struct Keys_Page
     juce::var setting(const juce::String& key) { return program.state().get_setting(key); }
 
     /** The channel messages (notes, pressure, controllers, bend) sent to the synth since the
-        last call, as hex text ("90 3C 64"); each call starts a new record. */
+        last call, as hex text ("90 3C 64"), read once they have gone out; each call starts a new
+        record. */
     std::vector<juce::String> sent()
     {
         std::vector<juce::String> out;
-        for (auto& m : program.device().sent_bytes())
+        for (auto& m : program.device().take_sent_bytes())
             if (!m.empty() && m[0] >= 0x80 && m[0] < 0xf0)
                 out.push_back(juce::String::toHexString(m.data(), (int) m.size()).toUpperCase());
-        program.device().clear_sent();
         return out;
     }
 

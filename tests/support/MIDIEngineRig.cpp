@@ -24,10 +24,16 @@ TestMIDIProcessor& MIDIEngineRig::start(nep_app::AudioApp_Interface* app)
     return *processor;
 }
 
+std::vector<nep_midi::Monitor_Message> MIDIEngineRig::monitor_records() const
+{
+    devices.wait_until_sent();
+    return processor->get_monitor_messages().snapshot();
+}
+
 juce::StringArray MIDIEngineRig::monitor_texts() const
 {
     juce::StringArray out;
-    for (auto& m : processor->get_monitor_messages().snapshot())
+    for (auto& m : monitor_records())
         out.add(m.text);
     return out;
 }

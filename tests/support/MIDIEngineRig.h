@@ -25,7 +25,9 @@ public:
     nep_midi::MIDIPort& port(int index) { return *processor->get_port(index); }
     nep_app::AppState& state() { return *app_state; }
 
-    /** The texts of the captured monitor records, in order. */
+    /** The captured monitor records, in order, once what was sent has gone out. */
+    std::vector<nep_midi::Monitor_Message> monitor_records() const;
+    /** Their texts. */
     juce::StringArray monitor_texts() const;
 
     FakeMIDIDevices devices;

@@ -3,7 +3,9 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -42,6 +44,14 @@ bool run_messages_until(const std::function<bool()>& done, int limit_ms)
         mm->runDispatchLoopUntil(2);
     }
     return true;
+}
+
+bool run_posted_messages(int limit_ms)
+{
+    // The queue is first in, first out: once a marker posted now has run, so has all before it.
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    juce::MessageManager::callAsync([ran] { ran->store(true); });
+    return run_messages_until([ran] { return ran->load(); }, limit_ms);
 }
 
 void require(bool ok, const char* what)

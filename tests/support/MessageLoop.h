@@ -23,6 +23,10 @@ int stretched_ms(int ms);
     `what`. */
 void require(bool ok, const char* what);
 
+/** Runs the message loop until every message posted before the call has run (those they post in
+    turn may still wait); false when that took longer than `limit_ms` of a quiet machine. */
+[[nodiscard]] bool run_posted_messages(int limit_ms = 10000);
+
 /** Runs every message that is already queued (and what they post in turn, briefly). */
 void drain_messages(int slice_ms = 20);
 } // namespace tonvane_test

@@ -1,5 +1,7 @@
 #include "support/PluginHost.h"
 
+#include <chrono>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -122,10 +124,17 @@ bool PluginHost::open_editor()
 {
     if (plugin == nullptr || editor_component != nullptr)
         return editor_component != nullptr;
+    using clock = std::chrono::steady_clock;
+    auto ms = [](clock::time_point from, clock::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
+    const auto t0 = clock::now();
     editor_component = plugin->createEditorIfNeeded();
     if (editor_component == nullptr)
         return false;
+    const auto t1 = clock::now();
     window = std::make_unique<Host_Window>(*editor_component);
+    last_open = { ms(t0, t1), ms(t1, clock::now()) };
     return true;
 }
 

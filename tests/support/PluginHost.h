@@ -49,6 +49,14 @@ public:
 
     // The editor, in a desktop window at the top-left of the screen.
     bool open_editor();
+    /** The last `open_editor`'s parts: the plug-in making its editor, and the host's window made
+        around it (which lays the editor out); its first paint follows in the message loop. */
+    struct Open_Times
+    {
+        double build_ms = 0.0;
+        double window_ms = 0.0;
+    };
+    Open_Times last_open;
     void close_editor();
     juce::AudioProcessorEditor* editor() { return editor_component; }
     /** The editor's area on the screen. */

@@ -39,6 +39,12 @@ struct Presets_Transfer_Rig : Fresh_Home
             clock.note_activity();
             synth.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
         });
+        // A read of what was sent waits for the send thread and the synth's answers too.
+        devices.set_busy_check([this] {
+            auto* midi = app != nullptr ? app->get_derid_midi() : nullptr;
+            return (midi != nullptr && midi->is_sending()) || synth.busy();
+        });
+        synth.set_read_wait([this] { devices.wait_until_sent(); });
         processor = start_standalone();
         app = &app_of(*processor);
         auto& sysex = engine().get_sysex();
@@ -53,6 +59,8 @@ struct Presets_Transfer_Rig : Fresh_Home
         (void) run_messages_until([this] { return dialogs.running_progress() == 0; });
         panel.reset();
         window.reset();
+        devices.set_busy_check({});
+        synth.set_read_wait({});
         device.set_responder({});
         processor.reset();
         clock.set_quiet_check({});

@@ -166,6 +166,12 @@ Program::Program(Options o) : options(std::move(o))
     });
     for (const auto& rule : options.synth_faults)
         emulator.add_fault(rule);
+    // A read of what was sent waits for the engine's send thread and the synth's answers too.
+    devices.set_busy_check([this] {
+        auto* midi = proc != nullptr ? app_of(*proc).get_derid_midi() : nullptr;
+        return (midi != nullptr && midi->is_sending()) || emulator.busy();
+    });
+    emulator.set_read_wait([this] { devices.wait_until_sent(); });
     if (!options.real_dialogs)
         scripted = std::make_unique<ScriptedDialogs>();
     write_start_settings(options);
@@ -206,6 +212,8 @@ Program::~Program()
 {
     if (options.check_each_step)
         check_screen();
+    devices.set_busy_check({});
+    emulator.set_read_wait({});
     stop();
     synth_device->set_responder({});
     manual_clock.set_quiet_check({});

@@ -150,14 +150,33 @@ void SynthEmulator::select_program_on_panel(int slot)
     queue_to_host_locked({(uint8_t) (0xC0 | ch), (uint8_t) (slot % 128)}, now);
 }
 
+void SynthEmulator::set_read_wait(std::function<void()> wait)
+{
+    std::lock_guard<std::mutex> lock(read_wait_mutex);
+    read_wait = std::move(wait);
+}
+
+void SynthEmulator::wait_before_read() const
+{
+    std::function<void()> wait;
+    {
+        std::lock_guard<std::mutex> lock(read_wait_mutex);
+        wait = read_wait;
+    }
+    if (wait)
+        wait();
+}
+
 Bytes SynthEmulator::image(int slot) const
 {
+    wait_before_read();
     std::lock_guard<std::mutex> lock(mutex);
     return slot >= 0 && slot < slot_count ? slots[(size_t) slot] : Bytes();
 }
 
 Bytes SynthEmulator::stored_image(int slot) const
 {
+    wait_before_read();
     std::lock_guard<std::mutex> lock(mutex);
     return slot >= 0 && slot < slot_count ? stored[(size_t) slot] : Bytes();
 }
@@ -174,6 +193,7 @@ void SynthEmulator::set_image(int slot, const Bytes& bytes)
 
 int SynthEmulator::current_slot() const
 {
+    wait_before_read();
     std::lock_guard<std::mutex> lock(mutex);
     return playing;
 }
@@ -207,18 +227,21 @@ Bytes SynthEmulator::make_frame(const Bytes& command)
 
 SynthEmulator::Stats SynthEmulator::stats() const
 {
+    wait_before_read();
     std::lock_guard<std::mutex> lock(mutex);
     return counters;
 }
 
 std::vector<Bytes> SynthEmulator::commands_from_host() const
 {
+    wait_before_read();
     std::lock_guard<std::mutex> lock(mutex);
     return host_commands;
 }
 
 std::vector<std::string> SynthEmulator::violations() const
 {
+    wait_before_read();
     std::lock_guard<std::mutex> lock(mutex);
     return problems;
 }

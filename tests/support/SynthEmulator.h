@@ -116,6 +116,10 @@ public:
 
     /** Where messages to the host go; waits for a delivery in progress to finish. */
     void set_output(Output output);
+    /** Runs first in every read of what the host sent and what it left in the synth (`image`,
+        `stored_image`, `current_slot`, `stats`, `commands_from_host`, `violations`): the rig
+        waits there until what the host handed out has gone (FakeMIDIDevices::wait_until_sent). */
+    void set_read_wait(std::function<void()> wait);
 
     /** Bytes the host sends: whole messages or any slice of the byte stream. */
     void receive_from_host(const uint8_t* data, size_t size);
@@ -209,7 +213,11 @@ private:
     juce::WaitableEvent wake_event;        // clock seam: the same
     bool stopping = false;
 
+    void wait_before_read() const;
+
     std::mutex output_mutex; // held while the callback runs
+    mutable std::mutex read_wait_mutex;
+    std::function<void()> read_wait; // guarded by read_wait_mutex
     Output output;
 
     Link link;

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 using namespace nep_tv::Derid;
 using tonvane_test::Derid_Panel_Rig;
 
@@ -251,26 +254,39 @@ TEST(DeridMods, ActiveOnlyWithSourceDestinationAndDepth)
 
 TEST(DeridMods, TheGreyComesOneLoopTurnLaterAndNotAfterDeletion)
 {
-    Mod_Rig r;
+    Derid_Panel_Rig rig;
+    const char* const watched[] = { "/mod1/source", "/mod1/dest", "/mod1/depth" };
+    std::map<juce::String, size_t> without_strip;
+    for (auto* name : watched)
+        without_strip[name] = rig.param(name).get_num_value_updated_callbacks();
+    auto mods = std::make_unique<Mods>(nullptr, nullptr, rig.engine);
+    mods->setBounds(0, 0, 1600, 600);
     tonvane_test::drain_messages();
-    auto* m = r.mods->m_mods[0];
+    auto* m = mods->m_mods[0];
     EXPECT_TRUE(m->m_inactive);
-    r.rig.param("/mod1/source").set_val(1, false);
-    r.rig.param("/mod1/dest").set_val(11, false);
-    r.rig.param("/mod1/depth").set_val(100, false);
+    rig.param("/mod1/source").set_val(1, false);
+    rig.param("/mod1/dest").set_val(11, false);
+    rig.param("/mod1/depth").set_val(100, false);
     EXPECT_TRUE(m->m_inactive); // not yet
     tonvane_test::drain_messages();
     EXPECT_FALSE(m->m_inactive);
-    r.rig.param("/mod1/depth").set_val(0, false);
+    rig.param("/mod1/depth").set_val(0, false);
     EXPECT_FALSE(m->m_inactive);
     tonvane_test::drain_messages();
     EXPECT_TRUE(m->m_inactive);
+    for (auto* name : watched)
+        EXPECT_GT(rig.param(name).get_num_value_updated_callbacks(), without_strip[name]) << name;
 
-    // A change queues the recomputation; the strip goes before it runs.
-    r.rig.param("/mod1/depth").set_val(50, false);
-    r.mods.reset();
+    // A change queues the recomputation; the strip goes before it runs, and takes every callback
+    // it left on the slot's parameters with it: later changes reach nothing.
+    rig.param("/mod1/depth").set_val(50, false);
+    mods.reset();
     tonvane_test::drain_messages();
-    SUCCEED();
+    for (auto* name : watched)
+        EXPECT_EQ(rig.param(name).get_num_value_updated_callbacks(), without_strip[name]) << name;
+    rig.param("/mod1/depth").set_val(60, false);
+    tonvane_test::drain_messages();
+    EXPECT_EQ(rig.param("/mod1/depth").get_current_val(), 60);
 }
 
 TEST(DeridMods, SingleView)

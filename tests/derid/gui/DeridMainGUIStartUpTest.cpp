@@ -334,6 +334,8 @@ TEST(DeridNewcomer, PicksTheSynthsPortsOnTheSettingsPageAndThePageThenTalksToThe
     device.set_responder([&](const juce::MidiMessage& m) {
         synth.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
     });
+    devices.set_busy_check([&] { return engine->is_sending() || synth.busy(); });
+    synth.set_read_wait([&] { devices.wait_until_sent(); });
 
     // "FULL", then "Settings" in the sub panel; "Rescan" finds the synth, which is then picked.
     auto& full = window->selector_button(nep_gui::Selector_Button::full);
@@ -394,6 +396,8 @@ TEST(DeridNewcomer, PicksTheSynthsPortsOnTheSettingsPageAndThePageThenTalksToThe
         return (int) detune->getValue() == 77;
     }));
 
+    devices.set_busy_check({});
+    synth.set_read_wait({});
     device.set_responder({});
     synth.set_output({});
 }
@@ -401,34 +405,42 @@ TEST(DeridNewcomer, PicksTheSynthsPortsOnTheSettingsPageAndThePageThenTalksToThe
 //==============================================================================================
 // Patch 0's virtual macros at start.
 
-TEST(DeridStartUp, PatchZerosVirtualMacrosReachTheEngineWhenTheWindowComesUp)
+TEST(DeridStartUp, PatchZerosVirtualMacrosHoldFromTheStartAndTheWindowKeepsThem)
 {
     tonvane_test::TestHome::current()->reset();
+    {
+        // An earlier session stored patch 0 with macro 1's first destination on the fifth
+        // parameter.
+        auto processor = tonvane_test::start_standalone();
+        auto& app = tonvane_test::app_of(*processor);
+        auto* patch = app.get_presets_in_use()->get(0, false, true, false);
+        ASSERT_NE(patch, nullptr);
+        patch->set_val("/vm1/desta/dest", 5, false);
+        patch->set_val("/vm1/desta/start", 10, false);
+        patch->set_val("/vm1/desta/end", 100, false);
+        patch->set_val("/vm1/desta/depth", 100, false);
+        juce::String failed;
+        ASSERT_TRUE(app.save_slot(0, false, failed)) << failed;
+    }
+
+    // No window is built yet, and none may ever be (a plug-in whose editor stays closed).
     auto processor = tonvane_test::start_standalone();
     auto& app = tonvane_test::app_of(*processor);
-    auto* set = app.get_presets_in_use();
-    ASSERT_NE(set, nullptr);
-    ASSERT_GE(set->size(), 1);
-    auto* patch = set->get(0, false, true, false);
-    ASSERT_NE(patch, nullptr);
-    // Macro 1's first destination names the fifth parameter.
-    patch->set_val("/vm1/desta/dest", 5, false);
-    patch->set_val("/vm1/desta/start", 10, false);
-    patch->set_val("/vm1/desta/end", 100, false);
-    patch->set_val("/vm1/desta/depth", 100, false);
     auto* engine = dynamic_cast<nep_midi::MIDIProcessor*>(app.get_midi_proc());
     ASSERT_NE(engine, nullptr);
-    ASSERT_EQ(engine->vmacros.macros[0].dests[0].param, nullptr);
+    const auto& dest = engine->vmacros.macros[0].dests[0];
+    auto expect_patch_zeros = [&] {
+        EXPECT_EQ(dest.param, engine->get_parameters()->get_param(4));
+        EXPECT_EQ(dest.start, 10);
+        EXPECT_EQ(dest.end, 100);
+        EXPECT_EQ(dest.depth, 100);
+    };
+    expect_patch_zeros();
+    EXPECT_TRUE(engine->vmacros.send);
 
     ASSERT_TRUE(app.post_create(nullptr, false));
-    auto* window = dynamic_cast<nep_tv::Derid::MainGUI*>(app.get_main_window());
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(window->vmacros, nullptr);
-    const auto& dest = engine->vmacros.macros[0].dests[0];
-    EXPECT_EQ(dest.param, engine->get_parameters()->get_param(4));
-    EXPECT_EQ(dest.start, 10);
-    EXPECT_EQ(dest.end, 100);
-    EXPECT_TRUE(window->vmacros->send_values);
+    ASSERT_NE(dynamic_cast<nep_tv::Derid::MainGUI*>(app.get_main_window()), nullptr);
+    expect_patch_zeros();
     app.own_main_window(nullptr);
     tonvane_test::drain_messages();
 }

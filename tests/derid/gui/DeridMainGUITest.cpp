@@ -239,6 +239,7 @@ TEST(DeridMainWindow, OpensOnTheSynthPageWhoseControlsTalkToTheSynth)
     auto& synth = devices.add_device("VURARAZEVI DR");
     auto processor = tonvane_test::start_standalone();
     auto& app = tonvane_test::app_of(*processor);
+    devices.set_busy_check([&app] { return app.get_derid_midi()->is_sending(); });
     ASSERT_TRUE(app.post_create(nullptr, false));
     auto* window = dynamic_cast<nep_tv::Derid::MainGUI*>(app.get_main_window());
     ASSERT_NE(window, nullptr);
@@ -291,6 +292,7 @@ TEST(DeridMainWindow, OpensOnTheSynthPageWhoseControlsTalkToTheSynth)
     window->timerCallback();
     EXPECT_EQ((int) detune->getValue(), 77);
     EXPECT_EQ(occurrences(synth.sent_bytes(), nrpn(63, 57, 77)), 0);
+    devices.set_busy_check({});
 }
 
 TEST(DeridMainWindow, TheTouchFormsWrapTheSettingsPageInTheirOwnPage)

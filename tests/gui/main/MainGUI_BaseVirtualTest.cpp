@@ -1,5 +1,5 @@
-// The main window's virtual pages in the edition: the V-Macro page built at initialisation and
-// shown in its view, name edits reaching the macros, a rebuild replacing the page, the V-Mod page
+// The main window's virtual pages in the edition: the V-Macro page built when its view first
+// shows it, name edits reaching the macros, a rebuild replacing the page, the V-Mod page
 // left out, lane pages without lanes offering only Send; the pattern-loading indication and the
 // performance state.
 #include "gui/main/MainGUI_Base.h"
@@ -42,16 +42,17 @@ TEST(MainWindowVirtualPages, TheVMacroPageShowsInItsView)
 {
     Virtual_Window_Rig r;
     auto& w = *r.window;
+    // Not built until its view shows it: the macros work without it.
+    EXPECT_EQ(w.vmacros, nullptr);
+    EXPECT_EQ(w.vmods, nullptr); // the edition leaves the V-Mod page off
+    EXPECT_EQ(w.layout_child(MainGUI_Base::Layout_Child::vmods), nullptr);
+
+    w.set_view_mode(rules::view_vmacro);
+    w.resized();
     ASSERT_NE(w.vmacros, nullptr);
     EXPECT_EQ(w.vmacros->macros.size(), 8);
     EXPECT_EQ(w.vmacros->getParentComponent(), &w);
     EXPECT_EQ(w.layout_child(MainGUI_Base::Layout_Child::vmacros), w.vmacros.get());
-    EXPECT_EQ(w.vmods, nullptr); // the edition leaves the V-Mod page off
-    EXPECT_EQ(w.layout_child(MainGUI_Base::Layout_Child::vmods), nullptr);
-
-    EXPECT_FALSE(w.vmacros->isVisible());
-    w.set_view_mode(rules::view_vmacro);
-    w.resized();
     EXPECT_TRUE(w.vmacros->isVisible());
     EXPECT_FALSE(w.vmacros->getBounds().isEmpty());
     w.set_view_mode(rules::view_synth);
@@ -68,6 +69,8 @@ TEST(MainWindowVirtualPages, TypedNamesReachTheMacros)
     auto* dest = params.get_param_("/vm3/desta/dest");
     ASSERT_NE(dest, nullptr);
     dest->set_val(cutoff->index + 1, true);
+    r.window->set_view_mode(rules::view_vmacro);
+    ASSERT_NE(r.window->vmacros, nullptr);
     auto& label = r.window->vmacros->macros[2]->m_name_label;
     EXPECT_EQ(label.getText(), cutoff->display_name);
 
@@ -85,7 +88,9 @@ TEST(MainWindowVirtualPages, BuildingAgainReplacesThePage)
 {
     Virtual_Window_Rig r;
     auto& w = *r.window;
+    w.set_view_mode(rules::view_vmacro);
     juce::Component::SafePointer<nep_gui::VMacros> first(w.vmacros.get());
+    ASSERT_NE(first, nullptr);
     w.create_vmacros();
     EXPECT_EQ(first, nullptr);
     ASSERT_NE(w.vmacros, nullptr);

@@ -353,7 +353,8 @@ TEST(PerformControlsStorage, StoredNumbersAreKeptToTheirRanges)
     Mapping_Fixture f;
     auto xml = juce::parseXML("<p><Perform><Controls id_0=\"99999999999999999999\" id_1=\"-4294967296\"/>"
                               "<Banks val_0=\"2147483647\" val_16=\"-2147483648\" val_1=\"99999999999\""
-                              " val_17=\"-99999999999\" val_2=\"-7\"/></Perform></p>");
+                              " val_17=\"-99999999999\" val_2=\"-7\" val_3=\"-99999999999\""
+                              " val_19=\"17043581\"/></Perform></p>");
     ASSERT_TRUE(f.panel.map_control(1, &f.level_knob));
     f.panel.restore(*xml);
     EXPECT_EQ(f.panel.get_mapped(0), nullptr);
@@ -361,13 +362,19 @@ TEST(PerformControlsStorage, StoredNumbersAreKeptToTheirRanges)
     const struct
     {
         int bank, control, value;
-    } banks[] = { { 0, 0, INT_MAX }, { 1, 0, INT_MIN }, { 0, 1, INT_MAX }, { 1, 1, INT_MIN }, { 0, 2, -7 } };
+    } banks[] = { { 0, 0, INT_MAX }, { 1, 0, INT_MIN }, { 0, 1, INT_MAX }, { 1, 1, INT_MIN },
+                  { 0, 2, -7 },      { 0, 3, INT_MIN }, { 1, 3, 17043581 } };
     for (const auto& b : banks)
         EXPECT_EQ(f.panel.get_bank_value(b.bank, b.control), b.value) << b.bank << " " << b.control;
     f.panel.morph(0, 1, 64, 0); // -16909321: the control's own range keeps it at 0
     EXPECT_EQ(f.panel.slider_of(0)->getValue(), 0);
     f.panel.morph(0, 1, 0, 0);
     EXPECT_EQ(f.panel.slider_of(0)->getValue(), 127);
+    // Ends further apart than an int holds still morph to the value between them: from INT_MIN
+    // to 17043581 is 2164527229, plus one 2164527230, times 126 / 127 is 2147483708.5, cut to
+    // 2147483708, and INT_MIN + 2147483708 = 60.
+    f.panel.morph(0, 1, 126, 0);
+    EXPECT_EQ(f.panel.slider_of(3)->getValue(), 60);
 }
 
 // The mixer alone: its channel and the Mute link.

@@ -30,6 +30,8 @@ struct Page_Rig
 {
     Page_Rig() : page(nullptr, 0, rig.engine)
     {
+        // As the application links them when it builds the parameter maps.
+        rig.engine->vmacros.link(rig.table.params);
         rig.table.state.edit_colours().list = { juce::Colour(0xFF3A8E6A) };
         page.build(&rig.table.params, true);
         page.setBounds(0, 0, 1600, 640);
@@ -106,7 +108,6 @@ TEST(VMacroPage, EightMacrosWithFourBoundTabsEach)
     Page_Rig r;
     ASSERT_EQ(r.page.macros.size(), 8);
     EXPECT_EQ(r.page.getName(), "VMacros");
-    EXPECT_TRUE(r.page.send_values);
     for (int i = 0; i < 8; ++i)
     {
         SCOPED_TRACE(i);
@@ -248,12 +249,12 @@ TEST(VMacroPage, ThePositionMovesItsDestinationOnTheSynthPort)
 
     // While a loaded patch is applied the values move but nothing is sent.
     r.rig.clear();
-    r.page.send_values = false;
+    r.rig.engine->vmacros.send = false;
     r.rig.param("/vm1/pos").set_val(127, true);
     EXPECT_EQ(cutoff.get_current_val(), 1024);
     tonvane_test::drain_messages();
     EXPECT_TRUE(r.rig.sent().empty());
-    r.page.send_values = true;
+    r.rig.engine->vmacros.send = true;
 
     // A position arriving on another thread moves the destination on the message thread.
     std::thread midi_in([&r] { r.rig.param("/vm1/pos").set_val(0, true); });

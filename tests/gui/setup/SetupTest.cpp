@@ -70,6 +70,10 @@ struct Setup_Rig : tonvane_test::Fresh_Home
             clock.note_activity();
             emulator->receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
         });
+        // A read of what was sent waits for the send thread and the synth's answers too.
+        devices.set_busy_check(
+            [this] { return (engine != nullptr && engine->is_sending()) || synth.busy(); });
+        synth.set_read_wait([this] { devices.wait_until_sent(); });
 
         if (build_page)
         {
@@ -85,6 +89,8 @@ struct Setup_Rig : tonvane_test::Fresh_Home
     ~Setup_Rig()
     {
         page.reset();
+        devices.set_busy_check({});
+        synth.set_read_wait({});
         synth_device->set_responder({});
         app.reset();
         clock.set_quiet_check({});

@@ -1,7 +1,10 @@
 // The name-entry alert window: its place on the display, its editor and its focus order.
 #include "gui/widgets/TonvaneDynamicAlertWindow.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using nep_app::TonvaneDynamicAlertWindow;
 
@@ -64,7 +67,10 @@ TEST(AlertWindow, ADisabledButtonGetsNoFocusOrder)
         if (child->getName() == "OK")
             child->setEnabled(false);
     w.pre_launch();
+    std::map<juce::String, int> orders;
     for (auto* child : w.getChildren())
         if (auto* b = dynamic_cast<juce::TextButton*>(child))
-            EXPECT_EQ(b->getExplicitFocusOrder(), b->getName() == "OK" ? 0 : 1) << b->getName();
+            orders[b->getName()] = b->getExplicitFocusOrder();
+    // The disabled "OK" is left out; "Cancel" is the first to take the focus.
+    EXPECT_EQ(orders, (std::map<juce::String, int>{ { "Cancel", 1 }, { "OK", 0 } }));
 }

@@ -49,7 +49,7 @@ TEST(MIDIProcessorOutput, FourteenBitNrpnThroughTheControlOutput)
     EXPECT_EQ(p->val.load(), 300);
 
     // One monitor line for the whole NRPN, labelled with its controller id.
-    const auto records = w.engine->get_monitor_messages().snapshot();
+    const auto records = w.rig.monitor_records();
     ASSERT_EQ(records.size(), (size_t) 1);
     EXPECT_EQ(records[0].text, "NRPN 1-3/10");
     EXPECT_EQ(records[0].tag, "/osc1/pitch 300");
@@ -127,7 +127,7 @@ TEST(MIDIProcessorOutput, CcWithTheCacheAndForce)
 
     const auto texts = w.rig.monitor_texts();
     EXPECT_EQ(texts[0], "CC 1-7");
-    EXPECT_EQ(w.engine->get_monitor_messages().snapshot()[0].tag, "/amp/level 100");
+    EXPECT_EQ(w.rig.monitor_records()[0].tag, "/amp/level 100");
 }
 
 TEST(MIDIProcessorOutput, CacheIsPerPortAndChannel)
@@ -149,7 +149,7 @@ TEST(MIDIProcessorOutput, CcPairs)
     EXPECT_EQ(w.sent(), hex_bytes("B0 14 64 B0 34 40 B0 14 64 B0 34 00"));
 
     // One monitor line per pair, labelled with the first controller.
-    const auto records = w.engine->get_monitor_messages().snapshot();
+    const auto records = w.rig.monitor_records();
     ASSERT_EQ(records.size(), (size_t) 2);
     EXPECT_EQ(records[0].text, "CC 1-20");
     EXPECT_EQ(records[0].bytes, hex_bytes("B0 14 64 B0 34 40"));
@@ -329,7 +329,7 @@ TEST(MIDIProcessorOutput, AllNotesOffPerChannel)
         for (auto b : { 0xb0 + c, 0x7b, 0 })
             expected.push_back((juce::uint8) b);
     EXPECT_EQ(w.sent(), expected);
-    EXPECT_EQ(w.engine->get_monitor_messages().size(), 0); // CC 123 is never shown
+    EXPECT_EQ(w.rig.monitor_records().size(), 0u); // CC 123 is never shown
 
     w.clear();
     w.engine->get_settings().midi_ch = 5;
@@ -354,7 +354,7 @@ TEST(MIDIProcessorOutput, NotesOnEveryChannelUpToSixteen)
     w.rig.port(0).set_default_channel(2);
     EXPECT_TRUE(w.engine->output_note_msg(0, juce::MidiMessage::noteOn(1, 61, (juce::uint8) 90)));
     EXPECT_EQ(w.sent(), hex_bytes("9F 3D 5A 91 3D 5A"));
-    EXPECT_EQ(w.engine->get_monitor_messages().size(), 0);
+    EXPECT_EQ(w.rig.monitor_records().size(), 0u);
 
     EXPECT_FALSE(w.engine->output_note_msg(1, juce::MidiMessage::noteOn(1, 61, (juce::uint8) 90)));
 }
@@ -380,7 +380,7 @@ TEST(MIDIProcessorOutput, ShortMessageMonitorLines)
     w.engine->output_cc_msg(0, juce::MidiMessage::channelPressureChange(3, 90), false, false, "kb ");
     EXPECT_FALSE(
         w.engine->output_cc_msg(0, juce::MidiMessage::noteOn(1, 60, (juce::uint8) 1), false, false, {}));
-    const auto records = w.engine->get_monitor_messages().snapshot();
+    const auto records = w.rig.monitor_records();
     ASSERT_EQ(records.size(), (size_t) 2);
     EXPECT_EQ(records[0].tag, "kb Pitch bend 2 300");
     EXPECT_EQ(records[1].tag, "kb PAT 3 90");

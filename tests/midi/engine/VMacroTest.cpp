@@ -1,12 +1,13 @@
 // The virtual macros: the position-to-value rule, what a move changes and sends to a fake synth,
-// the derived names, and their settings and names travelling with a patch. Expected values and
-// bytes are worked out by hand.
+// the links through which the macro parameters drive them, the derived names, and their settings
+// and names travelling with a patch. Expected values and bytes are worked out by hand.
 #include "midi/engine/VMacro.h"
 
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 #include "midi/patches/Preset.h"
 #include "support/HexBytes.h"
+#include "support/MessageLoop.h"
 #include "support/PresetFixtures.h"
 #include "support/Printers.h"
 #include "support/WiredEngine.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
 
 using nep_midi::Parameter;
 using nep_midi::VMacro;
@@ -205,26 +207,83 @@ TEST(VMacro, TwoSlotsOnOneParameterApplyInSlotOrder)
     EXPECT_EQ(r.w.sent(), hex_bytes("B0 4A 1E B0 4A 61"));
 }
 
-TEST(VMacro, MovingThePositionParameterMovesItsDestinationOnTheSynthPort)
+TEST(VMacro, LinkedParametersDriveTheMacroWithNoPage)
 {
-    // The V-Macro panel's position path: a value callback on "/vm1/pos" moves the macro.
+    // The macro parameters of macro 1, linked as the application links them with the parameter
+    // maps: no panel exists.
     Macro_Rig r;
-    auto* pos = r.w.add("/vm1/pos", {});
-    ASSERT_EQ(r.w.fixture.params.get_param_("/vm1/pos"), pos);
+    auto* pos = r.w.add("vmacros/vmacro_1/pos", {});
+    auto* dest = r.w.add("vmacros/vmacro_1::dest_a/dest", {});
+    auto* start = r.w.add("vmacros/vmacro_1::dest_a/start", {});
+    auto* end = r.w.add("vmacros/vmacro_1::dest_a/end", {});
+    auto* depth = r.w.add("vmacros/vmacro_1::dest_a/depth", {});
+    for (auto* name : { "/vm1/pos", "/vm1/desta/dest", "/vm1/desta/depth" })
+        ASSERT_NE(r.w.fixture.params.get_param_(name), nullptr) << name;
+    depth->val = 127;
+    auto& set = r.w.engine->vmacros;
+    set.link(r.w.fixture.params);
     auto& m = r.macro(0);
-    m.dests[0] = { r.cutoff, 0, 127, 127 };
-    m.dests[1] = { r.reso, 100, 20, 127 };
-    nep_midi::Callback_Owner panel;
-    pos->add_value_updated_callback(&panel, [&m](int v) {
-        m.set_pos(v, true);
-        return true;
-    });
+    EXPECT_EQ(dest->max, r.w.fixture.params.get_num_params());
+    EXPECT_EQ(set.slot_params(0, 0).dest, dest);
+    EXPECT_EQ(set.slot_params(8, 0).dest, nullptr);
 
+    // A destination chosen: start and end take its range and values, the depth its parameter's.
+    ASSERT_TRUE(dest->set_val(r.narrow->index + 1, true));
+    EXPECT_EQ(m.dests[0].param, r.narrow);
+    EXPECT_EQ(m.dests[0].start, 0);
+    EXPECT_EQ(m.dests[0].end, 63);
+    EXPECT_EQ(m.dests[0].depth, 127);
+    EXPECT_EQ(end->max, 63);
+    EXPECT_EQ(end->get_current_val(), 63);
+    EXPECT_EQ(m.name, r.narrow->display_name);
+
+    // The position moves it and sends: 63 x 64/127 = 31.7 -> 31 = 0x1F on CC 20.
+    r.w.clear();
     ASSERT_TRUE(pos->set_val(64, true));
     EXPECT_EQ(m.pos, 64);
-    EXPECT_EQ(r.cutoff->val.load(), 64);
-    EXPECT_EQ(r.reso->val.load(), 59);
-    EXPECT_EQ(r.w.sent(), hex_bytes("B0 4A 40 B0 47 3B"));
+    EXPECT_EQ(r.narrow->val.load(), 31);
+    EXPECT_EQ(r.w.sent(), hex_bytes("B0 14 1F"));
+
+    // Start, end and depth re-apply the position: 10 + (40 - 10) x 64/127 = 25.1 -> 25 = 0x19.
+    ASSERT_TRUE(start->set_val(10, true));
+    r.w.clear();
+    ASSERT_TRUE(end->set_val(40, true));
+    EXPECT_EQ(m.dests[0].start, 10);
+    EXPECT_EQ(m.dests[0].end, 40);
+    EXPECT_EQ(r.narrow->val.load(), 25);
+    EXPECT_EQ(r.w.sent(), hex_bytes("B0 14 19"));
+
+    // While a loaded patch is applied the values move and nothing goes out.
+    r.w.clear();
+    set.send = false;
+    ASSERT_TRUE(pos->set_val(127, true));
+    EXPECT_EQ(r.narrow->val.load(), 40);
+    EXPECT_TRUE(r.w.sent().empty());
+    set.send = true;
+
+    // A position from another thread (a controller, the host) moves it on the message thread.
+    std::thread other([pos] { pos->set_val(0, true); });
+    other.join();
+    ASSERT_TRUE(tonvane_test::run_messages_until([&] { return r.narrow->val.load() == 10; }));
+    EXPECT_EQ(r.w.sent(), hex_bytes("B0 14 0A"));
+
+    // "None" empties the slot; a value naming no parameter changes nothing.
+    ASSERT_TRUE(dest->set_val(0, true));
+    EXPECT_EQ(m.dests[0].param, nullptr);
+    EXPECT_EQ(m.name, "[V-Macro 1]");
+    dest->max = dest->max + 5;
+    ASSERT_TRUE(dest->set_val(r.w.fixture.params.get_num_params() + 3, true));
+    EXPECT_EQ(m.dests[0].param, nullptr);
+
+    // A collection about to be rebuilt: the links go, the parameters move nothing any more.
+    ASSERT_TRUE(dest->set_val(r.cutoff->index + 1, true));
+    ASSERT_EQ(m.dests[0].param, r.cutoff);
+    set.forget_params();
+    r.w.clear();
+    ASSERT_TRUE(pos->set_val(100, true));
+    EXPECT_EQ(m.pos, 0);
+    EXPECT_EQ(m.dests[0].param, nullptr);
+    EXPECT_TRUE(r.w.sent().empty());
 }
 
 TEST(VMacro, DerivedNames)

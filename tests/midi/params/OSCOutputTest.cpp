@@ -43,19 +43,42 @@ public:
         return tonvane_test::run_messages_until([this, n] { return messages.size() >= n; });
     }
 
-    std::vector<juce::OSCMessage> messages;
-    int bundles = 0;
+    /** What arrived, once everything sent before has: the posted sends run, then a marker of
+        our own goes to the socket behind what is queued there and is awaited. A wait that runs
+        out stops the test. */
+    std::vector<juce::OSCMessage> received()
+    {
+        tonvane_test::require(tonvane_test::run_posted_messages(), "the posted sends have run");
+        const int marker = ++markers_sent;
+        juce::OSCSender sender;
+        tonvane_test::require(sender.connect("127.0.0.1", port()) &&
+                                  sender.send(juce::OSCMessage(marker_address, (juce::int32) marker)),
+                              "the marker goes out");
+        tonvane_test::require(
+            tonvane_test::run_messages_until([this, marker] { return markers_seen >= marker; }),
+            "what was sent has arrived");
+        return messages;
+    }
 
 private:
-    void oscMessageReceived(const juce::OSCMessage& m) override { messages.push_back(m); }
+    static constexpr const char* marker_address = "/test-marker";
+
+    void oscMessageReceived(const juce::OSCMessage& m) override
+    {
+        if (m.getAddressPattern().toString() == marker_address)
+            markers_seen = m[0].getInt32();
+        else
+            messages.push_back(m);
+    }
     void oscBundleReceived(const juce::OSCBundle& b) override
     {
-        ++bundles;
         for (const auto& element : b)
             if (element.isMessage())
                 messages.push_back(element.getMessage());
     }
 
+    std::vector<juce::OSCMessage> messages;
+    int markers_sent = 0, markers_seen = 0;
     juce::DatagramSocket socket{ false };
     juce::OSCReceiver receiver;
 };
@@ -125,32 +148,39 @@ TEST(OSCOutput, ValuesAndPatchNamesReachAReceiverOnTheLoopbackAddress)
 
     // Connecting sends every OSC-enabled value in one bundle.
     ASSERT_TRUE(rx.wait_for(2));
-    ASSERT_EQ(rx.messages.size(), 2u);
-    EXPECT_EQ(rx.messages[0].getAddressPattern().toString(), "/tv/osc1/level");
-    ASSERT_EQ(rx.messages[0].size(), 1);
-    EXPECT_FLOAT_EQ(rx.messages[0][0].getFloat32(), 1.0f);
-    EXPECT_EQ(rx.messages[1].getAddressPattern().toString(), "/tv/filter/cutoff");
-    EXPECT_FLOAT_EQ(rx.messages[1][0].getFloat32(), 0.0f);
+    auto got = rx.received();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].getAddressPattern().toString(), "/tv/osc1/level");
+    ASSERT_EQ(got[0].size(), 1);
+    EXPECT_FLOAT_EQ(got[0][0].getFloat32(), 1.0f);
+    EXPECT_EQ(got[1].getAddressPattern().toString(), "/tv/filter/cutoff");
+    EXPECT_FLOAT_EQ(got[1][0].getFloat32(), 0.0f);
 
     level->val = 64;
     osc.output_osc(*level);
     ASSERT_TRUE(rx.wait_for(3));
-    EXPECT_EQ(rx.messages[2].getAddressPattern().toString(), "/tv/osc1/level");
-    EXPECT_FLOAT_EQ(rx.messages[2][0].getFloat32(), 64.0f / 127.0f);
+    got = rx.received();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[2].getAddressPattern().toString(), "/tv/osc1/level");
+    EXPECT_FLOAT_EQ(got[2][0].getFloat32(), 64.0f / 127.0f);
 
     Memory_Patch_Set set(2);
     set.patches[0].name = "Warm Pad";
     set.patches[1].name = "Bassline1234";
     osc.send_patch_names(set);
-    EXPECT_EQ(rx.messages.size(), 3u) << "nothing before the start-up completed";
+    EXPECT_EQ(rx.received().size(), 3u) << "nothing before the start-up completed";
     // The start-up's completion sends every value once more.
     rig.engine.set_startup_complete();
     ASSERT_TRUE(rx.wait_for(5));
-    EXPECT_EQ(rx.messages[3].getAddressPattern().toString(), "/tv/osc1/level");
-    EXPECT_EQ(rx.messages[4].getAddressPattern().toString(), "/tv/filter/cutoff");
+    got = rx.received();
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[3].getAddressPattern().toString(), "/tv/osc1/level");
+    EXPECT_EQ(got[4].getAddressPattern().toString(), "/tv/filter/cutoff");
     osc.send_patch_names(set);
     ASSERT_TRUE(rx.wait_for(7));
-    const auto& first = rx.messages[5];
+    got = rx.received();
+    ASSERT_EQ(got.size(), 7u);
+    const auto& first = got[5];
     EXPECT_EQ(first.getAddressPattern().toString(), "/ferrule/preset");
     ASSERT_EQ(first.size(), 5);
     EXPECT_EQ(first[0].getInt32(), 0);
@@ -158,7 +188,7 @@ TEST(OSCOutput, ValuesAndPatchNamesReachAReceiverOnTheLoopbackAddress)
     EXPECT_EQ(first[2].getString(), "Warm Pad");
     EXPECT_EQ(first[3].getString(), "Warm");
     EXPECT_EQ(first[4].getString(), "Pad");
-    const auto& second = rx.messages[6];
+    const auto& second = got[6];
     EXPECT_EQ(second[0].getInt32(), 1);
     EXPECT_EQ(second[3].getString(), "Bassline");
     EXPECT_EQ(second[4].getString(), "1234");

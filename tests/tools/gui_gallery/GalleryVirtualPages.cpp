@@ -25,6 +25,8 @@ void render_page(tonvane_gallery::Gallery& gallery, const juce::String& name, bo
 {
     tonvane_test::Derid_Panel_Rig rig;
     rig.table.state.edit_colours().list = { part_colour, part_colour };
+    // The engine's macros linked to their parameters, as the application links them.
+    rig.engine->vmacros.link(rig.table.params);
     nep_gui::VMacros page(nullptr, 0, rig.engine);
     page.build(&rig.table.params, true);
     for (auto* m : page.macros)
