@@ -15,7 +15,7 @@ const juce::Colour level_waiting{ 0xffffffff };
 const juce::Colour black_track_rim{ 0xff5a5a5a };
 constexpr int black_track_rim_width = 2;
 const juce::Colour cap_edge{ 0xffe0e0e0 };
-const juce::Colour cap_edge_disabled{ 0xff808080 };
+const juce::Colour cap_edge_disabled{ 0xffb0b0b0 };
 constexpr juce::uint8 shade_alpha = 0x13;
 constexpr juce::uint8 shade_alpha_disabled = 0x09;
 constexpr juce::uint8 light_alpha = 0x06;

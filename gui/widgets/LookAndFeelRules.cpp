@@ -71,11 +71,6 @@ juce::Colour darkened(juce::Colour c, float amount)
     return juce::Colour(down(c.getRed()), down(c.getGreen()), down(c.getBlue()), c.getAlpha());
 }
 
-juce::Colour bar_edge(juce::Colour base)
-{
-    return base.withAlpha((juce::uint8) 0xff).contrasting(0.6f);
-}
-
 float brightness(juce::Colour c)
 {
     return (0.299f * c.getRed() + 0.587f * c.getGreen() + 0.114f * c.getBlue()) / 255.0f;

@@ -14,9 +14,6 @@ juce::Colour brightened(juce::Colour c, float amount);
 juce::Colour darkened(juce::Colour c, float amount);
 /** (0.299 r + 0.587 g + 0.114 b) / 255. */
 float brightness(juce::Colour c);
-/** The value edge of a bar filled with `base`: opaque, lighter on a dark bar, darker on a light
-    one, so it reads on the bar and, on a dark bar, on the panel. */
-juce::Colour bar_edge(juce::Colour base);
 
 int slider_thumb_radius(int width, int height);
 

@@ -199,6 +199,7 @@ struct Panel_Slider
     int w, h;
     bool bipolar;
     std::optional<juce::Colour> thumb; // none: the look-and-feel's own
+    bool enabled = true;
 };
 const Panel_Slider panel_sliders[] = {
     { "randomise slider", juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 300, 25, false, {} },
@@ -217,6 +218,14 @@ const Panel_Slider panel_sliders[] = {
       juce::Colours::white },
     { "page custom control", juce::Slider::LinearBarVertical, juce::Slider::NoTextBox, 75, 200, false,
       juce::Colours::darkgrey },
+    { "page custom control, disabled", juce::Slider::LinearBarVertical, juce::Slider::NoTextBox, 75, 200, false,
+      juce::Colours::darkgrey, false },
+    { "page custom control, light colour", juce::Slider::LinearBarVertical, juce::Slider::NoTextBox, 75, 200,
+      false, juce::Colour(0xffffc8b4) },
+    { "page custom control, light and disabled", juce::Slider::LinearBarVertical, juce::Slider::NoTextBox, 75,
+      200, false, juce::Colour(0xffffc8b4), false },
+    { "custom control, disabled", juce::Slider::LinearVertical, juce::Slider::NoTextBox, 70, 120, false,
+      juce::Colours::darkgrey, false },
     { "page V-Macro bar", juce::Slider::LinearBarVertical, juce::Slider::NoTextBox, 150, 200, false,
       juce::Colour(0xff3a8e6a) },
     { "macro amount", juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 150, 20, true,
@@ -247,6 +256,7 @@ TEST_F(Skin_Readability,
                     s.getProperties().set(nep_gui::laf_keys::bipolar, v.bipolar);
                     if (kind.thumb)
                         s.setColour(juce::Slider::thumbColourId, *kind.thumb);
+                    s.setEnabled(kind.enabled);
                     s.setLookAndFeel(&laf);
                     s.setBounds(0, 0, kind.w, kind.h);
                     const auto area = laf.getSliderLayout(s).sliderBounds;
