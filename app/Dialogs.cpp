@@ -114,7 +114,9 @@ private:
 // The file chooser where the system offers none of its own: JUCE's dialog box, with the name
 // field focused in a save dialog and the "New Folder" prompt the program's own (focused too).
 // It owns itself from its launch until its answer has been given.
-class ChooserWindow : public std::enable_shared_from_this<ChooserWindow>, private juce::FocusChangeListener
+class ChooserWindow : public std::enable_shared_from_this<ChooserWindow>,
+                      private juce::FocusChangeListener,
+                      private juce::KeyListener
 {
 public:
     static constexpr const char* new_folder_title = "New Folder";
@@ -138,6 +140,7 @@ public:
     ~ChooserWindow() override
     {
         juce::Desktop::getInstance().removeFocusChangeListener(this);
+        box.removeKeyListener(this);
         box.exitModalState(0);
     }
 
@@ -173,6 +176,7 @@ public:
                 name->grabKeyboardFocus();
                 name->selectAll();
                 juce::Desktop::getInstance().addFocusChangeListener(this);
+                box.addKeyListener(this);
             }
     }
 
@@ -188,6 +192,17 @@ private:
             return; // a part of the dialog the user went to
         if (auto* name = name_field())
             name->grabKeyboardFocus();
+    }
+
+    // A key that reaches the dialog itself (the keyboard's focus went elsewhere before the
+    // focus above could come back) goes to the name field.
+    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override
+    {
+        auto* name = name_field();
+        if (name == nullptr || origin != &box || name->hasKeyboardFocus(false))
+            return false;
+        name->grabKeyboardFocus();
+        return name->keyPressed(key);
     }
 
     // The browser's only text editor is its file name field.
