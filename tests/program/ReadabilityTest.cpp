@@ -64,9 +64,11 @@ juce::Slider& slider_in(juce::Component& control)
     return dynamic_cast<juce::Slider&>(control);
 }
 
-/** Drags `slider` past the end of its track (its minimum), to its middle, and past its other
-    end (its maximum), and after each step reads in the window whether its track and its value
-    show over the panel it stands on (the window painted without it). */
+/** Drags `slider` from the far end of its track past its near end (its minimum), from that end
+    to its middle, and from there past its other end (its maximum): relative and absolute drags
+    alike end there, and no press falls where the one before it did. After each step it reads in
+    the window whether its track and its value show over the panel it stands on (the window
+    painted without it). */
 void expect_readable(Program& p, juce::Slider& slider, const juce::String& what)
 {
     SCOPED_TRACE(what.toStdString());
@@ -76,34 +78,61 @@ void expect_readable(Program& p, juce::Slider& slider, const juce::String& what)
     const auto track = slider.getLookAndFeel().getSliderLayout(slider).sliderBounds;
     const auto centre = track.getCentre();
     const int beyond = 40;
-    const std::pair<const char*, juce::Point<int>> steps[] = {
-        { "minimum", vertical ? juce::Point<int>(centre.x, track.getBottom() + beyond)
-                              : juce::Point<int>(track.getX() - beyond, centre.y) },
-        { "centre", centre },
-        { "maximum", vertical ? juce::Point<int>(centre.x, track.getY() - beyond)
-                              : juce::Point<int>(track.getRight() + beyond, centre.y) },
-    };
+    // The ends of the track where the slider takes a press: a track may reach past its bounds,
+    // and another control may lie over its end.
     auto& shell = p.desktop_window();
+    auto pressable_from = [&](juce::Point<int> end) {
+        for (auto at = end; at != centre; at += (centre - end) / std::max(1, (int) end.getDistanceFrom(centre)))
+        {
+            auto* hit = shell.getComponentAt(shell.getLocalPoint(&slider, at));
+            if (hit == &slider || slider.isParentOf(hit))
+                return at;
+        }
+        return centre;
+    };
+    const auto low_end = pressable_from(vertical ? juce::Point<int>(centre.x, track.getBottom() - 1)
+                                                 : juce::Point<int>(track.getX(), centre.y));
+    const auto high_end = pressable_from(vertical ? juce::Point<int>(centre.x, track.getY())
+                                                  : juce::Point<int>(track.getRight() - 1, centre.y));
+    struct Step
+    {
+        const char* name;
+        juce::Point<int> from, to;
+    };
+    const Step steps[] = {
+        { "minimum", high_end,
+          vertical ? juce::Point<int>(centre.x, track.getBottom() + beyond)
+                   : juce::Point<int>(track.getX() - beyond, centre.y) },
+        { "centre", low_end, centre },
+        { "maximum", centre,
+          vertical ? juce::Point<int>(centre.x, track.getY() - beyond)
+                   : juce::Point<int>(track.getRight() + beyond, centre.y) },
+    };
     // A disabled control cannot be moved: it is read where it stands.
     const bool movable = slider.isEnabled();
-    for (auto& [name, to] : steps)
+    for (const auto& [name, from, to] : steps)
     {
         SCOPED_TRACE(name);
         if (!movable && juce::String(name) != "minimum")
             break;
         if (movable)
-            p.drag(slider, centre, to);
+            p.drag(slider, from, to, {}, 8);
         p.settle();
         const double proportion = slider.valueToProportionOfLength(slider.getValue());
         if (juce::String(name) == "minimum" && movable)
             EXPECT_NEAR(proportion, 0.0, 0.001);
+        else if (juce::String(name) == "centre")
+            EXPECT_NEAR(proportion, 0.5, 0.1);
         else if (juce::String(name) == "maximum")
             EXPECT_NEAR(proportion, 1.0, 0.001);
         const auto image = p.snapshot(shell);
+        // The same paint with the slider hidden, at once: nothing else runs in between. Where
+        // the track lies is read now too, as the page may have been laid out since the press.
         slider.setVisible(false);
-        const auto ground = p.snapshot(shell);
+        const auto ground = shell.createComponentSnapshot(shell.getLocalBounds(), true, 1.0f);
         slider.setVisible(true);
-        const auto area = shell.getLocalArea(&slider, track);
+        const auto area =
+            shell.getLocalArea(&slider, slider.getLookAndFeel().getSliderLayout(slider).sliderBounds);
         const auto value_at = shell.getLocalPoint(
             &slider, vertical ? juce::Point<float>(0, slider.getPositionOfValue(slider.getValue()))
                               : juce::Point<float>(slider.getPositionOfValue(slider.getValue()), 0));
@@ -305,3 +334,4 @@ TEST(Readability, TheBlackRingSkinShowsTheMacroFadersInTheStripAndTheSingleView)
     EXPECT_EQ(box->getText(), pos.getTextFromValue(pos.getValue()));
     EXPECT_GT(pos.getHeight(), 3 * pos.getWidth() / 2);
 }
+
