@@ -1,10 +1,10 @@
 #include "app/App_Base.h"
 
 #include "app/Clock.h"
+#include "app/DebugLines.h"
 #include "app/TextValues.h"
 #include "app/UserFolders.h"
 
-#include <cstdio>
 #include <sys/utsname.h>
 
 namespace nep_app
@@ -22,7 +22,7 @@ void App_Base::set_startup_property(const juce::String& key, const juce::String&
     {
         file->setValue(key, value);
         if (save)
-            file->saveIfNeeded();
+            file->save_if_needed();
     }
 }
 
@@ -81,30 +81,72 @@ juce::String App_Base::format_log_line(const juce::Time& t, const juce::String& 
 
 void App_Base::log_msg(const juce::String& message, bool, bool new_log)
 {
+    if (log_held.load())
+    {
+        const std::lock_guard<std::mutex> hold(held_lock);
+        if (log_held.load())
+        {
+            if (new_log)
+            {
+                held_lines.clear();
+                held_new_log = true;
+            }
+            if (held_lines.size() >= held_log_limit)
+                held_lines.erase(held_lines.begin());
+            held_lines.push_back(format_log_line(Clock::get().now_time(), message));
+            return;
+        }
+    }
     if (new_log)
         get_log_file().deleteFile();
     append_log(message);
 }
 
+void App_Base::hold_log()
+{
+    log_held = true;
+}
+
+void App_Base::release_log()
+{
+    const std::lock_guard<std::mutex> hold(held_lock);
+    if (!log_held.load())
+        return;
+    if (held_new_log)
+        get_log_file().deleteFile();
+    juce::StringArray lines;
+    for (auto& line : held_lines)
+        lines.add(line);
+    append_log_lines(lines);
+    held_lines.clear();
+    held_new_log = false;
+    log_held = false;
+}
+
 void App_Base::append_log(const juce::String& message)
 {
+    append_log_lines({ format_log_line(Clock::get().now_time(), message) });
+}
+
+void App_Base::append_log_lines(const juce::StringArray& lines)
+{
+    if (lines.isEmpty())
+        return;
     auto file = get_log_file();
     // The first line of a new install would be lost without its folder. A log that cannot be
-    // written (a read-only home) goes to the standard error instead.
-    const auto line = format_log_line(Clock::get().now_time(), message);
+    // written (a read-only home) is lost, but for a debug build's terminal.
+    auto fallback = [&lines] {
+        for (auto& line : lines)
+            debug_line(line);
+    };
     if (!file.getParentDirectory().isDirectory() && !file.getParentDirectory().createDirectory())
-    {
-        std::fprintf(stderr, "%s\n", line.toRawUTF8());
-        return;
-    }
+        return fallback();
 
     juce::FileOutputStream out(file, 16384);
     if (!out.openedOk())
-    {
-        std::fprintf(stderr, "%s\n", line.toRawUTF8());
-        return;
-    }
-    out.writeText(line + "\n", false, false, nullptr);
+        return fallback();
+    for (auto& line : lines)
+        out.writeText(line + "\n", false, false, nullptr);
     out.flush();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "app/App_Interface.h"
+#include "app/SettingsFile.h"
+
+#include <mutex>
+#include <vector>
 
 namespace nep_app
 {
@@ -17,14 +21,24 @@ public:
     juce::String get_platform() const override;
     juce::String get_platform_version() const override;
 
-    /** Any thread; no lock: each call opens, appends one line and closes the file. */
+    /** Any thread; no lock: each call opens, appends one line and closes the file. While the
+        log is held its lines wait in memory, with the time they were logged. */
     void log_msg(const juce::String& message, bool unused = false, bool new_log = false) override;
+
+    /** Keeps the lines in memory (the newest `held_log_limit`) instead of writing them. */
+    void hold_log();
+    /** Writes the lines held (after deleting the file when one of them began a new log) and
+        writes every later line at once. */
+    void release_log();
+    bool is_log_held() const { return log_held.load(); }
+    static constexpr size_t held_log_limit = 1000;
 
     juce::File get_mac_ios_asset_path(const juce::String& name) override;
 
-    /** Appends one line to the log (the standard error when the log cannot be written). Any
-        thread. */
+    /** Appends one line to the log (lost when the log cannot be written). Any thread. */
     static void append_log(const juce::String& message);
+    /** Appends lines already formatted. */
+    static void append_log_lines(const juce::StringArray& lines);
 
     /** The log file: "tonvane.txt" in the maker's folder under the documents. */
     static juce::File get_log_file();
@@ -37,6 +51,12 @@ public:
                                                 const juce::String& processor);
 
 protected:
-    juce::ApplicationProperties startup_properties;
+    Settings_Files startup_properties;
+
+private:
+    std::atomic<bool> log_held{ false };
+    std::mutex held_lock; // guards the two below
+    std::vector<juce::String> held_lines;
+    bool held_new_log = false;
 };
 } // namespace nep_app

@@ -4,8 +4,9 @@
 
 #include "app/AppState.h"
 #include "app/MainGUI_Interface.h"
-#include "midi/files/FileIO.h"
+#include "app/SafeFile.h"
 #include "midi/engine/MIDIProcessor.h"
+#include "midi/files/FileIO.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
 
@@ -14,7 +15,6 @@ namespace nep_audio_app
 namespace
 {
 constexpr const char* auto_save_file = "auto_save.xml";
-constexpr const char* write_error_title = "Cannot open for writing";
 
 /** The file of slot `i` of `set` in `folder`. */
 juce::File slot_file(const juce::File& folder, const nep_midi::Presets& set, int i)
@@ -23,16 +23,19 @@ juce::File slot_file(const juce::File& folder, const nep_midi::Presets& set, int
 }
 } // namespace
 
-void AudioApp_Base::write_failed(const juce::File& file)
+void AudioApp_Base::write_failed(const juce::File& file, nep_app::Write_Result why, const juce::String& what)
 {
-    if (failed_file.isEmpty())
-        failed_file = file.getFullPathName();
+    using nep_midi::FileIO;
+    if (failed_reason.isEmpty())
+        failed_reason = why == FileIO::WriteResult::disk_full
+                            ? "the disk is full (" + file.getFullPathName() + ")"
+                            : file.getFullPathName() + " cannot be written";
     if (auto* engine = get_midi_processor())
-        engine->add_monitor_message(juce::String(write_error_title) + ": " + file.getFullPathName(), false,
+        engine->add_monitor_message(FileIO::write_failure_title(why) + ": " + file.getFullPathName(), false,
                                     true);
     // Once the user was told at start that nothing can be saved, failures are only logged.
     if (!storage_read_only && !save_reports_held)
-        nep_midi::FileIO::show_alert(write_error_title, file.getFullPathName());
+        FileIO::show_write_failure(why, file, what);
 }
 
 bool AudioApp_Base::make_folder(const juce::File& folder)
@@ -46,11 +49,11 @@ bool AudioApp_Base::make_folder(const juce::File& folder)
 bool AudioApp_Base::save_slot(int slot, bool whole, juce::String& failed)
 {
     const juce::ScopedValueSetter<bool> quiet(save_reports_held, true);
-    failed_file = {};
+    failed_reason = {};
     // A save that does not run (a start not complete, the performance form) failed nothing.
     do_auto_save_new(slot, whole, true, false);
-    failed = failed_file;
-    failed_file = {};
+    failed = failed_reason;
+    failed_reason = {};
     return failed.isEmpty();
 }
 
@@ -70,10 +73,11 @@ void AudioApp_Base::write_slot_files(nep_midi::Presets& set, const juce::File& f
         const auto file = slot_file(folder, set, i);
         if (lazy && !patch->is_loaded() && file.existsAsFile())
             continue;
-        if (set.write_slot_file(file, *patch, !batch))
+        auto why = nep_app::Write_Result::written;
+        if (set.write_slot_file(file, *patch, !batch, &why))
             wrote = true;
         else
-            write_failed(file);
+            write_failed(file, why, "the " + set.get_patch_name().toLowerCase());
     }
     if (batch && wrote)
         nep_midi::FileIO::sync_to_disk(folder);
@@ -88,8 +92,7 @@ void AudioApp_Base::write_initial_slot_files(nep_midi::Presets& set)
     initial_slot_files.reset();
     if (!make_folder(folder))
         return;
-    const auto prefix = set.get_patch_name() + "_";
-    nep_midi::FileIO::remove_stale_temporary_files(folder, prefix + "*.xml");
+    nep_app::Safe_File::remove_stale_temporary_files(folder);
 
     std::vector<int> all((size_t) set.size());
     for (int i = 0; i < set.size(); ++i)
@@ -120,10 +123,12 @@ void AudioApp_Base::write_placeholders(nep_midi::Presets& set, const juce::File&
 
     std::weak_ptr<bool> token = alive;
     initial_slot_files = std::make_unique<nep_midi::SlotFileWriter>(
-        *initial, std::move(slots), [this, token](const juce::File& file) {
-            juce::MessageManager::callAsync([this, token, file] {
+        *initial, std::move(slots),
+        [this, token, what = "the " + set.get_patch_name().toLowerCase()](const juce::File& file,
+                                                                          nep_app::Write_Result why) {
+            juce::MessageManager::callAsync([this, token, file, why, what] {
                 if (!token.expired())
-                    write_failed(file);
+                    write_failed(file, why, what);
             });
         });
     initial_slot_files->before_each = before_each_slot_file;
@@ -136,10 +141,23 @@ void AudioApp_Base::wait_for_slot_files()
         initial_slot_files->wait();
 }
 
+void AudioApp_Base::write_first_start_files(nep_midi::Presets& set)
+{
+    if (set.slot_files)
+        write_initial_slot_files(set);
+    else
+        save_presets(&set);
+}
+
 void AudioApp_Base::create_missing_slot_files(nep_midi::Presets& set)
 {
     if (storage_root.isEmpty())
         return;
+    if (home_writes_held)
+    {
+        slot_files_pending = true;
+        return;
+    }
     const auto folder = juce::File(storage_root).getChildFile(set.folder_word);
     // The first start's writer is still at work there: every slot it covers is read from memory.
     if (initial_slot_files != nullptr && !initial_slot_files->is_done() &&
@@ -147,8 +165,7 @@ void AudioApp_Base::create_missing_slot_files(nep_midi::Presets& set)
         return;
     if (!make_folder(folder))
         return;
-    const auto prefix = set.get_patch_name() + "_";
-    nep_midi::FileIO::remove_stale_temporary_files(folder, prefix + "*.xml");
+    nep_app::Safe_File::remove_stale_temporary_files(folder);
 
     std::vector<int> missing;
     for (int i = 0; i < set.size(); ++i)
@@ -166,6 +183,7 @@ void AudioApp_Base::save_presets(nep_midi::Presets* set, int, int)
 {
     if (set == nullptr || storage_root.isEmpty())
         return;
+    release_home_writes();
     const auto folder = juce::File(storage_root).getChildFile(set->folder_word);
     if (make_folder(folder))
         write_slot_files(*set, folder, 0, set->size() - 1);
@@ -174,6 +192,8 @@ void AudioApp_Base::save_presets(nep_midi::Presets* set, int, int)
 bool AudioApp_Base::do_auto_save_new(int slot, bool settings_only, bool whole_file_allowed,
                                      bool slot_files_forced)
 {
+    // Storing a patch or a setting is a use of the plug-in.
+    release_home_writes();
     if (settings_only)
         return do_auto_save(true, whole_file_allowed, slot_files_forced);
     if (!get_switch("new_auto_save"))
@@ -206,6 +226,7 @@ bool AudioApp_Base::do_auto_save_new(int slot, bool settings_only, bool whole_fi
 
 bool AudioApp_Base::do_auto_save(bool settings_only, bool, bool)
 {
+    release_home_writes();
     auto* engine = get_midi_processor();
     if (midi_proc == nullptr || !midi_proc->is_startup_complete())
         return false;
@@ -219,8 +240,11 @@ bool AudioApp_Base::do_auto_save(bool settings_only, bool, bool)
             engine->store(*props);
         if (main_gui != nullptr)
             main_gui->store_props(*props);
+        // A full disk was reported by the file itself, whichever save found it.
         if (!nep_app::Settings_File::save_if_needed(*props))
-            write_failed(props->getFile());
+            if (const auto why = nep_app::Settings_File::last_result_of(*props, false);
+                why != nep_app::Write_Result::disk_full)
+                write_failed(props->getFile(), why, settings_what);
         return true;
     }
 
@@ -239,6 +263,7 @@ bool AudioApp_Base::do_auto_save(bool settings_only, bool, bool)
 
 bool AudioApp_Base::do_seq_auto_save(bool only_with_patch_files)
 {
+    release_home_writes();
     if (midi_proc == nullptr || !midi_proc->is_startup_complete())
         return false;
     if (only_with_patch_files && !separate_patch_files)

@@ -146,6 +146,7 @@ bool AudioApp_Base::post_create(juce::AudioProcessorEditor* editor, bool show)
 
     if (engine != nullptr && engine->get_tuning_presets() == nullptr)
         create_tuning_presets(*engine);
+    find_startup_bounds();
 
     if (!existed)
     {

@@ -22,6 +22,8 @@ namespace
 constexpr const char* current_state_tag = "current_state";
 constexpr const char* per_instance_tag = "per_instance";
 constexpr const char* favourites_tag = "favourites";
+constexpr const char* host_controls_tag = "host_controls";
+constexpr const char* control_tag = "control";
 constexpr const char* general_tag = "General";
 constexpr const char* properties_tag = "Properties";
 constexpr const char* property_tag = "Property";
@@ -115,6 +117,20 @@ bool is_private(const juce::String& key)
 
 using nep_midi::xml_input::first_child;
 
+/** The host parameters whose value a patch loaded into `temp` does not set: the performance
+    controls, and the synth's settings that no patch holds. The host set them, and its project
+    keeps them beside the patch. */
+std::vector<nep_midi::Parameter*> host_controls(const nep_midi::Parameters& params,
+                                                const nep_midi::Preset& temp)
+{
+    std::vector<nep_midi::Parameter*> found;
+    for (auto* p : params.host_params)
+        if (p != nullptr && p->host_param != nullptr && nep_midi::Parameters::takes_host_values(*p) &&
+            !temp.loads(*p, 0, false))
+            found.push_back(p);
+    return found;
+}
+
 bool is_plugin_build(juce::AudioProcessor::WrapperType type)
 {
     return type == juce::AudioProcessor::wrapperType_VST || type == juce::AudioProcessor::wrapperType_VST3 ||
@@ -195,7 +211,11 @@ void AudioApp_Base::restore(const juce::XmlElement& e)
                 ++set;
             }
             if (set > 0)
+            {
+                // Settings changed: a use of the plug-in.
+                release_home_writes();
                 app_state->save_settings(true);
+            }
         }
     }
 
@@ -216,15 +236,13 @@ bool AudioApp_Base::store_plugin_state(juce::XmlElement& root)
 
     if (auto* temp = presets->get_temp_preset(0))
     {
-        if (getActiveEditor() != nullptr)
-        {
-            // The editor's values are the patch being edited.
-            temp->get_data().vals.clear();
-            temp->get_data().text_vals.clear();
-            temp->set_name({}, false);
-            temp->save_gui(0, false, true);
-            // The main window adds its own state here once it exists.
-        }
+        // The parameters' values are the patch being edited, whether or not an editor shows
+        // them: a host saves its project with the editor closed as often as open.
+        temp->get_data().vals.clear();
+        temp->get_data().text_vals.clear();
+        temp->set_name({}, false);
+        temp->save_gui(0, false, true);
+        // The main window adds its own state here once it exists.
         engine->add_monitor_message("store_plugin_state: preset: " + juce::String(get_current_preset()) +
                                     ", " + temp->get_name(false, true));
         auto* current = root.createNewChildElement(current_state_tag);
@@ -243,7 +261,44 @@ bool AudioApp_Base::store_plugin_state(juce::XmlElement& root)
     auto* favs = root.createNewChildElement(favourites_tag);
     if (plugin_favourites != nullptr)
         plugin_favourites->store(*favs);
+
+    if (auto* temp = presets->get_temp_preset(0); temp != nullptr && params != nullptr)
+    {
+        auto* controls = root.createNewChildElement(host_controls_tag);
+        for (auto* p : host_controls(*params, *temp))
+        {
+            auto* control = controls->createNewChildElement(control_tag);
+            control->setAttribute("name", p->display_name);
+            control->setAttribute("val", p->get_current_val());
+        }
+    }
     return true;
+}
+
+void AudioApp_Base::restore_host_controls(const juce::XmlElement& controls)
+{
+    auto* temp = presets != nullptr ? presets->get_temp_preset(0) : nullptr;
+    if (params == nullptr || temp == nullptr)
+        return;
+    std::map<juce::String, nep_midi::Parameter*> by_name;
+    for (auto* p : host_controls(*params, *temp))
+        by_name.emplace(p->display_name, p);
+    for (auto* control : controls.getChildIterator())
+    {
+        if (!control->getTagName().equalsIgnoreCase(control_tag))
+            continue;
+        const auto it = by_name.find(control->getStringAttribute("name"));
+        if (it == by_name.end() || !control->hasAttribute("val"))
+            continue;
+        auto& p = *it->second;
+        const int value = control->getIntAttribute("val");
+        if (value < p.min || value > p.max)
+            continue;
+        // The position comes back and nothing is sent: what reaches the synth is the patch.
+        p.set_val(value);
+        p.set_awaiting_update(true, false);
+        params->restore_host_value(p, value);
+    }
 }
 
 bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load_current_patch, bool)
@@ -255,12 +310,13 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
     };
     monitor("Restore DAW state: " + juce::String(load_current_patch ? "1" : "0"));
 
-    if (load_current_patch)
-        if (const auto* current = first_child(root, current_state_tag))
-        {
-            plugin_state = std::make_unique<juce::XmlElement>(*current);
-            load_plugin_state();
-        }
+    // The host's project holds the sound: it comes back into the parameters either way (a host
+    // restores them from this state alone). The setting says whether it also goes to the synth.
+    if (const auto* current = first_child(root, current_state_tag))
+    {
+        plugin_state = std::make_unique<juce::XmlElement>(*current);
+        load_plugin_state(load_current_patch);
+    }
 
     if (const auto* instance = first_child(root, per_instance_tag))
     {
@@ -289,12 +345,15 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
         if (plugin_favourites != nullptr)
             plugin_favourites->restore(*favs);
 
+    if (const auto* controls = first_child(root, host_controls_tag))
+        restore_host_controls(*controls);
+
     return plugin_state_loaded;
 }
 
-bool AudioApp_Base::load_plugin_state()
+bool AudioApp_Base::load_plugin_state(bool send)
 {
-    if (plugin_state_loaded)
+    if (send && plugin_state_loaded)
         return true;
     auto* engine = get_midi_processor();
     auto* sysex = engine != nullptr ? engine->get_sysex_processor() : nullptr;
@@ -329,12 +388,12 @@ bool AudioApp_Base::load_plugin_state()
 
     bool result = false;
     auto* port = engine->get_port(nep_midi::MIDIProcessor::synth_port);
-    if (port != nullptr && port->is_output_open())
+    if (send && port != nullptr && port->is_output_open())
     {
         sysex->send_sysex_buf(1, 0, temp->get_sysex_buf().get_data(), -1);
         result = true;
     }
-    else
+    else if (send)
     {
         engine->add_monitor_message("load_plugin_state: Not sending MIDI as output port not open", true,
                                     true);
@@ -347,7 +406,8 @@ bool AudioApp_Base::load_plugin_state()
         params->update_host(false, -1);
 
     loaded_preset_name = name;
-    plugin_state_loaded = result;
+    if (send)
+        plugin_state_loaded = result;
     return result;
 }
 
@@ -383,6 +443,8 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
     if (root == nullptr || !root->getTagName().equalsIgnoreCase(app->get_app_state()->get_app_name()))
         return;
 
+    // A project that holds the plug-in is a use of it.
+    app->release_home_writes();
     const bool load = app->get_app_state()->get_setting_bool("plugin_load_at_startup", false);
     if (is_plugin_build(wrapperType))
     {

@@ -181,6 +181,8 @@ void AppState::read_section_values()
     for (int k = 0; k < all.size(); ++k)
         if (all.getAllKeys()[k].startsWith(section_key_prefix))
             apply_section_key(all.getAllKeys()[k], all.getAllValues()[k]);
+    saved_section_names = section_names;
+    saved_section_values = section_values;
 }
 
 void AppState::save_section_values(bool)
@@ -189,32 +191,52 @@ void AppState::save_section_values(bool)
     if (file == nullptr)
         return;
 
-    juce::StringPairArray kept(false);
-    {
-        const juce::ScopedLock lock(file->getLock());
-        auto& all = file->getAllProperties();
-        for (int k = 0; k < all.size(); ++k)
-            if (!all.getAllKeys()[k].startsWith(section_key_prefix))
-                kept.set(all.getAllKeys()[k], all.getAllValues()[k]);
-    }
-
-    file->clear();
-    for (int k = 0; k < kept.size(); ++k)
-        file->setValue(kept.getAllKeys()[k], kept.getAllValues()[k]);
-
+    auto changed = [this](int s, int i) {
+        auto saved_name = [&] {
+            return s < saved_section_names.size() ? saved_section_names.getReference(s)[i] : juce::String();
+        };
+        const bool saved =
+            (size_t) s < saved_section_values.size() && (size_t) i < saved_section_values[(size_t) s].size();
+        return get_slot_name(s, i) != saved_name() ||
+               (saved ? saved_section_values[(size_t) s][(size_t) i] != section_values[(size_t) s][(size_t) i]
+                      : !section_values[(size_t) s][(size_t) i].empty());
+    };
+    // Values without a name are no slot: they go too.
+    auto nameless = [this](int s, int i) {
+        return get_slot_name(s, i).isEmpty() && !section_values[(size_t) s][(size_t) i].empty();
+    };
+    // The keys of the slots that changed go, then what the slots hold now is written.
     for (int s = 0; s <= max_section; ++s)
-    {
-        for (int i = 0; i < slots_per_section; ++i)
+        for (int i = 0; i < get_num_slots(s); ++i)
         {
-            auto name = get_slot_name(s, i);
+            if (!changed(s, i) && !nameless(s, i))
+                continue;
+            const auto base = juce::String(section_key_prefix) + juce::String(s) + ":" + juce::String(i);
+            juce::StringArray gone;
+            {
+                const juce::ScopedLock lock(file->getLock());
+                for (const auto& key : file->getAllProperties().getAllKeys())
+                    if (key == base || key.startsWith(base + ":"))
+                        gone.add(key);
+            }
+            for (const auto& key : gone)
+                file->removeValue(key);
+            const auto name = get_slot_name(s, i);
             if (name.isEmpty())
                 continue;
-            auto base = juce::String(section_key_prefix) + juce::String(s) + ":" + juce::String(i);
             file->setValue(base, name);
             for (auto& [param, v] : section_values[(size_t) s][(size_t) i])
                 file->setValue(base + ":" + param, v);
         }
-    }
     nep_app::Settings_File::save_if_needed(*file);
+
+    // The file now holds what other instances stored too: the store shows it.
+    for (int s = 0; s <= max_section; ++s)
+        for (int i = 0; i < get_num_slots(s); ++i)
+        {
+            section_names.getReference(s).set(i, {});
+            section_values[(size_t) s][(size_t) i].clear();
+        }
+    read_section_values();
 }
 } // namespace nep_audio_app

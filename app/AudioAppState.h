@@ -48,7 +48,9 @@ public:
     /** Applies every "_section:" key of the attached settings file. */
     void read_section_values();
 
-    /** Writes the whole store into the attached settings file and saves it. */
+    /** Writes the slots changed since the store last read or wrote the settings file into it
+        and saves it; slots another instance of the program wrote there meanwhile stay, and the
+        store takes them. */
     void save_section_values(bool unused = false);
 
     static AudioProcessor_Base* m_p_audio_proc;
@@ -74,6 +76,9 @@ protected:
     int section_count = -1;
     juce::Array<juce::StringArray> section_names;
     std::vector<std::vector<SectionValues>> section_values;
+    // The slots as the settings file held them when the store last read or wrote it.
+    juce::Array<juce::StringArray> saved_section_names;
+    std::vector<std::vector<SectionValues>> saved_section_values;
 
     // Edition data filled by the edition and read by the patch model and browser.
     juce::StringArray device_port_names, patch_categories, genres;

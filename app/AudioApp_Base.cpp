@@ -6,6 +6,7 @@
 #include "app/InitialMIDI.h"
 #include "app/MIDIProcessor_Interface.h"
 #include "app/Notices.h"
+#include "app/SafeFile.h"
 #include "app/UpdateCheck.h"
 #include "app/UserFolders.h"
 #include "midi/db/BrowserDB.h"
@@ -96,10 +97,35 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
 
     plugin_instance = ++m_plugin_instance_count;
 
+    if (AS::m_vst || AS::m_vst3 || AS::m_au)
+    {
+        home_writes_held = true;
+        hold_log();
+        startup_properties.hold_writes(true);
+        main_properties.hold_writes(true);
+    }
+
     favourites = std::make_unique<nep_midi::Presets>(favourites_name, favourite_word, favourites_name,
                                                      favourite_slots, 1, 1, -1);
     plugin_favourites = std::make_unique<nep_midi::Presets>(favourites_name, favourite_word, favourites_name,
                                                             favourite_slots, 1, 1, -1);
+
+    // A settings write that finds the disk full is told to the user, whichever save made it.
+    auto report = [this, token = std::weak_ptr<bool>(alive)](const juce::File& file,
+                                                             nep_app::Write_Result why) {
+        if (why != nep_app::Write_Result::disk_full)
+            return;
+        auto show = [this, token, file, why] {
+            if (!token.expired())
+                write_failed(file, why, settings_what);
+        };
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            show();
+        else
+            juce::MessageManager::callAsync(show);
+    };
+    main_properties.set_on_failure(report);
+    startup_properties.set_on_failure(report);
 }
 
 AudioApp_Base::~AudioApp_Base()
@@ -141,7 +167,8 @@ AudioApp_Base::~AudioApp_Base()
     app_state.reset();
 
     m_skins.clear();
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    if (laf != nullptr)
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     laf.reset();
 
     // Both destructors write pending changes.
@@ -219,6 +246,8 @@ void AudioApp_Base::init(bool full)
                                    ? juce::String(host.getHostDescription())
                                    : juce::String("Standalone");
 
+        // Before any settings file is read: what an interrupted write left beside them goes.
+        nep_app::Safe_File::remove_stale_temporary_files(nep_app::UserFolders::settings());
         log_msg({}, false, true);
         log_msg("Version: " + get_app_version() + "; " +
                     nep_app::Clock::get().now_time().toString(true, true, true, false) + " - " +
@@ -249,11 +278,11 @@ void AudioApp_Base::init(bool full)
             break;
         }
     }
-    if (!bounds_set && !nep_app::AppState::m_phone && !nep_app::AppState::m_tablet)
-    {
-        if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-            nep_app::AppState::m_startup_bounds = display->userArea.withTrimmedBottom(25);
-    }
+    // A plug-in asks for the screen when its window is built: a host's scan makes the instance
+    // and drops it, and asking the desktop for its screens takes a while.
+    startup_bounds_pending = !bounds_set && !nep_app::AppState::m_phone && !nep_app::AppState::m_tablet;
+    if (!nep_app::AppState::plugin_build())
+        find_startup_bounds();
 
     main_properties.setStorageParameters(properties_options(
         ext_app ? "Tonvane-ext-" + juce::String(ext_app_number) : get_properties_file_name(false),
@@ -267,6 +296,15 @@ void AudioApp_Base::init(bool full)
 
     init_app(true);
     complete_synth_setup(false);
+}
+
+void AudioApp_Base::find_startup_bounds()
+{
+    if (!startup_bounds_pending)
+        return;
+    startup_bounds_pending = false;
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        nep_app::AppState::m_startup_bounds = display->userArea.withTrimmedBottom(25);
 }
 
 void AudioApp_Base::complete_synth_setup(bool force)
@@ -295,6 +333,7 @@ void AudioApp_Base::complete_synth_setup(bool force)
         keep_aside_if_unreadable(file, false);
         if (file.existsAsFile())
             nep_midi::FileIO::load_presets(file.getFullPathName(), favourites_name, favourites.get(), false);
+        nep_midi::FileIO::note_shared_base(file, *favourites);
     }
 
     refresh_patch_sources();
@@ -350,7 +389,12 @@ void AudioApp_Base::rebuild_parameter_maps()
 
         using AS = nep_app::AppState;
         if (AS::m_vst || AS::m_vst3 || AS::m_au)
+        {
             collection->create_host_map(collection->host_reserve != 0 ? collection->host_reserve : 32);
+            // The host shows every parameter at its default until a patch is loaded: the
+            // parameters hold the same, so that a state saved before then keeps that sound.
+            collection->set_defaults(false, false, juce::dontSendNotification, -1, {});
+        }
 
         if (engine != nullptr)
         {
@@ -430,8 +474,14 @@ void AudioApp_Base::save_favourites()
 {
     if (favourites == nullptr || storage_root.isEmpty())
         return;
+    release_home_writes();
     const auto file = juce::File(storage_root).getChildFile(favourites_file);
-    nep_midi::FileIO::save_presets(file.getFullPathName(), favourites_name, favourites.get(), false);
+    // Another window or plug-in instance may have stored favourites meanwhile: they stay.
+    using nep_midi::FileIO;
+    if (const auto result = FileIO::save_shared_set(file, favourites_name, *favourites);
+        result != FileIO::WriteResult::written)
+        FileIO::show_failure(FileIO::write_failure_title(result),
+                             FileIO::write_failure_text(result, file, "the favourites"));
 }
 
 void AudioApp_Base::keep_aside_if_unreadable(const juce::File& file, bool settings)
@@ -440,6 +490,24 @@ void AudioApp_Base::keep_aside_if_unreadable(const juce::File& file, bool settin
                                                    [this](const juce::String& line) { log_msg(line); }) &&
         settings)
         nep_midi::Kept_Aside_Notice::note(nep_midi::Kept_Aside_Notice::Kind::settings, file.getFileName());
+}
+
+void AudioApp_Base::remove_interrupted_writes()
+{
+    // Every folder the program writes into by itself: the maker's folder, the storage folder and
+    // its own folders (slots, user banks). The documents folder above them is other programs'
+    // too, whose writes under way hold no lock. Other instances' writes under way keep their
+    // files.
+    juce::Array<juce::File> folders{ nep_app::UserFolders::maker_folder() };
+    const juce::File root(storage_root);
+    if (root.isDirectory())
+    {
+        folders.add(root);
+        for (const auto& entry : juce::RangedDirectoryIterator(root, false, "*", juce::File::findDirectories))
+            folders.add(entry.getFile());
+    }
+    for (const auto& folder : folders)
+        nep_app::Safe_File::remove_stale_temporary_files(folder);
 }
 
 void AudioApp_Base::check_storage_writable()
@@ -454,6 +522,51 @@ void AudioApp_Base::check_storage_writable()
                            storage_write_error_title, storage_root + "\n\n" + storage_not_saved_text);
 }
 
+void AudioApp_Base::release_home_writes()
+{
+    if (!home_writes_held)
+        return;
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        std::weak_ptr<bool> token = alive;
+        juce::MessageManager::callAsync([this, token] {
+            if (!token.expired())
+                release_home_writes();
+        });
+        return;
+    }
+    home_writes_held = false;
+    release_log();
+    startup_properties.hold_writes(false);
+    main_properties.hold_writes(false);
+    if (storage_root.isEmpty() || !data_access_set_up)
+        return;
+
+    check_storage_writable();
+    remove_interrupted_writes();
+    if (storage_read_only)
+        return;
+    const juce::File root(storage_root);
+    if (auto* set = presets.get())
+    {
+        const auto folder = root.getChildFile(set->folder_word);
+        if (!folder.isDirectory())
+        {
+            write_first_start_files(*set);
+            // Read from their files from now on, as at every later start.
+            if (set->slot_files && data_initialised && get_switch("new_auto_save"))
+                set->set_slot_folder(folder);
+        }
+        else if (slot_files_pending)
+        {
+            create_missing_slot_files(*set);
+        }
+        slot_files_pending = false;
+    }
+    if (auto* set = multis.get(); set != nullptr && !root.getChildFile(set->folder_word).isDirectory())
+        save_presets(set);
+}
+
 void AudioApp_Base::setup_data_access()
 {
     if (data_access_set_up)
@@ -461,7 +574,11 @@ void AudioApp_Base::setup_data_access()
 
     auto root = nep_app::UserFolders::maker_folder().getChildFile(get_properties_file_name(false));
     storage_root = root.getFullPathName();
-    check_storage_writable();
+    if (!home_writes_held)
+    {
+        check_storage_writable();
+        remove_interrupted_writes();
+    }
     storage_root_set();
     // The user's own patch and bank files start next to the program's.
     nep_midi::FileIO::set_documents_folder(root);

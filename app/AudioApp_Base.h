@@ -240,8 +240,11 @@ public:
     virtual void export_user_bank(const juce::String& name, nep_midi::Presets* bank) {}
 
     /** Loads the stored "current_state" into temporary patch 0, the editor and the synth; true
-        once it was sent. The edition may replace it. */
-    virtual bool load_plugin_state();
+        once it was sent. */
+    bool load_plugin_state() { return load_plugin_state(true); }
+    /** The same; without `send` the patch reaches the editor and the host's parameters but not
+        the synth, and the loaded flag is left alone. The edition may replace it. */
+    virtual bool load_plugin_state(bool send);
     /** A host parameter write the edition handles itself: none. */
     virtual bool host_update(nep_midi::Parameter&, double) { return false; }
 
@@ -260,6 +263,15 @@ public:
 
     /** Finds the synth and opens it on port 0 (the flags have no effect). */
     virtual bool open_initial_midi(bool = false, bool = false, bool = false, bool = false);
+
+    /** A plug-in instance writes nothing into the user's home until it is used (a host's scan
+        makes one and drops it): the log keeps its lines in memory, the settings their changes,
+        and the first start's library and the storage folder wait. */
+    bool are_home_writes_held() const { return home_writes_held.load(); }
+    /** The plug-in is used (its editor opened, a host's state restored, a patch or setting
+        stored): what waited is written, the library behind the window. Any thread: from
+        another one it is done on the message thread. */
+    void release_home_writes();
 
     static juce::Array<nep_app::Skin> m_skins;
     static int m_plugin_instance_count;
@@ -287,6 +299,9 @@ public:
     /** Applies a host state root; the patch only with `load_current_patch`. Returns the
         plug-in-loaded-state flag; the last argument has no effect. */
     virtual bool restore_plugin_state(const juce::XmlElement& root, bool load_current_patch, bool = true);
+    /** Sets the host parameters that no patch carries from a state's "host_controls"; a name
+        that is none of them, or a value outside its range, is passed over. */
+    void restore_host_controls(const juce::XmlElement& controls);
 
     /** Whether `store` and `restore` carry the ".properties" settings block. */
     void set_include_settings(bool on) override { include_settings = on; }
@@ -390,15 +405,35 @@ protected:
     /** A settings or patch file read at start that cannot be read is kept aside (".bad") and
         logged; the start goes on with defaults. A settings file is also told to the user. */
     void keep_aside_if_unreadable(const juce::File& file, bool settings);
-    /** A file or folder of the auto-save could not be written: noted for `save_slot`, logged,
-        and shown unless the user knows already or the caller reports it itself. */
-    void write_failed(const juce::File& file);
+    /** A file or folder of the auto-save could not be written (`why`; `what`: "the patch"):
+        noted for `save_slot`, logged, and shown unless the user knows already or the caller
+        reports it itself. */
+    void write_failed(const juce::File& file, nep_app::Write_Result why = nep_app::Write_Result::cannot_open,
+                      const juce::String& what = {});
     /** The folder, created when missing; false (reported) when it cannot be. */
     bool make_folder(const juce::File& folder);
+    /** What a failed settings write did not save. */
+    static constexpr const char* settings_what = "the settings";
     bool save_reports_held = false;
-    juce::String failed_file;
+    /** Why the first write of a `save_slot` failed: the file that cannot be written, or that the
+        disk is full. */
+    juce::String failed_reason;
+    /** Removes the temporary files that writes interrupted in an earlier run (a crash, a kill)
+        left in the folders the program writes. */
+    void remove_interrupted_writes();
     /** Checks that the storage folder can be written; tells the user once when it cannot. */
     void check_storage_writable();
+    /** The start-up window bounds from the primary display, once, when `init` left them to be
+        found (a plug-in finds them when its window is built). */
+    void find_startup_bounds();
+    bool startup_bounds_pending = false;
+
+    std::atomic<bool> home_writes_held{ false };
+    /** Slots without a file were found while writes were held: written once they are not. */
+    bool slot_files_pending = false;
+    /** A first start's files of a set whose folder does not exist: every slot, behind the
+        window when the set has one file per slot. */
+    void write_first_start_files(nep_midi::Presets& set);
 
     /** Controls bound before a forced set-up, by parameter name, bound again after it. */
     std::map<juce::String, juce::Component*> bound_controls;

@@ -170,8 +170,8 @@ public:
     // Without an auto-save store nothing happens and the answer is false.
     virtual bool do_auto_save_new(int, bool, bool, bool) { return false; }
     /** Saves slot `slot` as `do_auto_save_new(slot, whole, true, false)` does, but shows no
-        message: the caller says what its operation did not do. False, with the file or folder
-        that could not be written in `failed`, when the save failed. */
+        message: the caller says what its operation did not do. False, with why in `failed`
+        ("<file> cannot be written", or "the disk is full (<file>)"), when the save failed. */
     virtual bool save_slot(int slot, bool whole, juce::String& failed)
     {
         failed = {};

@@ -36,13 +36,10 @@ void AudioApp_Base::init_presets(bool set_defaults)
             if (auto* patch = create_new_preset(i, "Init P" + juce::String(i + 1), set_defaults))
                 set->add(patch, set_defaults);
 
-        if (storage_root.isNotEmpty() && !root.getChildFile(set->folder_word).isDirectory())
-        {
-            if (set->slot_files)
-                write_initial_slot_files(*set);
-            else
-                save_presets(set);
-        }
+        // A plug-in not used yet writes nothing: its library is made once it is.
+        if (storage_root.isNotEmpty() && !root.getChildFile(set->folder_word).isDirectory() &&
+            !home_writes_held)
+            write_first_start_files(*set);
     }
 
     if (auto* set = multis.get())
@@ -60,7 +57,7 @@ void AudioApp_Base::init_presets(bool set_defaults)
                 set->add(multi, set_defaults);
             }
         }
-        if (storage_root.isNotEmpty() && !root.getChildFile(multi_folder).isDirectory())
+        if (storage_root.isNotEmpty() && !root.getChildFile(multi_folder).isDirectory() && !home_writes_held)
             save_presets(set);
         multis_initialised = true;
     }
@@ -121,9 +118,18 @@ void AudioApp_Base::data_init_completed()
             params->get_engine_state().current_instance = 0;
         }
 
+    // A first start of a plug-in not used yet: the library is made once it is, and its slots
+    // are the init patches in memory until then.
+    const bool library_waits = home_writes_held && presets != nullptr && storage_root.isNotEmpty() &&
+                               !root.getChildFile(presets->folder_word).isDirectory();
+
     if (skip)
     {
         init_presets(true);
+    }
+    else if (library_waits)
+    {
+        // The init patches made a moment ago are the slots, as at any first start.
     }
     else if (presets != nullptr && get_switch("new_auto_save") && storage_root.isNotEmpty() &&
              root.getChildFile(presets->folder_word).isDirectory())

@@ -44,7 +44,10 @@ AudioProcessor_Base::AudioProcessor_Base()
 AudioProcessor_Base::~AudioProcessor_Base()
 {
     cancelPendingUpdate();
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    // Only a look-and-feel this instance installed is taken back: asking for the default makes
+    // JUCE's desktop, which queries the system's settings (a scan made and dropped the instance).
+    if (app != nullptr && app->get_laf() != nullptr)
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 
     if (app != nullptr)
         if (auto* engine = app->get_midi_proc())
@@ -99,6 +102,9 @@ void AudioProcessor_Base::changeProgramName(int index, const juce::String& name)
 
 juce::AudioProcessorEditor* AudioProcessor_Base::createEditor()
 {
+    // An editor opened is a use of the plug-in: what its start held back is written now.
+    if (app != nullptr)
+        app->release_home_writes();
     auto* shell = new AudioProcessorEditor_Base(*this);
     if (nep_app::AppState::m_phone || nep_app::AppState::m_tablet)
     {

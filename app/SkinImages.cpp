@@ -1,8 +1,8 @@
 #include "app/SkinImages.h"
 
+#include "app/DebugLines.h"
 #include "app/UserFolders.h"
 
-#include <iostream>
 #include <map>
 #include <thread>
 
@@ -18,7 +18,7 @@ juce::File& bundled_root_override()
 
 void report(const juce::String& line)
 {
-    std::cerr << line << std::endl; // endl flushes
+    debug_line(line);
 }
 
 /** The pictures loaded, by full path. JUCE's image cache would share them as well, but keeps a

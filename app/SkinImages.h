@@ -77,7 +77,7 @@ private:
 
 public:
     /** Loads one picture of this set's folder: from the shared assets folder, else from the
-        assets folder beside the program. Reports every load and every failure on stderr. An
+        assets folder beside the program. Reports every load and every failure as a debug line. An
         empty name or a missing or broken file gives an empty image. */
     juce::Image load_asset(const juce::String& name) const;
 

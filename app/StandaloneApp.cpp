@@ -4,6 +4,7 @@
 #include "app/UserFolders.h"
 #include "midi/files/FileIO.h"
 #include "midi/files/KeptAsideNotice.h"
+#include "midi/files/XmlInput.h"
 
 #include <cerrno>
 #include <csignal>
@@ -24,6 +25,10 @@ extern "C" void on_termination_signal(int)
     const char byte = quit_byte;
     [[maybe_unused]] const auto written = ::write(quit_pipe[1], &byte, 1);
 }
+
+// The system's ways of asking a program to end (a closed terminal sends the hang-up): each quits
+// in order, saving what a quit saves.
+constexpr int quit_signals[] = { SIGTERM, SIGINT, SIGHUP };
 
 constexpr int quit_retry_ms = 100;
 constexpr int watch_stop_ms = 2000;
@@ -63,8 +68,8 @@ nep_StandaloneFilterApp::nep_StandaloneFilterApp()
     {
         quit_watch = std::make_unique<Quit_Watch>();
         quit_watch->startThread();
-        std::signal(SIGTERM, on_termination_signal);
-        std::signal(SIGINT, on_termination_signal);
+        for (int sig : quit_signals)
+            std::signal(sig, on_termination_signal);
     }
 
     juce::PropertiesFile::Options options;
@@ -109,19 +114,37 @@ void nep_StandaloneFilterApp::initialise(const juce::String&)
             settings_file, [&kept_aside](const juce::String& line) { kept_aside = line; }))
         nep_midi::Kept_Aside_Notice::note(nep_midi::Kept_Aside_Notice::Kind::settings,
                                           settings_file.getFileName());
+    const auto dropped = drop_unreadable_audio_setup();
     main_window.reset(createWindow());
-    if (kept_aside.isNotEmpty())
-        nep_app::App_Base::append_log(kept_aside);
+    for (const auto& line : { kept_aside, dropped })
+        if (line.isNotEmpty())
+            nep_app::App_Base::append_log(line);
     main_window->setResizable(false, false);
     main_window->setUsingNativeTitleBar(true);
     main_window->setVisible(false);
+}
+
+juce::String nep_StandaloneFilterApp::drop_unreadable_audio_setup()
+{
+    // The holder reads its audio set-up with the library's own XML parser, which must never see
+    // what the checked reader refuses: such a value goes, and the set-up starts from defaults.
+    auto* settings = app_properties.getUserSettings();
+    const auto text = settings != nullptr ? settings->getValue(audio_setup_key) : juce::String();
+    if (text.isEmpty())
+        return {};
+    const auto parsed = nep_midi::xml_input::parse(text);
+    if (parsed.root != nullptr)
+        return {};
+    settings->removeValue(audio_setup_key);
+    return "Cannot read the audio set-up in " + settings->getFile().getFullPathName() + " (" + parsed.error +
+           "): it starts from the defaults";
 }
 
 void nep_StandaloneFilterApp::shutdown()
 {
     stop_quit_watch();
     main_window = nullptr;
-    app_properties.saveIfNeeded();
+    app_properties.closeFiles();
 }
 
 int nep_StandaloneFilterApp::dismiss_modal_windows()
@@ -156,8 +179,8 @@ void nep_StandaloneFilterApp::stop_quit_watch()
 {
     if (quit_watch == nullptr)
         return;
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
+    for (int sig : quit_signals)
+        std::signal(sig, SIG_DFL);
     const char byte = stop_byte;
     [[maybe_unused]] const auto written = ::write(quit_pipe[1], &byte, 1);
     quit_watch->stopThread(watch_stop_ms);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SettingsFile.h"
+
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
@@ -26,10 +28,17 @@ public:
 
 private:
     /** Ends the thread that turns termination signals (the system's quit request on this
-        platform) into quit requests. */
+        platform: SIGTERM, SIGINT, SIGHUP) into quit requests. */
     void stop_quit_watch();
 
+    /** Removes an audio set-up from the holder's settings that the checked XML reader refuses;
+        returns the log line saying so (empty when there was none to remove). */
+    juce::String drop_unreadable_audio_setup();
+
+    /** The holder's key of its audio set-up (an XML text). */
+    static constexpr const char* audio_setup_key = "audioSetup";
+
     std::unique_ptr<juce::Thread> quit_watch;
-    juce::ApplicationProperties app_properties;
+    nep_app::Settings_Files app_properties;
     std::unique_ptr<juce::StandaloneFilterWindow> main_window;
 };

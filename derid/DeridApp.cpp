@@ -203,9 +203,9 @@ nep_midi::Preset* App::create_new_preset(int slot, const juce::String& name, boo
     return patch;
 }
 
-bool App::load_plugin_state()
+bool App::load_plugin_state(bool send)
 {
-    if (plugin_state_loaded)
+    if (send && plugin_state_loaded)
         return true;
 
     auto* engine = get_derid_midi();
@@ -251,7 +251,7 @@ bool App::load_plugin_state()
     patch->to_sysex(false, false);
 
     bool result = false;
-    if (auto* port = engine->get_port(nep_midi::MIDIProcessor::synth_port))
+    if (auto* port = send ? engine->get_port(nep_midi::MIDIProcessor::synth_port) : nullptr)
     {
         if (port->is_output_open())
         {
@@ -278,7 +278,8 @@ bool App::load_plugin_state()
         params->update_host(false, -1);
 
     loaded_preset_name = patch->get_name(false, true);
-    plugin_state_loaded = result;
+    if (send)
+        plugin_state_loaded = result;
     return result;
 }
 } // namespace nep_tv::Derid

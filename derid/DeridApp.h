@@ -44,7 +44,8 @@ public:
     /** The patch database of bank files, decoding into the main set's temporary patch 0. */
     std::unique_ptr<nep_audio_app::BrowserDB> make_browser_db() override;
     nep_midi::Preset* create_new_preset(int slot, const juce::String& name, bool select) override;
-    bool load_plugin_state() override;
+    using nep_audio_app::AudioApp_Base::load_plugin_state;
+    bool load_plugin_state(bool send) override;
     /** Builds the Vurarazevi main window in the first phase. */
     void create_gui(bool first_phase) override;
 

@@ -335,6 +335,11 @@ bool write(nep_midi::Presets& store, int bank, const juce::File& target)
     case nep_midi::FileIO::WriteResult::cannot_open:
         alert(cannot_open_text, target.getFullPathName());
         return false;
+    case nep_midi::FileIO::WriteResult::disk_full:
+        alert(nep_midi::FileIO::disk_full_title,
+              nep_midi::FileIO::write_failure_text(nep_midi::FileIO::WriteResult::disk_full, target,
+                                                   "the bank"));
+        return false;
     case nep_midi::FileIO::WriteResult::failed:
         break;
     }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build, the program and the tests need, when it is missing (Debian 12).
+# "ardour" is the real host of the host tests (its headless Lua session tool and VST3 scanner).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
     libcurl4-openssl-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev xvfb xauth x11-utils xdotool libxtst-dev python3
     fonts-dejavu-core
+    ardour
 )
 
 missing=()

@@ -5,8 +5,8 @@
 #
 #   scripts/test_sanitized.sh [address] [FILE...]   AddressSanitizer and
 #       UndefinedBehaviorSanitizer, in build-asan/: the Perform panel's stored ranges and banks,
-#       the custom scales with the editor and the pads that play them, the tuning files and
-#       the tuning page, each also as the program runs them.
+#       the custom scales with the editor and the pads that play them, the tuning files (their
+#       text decoded within their bytes) and the tuning page, each also as the program runs them.
 #   scripts/test_sanitized.sh thread [FILE...]      ThreadSanitizer, in build-tsan/: the
 #       engine's tests that run threads (the arpeggiator's tick, the patch send thread, MIDI
 #       input with the tuning dumps it receives, the slot loader and the slot file writer). A
@@ -28,8 +28,8 @@ address)
     flags=(-DTONVANE_SANITIZE=ON)
     files=(gui/perform/PerformControlsTest.cpp program/PerformControlsTest.cpp
            app/CustomScalesTest.cpp gui/keyboard/CustomScaleTest.cpp gui/keyboard/KeyboardRulesTest.cpp
-           gui/keyboard/TuningFilesTest.cpp gui/keyboard/TuningPageTest.cpp gui/keyboard/TuningTest.cpp
-           program/TuningTest.cpp)
+           midi/files/TuningFormatsTest.cpp gui/keyboard/TuningFilesTest.cpp gui/keyboard/TuningPageTest.cpp
+           gui/keyboard/TuningTest.cpp program/TuningTest.cpp)
     ;;
 thread)
     dir=build-tsan

@@ -14,14 +14,9 @@ namespace
 {
 const juce::Colour header_button_colour{ 0xFF303030 };
 
-bool touch_form()
-{
-    return nep_app::AppState::m_tablet || nep_app::AppState::m_phone;
-}
-
 synth_page::Header_Metrics metrics()
 {
-    return synth_page::header_metrics(touch_form());
+    return synth_page::header_metrics(nep_app::AppState::touch_form());
 }
 } // namespace
 

@@ -18,7 +18,7 @@ constexpr const char* left_hand_key = "left_hand";
 // Heights and widths of the flex items, in pixels.
 constexpr float top_box_max_height = 100;
 constexpr float top_box_max_height_tablet = 30;
-constexpr float row_max_height = 30;
+constexpr float keyboard_row_max_height = 30;
 constexpr float channels_height = 30;
 constexpr float type_row_height = 30;
 constexpr float option_height = 20;
@@ -225,13 +225,14 @@ void Keyboard::lay_out()
         auto& top_box = pad_view ? boxes.row() : boxes.column();
         if (pad_view)
         {
-            top_box.items.add(grow(view_mode_selector, 1).withMaxHeight(row_max_height).withMargin(right(2)));
-            top_box.items.add(grow(vel_sens_button, 1).withMaxHeight(row_max_height));
+            top_box.items.add(
+                grow(view_mode_selector, 1).withMaxHeight(keyboard_row_max_height).withMargin(right(2)));
+            top_box.items.add(grow(vel_sens_button, 1).withMaxHeight(keyboard_row_max_height));
         }
         else
         {
             top_box.items.add(
-                grow(view_mode_selector, 1).withMaxHeight(row_max_height).withMargin(bottom(10)));
+                grow(view_mode_selector, 1).withMaxHeight(keyboard_row_max_height).withMargin(bottom(10)));
             top_box.items.add(grow(key_width_slider, 2));
         }
 
@@ -367,9 +368,11 @@ void Keyboard::lay_out()
     auto& chord_column = boxes.column();
     if (chord_column_shown)
     {
-        chord_column.items.add(grow(latch_button, 1).withMaxHeight(row_max_height).withMargin(bottom(5)));
+        chord_column.items.add(
+            grow(latch_button, 1).withMaxHeight(keyboard_row_max_height).withMargin(bottom(5)));
         chord_column.items.add(grow(chord_selector, 1));
-        chord_column.items.add(grow(conf_button, 1).withMaxHeight(row_max_height).withMargin(top(5)));
+        chord_column.items.add(
+            grow(conf_button, 1).withMaxHeight(keyboard_row_max_height).withMargin(top(5)));
         chord_item = juce::FlexItem(chord_column).withWidth((float) chord_column_width).withMargin(right(5));
     }
     if (!left_hand)

@@ -38,6 +38,14 @@ constexpr const char* save_scala_title = "Save Scala";
 constexpr const char* save_sysex_chooser = "Save Sysex Tuning Table";
 constexpr const char* write_failed_text = "Couldn't write ";
 
+/** "Couldn't write" and the file, or that the disk is full. */
+juce::String write_failure(nep_midi::FileIO::WriteResult why, const juce::File& file)
+{
+    if (why == nep_midi::FileIO::WriteResult::disk_full)
+        return nep_midi::FileIO::write_failure_text(why, file, "the tuning table");
+    return write_failed_text + file.getFullPathName();
+}
+
 bool has_extension(const juce::File& f, const char* ext)
 {
     return f.getFileExtension().equalsIgnoreCase(juce::String(".") + ext);
@@ -86,7 +94,7 @@ void choose_then(Tuning& page, Dialogs::FileRequest::Mode mode, const char* titl
 
 juce::String text_of(const juce::MemoryBlock& data)
 {
-    return juce::String::createStringFromData(data.getData(), (int) data.getSize());
+    return TuningFormats::text_of_file(data.getData(), data.getSize());
 }
 } // namespace
 
@@ -119,7 +127,7 @@ Tuning::LoadedTable Tuning::read_table_file(const juce::File& file, juce::File k
             if (error.isNotEmpty())
                 return {};
         }
-        loaded.cents = TuningFormats::scale_cents(scale, mapping, error);
+        loaded.cents = TuningFormats::scale_cents(scale, mapping, file.getFileName(), error);
         return error.isEmpty() ? loaded : LoadedTable{};
     }
 
@@ -338,8 +346,7 @@ void Tuning::save_scala_to(juce::File file)
     const auto written =
         nep_midi::FileIO::write_file_safely(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
     if (written != nep_midi::FileIO::WriteResult::written)
-        Dialogs::get().show_message(Dialogs::Icon::warning, save_scala_title,
-                                    write_failed_text + file.getFullPathName());
+        Dialogs::get().show_message(Dialogs::Icon::warning, save_scala_title, write_failure(written, file));
 }
 
 void Tuning::save_sysex()
@@ -361,7 +368,6 @@ void Tuning::save_sysex_to(juce::File file)
     const auto dump = nep_midi::Sysex_Processor::create_tuning_dump(table, program);
     const auto written = nep_midi::FileIO::write_file_safely(file, dump.data(), dump.size());
     if (written != nep_midi::FileIO::WriteResult::written)
-        Dialogs::get().show_message(Dialogs::Icon::warning, save_sysex_chooser,
-                                    write_failed_text + file.getFullPathName());
+        Dialogs::get().show_message(Dialogs::Icon::warning, save_sysex_chooser, write_failure(written, file));
 }
 } // namespace nep_gui

@@ -143,12 +143,15 @@ CustomLayout::CustomLayout(nep_app::AudioApp_Interface* app, nep_midi::UserLayou
     page_selector.setName("Page");
     page_selector.init(layout.set_names(true, false), grid_options);
     page_selector.listener = this;
+    // Embedded grids report their clicks: a page or snapshot is picked, or renamed, with one.
+    page_selector.inactive = false;
     addAndMakeVisible(page_selector);
 
     grid_options.columns = layout.max_snapshots;
     snapshot_selector.setName("Page");
     snapshot_selector.init(layout.set_names(false, false), grid_options);
     snapshot_selector.listener = this;
+    snapshot_selector.inactive = false;
     snapshot_selector.set_selected_item_index(-1, false);
     snapshot_selector.show_selection(true, false);
     addAndMakeVisible(snapshot_selector);

@@ -26,7 +26,7 @@ constexpr int cell_v_gap = 1;
 constexpr int init_ok = 0;
 const juce::Colour name_field_background = juce::Colours::darkgrey.darker(0.4f);
 
-std::vector<int> as_vector(const juce::Array<int>& a)
+std::vector<int> counts_as_vector(const juce::Array<int>& a)
 {
     return std::vector<int>(a.begin(), a.end());
 }
@@ -314,10 +314,11 @@ void PresetBrowserSelectionComponent::populate_external()
     const auto r = db->get_filtered_presets(filter_options);
     std::vector<std::vector<int>> custom;
     for (const auto& c : r.custom_counts)
-        custom.push_back(as_vector(c));
+        custom.push_back(counts_as_vector(c));
     if (browser_listener != nullptr)
-        browser_listener->pbsc_filter_results(this, as_vector(r.category_counts), as_vector(r.genre_counts),
-                                              as_vector(r.rating_counts), custom);
+        browser_listener->pbsc_filter_results(this, counts_as_vector(r.category_counts),
+                                              counts_as_vector(r.genre_counts),
+                                              counts_as_vector(r.rating_counts), custom);
     database_keys = r.ids;
     cell_texts = r.names;
     tooltips = r.descs;

@@ -65,11 +65,23 @@ bool PresetBrowserSelectionComponent::write_user_bank(nep_audio_app::AudioApp_Ba
         refuse_bank_name(name);
         return false;
     }
-    bool written = false;
-    nep_midi::FileIO::save_bank(
-        file.getFullPathName(), app, bank, false, false, -1, -1, [&written](bool ok) { written = ok; },
-        show_message);
-    return written;
+    // Another window or plug-in instance may have changed other slots of the bank meanwhile:
+    // they stay.
+    using nep_midi::FileIO;
+    const auto result =
+        FileIO::save_shared_set(file, nep_midi::Presets::root_prefix + bank->get_set_name(), *bank);
+    bank->bank_file_name = file.getFileNameWithoutExtension();
+    const auto title = "Save " + bank->bank_word;
+    if (result != FileIO::WriteResult::written)
+    {
+        FileIO::show_failure(
+            FileIO::write_failure_title(result),
+            FileIO::write_failure_text(result, file, "the " + bank->bank_word.toLowerCase()));
+        return false;
+    }
+    if (show_message)
+        FileIO::show_report(title, "Saved " + file.getFileName() + " successfully");
+    return true;
 }
 
 juce::String PresetBrowserSelectionComponent::read_first_user_bank(nep_audio_app::AudioApp_Base* app,
@@ -85,7 +97,10 @@ juce::String PresetBrowserSelectionComponent::read_first_user_bank(nep_audio_app
     bool read = false;
     nep_midi::FileIO::load_bank(
         file.getFullPathName(), app, bank, false, false, -1, [&read](bool ok) { read = ok; }, false);
-    return read ? names[0] : juce::String();
+    if (!read)
+        return {};
+    nep_midi::FileIO::note_shared_base(file, *bank);
+    return names[0];
 }
 
 juce::String PresetBrowserSelectionComponent::get_user_bank_path()
@@ -116,9 +131,11 @@ void PresetBrowserSelectionComponent::load_user_bank(const juce::String& name)
     juce::Component::SafePointer<PresetBrowserSelectionComponent> safe(this);
     nep_midi::FileIO::load_bank(
         file.getFullPathName(), app_base(), user_bank, false, false, -1,
-        [safe](bool ok) {
+        [safe, file](bool ok) {
             if (safe == nullptr || !ok)
                 return;
+            if (safe->user_bank != nullptr)
+                nep_midi::FileIO::note_shared_base(file, *safe->user_bank);
             safe->bank_name.setText(safe->user_bank_combo.getText(), juce::dontSendNotification);
             safe->save_button.setEnabled(true);
             if (safe->view_mode == User)

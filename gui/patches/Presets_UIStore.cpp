@@ -176,8 +176,7 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
         const auto word = presets->get_patch_name();
         nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, "Store " + word,
                                              "The " + word.toLowerCase() + " could not be stored: " + failed +
-                                                 " cannot be written. The slot keeps its previous " +
-                                                 word.toLowerCase() +
+                                                 ". The slot keeps its previous " + word.toLowerCase() +
                                                  ", and the edited sound stays in the editor.");
         return false;
     }

@@ -119,9 +119,13 @@ void BrowserDB::save() const
                     x->setAttribute(user_attr(k), e.user_vals[(size_t) k]);
         }
 
-    // A failed write leaves the old file in place; the next save tries again.
+    // A failed write leaves the old file in place; the next save tries again. A full disk is
+    // told: nothing else would say why the database forgets.
     const auto text = index.toString().toStdString();
-    nep_midi::FileIO::write_file_safely(juce::File(get_db_file()), text.data(), text.size());
+    const juce::File file(get_db_file());
+    if (const auto result = nep_midi::FileIO::write_file_safely(file, text.data(), text.size());
+        result == nep_midi::FileIO::WriteResult::disk_full)
+        nep_midi::FileIO::show_write_failure(result, file, "the patch database");
 }
 
 void BrowserDB::load()

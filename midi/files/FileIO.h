@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SafeFile.h"
 #include "midi/files/XmlInput.h"
 #include "midi/sysex/SysexBuffer.h"
 
@@ -31,29 +32,26 @@ public:
 
     // ---- writing files --------------------------------------------------------------------
 
-    enum class WriteResult
-    {
-        written,
-        cannot_open, // no temporary file could be created next to the target
-        failed       // writing, flushing or moving into place failed; the target is untouched
-    };
+    /** How a write went (`nep_app::Safe_File`). */
+    using WriteResult = nep_app::Write_Result;
 
-    /** Writes `size` bytes to `target` without ever leaving a half-written file: the bytes go to
-        a temporary file in the target's folder, which is checked and then moved into place.
-        `buffer_bytes` is the output stream's buffer size. With `durable` false the bytes are not
-        forced to the disk before the move (the caller makes one barrier for many files:
-        `sync_to_disk`). With `replace` false a file already at `target` stays as it is and the
-        result is `failed`: the check and the move are one step, so a file put there meanwhile by
-        another writer is never replaced. */
+    /** The program's safe write: `nep_app::Safe_File::write`. */
     static WriteResult write_file_safely(const juce::File& target, const void* data, size_t size,
-                                         size_t buffer_bytes = 16384, bool durable = true,
-                                         bool replace = true);
-    /** Forces everything written to the file system holding `folder` to the disk; false when it
-        cannot. Blocks until done. */
+                                         bool durable = true, bool replace = true);
+    /** `nep_app::Safe_File::sync_to_disk`. */
     static bool sync_to_disk(const juce::File& folder);
-    /** Deletes the hidden temporary files that an interrupted safe write left in `folder` (those
-        of targets matching `target_pattern`); returns how many. */
-    static int remove_stale_temporary_files(const juce::File& folder, const juce::String& target_pattern);
+
+    /** Title of the message about a write that found no room on the disk. */
+    static constexpr const char* disk_full_title = "Disk Full";
+    /** Title of the message about a file that could not be written for any other reason. */
+    static constexpr const char* cannot_write_title = "Cannot open for writing";
+    /** The title of the message about a failed write. */
+    static juce::String write_failure_title(WriteResult why);
+    /** What a failed write tells the user: that the disk is full and that `what` ("the
+        favourites") could not be saved, with the file; for any other failure the file alone. */
+    static juce::String write_failure_text(WriteResult why, const juce::File& file, const juce::String& what);
+    /** The warning box of a failed write, unless one opened here is still showing. Any thread. */
+    static void show_write_failure(WriteResult why, const juce::File& file, const juce::String& what);
 
     // ---- choosers ---------------------------------------------------------------------------
 
@@ -236,6 +234,18 @@ public:
     static juce::String numbered_file_name(int number, const juce::String& name, const juce::String& ext);
     /** The leading decimal number of a file name (blanks and a sign allowed); 0 when none. */
     static int leading_number(const juce::String& file_name);
+
+    // ---- set files several instances share ------------------------------------------------
+
+    /** Records what `set` now holds as what it holds in `file` (`Presets::shared_base`): after
+        the set was read from the file, or when it starts without one. */
+    static void note_shared_base(const juce::File& file, Presets& set);
+    /** Writes `set` into `file` (root `root_name`), a file other instances of the program write
+        too (the favourites, a user bank), as it is on disk now: under the file's lock, the slots
+        this instance changed since it last read or wrote the file replace theirs in it, and the
+        others keep what the file holds, which the set then takes. Into any other file than the
+        one it read, the set goes whole. Reports nothing. */
+    static WriteResult save_shared_set(const juce::File& file, const juce::String& root_name, Presets& set);
 
     // ---- SysEx bank files and folders ---------------------------------------------------------
 

@@ -22,12 +22,14 @@ juce::String without_extension(const juce::String& name)
     return name.containsChar('.') ? name.upToLastOccurrenceOf(".", false, false) : name;
 }
 
-/** Writes the document; "Cannot open for writing" and false when it could not be written. */
-bool write_document(const juce::File& file, const juce::XmlElement& xml)
+/** Writes the document; false, with a message saying why and that `what` was not saved, when
+    it could not be written. */
+bool write_document(const juce::File& file, const juce::XmlElement& xml, const juce::String& what)
 {
-    if (FileIO::write_xml(file, xml) != FileIO::WriteResult::written)
+    if (const auto result = FileIO::write_xml(file, xml); result != FileIO::WriteResult::written)
     {
-        FileIO::show_failure("Cannot open for writing", file.getFullPathName());
+        FileIO::show_failure(FileIO::write_failure_title(result),
+                             FileIO::write_failure_text(result, file, what));
         return false;
     }
     return true;
@@ -177,7 +179,7 @@ void FileIO::save_bank(const juce::String& path_or_ext, nep_app::AudioApp_Interf
                             juce::XmlElement root(Presets::root_prefix + set->get_set_name());
                             set->store(root, first, count);
                             set->bank_file_name = file.getFileNameWithoutExtension();
-                            if (!write_document(file, root))
+                            if (!write_document(file, root, "the " + word.toLowerCase()))
                                 return false;
                             if (announce)
                                 FileIO::show_report("Save " + word,
@@ -266,7 +268,7 @@ void FileIO::save_all(const juce::String& path_or_ext, nep_app::AudioApp_Interfa
                             juce::XmlElement root(app_root_name(app));
                             app->set_include_settings(with_settings);
                             app->store(root);
-                            return write_document(file, root);
+                            return write_document(file, root, "the program's state");
                         });
 }
 
@@ -304,7 +306,7 @@ void FileIO::save_presets(const juce::String& path, const juce::String& name, Pr
                                 return false;
                             juce::XmlElement root(name);
                             set->store(root);
-                            return write_document(file, root);
+                            return write_document(file, root, "the " + name.toLowerCase());
                         });
 }
 } // namespace nep_midi

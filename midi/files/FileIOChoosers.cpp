@@ -126,22 +126,9 @@ bool FileIO::keep_aside_if_unreadable(const juce::File& file,
 {
     if (!file.existsAsFile())
         return false;
+    // Only the document as a whole: a value that looks like XML is the text it is (a name a
+    // user typed that begins with "<"), and whoever reads it as XML checks it then.
     auto parsed = xml_input::parse(file);
-    // A settings file keeps XML values as text that the library parses when they are asked for:
-    // they are checked the same way.
-    if (parsed.root != nullptr && parsed.root->hasTagName("PROPERTIES"))
-        for (const auto* value : parsed.root->getChildIterator())
-        {
-            const auto text = value->getStringAttribute("val");
-            if (!text.trimStart().startsWithChar('<'))
-                continue;
-            if (auto inner = xml_input::parse(text); inner.root == nullptr)
-            {
-                parsed.error = "the value " + value->getStringAttribute("name") + ": " + inner.error;
-                parsed.root.reset();
-                break;
-            }
-        }
     if (parsed.root != nullptr)
         return false;
     const auto bad = file.getSiblingFile(file.getFileName() + Presets::bad_suffix);

@@ -68,6 +68,8 @@ bool FileIO::write_seq(const juce::File& file, nep_app::Sequencer_Interface* seq
     const auto result = write_file_safely(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
     if (result == WriteResult::cannot_open)
         FileIO::show_failure(open_error_title, file.getFullPathName());
+    else if (result == WriteResult::disk_full)
+        FileIO::show_failure(write_failure_title(result), write_failure_text(result, file, "the sequence"));
     return result == WriteResult::written;
 }
 

@@ -205,7 +205,7 @@ void FileIO::save_single_xml(const juce::String& path_or_ext, const juce::String
             {
                 // The old file, if any, is left as it was.
                 if (ask)
-                    show_alert("Cannot open for writing", file.getFullPathName());
+                    show_write_failure(result, file, "the " + what.toLowerCase());
                 return false;
             }
             if (ask)

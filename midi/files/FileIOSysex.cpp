@@ -125,7 +125,7 @@ bool FileIO::save_single_sysex(const juce::File& file, const juce::uint8* data, 
                             : WriteResult::cannot_open;
     if (result != WriteResult::written)
     {
-        show_alert("Cannot open for writing", file.getFullPathName());
+        show_write_failure(result, file, "the patch");
         return false;
     }
     return true;

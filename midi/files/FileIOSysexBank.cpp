@@ -271,7 +271,10 @@ void FileIO::save_sysex_bank(const juce::String& path_or_ext, Presets* set, bool
                             if (result != WriteResult::written)
                             {
                                 FileIO::show_failure("Save Sysex Bank",
-                                                     "Cannot open for writing:\n\n" + file.getFullPathName());
+                                                     result == WriteResult::disk_full
+                                                         ? write_failure_text(result, file, "the bank")
+                                                         : "Cannot open for writing:\n\n" +
+                                                               file.getFullPathName());
                                 return false;
                             }
                             FileIO::show_report("Save Sysex Bank",

@@ -1,79 +1,32 @@
 #include "midi/files/FileIO.h"
 
-#include "app/Dialogs.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace nep_midi
 {
-namespace
-{
-/** Moves `from` to `to` only where nothing is at `to`, in one step. A file system without the
-    no-replace rename gets a hard link instead (which refuses an existing name too); the
-    temporary file's own destructor removes the other name. */
-bool move_unless_there(const juce::File& from, const juce::File& to)
-{
-    const auto* source = from.getFullPathName().toRawUTF8();
-    const auto* target = to.getFullPathName().toRawUTF8();
-    if (::renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    return ::link(source, target) == 0;
-}
-} // namespace
-
 FileIO::WriteResult FileIO::write_file_safely(const juce::File& target, const void* data, size_t size,
-                                              size_t buffer_bytes, bool durable, bool replace)
+                                              bool durable, bool replace)
 {
-    target.getParentDirectory().createDirectory();
-
-    // Hidden, so that folder scans never index a half-written file; deleted by its destructor
-    // when it is not moved into place.
-    juce::TemporaryFile temp(target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out(temp.getFile(), buffer_bytes);
-        if (!out.openedOk())
-            return WriteResult::cannot_open;
-        const bool wrote = size == 0 || out.write(data, size);
-        // The stream's flush also forces the bytes to the disk; its destructor only hands them on.
-        if (durable)
-            out.flush();
-        if (!wrote || out.getStatus().failed())
-            return WriteResult::failed;
-    }
-
-    if (temp.getFile().getSize() != (juce::int64) size)
-        return WriteResult::failed;
-    if (!replace)
-        return move_unless_there(temp.getFile(), target) ? WriteResult::written : WriteResult::failed;
-    // One rename: the temporary file's own retry loop would stall the message thread.
-    return temp.getFile().replaceFileIn(target) ? WriteResult::written : WriteResult::failed;
+    return nep_app::Safe_File::write(target, data, size, durable, replace);
 }
 
 bool FileIO::sync_to_disk(const juce::File& folder)
 {
-    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::syncfs(fd) == 0;
-    ::close(fd);
-    return synced;
+    return nep_app::Safe_File::sync_to_disk(folder);
 }
 
-int FileIO::remove_stale_temporary_files(const juce::File& folder, const juce::String& target_pattern)
+juce::String FileIO::write_failure_title(WriteResult why)
 {
-    // A safe write's temporary file: "." + the target's name + "_temp" + a hex number, with the
-    // target's extension.
-    const auto stem = target_pattern.upToLastOccurrenceOf(".", false, false);
-    const auto ext = target_pattern.fromLastOccurrenceOf(".", true, false);
-    int removed = 0;
-    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "." + stem + "_temp*" + ext))
-        if (f.deleteFile())
-            ++removed;
-    return removed;
+    return why == WriteResult::disk_full ? disk_full_title : cannot_write_title;
+}
+
+juce::String FileIO::write_failure_text(WriteResult why, const juce::File& file, const juce::String& what)
+{
+    if (why != WriteResult::disk_full)
+        return file.getFullPathName();
+    return "The disk is full: " + what + " could not be saved.\n\n" + file.getFullPathName();
+}
+
+void FileIO::show_write_failure(WriteResult why, const juce::File& file, const juce::String& what)
+{
+    show_alert(write_failure_title(why), write_failure_text(why, file, what));
 }
 } // namespace nep_midi

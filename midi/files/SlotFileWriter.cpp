@@ -4,8 +4,7 @@
 
 namespace nep_midi
 {
-SlotFileWriter::SlotFileWriter(const juce::XmlElement& initial, std::vector<Slot> s,
-                               std::function<void(const juce::File&)> on_failure)
+SlotFileWriter::SlotFileWriter(const juce::XmlElement& initial, std::vector<Slot> s, Failed on_failure)
     : document(initial), slots(std::move(s)), failed(std::move(on_failure)),
       folder(slots.empty() ? juce::File() : slots.front().file.getParentDirectory())
 {
@@ -52,14 +51,14 @@ void SlotFileWriter::run()
         const auto text = text_for(slot); // holds the bytes `utf8` points into
         const auto utf8 = text.toUTF8();
         const auto result =
-            FileIO::write_file_safely(slot.file, utf8.getAddress(), utf8.sizeInBytes() - 1, 16384, false, false);
+            FileIO::write_file_safely(slot.file, utf8.getAddress(), utf8.sizeInBytes() - 1, false, false);
         if (result == FileIO::WriteResult::written)
             wrote = true;
         else if (!slot.file.existsAsFile())
         {
             // Not a file that was there already: the folder refuses writes.
             if (failed)
-                failed(slot.file);
+                failed(slot.file, result);
             break;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SafeFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -33,9 +35,9 @@ public:
 
     /** `initial`: the document of one initial patch (its root and one "Patch" element whose
         "index" and "name" are set per slot). `failed` (optional) receives the file that could not
-        be written; the writer stops there. */
-    SlotFileWriter(const juce::XmlElement& initial, std::vector<Slot> slots,
-                   std::function<void(const juce::File&)> failed = {});
+        be written and why; the writer stops there. */
+    using Failed = std::function<void(const juce::File&, nep_app::Write_Result)>;
+    SlotFileWriter(const juce::XmlElement& initial, std::vector<Slot> slots, Failed failed = {});
     /** Stops the writer and waits for it: the file under way is finished or removed. */
     ~SlotFileWriter();
 
@@ -58,7 +60,7 @@ private:
 
     juce::XmlElement document;
     std::vector<Slot> slots;
-    std::function<void(const juce::File&)> failed;
+    Failed failed;
     juce::File folder;
     std::atomic<bool> stopping{ false };
     std::atomic<bool> done{ false };

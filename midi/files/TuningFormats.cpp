@@ -19,6 +19,7 @@ constexpr const char* bad_map_size_text = ": bad map size";
 constexpr const char* bad_note_text = ": bad note";
 constexpr const char* unmapped_reference_text = "the reference note ";
 constexpr const char* unmapped_reference_end = " isn't mapped to a scale degree";
+constexpr const char* too_large_text = ": pitches too large for a tuning table";
 
 // Integers in the files are read over the int range (longer numbers take its ends), so that
 // degree arithmetic in 64 bits stays exact; real numbers with the bounded real reader.
@@ -181,7 +182,8 @@ TuningFormats::Mapping TuningFormats::read_mapping(const juce::String& text, con
     return m;
 }
 
-std::vector<double> TuningFormats::scale_cents(const Scale& scale, const Mapping& m, juce::String& error)
+std::vector<double> TuningFormats::scale_cents(const Scale& scale, const Mapping& m,
+                                               const juce::String& file_name, juce::String& error)
 {
     const auto n = (juce::int64) scale.pitches.size();
     if (n == 0)
@@ -222,8 +224,35 @@ std::vector<double> TuningFormats::scale_cents(const Scale& scale, const Mapping
         juce::int64 d = 0;
         if (degree_of(i, d))
             cents[(size_t) i] = pitch_of(d) - reference_pitch + offset - 100.0 * (i - m.reference_note);
+        // Pitches that each fit a number can still add up past what one holds.
+        if (!std::isfinite(cents[(size_t) i]))
+        {
+            error = file_name + too_large_text;
+            return {};
+        }
     }
     return cents;
+}
+
+juce::String TuningFormats::text_of_file(const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (bytes == nullptr)
+        return {};
+    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+    {
+        bytes += 3;
+        size -= 3;
+    }
+    juce::String text;
+    if (xml_input::text_from_utf8(bytes, size, text))
+        return text;
+    juce::String latin;
+    latin.preallocateBytes(size * 2 + 1);
+    for (size_t i = 0; i < size; ++i)
+        latin +=
+            juce::String::charToString(bytes[i] == 0 ? (juce::juce_wchar) ' ' : (juce::juce_wchar) bytes[i]);
+    return latin;
 }
 
 int TuningFormats::find_tuning_dump(const juce::uint8* bytes, size_t size)

@@ -48,8 +48,15 @@ struct TuningFormats
     /** A mapping read from `text`; on failure `error` is set (beginning with `file_name`). */
     static Mapping read_mapping(const juce::String& text, const juce::String& file_name, juce::String& error);
     /** The 128 values of `scale` laid out by `mapping`; empty, with `error` set, when the
-        reference note is not mapped. */
-    static std::vector<double> scale_cents(const Scale& scale, const Mapping& mapping, juce::String& error);
+        reference note is not mapped, or when a laid-out value is too large for a number (the
+        message begins with `file_name`, the scale's). */
+    static std::vector<double> scale_cents(const Scale& scale, const Mapping& mapping,
+                                           const juce::String& file_name, juce::String& error);
+
+    /** The text of a scale or mapping file: its bytes as UTF-8 (after a byte order mark) when
+        they are valid UTF-8, else each byte as the Latin-1 character it is, as older files have
+        them; a zero byte reads as a blank. Reads nothing outside the bytes. */
+    static juce::String text_of_file(const void* data, size_t size);
 
     /** Where the first bulk tuning dump (F0 7E <any> 08 01, 408 bytes room) starts; -1: none. */
     static int find_tuning_dump(const juce::uint8* bytes, size_t size);

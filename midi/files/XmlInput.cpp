@@ -22,6 +22,8 @@ constexpr const char* unclosed_error = "unclosed element";
 constexpr const char* trailing_error = "text after the document element";
 
 constexpr int max_reference_digits = 8;
+// The largest character the library's strings hold (four UTF-8 bytes).
+constexpr juce::int64 max_string_character = 0x1FFFFF;
 constexpr int max_exponent_digits = 5;
 
 bool is_blank(char c)
@@ -213,7 +215,9 @@ private:
             }
             value = value * (hex ? 16 : 10) + d;
         }
-        if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        // Any character a juce::String holds: the library's writer writes each one it cannot
+        // write as it is (a surrogate or a value past U+10FFFF from a file name) this way.
+        if (value == 0 || value > max_string_character)
         {
             fail(reference_error);
             return false;

@@ -9,7 +9,9 @@
     because that parser reads past the end of invalid UTF-8 and of an unfinished character
     reference, never returns from a processing instruction inside an element, and recurses once
     per nested element. A refused text gives no element and a short reason; nothing else
-    happens. Thread-safe: no shared state. */
+    happens. Whatever the library's writer wrote reads back: a character reference may name any
+    character a juce::String holds, the surrogates and the values past U+10FFFF that file names
+    from other encodings decode to included. Thread-safe: no shared state. */
 namespace nep_midi::xml_input
 {
 /** Larger inputs are refused unread. */

@@ -1,5 +1,6 @@
 #include "midi/params/OSCOutput.h"
 
+#include "app/DebugLines.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 #include "midi/params/PatchAccess.h"
@@ -8,7 +9,6 @@
 #include <sys/socket.h>
 
 #include <cstring>
-#include <iostream>
 #include <set>
 
 namespace nep_midi
@@ -153,13 +153,13 @@ void OSCProcessor::setup_osc(bool activate, bool)
         {
             sender.disconnect();
             sender_socket.reset();
-            std::cerr << "Cannot open outbound OSC: " << host << ":" << out_port << std::endl;
+            nep_app::debug_line("Cannot open outbound OSC: " + host + ":" + juce::String(out_port));
             sender_ok = false;
         }
 
         receiver_ok = open_receiver();
         if (!receiver_ok)
-            std::cerr << "Cannot open inbound OSC: " << in_port << std::endl;
+            nep_app::debug_line("Cannot open inbound OSC: " + juce::String(in_port));
     }
 
     ping_address = prefix + "/ping";

@@ -1,10 +1,10 @@
 #include "midi/params/Parameter.h"
 
 #include "app/AudioApp_Interface.h"
+#include "app/DebugLines.h"
 #include "midi/params/Parameters.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace nep_midi
 {
@@ -160,7 +160,7 @@ juce::String Parameter::dump_text() const
 
 void Parameter::dump() const
 {
-    std::cout << dump_text().toStdString() << std::endl;
+    nep_app::debug_line(dump_text());
 }
 
 Parameter::Control_Interface* Parameter::get_control_interface() const

@@ -511,6 +511,15 @@ public:
     bool update_host(Parameter& p, int value, bool force, bool gesture, bool unused);
     /** The synth parameter (or placeholder) of a host slot; null outside. */
     Parameter* get_host_param(int host_index) const;
+    /** Whether a host's change of the parameter reaches it: not for a placeholder (nothing is
+        behind it) nor a text (a host's number cannot hold one). Both stay automatable all the
+        same: a host that lists only the automatable parameters numbers them in that list, and a
+        project's automation finds its parameters only while none drops out of it. */
+    static bool takes_host_values(const Parameter& p);
+    /** Shows a value restored from a host's state on the parameter's host parameter: it does not
+        come back as a host edit, and the host, which reads the values after a state, is not
+        told. */
+    void restore_host_value(Parameter& p, int value);
 
     static constexpr int host_pending_limit = 16;
     static constexpr juce::int64 host_echo_ms = 1000;

@@ -7,10 +7,9 @@
 #include "app/AudioApp_Base.h"
 #include "app/AudioProcessor_Base.h"
 #include "app/Clock.h"
-#include "midi/params/HostParameters.h"
+#include "app/DebugLines.h"
 #include "midi/engine/MIDIProcessor.h"
-
-#include <iostream>
+#include "midi/params/HostParameters.h"
 
 namespace nep_midi
 {
@@ -44,6 +43,27 @@ Parameter* Parameters::get_host_param(int host_index) const
     return host_params[(size_t) host_index];
 }
 
+bool Parameters::takes_host_values(const Parameter& p)
+{
+    // A placeholder is not one of the collection's exposed parameters.
+    return p.host_exposed && p.value_type != Value_Type::text && p.value_type != Value_Type::patch_name;
+}
+
+void Parameters::restore_host_value(Parameter& p, int value)
+{
+    auto* host = p.host_param;
+    if (host == nullptr || p.max == p.min)
+        return;
+    const double normalised = ((double) value - p.min) / ((double) p.max - p.min);
+    if (normalised < 0.0 || normalised > 1.0)
+        return;
+    // The host parameter's own change callback comes back as the echo of this write.
+    p.host_val2 = value;
+    p.host_ptr = this_thread();
+    host->setValue((float) normalised);
+    p.host_ptr = 0;
+}
+
 void Parameters::record_pending(Parameter& p, int value, bool before_last)
 {
     const juce::SpinLock::ScopedLockType hold(p.host_lock);
@@ -74,7 +94,7 @@ int Parameters::create_host_map(int reserve)
         if (p != nullptr && p->host_exposed)
             exposed.push_back(p.get());
     const int count = (int) exposed.size();
-    std::cerr << "create_host_map: " << count << " entries, " << calls << std::endl;
+    nep_app::debug_line("create_host_map: " + juce::String(count) + " entries, " + juce::String(calls));
 
     std::vector<bool> used((size_t) max_host_slots, false);
     for (auto* p : exposed)
@@ -276,7 +296,7 @@ bool Parameters::update_host(Parameter& p, int value, bool force, bool gesture, 
 void Parameters::audioProcessorParameterChanged(juce::AudioProcessor*, int host_index, float normalised)
 {
     auto* found = get_host_param(host_index);
-    if (found == nullptr)
+    if (found == nullptr || !takes_host_values(*found))
         return;
     auto* p = found;
     if (p->skip_host_change)

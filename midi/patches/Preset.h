@@ -154,6 +154,8 @@ public:
 
     // Applying to and capturing from the live parameters.
     virtual int load_gui(const LoadGUIOptions& options, bool = false);
+    /** Whether `load_gui` for the part `part_index` sets the parameter from this patch. */
+    bool loads(const Parameter& p, int part_index, bool load_excluded) const;
     int save_gui(int index, bool dirty_only, bool refresh_dirty_state) override;
     void load_vmacros();
 

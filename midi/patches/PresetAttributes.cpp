@@ -1,5 +1,6 @@
 #include "midi/patches/PresetAttributes.h"
 
+#include "app/SharedFileLock.h"
 #include "midi/files/FileIO.h"
 #include "midi/files/XmlInput.h"
 
@@ -45,7 +46,7 @@ const Preset_CustomAttributes::Attributes* Preset_CustomAttributes::find(const j
     return it == entries.end() ? nullptr : &it->second;
 }
 
-std::unique_ptr<juce::XmlElement> Preset_CustomAttributes::to_xml() const
+std::unique_ptr<juce::XmlElement> Preset_CustomAttributes::to_xml(const Entries& entries)
 {
     auto root = std::make_unique<juce::XmlElement>(root_tag);
     auto* patches = root->createNewChildElement(patches_tag);
@@ -68,17 +69,40 @@ std::unique_ptr<juce::XmlElement> Preset_CustomAttributes::to_xml() const
     return root;
 }
 
-bool Preset_CustomAttributes::save() const
+bool Preset_CustomAttributes::save()
 {
     if (path.isEmpty() || !juce::File::isAbsolutePath(path))
         return false;
     const juce::File file(path);
     if (!file.getParentDirectory().isDirectory())
         return false;
-    const auto text = to_xml()->toString();
+
+    const nep_app::Shared_File_Lock shared(file);
+    Entries merged;
+    const auto on_disk = file.existsAsFile() ? xml_input::parse_root(file) : nullptr;
+    // No file (or none that reads): what this store knew of it.
+    if (!read_entries(on_disk.get(), merged))
+        merged = synced;
+    for (const auto& [name, a] : entries)
+    {
+        const auto known = synced.find(name);
+        if (known == synced.end() ? !a.is_default() : known->second != a)
+            merged[name] = a;
+    }
+
+    const auto text = to_xml(merged)->toString();
     const auto utf8 = text.toUTF8();
-    return FileIO::write_file_safely(file, utf8.getAddress(), utf8.sizeInBytes() - 1) ==
-           FileIO::WriteResult::written;
+    const auto result = FileIO::write_file_safely(file, utf8.getAddress(), utf8.sizeInBytes() - 1);
+    if (result == FileIO::WriteResult::disk_full)
+        FileIO::show_write_failure(result, file, "the ratings, categories and genres");
+    if (result != FileIO::WriteResult::written)
+        return false;
+    // Entries of this store that equal a new entry stay, as they were.
+    for (auto& [name, a] : entries)
+        merged.emplace(name, a);
+    entries = merged;
+    synced = std::move(merged);
+    return true;
 }
 
 void Preset_CustomAttributes::read_xml_text(const juce::String& text)
@@ -88,11 +112,16 @@ void Preset_CustomAttributes::read_xml_text(const juce::String& text)
 
 void Preset_CustomAttributes::read_xml(std::unique_ptr<juce::XmlElement> root)
 {
+    read_entries(root.get(), entries);
+}
+
+bool Preset_CustomAttributes::read_entries(const juce::XmlElement* root, Entries& into)
+{
     if (root == nullptr || !root->getTagName().equalsIgnoreCase(root_tag))
-        return;
+        return false;
     const auto* list = root->getFirstChildElement();
     if (list == nullptr)
-        return;
+        return true;
     for (auto* e : list->getChildIterator())
     {
         juce::String name;
@@ -114,8 +143,9 @@ void Preset_CustomAttributes::read_xml(std::unique_ptr<juce::XmlElement> root)
             // A name the parser took but that is no XML name could not be written back: it is
             // left out here too, so that what is read is what the next write keeps.
         }
-        entries[name] = std::move(a);
+        into[name] = std::move(a);
     }
+    return true;
 }
 
 void Preset_CustomAttributes::bind(const juce::File& storage_root, const juce::String& set_name)
@@ -126,6 +156,7 @@ void Preset_CustomAttributes::bind(const juce::File& storage_root, const juce::S
         return;
     if (file.existsAsFile())
         read_xml(xml_input::parse_root(file));
+    synced = entries;
     loaded = true;
 }
 } // namespace nep_midi

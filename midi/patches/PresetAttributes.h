@@ -19,7 +19,13 @@ public:
         std::map<juce::String, juce::String> custom;
 
         bool is_default() const { return cat == 0 && genre == 0 && rating == -1 && custom.empty(); }
+        bool operator==(const Attributes& o) const
+        {
+            return cat == o.cat && genre == o.genre && rating == o.rating && custom == o.custom;
+        }
+        bool operator!=(const Attributes& o) const { return !(*this == o); }
     };
+    using Entries = std::map<juce::String, Attributes>;
 
     static constexpr const char* root_tag = "AttributesDB";
     static constexpr const char* patches_tag = "Patches";
@@ -36,20 +42,31 @@ public:
     /** The entry of a name, created when absent. */
     Attributes& get_or_create(const juce::String& patch_name) { return entries[patch_name]; }
 
-    /** Writes the whole store to `path` through a checked temporary file; false when it could
-        not be written (the overrides stay in memory). */
-    bool save() const;
+    /** Writes the store to `path` through a checked temporary file, as other instances of the
+        program may have written the file meanwhile: under the file's lock, the entries this
+        store changed since it last read or wrote the file replace theirs in the file as it is
+        on disk, and the store takes the file's other entries. False when it could not be
+        written (the overrides stay in memory; a full disk is told to the user). */
+    bool save();
     /** The store's XML form, without the entries that equal a new entry. */
-    std::unique_ptr<juce::XmlElement> to_xml() const;
+    std::unique_ptr<juce::XmlElement> to_xml() const { return to_xml(entries); }
+    static std::unique_ptr<juce::XmlElement> to_xml(const Entries& entries);
 
     /** Binds the store to the storage root: sets `path` and, the first time, reads the file. */
     void bind(const juce::File& storage_root, const juce::String& set_name);
     /** Reads entries from a document; an unparsable document or another root leaves them. */
     void read_xml_text(const juce::String& text);
     void read_xml(std::unique_ptr<juce::XmlElement> root);
+    /** Reads a document's entries into `into`; false for no document or another root. */
+    static bool read_entries(const juce::XmlElement* root, Entries& into);
 
     juce::String path;
-    std::map<juce::String, Attributes> entries;
+    Entries entries;
     bool loaded = false;
+
+private:
+    // The entries as the file held them when the store last read or wrote it: what differs from
+    // them is this instance's change.
+    Entries synced;
 };
 } // namespace nep_midi

@@ -6,6 +6,14 @@
 
 namespace nep_midi
 {
+bool Preset::loads(const Parameter& p, int part_index, bool load_excluded) const
+{
+    if (p.part != get_sysex_category() || p.instance != part_index)
+        return false;
+    // A temporary patch (the editor's) leaves what is no part of a patch as it is.
+    return !(m_temp && !load_excluded && p.not_in_patch && !p.load_with_patch);
+}
+
 int Preset::load_gui(const LoadGUIOptions& options, bool)
 {
     const int category = get_sysex_category();
@@ -19,9 +27,7 @@ int Preset::load_gui(const LoadGUIOptions& options, bool)
         for (const auto& owned : m_params->get_params())
         {
             const auto* p = owned.get();
-            if (p == nullptr || p->part != category || p->instance != part)
-                continue;
-            if (m_temp && !options.load_excluded && p->not_in_patch && !p->load_with_patch)
+            if (p == nullptr || !loads(*p, part, options.load_excluded))
                 continue;
 
             auto* target = m_params->get_param_(massage_param_name(p->get_name(), part));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Preset_Interface.h"
+#include "app/SafeFile.h"
 #include "app/Storage.h"
 #include "midi/params/Parameters.h"
 #include "midi/patches/Preset.h"
@@ -134,13 +135,27 @@ public:
         element. False when missing, unreadable or of another form. */
     bool read_slot_file(const juce::File& file, Preset& p, bool alert) const;
     /** Writes `p` as a slot file through a checked temporary file (not forced to the disk
-        without `durable`: see `FileIO::write_file_safely`). */
-    bool write_slot_file(const juce::File& file, Preset& p, bool durable = true) const;
+        without `durable`: see `FileIO::write_file_safely`); `why` (optional) receives how it
+        went. */
+    bool write_slot_file(const juce::File& file, Preset& p, bool durable = true,
+                         nep_app::Write_Result* why = nullptr) const;
     /** The single-patch document of `p`. */
     std::unique_ptr<juce::XmlElement> to_single_xml(Preset& p) const;
 
     /** Lets the collection's section operations read the current slot's values. */
     void attach_loaded_values(Parameters& params);
+    /** Restores slot `index` from a "Patch" element of a set file (name, values). */
+    void restore_slot(int index, const juce::XmlElement& element);
+
+    /** A file that several instances of the program share (the favourites, a user bank): each
+        slot's element text as the set last read it from there or wrote it, so that a write
+        knows which slots this instance changed (`FileIO::save_shared_set`). Message thread. */
+    struct Shared_Base
+    {
+        juce::File file;
+        std::vector<juce::String> slots;
+    };
+    Shared_Base shared_base;
 
     juce::String bank_word{ "Bank" };
     juce::String bank_file_name;

@@ -82,28 +82,33 @@ void Presets::restore(const juce::XmlElement& e)
         int index = child->getStringAttribute("index").getIntValue();
         if (restore_bank != -1 && per_bank > 0)
             index = restore_bank * per_bank + ((index % per_bank) + per_bank) % per_bank;
-        auto name = child->getStringAttribute("name");
-        if (name.isEmpty())
-            name = Preset::empty_name;
         if (!juce::isPositiveAndBelow(index, size()))
             continue;
 
-        auto& slot = *slots[(size_t) index];
-        slot.set_name(name, true);
-        if (perform_conversion(*child))
-        {
-            if (const auto* t = temp[0].get())
-                slot.get_data() = t->get_data();
-        }
-        else
-        {
-            slot.restore(*child);
-            if (restore_auto_save)
-                if (auto* midi = slot.get_midi_processor())
-                    if (auto* app = midi->get_app())
-                        app->do_auto_save_new(index, false, true, false);
-        }
+        restore_slot(index, *child);
+        if (restore_auto_save)
+            if (auto* midi = slots[(size_t) index]->get_midi_processor())
+                if (auto* app = midi->get_app())
+                    app->do_auto_save_new(index, false, true, false);
     }
+}
+
+void Presets::restore_slot(int index, const juce::XmlElement& element)
+{
+    if (!juce::isPositiveAndBelow(index, size()))
+        return;
+    auto name = element.getStringAttribute("name");
+    if (name.isEmpty())
+        name = Preset::empty_name;
+    auto& slot = *slots[(size_t) index];
+    slot.set_name(name, true);
+    if (perform_conversion(element))
+    {
+        if (const auto* t = temp[0].get())
+            slot.get_data() = t->get_data();
+    }
+    else
+        slot.restore(element);
 }
 
 juce::File Presets::get_slot_file(int index) const
@@ -122,14 +127,19 @@ std::unique_ptr<juce::XmlElement> Presets::to_single_xml(Preset& p) const
     return root;
 }
 
-bool Presets::write_slot_file(const juce::File& file, Preset& p, bool durable) const
+bool Presets::write_slot_file(const juce::File& file, Preset& p, bool durable,
+                              nep_app::Write_Result* why) const
 {
-    if (!file.getParentDirectory().isDirectory() && !file.getParentDirectory().createDirectory())
-        return false;
-    const auto text = to_single_xml(p)->toString();
-    const auto utf8 = text.toUTF8();
-    return FileIO::write_file_safely(file, utf8.getAddress(), utf8.sizeInBytes() - 1, 16384, durable) ==
-           FileIO::WriteResult::written;
+    auto result = FileIO::WriteResult::cannot_open;
+    if (file.getParentDirectory().isDirectory() || file.getParentDirectory().createDirectory())
+    {
+        const auto text = to_single_xml(p)->toString();
+        const auto utf8 = text.toUTF8();
+        result = FileIO::write_file_safely(file, utf8.getAddress(), utf8.sizeInBytes() - 1, durable);
+    }
+    if (why != nullptr)
+        *why = result;
+    return result == FileIO::WriteResult::written;
 }
 
 bool Presets::read_slot_file(const juce::File& file, Preset& p, bool alert) const

@@ -73,6 +73,42 @@ TEST(Log, NewLogReplacesEarlierLinesAndCreatesTheFolder)
     EXPECT_EQ(file.loadFileAsString(), "9:05:08.042 fresh\n");
 }
 
+TEST(Log, HeldLinesWaitWithTheirTimesAndANewLogReplacesTheFileOnlyWhenTheyAreWritten)
+{
+    tonvane_test::ManualClock clock;
+    clock.set_time(juce::Time(2026, 11, 16, 9, 5, 7, 42, true));
+    auto file = nep_app::App_Base::get_log_file();
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(file.replaceWithText("8:00:00.000 an earlier run\n", false, false, "\n"));
+
+    LogOnly app;
+    app.hold_log();
+    app.log_msg("first", false, true);
+    clock.advance(1000);
+    app.log_msg("second");
+    EXPECT_EQ(file.loadFileAsString(), "8:00:00.000 an earlier run\n");
+
+    clock.advance(1000);
+    app.release_log();
+    EXPECT_EQ(file.loadFileAsString(), "9:05:07.042 first\n9:05:08.042 second\n");
+    app.log_msg("third");
+    EXPECT_EQ(file.loadFileAsString(), "9:05:07.042 first\n9:05:08.042 second\n9:05:09.042 third\n");
+
+    // A held log without a new one appends; beyond its limit the oldest lines go.
+    LogOnly other;
+    other.hold_log();
+    for (size_t i = 0; i <= nep_app::App_Base::held_log_limit; ++i)
+        other.log_msg("line " + juce::String((int) i));
+    other.release_log();
+    juce::StringArray lines;
+    file.readLines(lines);
+    lines.removeEmptyStrings();
+    ASSERT_EQ(lines.size(), 3 + (int) nep_app::App_Base::held_log_limit);
+    EXPECT_TRUE(lines[3].endsWith(" line 1"));
+    EXPECT_TRUE(
+        lines.strings.getLast().endsWith(" line " + juce::String((int) nep_app::App_Base::held_log_limit)));
+}
+
 TEST(Platform, Texts)
 {
     LogOnly app;

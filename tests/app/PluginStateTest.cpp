@@ -199,11 +199,18 @@ TEST(PluginState, HostStateRoundTripsPatchSlotAndFavourites)
     auto& app = *processor->get_app();
     auto* temp = app.get_presets()->get_temp_preset(0);
     auto* favourite = app.get_plugin_favourites()->get(2, false, false, false);
+    auto* name = app.get_params()->get_param_("/patch/name");
+    auto* attack = app.get_params()->get_param_("/env1/attack");
+    auto* custom = app.get_params()->get_param_("/custom/1");
     ASSERT_NE(temp, nullptr);
     ASSERT_NE(favourite, nullptr);
+    ASSERT_TRUE(name != nullptr && attack != nullptr && custom != nullptr);
 
-    temp->set_name("Round Trip", false);
-    temp->set_val("/env1/attack", 77, false);
+    // The sound is what the parameters hold (no editor is open): the patch's own values, and a
+    // performance control that no patch carries.
+    name->set_val(juce::String("Round Trip"), false);
+    attack->set_val(77, false);
+    custom->set_val(90, false);
     favourite->set_name("Fav Three", false);
     app.set_current_preset(5);
     juce::MemoryBlock block;
@@ -215,15 +222,21 @@ TEST(PluginState, HostStateRoundTripsPatchSlotAndFavourites)
     juce::StringArray tags;
     for (auto* child : xml->getChildIterator())
         tags.add(child->getTagName());
-    EXPECT_EQ(tags, juce::StringArray({ "current_state", "per_instance", "favourites" }));
+    EXPECT_EQ(tags, juce::StringArray({ "current_state", "per_instance", "favourites", "host_controls" }));
     auto* current = xml->getChildByName("current_state");
     EXPECT_EQ(current->getStringAttribute("name"), "Round Trip");
     EXPECT_EQ(current->getStringAttribute("current_preset"), "5");
     EXPECT_EQ(current->getStringAttribute("version"), "1");
+    auto* first_control = xml->getChildByName("host_controls")->getFirstChildElement();
+    ASSERT_NE(first_control, nullptr);
+    EXPECT_EQ(first_control->getStringAttribute("name"), custom->display_name);
+    EXPECT_EQ(first_control->getStringAttribute("val"), "90");
 
     // Everything changes, then the host hands the state back.
+    name->set_val(juce::String("Other"), false);
+    attack->set_val(3, false);
+    custom->set_val(5, false);
     temp->set_name("Other", false);
-    temp->set_val("/env1/attack", 3, false);
     favourite->set_name("Other Fav", false);
     app.set_current_preset(9);
     app.get_app_state()->set_setting("plugin_load_at_startup", true, true);
@@ -233,6 +246,8 @@ TEST(PluginState, HostStateRoundTripsPatchSlotAndFavourites)
 
     EXPECT_EQ(temp->get_name(false, true), "Round Trip");
     EXPECT_EQ(temp->get_val("/env1/attack", -1, {}), 77);
+    EXPECT_EQ(attack->get_current_val(), 77);
+    EXPECT_EQ(custom->get_current_val(), 90);
     EXPECT_EQ(app.get_current_preset(), 5);
     EXPECT_EQ(app.get_plugin_favourites()->get(2, false, false, false)->get_name(false, true), "Fav Three");
     // No synth is connected: the patch is in the editor but not sent, and nothing counts as loaded.
@@ -266,22 +281,40 @@ TEST(PluginState, HostileHostStateIsRefusedAndChangesNothing)
     processor->remove_state_listener(&restored);
 }
 
-TEST(PluginState, WithoutLoadAtStartupThePatchStaysButRoutingAndFavouritesReturn)
+TEST(PluginState, WithoutLoadAtStartupThePatchComesBackUnsentWithRoutingAndFavourites)
 {
     Edition_Start start(vst3);
     auto& processor = start.processor;
     auto& app = start.app;
+    Monitor_On monitor;
     auto* temp = app.get_presets()->get_temp_preset(0);
-    temp->set_name("Kept", false);
-    app.set_current_preset(2);
+    auto* attack = app.get_params()->get_param_("/env1/attack");
+    ASSERT_NE(attack, nullptr);
+    attack->set_val(77, false);
+    app.set_current_preset(7);
+    juce::MemoryBlock block;
+    processor->getStateInformation(block);
+    const auto saved_name = temp->get_name(false, true);
 
-    set_state(*processor, "<Tonvane-Derid><current_state name=\"From Host\" current_preset=\"7\"/>"
-                          "<per_instance midi_port_0=\"Desk\" midi_ch_0=\"6\"/>"
+    temp->set_name("Kept", false);
+    attack->set_val(3, false);
+    app.set_current_preset(2);
+    // The host's project restores the sound from its state alone: the parameters take it, the
+    // synth is left as it is.
+    processor->setStateInformation(block.getData(), (int) block.getSize());
+    EXPECT_EQ(attack->get_current_val(), 77);
+    EXPECT_EQ(temp->get_name(false, true), saved_name);
+    EXPECT_EQ(app.get_current_preset(), 7);
+    EXPECT_FALSE(monitor_has(*app.get_midi_processor(),
+                             "load_plugin_state: Not sending MIDI as output port not open"));
+    EXPECT_FALSE(app.has_plugin_loaded_state(false));
+
+    set_state(*processor, "<Tonvane-Derid><per_instance midi_port_0=\"Desk\" midi_ch_0=\"6\"/>"
                           "<favourites><Patch index=\"1\" name=\"Host Fav\"/></favourites></Tonvane-Derid>");
-    EXPECT_EQ(temp->get_name(false, true), "Kept");
-    EXPECT_EQ(app.get_current_preset(), 2);
     EXPECT_EQ(app.get_midi_processor()->get_port(0)->get_default_channel(), 6);
     EXPECT_EQ(app.get_plugin_favourites()->get(1, false, false, false)->get_name(false, true), "Host Fav");
+    // A state without a patch leaves the sound alone.
+    EXPECT_EQ(attack->get_current_val(), 77);
 }
 
 TEST(PluginState, AStateWithoutSlotNumberLoadsThePatchAndKeepsTheSlot)
@@ -310,8 +343,8 @@ TEST(PluginState, WholeFileCarriesTheSettingsOnlyWhenAskedAndNeverTheServiceKeys
     state->set_setting("midi_thru", true, false);
     state->set_setting("update_download_key", "secret-key", false);
     state->set_setting("update_version_key", "secret-key-2", false);
-    const auto with = juce::File(app.get_storage_root()).getChildFile("with.xml");
-    const auto without = juce::File(app.get_storage_root()).getChildFile("without.xml");
+    const auto with = TestHome::current()->folder().getChildFile("with.xml");
+    const auto without = TestHome::current()->folder().getChildFile("without.xml");
 
     nep_midi::FileIO::save_all(with.getFullPathName(), &app, true, false);
     nep_midi::FileIO::save_all(without.getFullPathName(), &app, false, false);
@@ -346,7 +379,7 @@ TEST(PluginState, LoadingAWholeFileSetsOnlyTheApplicationsOwnSettingKeys)
     Edition_Start start(vst3);
     auto& processor = start.processor;
     auto& app = start.app;
-    const auto file = juce::File(app.get_storage_root()).getChildFile("hostile.xml");
+    const auto file = TestHome::current()->folder().getChildFile("hostile.xml");
     file.replaceWithText("<Tonvane-Derid><General><Properties>"
                          "<Property name=\"midi_thru\" val=\"1\"/>"
                          "<Property name=\"tuning_3\" val=\"t3\"/>"

@@ -58,24 +58,43 @@ TEST_F(SectionValues, KeysNamingNoSlotAreIgnored)
     EXPECT_EQ(state.get_slot_name(0, 0), "zero");
 }
 
-TEST_F(SectionValues, SavingWritesSlotsInUseAfterOtherKeys)
+TEST_F(SectionValues, SavingWritesTheSlotsChangedHereAndKeepsTheOthersInTheFile)
 {
-    properties->setValue("_section:9:9", "stale");
+    // A slot the store never read (another instance stored it) stays, and the store takes it.
+    properties->setValue("_section:9:9", "Theirs");
     properties->setValue("last", "z");
     state.set_slot(0, 3, "Empty map", {});
     state.set_slot(1024, 0, "Shared", { { "/b", 2 }, { "/a", -1 } });
     state.save_section_values();
 
-    auto expected = juce::StringArray { "first", "show_env", "show_env_controls", "animate_lfo",
-                                        "show_macro_mod_map", "last", "_section:0:3",
-                                        "_section:1024:0", "_section:1024:0:/a", "_section:1024:0:/b" };
+    auto expected = juce::StringArray{ "first",
+                                       "show_env",
+                                       "show_env_controls",
+                                       "animate_lfo",
+                                       "show_macro_mod_map",
+                                       "_section:9:9",
+                                       "last",
+                                       "_section:0:3",
+                                       "_section:1024:0",
+                                       "_section:1024:0:/a",
+                                       "_section:1024:0:/b" };
     EXPECT_EQ(keys(), expected);
     EXPECT_EQ(properties->getValue("_section:1024:0:/a"), "-1");
+    EXPECT_EQ(state.get_slot_name(9, 9), "Theirs");
     EXPECT_FALSE(properties->needsToBeSaved());
 
     state.save_section_values();
     EXPECT_EQ(keys(), expected);
     EXPECT_EQ(properties->getValue("last"), "z");
+
+    // A slot renamed and one emptied here: their keys change, the others stay.
+    state.set_slot(1024, 0, "Renamed", { { "/c", 7 } });
+    state.set_slot(0, 3, {}, {});
+    state.save_section_values();
+    EXPECT_EQ(keys(), juce::StringArray({ "first", "show_env", "show_env_controls", "animate_lfo",
+                                          "show_macro_mod_map", "_section:9:9", "last", "_section:1024:0",
+                                          "_section:1024:0:/c" }));
+    EXPECT_EQ(properties->getValue("_section:1024:0"), "Renamed");
 }
 
 TEST_F(SectionValues, ValuesOfAnUnnamedSlotAreDroppedOnSave)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Starts the real program with a private HOME, waits for its window to be shown, asks it to
-# quit as the system does (SIGTERM) and checks that it quits cleanly, having written its log
-# and its settings.
+# quit as the system does (SIGTERM, or the signal named second: HUP, as a closed terminal
+# sends it) and checks that it quits cleanly, having written its log and its settings.
 set -u
 source "$(dirname "$0")/standalone_window.sh"
 program="$1"
+signal="${2:-TERM}"
 home=$(mktemp -d /tmp/tonvane-standalone-XXXXXX)
 trap 'rm -rf "$home"' EXIT
 
@@ -19,6 +20,13 @@ for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_S
             _NET_WM_WINDOW_TYPE _NET_WM_STATE _NET_WM_STATE_HIDDEN; do
     xprop -root -f "$atom" 8s -set "$atom" "" > /dev/null 2>&1
 done
+
+# The holder's settings from an earlier run, whose audio set-up the library's own XML parser
+# would never return from (a processing instruction inside an element): the start drops that
+# value and keeps the file.
+mkdir -p "$home/.config/Tonvane-Derid"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="audioSetup" val="&lt;DEVICESETUP&gt;&lt;?x?&gt;a&lt;/DEVICESETUP&gt;"/>\n  <VALUE name="shouldMuteInput" val="1"/>\n</PROPERTIES>\n' \
+    > "$home/.config/Tonvane-Derid/Tonvane-Derid.settings"
 
 HOME="$home" "$program" > "$home/stdout.txt" 2>&1 &
 pid=$!
@@ -70,7 +78,7 @@ if [ "$ok" -ne 1 ]; then
     exit 1
 fi
 
-kill -TERM "$pid"
+kill -"$signal" "$pid"
 for _ in $(seq 1 300); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -83,7 +91,7 @@ fi
 wait "$pid"
 status=$?
 if [ "$status" -ne 0 ]; then
-    echo "the program exited with status $status" >&2
+    echo "the program exited with status $status after SIG$signal" >&2
     cat "$home/stdout.txt" >&2
     exit 1
 fi
@@ -100,8 +108,14 @@ if [ "$versions" -ne 1 ]; then
     exit 1
 fi
 if [ ! -f "$home/.config/Tonvane-Derid/Tonvane-Derid.settings" ]; then
-    echo "the holder's settings were not saved" >&2
+    echo "the holder's settings were not saved on SIG$signal" >&2
     find "$home" -type f >&2
+    exit 1
+fi
+if [ -e "$home/.config/Tonvane-Derid/Tonvane-Derid.settings.bad" ] ||
+    ! grep -q 'Cannot read the audio set-up in .*Tonvane-Derid.settings' "$log"; then
+    echo "the holder's settings with an unreadable audio set-up were not kept with that value dropped" >&2
+    cat "$log" >&2
     exit 1
 fi
 # The bitmap skin's pictures are drawn by the build beside the program; a fresh home has no
@@ -115,4 +129,4 @@ if grep -q 'Cannot load asset' "$home/stdout.txt"; then
     grep 'Cannot load asset' "$home/stdout.txt" >&2
     exit 1
 fi
-echo "started, showed its window and quit cleanly"
+echo "started, showed its window and quit cleanly on SIG$signal"

@@ -7,6 +7,8 @@
 // host and a user do, through the VST3 interfaces, the MIDI that reaches the synth and the
 // pixels of its editor on the screen, and reaches it with the X server's mouse.
 #include "app/UserFolders.h"
+#include "gui/main/PatchInfoDisplay.h"
+#include "gui/setup/Setup.h"
 #include "midi/params/Parameter.h"
 #include "support/DeridTable.h"
 #include "support/FakeMIDIDevices.h"
@@ -14,14 +16,19 @@
 #include "support/MessageLoop.h"
 #include "support/PluginHost.h"
 #include "support/ProgramRig.h"
+#include "support/ProgramViews.h"
 #include "support/SynthEmulator.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <thread>
@@ -162,6 +169,68 @@ int differing_pixels(const juce::Image& a, const juce::Image& b)
         }
     return n;
 }
+
+/** The files under the test's home, by path from it (a host's own files, such as the bundle a
+    test copies there, excepted by the caller). */
+juce::StringArray files_in_home()
+{
+    juce::StringArray found;
+    const auto home = TestHome::current()->folder();
+    for (const auto& entry : juce::RangedDirectoryIterator(home, true, "*", juce::File::findFiles))
+        found.add(entry.getFile().getRelativePathFrom(home));
+    found.sort(false);
+    return found;
+}
+
+/** Everything the process writes to its standard output and standard error while it lives,
+    the plug-in's own copy of the C library's streams included (they share the descriptors). */
+class Captured_Output
+{
+public:
+    Captured_Output()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        file = juce::File::createTempFile(".out");
+        fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        saved_out = ::dup(1);
+        saved_err = ::dup(2);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+    }
+    ~Captured_Output()
+    {
+        restore();
+        file.deleteFile();
+    }
+    /** Ends the capture; the lines written meanwhile. */
+    juce::StringArray lines()
+    {
+        restore();
+        juce::StringArray all;
+        all.addLines(file.loadFileAsString());
+        all.removeEmptyStrings();
+        return all;
+    }
+
+private:
+    void restore()
+    {
+        if (fd < 0)
+            return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::dup2(saved_out, 1);
+        ::dup2(saved_err, 2);
+        ::close(saved_out);
+        ::close(saved_err);
+        ::close(fd);
+        fd = -1;
+    }
+
+    juce::File file;
+    int fd = -1, saved_out = -1, saved_err = -1;
+};
 
 class Plugin_In_Host : public testing::Test, protected Fresh_Home
 {
@@ -527,6 +596,116 @@ TEST_F(Plugin_In_Host, AStateGivenToANewInstanceRestoresTheEditedPatchAndTheWind
         screen::uniform(wait_for_pixels(corner, [](const juce::Image& i) { return !screen::uniform(i); })));
 }
 
+TEST_F(Plugin_In_Host, AStateSavedWithTheEditorNeverOpenedBringsTheSoundBackInANewInstance)
+{
+    // A host's project saved and reopened while nobody opened the editor: the sound the host set
+    // (a synth parameter, and a performance control that no patch holds) comes back into the new
+    // instance's parameters; the patch goes to the synth when the user chose so.
+    for (const bool load_at_startup : { false, true })
+    {
+        SCOPED_TRACE(load_at_startup ? "patch loaded at start" : "patch kept off the synth");
+        TestHome::current()->reset();
+        Program::write_start_settings(user_settings({ { "plugin_load_at_startup", load_at_startup } }));
+        ASSERT_NO_FATAL_FAILURE(load());
+        auto* p = host_parameter(cutoff);
+        auto* custom = host_parameter("/custom/1");
+        ASSERT_TRUE(p != nullptr && custom != nullptr);
+        const float custom_value = 90.0f / 127.0f;
+
+        synth.clear_sent();
+        p->setValueNotifyingHost(0.25f);
+        custom->setValueNotifyingHost(custom_value);
+        ASSERT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(256)); }));
+        // The synth's own knob moves on after the project was saved.
+        const auto state = host.get_state();
+        EXPECT_EQ(host.editor(), nullptr);
+        host.unload();
+        synth_turns_cutoff(700);
+        ASSERT_TRUE(wait_for_quiet_link());
+        const int uploads = emulator.stats().uploads;
+
+        ASSERT_NO_FATAL_FAILURE(load());
+        host.set_state(state);
+        p = host_parameter(cutoff);
+        custom = host_parameter("/custom/1");
+        ASSERT_TRUE(p != nullptr && custom != nullptr);
+        ASSERT_TRUE(run_until([&] {
+            return host_shows_cutoff(*p, 256) && std::abs(custom->getValue() - custom_value) < 1.0e-4f &&
+                   (!load_at_startup || emulator.stats().uploads > uploads);
+        }));
+        ASSERT_TRUE(wait_for_quiet_link());
+        const auto image = emulator.image(emulator.current_slot());
+        const int synth_cutoff = image[cutoff_image_offset] | (image[cutoff_image_offset + 1] << 8);
+        if (load_at_startup)
+            EXPECT_EQ(synth_cutoff, 256);
+        else
+            EXPECT_EQ(emulator.stats().uploads, uploads);
+        EXPECT_EQ(host.editor(), nullptr);
+        host.unload();
+        found.clear();
+    }
+}
+
+TEST_F(Plugin_In_Host, AScanAndAnInstanceNobodyOpensLeaveAFreshHomeEmpty)
+{
+    // A host scans the plug-in at its start, then a project uses it without its editor: host
+    // automation, blocks, its state saved, the instance removed.
+    ASSERT_NO_FATAL_FAILURE(load());
+    auto* p = host_parameter(cutoff);
+    ASSERT_NE(p, nullptr);
+    p->setValueNotifyingHost(0.25f);
+    ASSERT_TRUE(run_until([&] { return contains_run(synth.sent_bytes(), cutoff_nrpn(256)); }));
+    for (int block = 0; block < 100; ++block)
+        host.process_block();
+    EXPECT_GT(host.get_state().getSize(), 0u);
+    drain_messages(100);
+    host.unload();
+    drain_messages(100);
+    const auto files = files_in_home();
+    EXPECT_TRUE(files.isEmpty()) << files.joinIntoString("\n");
+}
+
+TEST_F(Plugin_In_Host, OpeningTheEditorWritesTheLogTheSettingsAndTheFirstStartLibrary)
+{
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_TRUE(files_in_home().isEmpty()) << files_in_home().joinIntoString("\n");
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+
+    // The log begins with the lines of the start (a new log, then the version line), made
+    // before anyone used the instance.
+    juce::StringArray log;
+    nep_app::UserFolders::maker_folder().getChildFile("tonvane.txt").readLines(log);
+    ASSERT_GE(log.size(), 2);
+    EXPECT_TRUE(log[1].fromFirstOccurrenceOf(" ", false, false).startsWith("Version: ")) << log[1];
+    EXPECT_TRUE(nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties").existsAsFile());
+    // The library is written behind the window, every slot once.
+    const auto patches = nep_app::UserFolders::maker_folder().getChildFile("Tonvane-Derid/patches");
+    ASSERT_TRUE(
+        run_messages_until([&] { return patches.getChildFile("Patch_1023.xml").existsAsFile(); }, 60000));
+    ASSERT_TRUE(run_messages_until(
+        [&] { return patches.getNumberOfChildFiles(juce::File::findFiles, "Patch_*.xml") == 1024; }, 60000));
+}
+
+TEST_F(Plugin_In_Host, TheReleaseBuildPrintsNothingFromScanToRemoval)
+{
+    Program::write_start_settings(user_settings());
+    Captured_Output output;
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    for (int block = 0; block < 100; ++block)
+        host.process_block();
+    host.close_editor();
+    host.unload();
+    drain_messages(100);
+
+    // The system's sound library reports a machine without a sequencer device on its own.
+    juce::StringArray ours;
+    for (const auto& line : output.lines())
+        if (!line.startsWith("ALSA lib "))
+            ours.add(line);
+    EXPECT_TRUE(ours.isEmpty()) << ours.joinIntoString("\n");
+}
+
 TEST_F(Plugin_In_Host, AControllerReachesTheLiveEditorAndAReopenedOneShowsWhatCameWhileClosed)
 {
     const auto area = control_area(cutoff, user_settings());
@@ -649,4 +828,196 @@ TEST_F(Plugin_In_Host, SilentBlocksOnAnAudioThreadKeepWithinTheirBuffer)
     // The wall time is printed: on shared cores it also counts the time other programs ran.
     // The block's own processor time is what the plug-in spends, and it must fit the buffer.
     EXPECT_LT(audio.longest_cpu.load(), buffer_ms);
+}
+
+namespace
+{
+/** Where the user clicks in the editor to store a favourite, a rating and a setting, worked out
+    in the same program built in this process as the host's editor builds it (it lays its window
+    out the same way): each point in the editor's coordinates. */
+struct Click_Points
+{
+    juce::Point<int> favourites_button, settings_button, rating, patch_selector;
+    std::map<int, juce::Point<int>> favourite_store; // by favourite
+    std::map<int, juce::Point<int>> rating_cell;     // by rating
+    std::map<int, juce::Point<int>> patch_cell;      // by slot
+    std::map<juce::String, juce::Point<int>> toggle; // by text
+    int editor_width = 0;
+
+    explicit Click_Points(Program::Options o, const std::vector<int>& favourites,
+                          const std::vector<int>& slots, const std::vector<int>& ratings,
+                          const juce::StringArray& toggles)
+    {
+        o.plugin = true;
+        Program p(o);
+        auto* editor = p.processor().getActiveEditor();
+        editor_width = editor->getWidth();
+        auto at = [editor](juce::Component& c) {
+            return editor->getLocalPoint(&c, c.getLocalBounds().getCentre());
+        };
+        auto& window = p.window();
+
+        favourites_button = at(window.sub_panel.favourites_button);
+        auto& strip = tonvane_test::show_favourites(p);
+        for (int k : favourites)
+            favourite_store[k] = at(strip.slot(k, false)->store_button);
+
+        auto& selector = tonvane_test::patch_panel(p).preset_selector;
+        patch_selector = at(selector);
+        p.click(selector);
+        tonvane_test::require(p.wait_until([&] { return selector.grid_component().isShowing(); }),
+                              "the patches show");
+        for (int slot : slots)
+            patch_cell[slot] = at(*selector.grid_component().get_cell(slot));
+        p.key(juce::KeyPress(juce::KeyPress::escapeKey));
+
+        auto& stars = tonvane_test::status_bar(p).rating;
+        rating = at(stars);
+        p.click(stars);
+        tonvane_test::require(p.wait_until([&] { return stars.grid_component().isShowing(); }),
+                              "the ratings show");
+        for (int r : ratings)
+            rating_cell[r] = at(*stars.grid_component().get_cell(nep_gui::index_from_rating(r)));
+        p.key(juce::KeyPress(juce::KeyPress::escapeKey));
+
+        settings_button = at(window.sub_panel.settings_button);
+        p.click(window.sub_panel.settings_button);
+        for (const auto& text : toggles)
+        {
+            juce::ToggleButton* t = nullptr;
+            tonvane_test::require(p.wait_until([&] {
+                t = p.find<juce::ToggleButton>(
+                    [&](juce::ToggleButton& b) { return b.getButtonText() == text; });
+                return t != nullptr;
+            }),
+                                  "the settings page shows the switch");
+            toggle[text] = at(*t);
+        }
+    }
+};
+
+/** A click of the user's mouse at a point of the host's editor (`at` in the editor's coordinates
+    at its full size, `scale` its size now). */
+void click_editor(PluginHost& host, juce::Point<int> at, double scale)
+{
+    screen::move_to(host.editor_screen_bounds().getPosition() + (at.toDouble() * scale).roundToInt());
+    drain_messages(20);
+    screen::press();
+    drain_messages(20);
+    screen::release();
+    // What the click opens (a grid, a page) is there before the next one.
+    drain_messages(100);
+}
+
+juce::String shared_text(const juce::File& f)
+{
+    return f.loadFileAsString();
+}
+} // namespace
+
+TEST_F(Plugin_In_Host, TwoInstancesStoringInTurnKeepEveryItemOfBoth)
+{
+    // Each instance: favourites from patches of its own, a rating of a patch of its own, a
+    // switch of the settings page of its own.
+    const std::vector<int> first_favourites{ 0, 1, 2, 3 }, second_favourites{ 8, 9, 10, 11 };
+    const std::vector<int> slots{ 1, 2, 3, 4, 9, 10, 11, 12, 20, 40 };
+    const int first_rated = 20, second_rated = 40;
+    const juce::String first_switch = "Animate LFO", second_switch = "Show Envelope";
+    const auto options = user_settings();
+    Program::write_start_settings(options);
+    const Click_Points points(options, { 0, 1, 2, 3, 8, 9, 10, 11 }, slots, { 1, 3 },
+                              { first_switch, second_switch });
+    // The instances start on a home as the point-finding program found it.
+    tonvane_test::TestHome::current()->reset();
+    Program::write_start_settings(options);
+
+    ASSERT_NO_FATAL_FAILURE(load());
+    PluginHost second_host;
+    ASSERT_TRUE(second_host.load(*found[0])) << second_host.last_error;
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    ASSERT_TRUE(second_host.open_editor());
+    // Both editors made smaller, side by side: the mouse reaches each where it shows (a panel
+    // opened below a window makes it taller).
+    const double zoom = 0.55;
+    const auto full = host.editor()->getBounds().withZeroOrigin();
+    const juce::Rectangle<int> small(juce::roundToInt(full.getWidth() * zoom),
+                                     juce::roundToInt(full.getHeight() * zoom));
+    for (auto* h : { &host, &second_host })
+    {
+        h->resize_editor(small.getWidth(), small.getHeight());
+        ASSERT_TRUE(run_until([&] { return h->editor()->getBounds().withZeroOrigin() == small; }));
+    }
+    second_host.move_editor({ small.getWidth() + 10, 0 });
+    ASSERT_TRUE(run_messages_until([&] {
+        const auto b = second_host.editor_screen_bounds();
+        return b.getX() > small.getWidth() && !screen::uniform(screen::capture(b.withHeight(40)));
+    }));
+    const double scale = (double) small.getWidth() / points.editor_width;
+
+    const auto storage = nep_app::UserFolders::maker_folder().getChildFile("Tonvane-Derid");
+    const auto favourites = storage.getChildFile("favourites.xml");
+    const auto ratings = storage.getChildFile("DeridPatches_custom.xml");
+    const auto settings = nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties");
+    struct Instance
+    {
+        PluginHost& host;
+        const std::vector<int>& favourites;
+        int rated;
+        int rating;
+        juce::String toggle;
+    } instances[] = { { host, first_favourites, first_rated, 3, first_switch },
+                      { second_host, second_favourites, second_rated, 1, second_switch } };
+
+    for (auto& i : instances)
+        click_editor(i.host, points.favourites_button, scale);
+    // In turn: a favourite each, from a patch picked in the editor.
+    for (size_t k = 0; k < first_favourites.size(); ++k)
+        for (auto& i : instances)
+        {
+            const int favourite = i.favourites[k];
+            const int slot = favourite + 1;
+            click_editor(i.host, points.patch_selector, scale);
+            click_editor(i.host, points.patch_cell.at(slot), scale);
+            click_editor(i.host, points.favourite_store.at(favourite), scale);
+            ASSERT_TRUE(run_messages_until([&] {
+                return shared_text(favourites)
+                    .contains("index=\"" + juce::String(favourite) + "\" name=\"Init P" +
+                              juce::String(slot + 1) + "\"");
+            })) << "favourite "
+                << favourite;
+        }
+    for (auto& i : instances)
+    {
+        click_editor(i.host, points.patch_selector, scale);
+        click_editor(i.host, points.patch_cell.at(i.rated), scale);
+        click_editor(i.host, points.rating, scale);
+        click_editor(i.host, points.rating_cell.at(i.rating), scale);
+        ASSERT_TRUE(run_messages_until([&] {
+            return shared_text(ratings).contains("name=\"Init P" + juce::String(i.rated + 1) +
+                                                 "\" rating=\"" + juce::String(i.rating) + "\"");
+        }));
+    }
+    for (auto& i : instances)
+    {
+        click_editor(i.host, points.settings_button, scale);
+        click_editor(i.host, points.toggle.at(i.toggle), scale);
+        ASSERT_TRUE(run_messages_until([&] {
+            return shared_text(settings).contains(i.toggle == first_switch ? "name=\"animate_lfo\" val=\"1\""
+                                                                           : "name=\"show_env\" val=\"0\"");
+        }));
+    }
+    second_host.unload();
+    host.unload();
+
+    // Every item of both is in the files.
+    for (auto& i : instances)
+        for (int favourite : i.favourites)
+            EXPECT_TRUE(shared_text(favourites)
+                            .contains("index=\"" + juce::String(favourite) + "\" name=\"Init P" +
+                                      juce::String(favourite + 2) + "\""))
+                << favourite;
+    EXPECT_TRUE(shared_text(ratings).contains("name=\"Init P21\" rating=\"3\""));
+    EXPECT_TRUE(shared_text(ratings).contains("name=\"Init P41\" rating=\"1\""));
+    EXPECT_TRUE(shared_text(settings).contains("name=\"animate_lfo\" val=\"1\""));
+    EXPECT_TRUE(shared_text(settings).contains("name=\"show_env\" val=\"0\""));
 }

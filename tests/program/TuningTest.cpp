@@ -306,3 +306,51 @@ TEST(TuningProgram, EachTableFileTheSaveMenuWritesLoadsBackThroughLoadTable)
             said.add(r.message);
     EXPECT_EQ(said, juce::StringArray{ "Saved table.xml successfully" });
 }
+
+TEST(TuningProgram, LoadTableRefusesABareByteOrderMarkAndPitchesTooLargeWithAMessage)
+{
+    auto options = tuning_edition();
+    options.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
+    Program p(options);
+    auto& page = open_tuning_page(p);
+    juce::TemporaryFile temp;
+    const auto folder = temp.getFile();
+    folder.createDirectory();
+    const char mark[] = { '\xEF', '\xBB', '\xBF' };
+    const auto bare = folder.getChildFile("Bare.scl");
+    ASSERT_TRUE(bare.replaceWithData(mark, sizeof(mark)));
+    const auto scale = folder.getChildFile("Scale.scl");
+    ASSERT_TRUE(scale.replaceWithText(tonvane_test::twelve_pitch_scale(120.0, 200.0)));
+    const auto bare_map = folder.getChildFile("Bare.kbm");
+    ASSERT_TRUE(bare_map.replaceWithData(mark, sizeof(mark)));
+    const auto huge = folder.getChildFile("Huge.scl");
+    ASSERT_TRUE(huge.replaceWithText("! Huge.scl\nHuge\n 1\n 1.0e308\n"));
+
+    const struct
+    {
+        juce::Array<juce::File> chosen;
+        const char* message;
+    } cases[] = {
+        { { bare }, "Bare.scl: expected -1 pitches, found 0" },
+        { { scale, bare_map }, "Bare.kbm: expected at least 7 values, found 0" },
+        { { huge }, "Huge.scl: pitches too large for a tuning table" },
+    };
+    const int fine = page.notes[61]->fine;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        p.dialogs().push_files(c.chosen);
+        p.click(page_button(p, "Load"));
+        ASSERT_TRUE(p.menu_open());
+        ASSERT_TRUE(p.choose(nep_gui::Tuning::load_table_item));
+        ASSERT_TRUE(p.wait_until(
+            [&] { return p.dialogs().last() != nullptr && p.dialogs().last()->kind == Kind::message; }));
+        EXPECT_EQ(p.dialogs().last()->title, "Load Table");
+        EXPECT_EQ(p.dialogs().last()->message, c.message);
+        // Nothing changed: the rows, the table and the name the panel shows.
+        EXPECT_EQ(page.notes[61]->fine, fine);
+        EXPECT_FALSE(p.engine().live_tuning_table.modified);
+        EXPECT_NE(page.presets_ui->get_current_name(), juce::File(c.chosen[0]).getFileNameWithoutExtension());
+        p.dialogs().clear();
+    }
+}

@@ -1,6 +1,7 @@
 #include "support/DeridAppStart.h"
 
 #include "app/App_Base.h"
+#include "app/SettingsFile.h"
 #include "app/UserFolders.h"
 #include "derid/gui/DeridMainGUI.h"
 #include "midi/engine/MIDIProcessor.h"
@@ -41,12 +42,14 @@ void write_settings(std::initializer_list<std::pair<const char*, juce::var>> val
 
 void write_settings(const std::vector<std::pair<juce::String, juce::var>>& values)
 {
+    // The program's own writer: another program on the same home keeps what it stored.
     juce::PropertiesFile::Options o;
     o.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile file(nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties"), o);
+    o.millisecondsBeforeSaving = -1;
+    nep_app::Settings_File file(nep_app::UserFolders::settings().getChildFile("Tonvane-Derid.properties"), o);
     for (auto& [key, value] : values)
         file.setValue(key, value);
-    file.save();
+    file.save_now();
 }
 
 juce::StringArray log_messages()

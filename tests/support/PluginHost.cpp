@@ -152,6 +152,12 @@ juce::Rectangle<int> PluginHost::editor_screen_bounds() const
     return editor_component != nullptr ? editor_component->getScreenBounds() : juce::Rectangle<int>();
 }
 
+void PluginHost::move_editor(juce::Point<int> top_left)
+{
+    if (window != nullptr)
+        window->setTopLeftPosition(top_left);
+}
+
 void PluginHost::resize_editor(int width, int height)
 {
     if (editor_component != nullptr)

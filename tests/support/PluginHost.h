@@ -63,6 +63,8 @@ public:
     juce::Rectangle<int> editor_screen_bounds() const;
     /** Resizes the editor as a user resizing the host's window does. */
     void resize_editor(int width, int height);
+    /** Moves the editor's window to a point of the screen (where another host's window is not). */
+    void move_editor(juce::Point<int> top_left);
 
     juce::MemoryBlock get_state();
     void set_state(const juce::MemoryBlock& state);

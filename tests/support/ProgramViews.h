@@ -6,6 +6,7 @@
 #include "gui/main/StatusBar.h"
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/patches/Audition.h"
+#include "gui/patches/Favourites.h"
 #include "gui/patches/PresetBrowser.h"
 #include "gui/patches/Presets_UI.h"
 #include "gui/perform/PerformControls.h"
@@ -79,6 +80,49 @@ inline nep_gui::PresetBrowser& open_organiser(Program& p)
     p.click(open_browser(p).m_organise);
     require(p.wait_until([&] { return window.organiser != nullptr && window.organiser->isShowing(); }), "the organiser shows");
     return *window.organiser;
+}
+
+/** The showing section panel of this name; a failed wait stops the test. */
+inline nep_gui::UIComponent_Section& showing_section(Program& p, const juce::String& name)
+{
+    nep_gui::UIComponent_Section* section = nullptr;
+    require(p.wait_until([&] {
+        section = p.find<nep_gui::UIComponent_Section>(
+            [&](nep_gui::UIComponent_Section& s) { return s.getName() == name && s.isShowing(); });
+        return section != nullptr;
+    }),
+            "the section shows");
+    return *section;
+}
+
+/** Opens a section's named value slots from its title menu's "Save". */
+inline nep_gui::SelectionComponent& open_section_slots(Program& p, nep_gui::UIComponent_Section& s)
+{
+    p.click(s.m_opt_button);
+    require(p.choose("Save"), "the title menu offers Save");
+    require(p.wait_until([&] { return s.m_values_popup.isShowing(); }), "the value slots show");
+    return s.m_values_popup;
+}
+
+/** Picks `slot` in the patch panel's selector, as the user does; returns once the editor holds
+    it. */
+inline void pick_slot(Program& p, int slot)
+{
+    auto& panel = patch_panel(p);
+    require(p.pick(panel.preset_selector, slot), "the patch selector offers the slot");
+    require(p.wait_until([&] { return panel.current_index.load() == slot; }), "the slot is picked");
+}
+
+/** The sub panel's favourites strip, shown from its button when it is not showing. */
+inline nep_gui::Favourites& show_favourites(Program& p)
+{
+    auto& window = p.window();
+    if (window.sub_favourites == nullptr || !window.sub_favourites->isShowing())
+        p.click(window.sub_panel.favourites_button);
+    require(
+        p.wait_until([&] { return window.sub_favourites != nullptr && window.sub_favourites->isShowing(); }),
+        "the favourites show");
+    return *window.sub_favourites;
 }
 
 /** The middle of the A/B area the skin draws in a section's title, in the title's coordinates. */

@@ -5,7 +5,8 @@
 namespace tonvane_test
 {
 /** Points HOME at a fresh temporary folder for the life of the object and removes it after,
-    so no test reads or writes the real user's files. */
+    so no test reads or writes the real user's files. A child process of a test uses its
+    parent's home instead (TONVANE_SHARED_HOME), and leaves it. */
 class TestHome
 {
 public:
@@ -22,6 +23,7 @@ public:
 private:
     juce::File root;
     juce::String previous_home;
+    bool owned = true;
 };
 
 /** A base that empties the home before the members of the class deriving from it are built. */

@@ -139,6 +139,29 @@ TEST(TuningFiles, OtherExtensionsAndSizeLimits)
     EXPECT_EQ(error, "huge.kbm is too large");
 }
 
+TEST(TuningFiles, ABareByteOrderMarkOrPitchesTooLargeAreRefusedWithTheirFilesName)
+{
+    // The text is decoded within the file's bytes: a file of nothing but the mark has no lines.
+    Page_Fixture f;
+    const Bytes mark{ 0xEF, 0xBB, 0xBF };
+    juce::String error;
+    EXPECT_TRUE(f.read(f.file("mark.scl", mark), error).cents.empty());
+    EXPECT_EQ(error, "mark.scl: expected -1 pitches, found 0");
+    const auto scale = f.file("Scale.scl", tonvane_test::twelve_pitch_scale(100.0, 200.0));
+    EXPECT_TRUE(f.read(scale, error, f.file("mark.kbm", mark)).cents.empty());
+    EXPECT_EQ(error, "mark.kbm: expected at least 7 values, found 0");
+    // Each pitch fits a number; laid out over the keyboard they do not.
+    EXPECT_TRUE(
+        f.read(f.file("huge.scl", juce::String("! huge\nHuge\n 1\n 1.0e308\n")), error).cents.empty());
+    EXPECT_EQ(error, "huge.scl: pitches too large for a tuning table");
+    // A mark before a scale is no part of its text.
+    auto text = tonvane_test::twelve_pitch_scale(100.0, 200.0);
+    Bytes marked = mark;
+    marked.insert(marked.end(), text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8());
+    EXPECT_EQ(f.read(f.file("marked.scl", marked), error).cents.size(), 128u);
+    EXPECT_EQ(error, "");
+}
+
 TEST(TuningFiles, ScalaUsesTheMappingBesideItUnlessOneIsChosen)
 {
     Page_Fixture f;

@@ -1,5 +1,5 @@
 // The picture skins behind the look-and-feel: each draws its own knobs and faders, a broken
-// knob body falls back to the vector knob, and skin 4 reports missing pictures on stderr.
+// knob body falls back to the vector knob, and skin 4 reports missing pictures as debug lines.
 #include "gui/widgets/PictureSkins.h"
 
 #include "app/AppState.h"
@@ -10,15 +10,13 @@
 #include "gui/widgets/SkinRegistry.h"
 #include "gui/widgets/skins/HardwareLeds.h"
 #include "gui/widgets/skins/MoonlightArt.h"
+#include "support/CapturedDebugLines.h"
 #include "support/Printers.h"
 #include "support/TestHome.h"
 
 #include "support/CurrentSkin.h"
 
 #include <gtest/gtest.h>
-
-#include <iostream>
-#include <sstream>
 
 using nep_app::Skin_Images;
 using juce::Colour;
@@ -32,34 +30,6 @@ const Colour fill_colour{ 0xffff8000 };
 const Colour back_colour{ 0xff2040c0 };
 const Colour thumb_colour{ 0xffc0c0c0 };
 const Colour knob_colour{ 0xffa01060 };
-
-class Captured_Errors
-{
-public:
-    Captured_Errors() : previous(std::cerr.rdbuf(text.rdbuf())) {}
-    ~Captured_Errors() { std::cerr.rdbuf(previous); }
-
-    juce::StringArray lines() const
-    {
-        juce::StringArray all;
-        all.addLines(juce::String(text.str()));
-        all.removeEmptyStrings();
-        return all;
-    }
-    juce::StringArray errors() const
-    {
-        juce::StringArray found;
-        for (auto& l : lines())
-            if (l.startsWith("***"))
-                found.add(l);
-        return found;
-    }
-    void clear() { text.str({}); }
-
-private:
-    std::ostringstream text;
-    std::streambuf* previous;
-};
 
 class Picture_Skins_Test : public ::testing::Test
 {
@@ -276,7 +246,7 @@ TEST_F(Picture_Skins_Test, a_broken_knob_body_falls_back_to_the_vector_knob)
 
 TEST_F(Picture_Skins_Test, without_the_pictures_start_up_reports_the_faders_and_the_first_knob_paint_the_knobs)
 {
-    Captured_Errors errors;
+    tonvane_test::Captured_Debug_Lines errors;
     const auto list = skins();
     const juce::StringArray faders{ missing_line("fader_back.png"),   missing_line("fader_slot.png"),
                                     missing_line("fader_fill.png"),   missing_line("fader.png"),
@@ -305,7 +275,7 @@ TEST_F(Picture_Skins_Test, without_the_pictures_start_up_reports_the_faders_and_
 TEST_F(Picture_Skins_Test, with_the_pictures_nothing_is_reported)
 {
     ASSERT_TRUE(nep_gui::write_moonlight_pictures(shared_folder()));
-    Captured_Errors errors;
+    tonvane_test::Captured_Debug_Lines errors;
     const auto list = skins();
     auto k = knob(0.0, true);
     auto f = fader(30.0);

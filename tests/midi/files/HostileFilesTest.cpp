@@ -103,7 +103,7 @@ TEST(HostileFiles, PatchAndBankFilesEndInTheParseMessage)
     }
 }
 
-TEST(HostileFiles, SettingsFileIsKeptAsideWhenItOrAnXmlValueInItCannotBeRead)
+TEST(HostileFiles, SettingsFileIsKeptAsideOnlyWhenItCannotBeReadAsAWhole)
 {
     const struct
     {
@@ -111,11 +111,18 @@ TEST(HostileFiles, SettingsFileIsKeptAsideWhenItOrAnXmlValueInItCannotBeRead)
         std::string bytes;
         bool kept;
     } cases[] = {
-        { "readable", "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"a\" val=\"&lt;P x=&quot;1&quot;/&gt;\"/>"
-                      "<VALUE name=\"b\" val=\"2\"/></PROPERTIES>\n", false },
+        { "readable",
+          "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"a\" val=\"&lt;P x=&quot;1&quot;/&gt;\"/>"
+          "<VALUE name=\"b\" val=\"2\"/></PROPERTIES>\n",
+          false },
+        // A value is the text it holds, whatever it looks like: whoever reads it as XML checks it.
         { "instruction inside an XML value",
-          "<PROPERTIES><VALUE name=\"audioSetup\" val=\"&lt;P&gt;&lt;?x?&gt;a&lt;/P&gt;\"/></PROPERTIES>", true },
+          "<PROPERTIES><VALUE name=\"audioSetup\" val=\"&lt;P&gt;&lt;?x?&gt;a&lt;/P&gt;\"/></PROPERTIES>",
+          false },
+        { "a name that begins like XML", "<PROPERTIES><VALUE name=\"n\" val=\"&lt;Lead\"/></PROPERTIES>",
+          false },
         { "unfinished reference", "<PROPERTIES><VALUE name=\"a\" val=\"&#x4142", true },
+        { "no element", "PROPERTIES", true },
     };
     for (const auto& c : cases)
     {

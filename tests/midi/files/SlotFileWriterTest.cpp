@@ -126,9 +126,9 @@ TEST(SlotFileWriter, AFolderThatRefusesWritesIsReportedOnceAndEndsTheWriter)
     for (int i = 0; i < 3; ++i)
         slots.push_back({ blocked.getChildFile("Patch_" + juce::String(i) + ".xml"), i, "Init" });
     std::vector<juce::File> reported;
-    SlotFileWriter writer(*initial_document(), slots, [&reported](const juce::File& file) {
-        reported.push_back(file);
-    });
+    SlotFileWriter writer(
+        *initial_document(), slots,
+        [&reported](const juce::File& file, nep_midi::FileIO::WriteResult) { reported.push_back(file); });
     writer.start();
     writer.wait();
     ASSERT_EQ(reported.size(), 1u);

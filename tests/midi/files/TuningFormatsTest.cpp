@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 using nep_midi::TuningFormats;
 
@@ -43,7 +45,7 @@ std::vector<double> cents_of(const juce::String& scale, const juce::String& mapp
     if (mapping.isNotEmpty())
         m = TuningFormats::read_mapping(mapping, "m.kbm", error);
     EXPECT_EQ(error, "");
-    auto cents = TuningFormats::scale_cents(scale_of(scale), m, error);
+    auto cents = TuningFormats::scale_cents(scale_of(scale), m, "x.scl", error);
     EXPECT_EQ(error, "");
     return cents;
 }
@@ -154,7 +156,7 @@ TEST(TuningFormats, MappingWithUnmappedKeysRangeAndReference)
 
     juce::String error;
     const auto m = TuningFormats::read_mapping("12\n0\n127\n60\n61\n440\n12\n0\nx\n", "m.kbm", error);
-    EXPECT_TRUE(TuningFormats::scale_cents(scale_of(twelve_lines(true)), m, error).empty());
+    EXPECT_TRUE(TuningFormats::scale_cents(scale_of(twelve_lines(true)), m, "x.scl", error).empty());
     EXPECT_EQ(error, "the reference note 61 isn't mapped to a scale degree");
 }
 
@@ -294,4 +296,47 @@ TEST(TuningFormats, FolderFilesTakeTheirNumberedSlotsThenTheLowestFree)
     };
     for (const auto& c : cases)
         EXPECT_EQ(TuningFormats::place_in_slots(c.names, c.slots), c.placed) << c.names.joinIntoString(",");
+}
+
+TEST(TuningFormats, FileTextIsUtf8WhenValidElseLatin1AndNeverReadsPastTheBytes)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        std::vector<juce::juce_wchar> text;
+    } cases[] = {
+        { "empty", {}, {} },
+        { "only a byte order mark", { 0xEF, 0xBB, 0xBF }, {} },
+        { "a mark, then text", { 0xEF, 0xBB, 0xBF, '1', '2' }, { '1', '2' } },
+        { "UTF-8", { '!', ' ', 0xC3, 0xA9 }, { '!', ' ', 0xE9 } },
+        { "Latin-1 comments of older files", { '!', 0xE9, '\n', '5' }, { '!', 0xE9, '\n', '5' } },
+        { "a sequence cut at the end", { '1', 0xE2, 0x82 }, { '1', 0xE2, 0x82 } },
+        { "a lone mark byte", { 0xEF }, { 0xEF } },
+        { "a zero byte", { '1', 0, '2' }, { '1', ' ', '2' } },
+    };
+    for (const auto& c : cases)
+    {
+        // The bytes alone, so that a read past them is one the address sanitizer sees.
+        std::unique_ptr<unsigned char[]> exact(new unsigned char[std::max<size_t>(1, c.bytes.size())]);
+        std::copy(c.bytes.begin(), c.bytes.end(), exact.get());
+        const auto text = TuningFormats::text_of_file(exact.get(), c.bytes.size());
+        std::vector<juce::juce_wchar> got;
+        for (auto p = text.getCharPointer(); !p.isEmpty();)
+            got.push_back(p.getAndAdvance());
+        EXPECT_EQ(got, c.text) << c.what;
+    }
+}
+
+TEST(TuningFormats, PitchesThatAddUpPastANumberAreRefused)
+{
+    juce::String error;
+    const auto scale = scale_of("huge\n2\n1.0e307\n1.0e308\n");
+    EXPECT_TRUE(TuningFormats::scale_cents(scale, {}, "huge.scl", error).empty());
+    EXPECT_EQ(error, "huge.scl: pitches too large for a tuning table");
+    // Large but within a number: laid out as they are (the table saturates them later).
+    const auto large = scale_of("large\n1\n1.0e300\n");
+    error.clear();
+    EXPECT_EQ(TuningFormats::scale_cents(large, {}, "large.scl", error).size(), 128u);
+    EXPECT_EQ(error, "");
 }

@@ -39,12 +39,17 @@ TEST(XmlInput, WellFormedDocumentsReachTheParser)
     } cases[] = {
         { "<P name=\"a\"/>", "P", "a" },
         { "\xEF\xBB\xBF<P name=\"bom\"/>", "P", "bom" },
-        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- c --><P name='q'></P>\n<!-- end -->\n", "P", "q" },
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- c --><P name='q'></P>\n<!-- end -->\n", "P",
+          "q" },
         { "<?xml version=\"1.0\"?><?style x?><!DOCTYPE P><P name=\"pro\"/>", "P", "pro" },
         { "<P name=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x42;\"><![CDATA[<?x?>&]]>t<!--<?-->x</P>", "P",
           "&<>\"'AB" },
         { "<P name=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB9\"><Q a=\"1\" /><Q>text</Q></P>", "P",
           "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB9" },
+        // What the library writes for characters a string holds that XML has no room for: a
+        // surrogate and values past U+10FFFF (file names in another encoding decode to them).
+        { "<P name=\"&#55296;&#57343;&#x110000;&#x1FFFFF;\"/>", "P",
+          "\xED\xA0\x80\xED\xBF\xBF\xF4\x90\x80\x80\xF7\xBF\xBF\xBF" },
     };
     for (const auto& c : cases)
     {
@@ -64,19 +69,19 @@ TEST(XmlInput, RefusesWhatTheParserMishandles)
         const char* error;
     } cases[] = {
         // Invalid UTF-8.
-        { "<P n=\"\xC0\x80\"/>", "the text is not valid UTF-8" },             // overlong two bytes
-        { "<P n=\"\xE0\x80\xAF\"/>", "the text is not valid UTF-8" },         // overlong three bytes
-        { "<P n=\"\xF0\x80\x80\xBB\"/>", "the text is not valid UTF-8" },     // overlong four bytes
-        { "<P n=\"\xED\xA0\x80\"/>", "the text is not valid UTF-8" },         // a surrogate
-        { "<P n=\"\xF4\x90\x80\x80\"/>", "the text is not valid UTF-8" },     // past U+10FFFF
-        { "<P n=\"\x80\"/>", "the text is not valid UTF-8" },                 // a lone continuation
-        { "<P/>\xE2\x82", "the text is not valid UTF-8" },                    // cut at the end
-        { std::string("<P>\0</P>", 8), "the text is not valid UTF-8" },       // a zero byte
+        { "<P n=\"\xC0\x80\"/>", "the text is not valid UTF-8" },         // overlong two bytes
+        { "<P n=\"\xE0\x80\xAF\"/>", "the text is not valid UTF-8" },     // overlong three bytes
+        { "<P n=\"\xF0\x80\x80\xBB\"/>", "the text is not valid UTF-8" }, // overlong four bytes
+        { "<P n=\"\xED\xA0\x80\"/>", "the text is not valid UTF-8" },     // a surrogate
+        { "<P n=\"\xF4\x90\x80\x80\"/>", "the text is not valid UTF-8" }, // past U+10FFFF
+        { "<P n=\"\x80\"/>", "the text is not valid UTF-8" },             // a lone continuation
+        { "<P/>\xE2\x82", "the text is not valid UTF-8" },                // cut at the end
+        { std::string("<P>\0</P>", 8), "the text is not valid UTF-8" },   // a zero byte
         // Ends where the parser would read on.
         { "<P>&#x4142", "invalid character reference" },
         { "<P n=\"&#x4142", "invalid character reference" },
         { "<P>&#;</P>", "invalid character reference" },
-        { "<P>&#x110000;</P>", "invalid character reference" },
+        { "<P>&#x200000;</P>", "invalid character reference" }, // past what a string holds
         { "<P>&#0;</P>", "invalid character reference" },
         { "<P>&nbsp;</P>", "invalid character reference" },
         { "<P>&amp</P>", "invalid character reference" },

@@ -251,3 +251,34 @@ TEST(ParametersHost, UpdateHostWritesEveryMappedValueAndLocalControlsOnlyInRemot
     EXPECT_FLOAT_EQ(custom->host_param->getValue(), norm(50));
     EXPECT_TRUE(rig.f.params.sent.empty()) << "values written to the host are echoes";
 }
+
+TEST(ParametersHost, AHostChangeOfAPlaceholderOrATextReachesNothing)
+{
+    Host_Rig rig;
+    auto* level = rig.exposed("/osc1/level", "Osc1 Level");
+    auto* name = rig.exposed("/patch/name", "Patch Name");
+    name->value_type = nep_midi::Value_Type::patch_name;
+    rig.f.params.create_host_map(-1);
+    auto* placeholder = rig.f.params.get_host_param(0);
+    ASSERT_NE(placeholder, nullptr);
+    ASSERT_EQ(placeholder->display_name, "Reserved1");
+    const int placeholder_before = placeholder->val.load();
+    const int name_before = name->val.load();
+
+    // Through the host parameters, as a host's automation arrives, and through the processor's
+    // listener call.
+    for (auto* p : { placeholder, name })
+    {
+        SCOPED_TRACE(p->display_name);
+        p->host_param->setValue(0.5f);
+        rig.f.params.audioProcessorParameterChanged(nullptr, p->host_index, 0.75f);
+    }
+    EXPECT_EQ(placeholder->val.load(), placeholder_before);
+    EXPECT_EQ(name->val.load(), name_before);
+    EXPECT_TRUE(rig.f.params.sent.empty());
+
+    // Beside them, a synth parameter's change still goes out.
+    level->host_param->setValue(norm(40));
+    ASSERT_EQ(rig.f.params.sent.size(), 1u);
+    EXPECT_EQ(rig.f.params.sent[0].value, 40);
+}

@@ -212,3 +212,52 @@ TEST(PresetAttributes, WhatIsReadIsWhatTheNextWriteKeeps)
     again.read_xml(store.to_xml());
     EXPECT_EQ(again.find("Pad")->custom, read);
 }
+
+TEST(PresetAttributes, TwoInstancesWritingOneFileKeepEachOthersEntries)
+{
+    const auto folder = fresh_folder();
+    const auto file = folder.getChildFile("Shared_custom.xml");
+    Preset_CustomAttributes first, second;
+    first.bind(folder, "Shared");
+    second.bind(folder, "Shared");
+    for (int k = 0; k < 4; ++k)
+    {
+        first.get_or_create("First " + juce::String(k)).rating = k;
+        ASSERT_TRUE(first.save());
+        second.get_or_create("Second " + juce::String(k)).cat = k + 1;
+        ASSERT_TRUE(second.save());
+    }
+    auto read = [&] {
+        Preset_CustomAttributes reader;
+        reader.bind(folder, "Shared");
+        return reader.entries;
+    };
+    auto entries = read();
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(entries["First " + juce::String(k)].rating, k);
+        EXPECT_EQ(entries["Second " + juce::String(k)].cat, k + 1);
+    }
+    // Each store took the other's entries when it wrote.
+    ASSERT_NE(first.find("Second 2"), nullptr);
+    EXPECT_EQ(first.find("Second 2")->cat, 3);
+
+    // An entry changed here wins over the file's; one set back to none leaves the file; one
+    // this store did not change since keeps the file's, though the store holds an older one.
+    second.get_or_create("First 1").rating = 4;
+    ASSERT_TRUE(second.save());
+    first.get_or_create("First 2").rating = -1;
+    ASSERT_TRUE(first.save());
+    entries = read();
+    EXPECT_EQ(entries["First 1"].rating, 4);
+    EXPECT_EQ(entries.count("First 2"), 0u);
+    EXPECT_EQ(first.find("First 1")->rating, 4);
+
+    // The file gone meanwhile: the store writes what it holds.
+    ASSERT_TRUE(file.deleteFile());
+    ASSERT_TRUE(second.save());
+    entries = read();
+    EXPECT_EQ(entries["Second 3"].cat, 4);
+    EXPECT_EQ(entries["First 3"].rating, 3);
+    folder.deleteRecursively();
+}

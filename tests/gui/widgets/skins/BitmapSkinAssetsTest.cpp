@@ -1,43 +1,21 @@
-// The bitmap skin's picture set: where it looks, what it reports on stderr, what it caches and
-// the dimmed copies it derives.
+// The bitmap skin's picture set: where it looks, what it reports as debug lines, what it caches
+// and the dimmed copies it derives.
 #include "gui/widgets/skins/BitmapSkinAssets.h"
 #include "gui/widgets/skins/FilmStrip.h"
 #include "gui/widgets/skins/MoonlightArt.h"
 
 #include "app/UserFolders.h"
+#include "support/CapturedDebugLines.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <iostream>
-#include <sstream>
 
 using nep_app::Skin_Images;
 
 namespace
 {
-/** Collects what is written to std::cerr while it lives. */
-class Captured_Errors
-{
-public:
-    Captured_Errors() : previous(std::cerr.rdbuf(text.rdbuf())) {}
-    ~Captured_Errors() { std::cerr.rdbuf(previous); }
-
-    juce::StringArray lines() const
-    {
-        juce::StringArray all;
-        all.addLines(juce::String(text.str()));
-        all.removeEmptyStrings();
-        return all;
-    }
-    void clear() { text.str({}); }
-
-private:
-    std::ostringstream text;
-    std::streambuf* previous;
-};
-
 class Skin_Images_Test : public ::testing::Test
 {
 protected:
@@ -73,7 +51,7 @@ juce::Image solid(int w, int h, juce::Colour colour)
 
 TEST_F(Skin_Images_Test, without_the_folder_the_faders_are_reported_at_start_and_the_knobs_at_first_paint)
 {
-    Captured_Errors errors;
+    tonvane_test::Captured_Debug_Lines errors;
     auto set = Skin_Images::make_moonlight(false);
 
     const juce::StringArray faders{ missing_line("fader_back.png"),   missing_line("fader_slot.png"),
@@ -129,7 +107,7 @@ TEST_F(Skin_Images_Test, knobs_decoded_ahead_are_what_the_first_paint_reads_with
         {
             SCOPED_TRACE(ahead);
             auto set = Skin_Images::make_moonlight(false);
-            Captured_Errors errors;
+            tonvane_test::Captured_Debug_Lines errors;
             if (ahead)
                 set.preload_first_knob();
             EXPECT_TRUE(errors.lines().isEmpty()) << "reports come with the first paint";
@@ -177,7 +155,7 @@ TEST_F(Skin_Images_Test, writing_the_pictures_again_leaves_unchanged_files_alone
 
 TEST_F(Skin_Images_Test, a_plugin_says_so_in_its_error_lines)
 {
-    Captured_Errors errors;
+    tonvane_test::Captured_Debug_Lines errors;
     Skin_Images set;
     set.is_plugin = true;
     set.folder = "Moonlight/";
@@ -187,7 +165,7 @@ TEST_F(Skin_Images_Test, a_plugin_says_so_in_its_error_lines)
 
 TEST_F(Skin_Images_Test, an_empty_name_gives_an_empty_picture_silently)
 {
-    Captured_Errors errors;
+    tonvane_test::Captured_Debug_Lines errors;
     Skin_Images set;
     set.folder = "Moonlight/";
     EXPECT_FALSE(set.load_asset({}).isValid());
@@ -213,7 +191,7 @@ TEST_F(Skin_Images_Test, pictures_in_either_place_load_without_an_error_line)
         if (c.bundled)
             Skin_Images::set_bundled_assets_root(bundle);
 
-        Captured_Errors errors;
+        tonvane_test::Captured_Debug_Lines errors;
         auto set = Skin_Images::make_moonlight(false);
         juce::Image canvas(juce::Image::ARGB, 40, 48, true);
         juce::Graphics g(canvas);
@@ -289,7 +267,7 @@ TEST_F(Skin_Images_Test, a_shared_picture_wins_over_the_one_beside_the_program)
     ASSERT_TRUE(write(bundle.getChildFile("Moonlight/fader.png"), juce::Colours::blue));
     Skin_Images::set_bundled_assets_root(bundle);
 
-    Captured_Errors errors;
+    tonvane_test::Captured_Debug_Lines errors;
     Skin_Images set;
     set.folder = "Moonlight/";
     EXPECT_EQ(set.load_asset("fader.png").getPixelAt(1, 1), juce::Colours::red);
@@ -301,7 +279,7 @@ TEST_F(Skin_Images_Test, a_file_that_is_no_picture_is_reported_after_its_loading
     const auto file = shared_folder().getChildFile("fader.png");
     ASSERT_TRUE(file.replaceWithText("not a picture"));
 
-    Captured_Errors errors;
+    tonvane_test::Captured_Debug_Lines errors;
     Skin_Images set;
     set.folder = "Moonlight/";
     EXPECT_FALSE(set.load_asset("fader.png").isValid());
@@ -313,7 +291,7 @@ TEST_F(Skin_Images_Test, a_file_that_is_no_picture_is_reported_after_its_loading
 TEST_F(Skin_Images_Test, a_file_loaded_twice_is_served_from_the_image_cache)
 {
     ASSERT_TRUE(nep_gui::write_moonlight_pictures(shared_folder()));
-    Captured_Errors errors;
+    tonvane_test::Captured_Debug_Lines errors;
     Skin_Images set;
     set.folder = "Moonlight/";
     const auto first = set.load_asset("fader.png");
@@ -332,7 +310,7 @@ TEST_F(Skin_Images_Test, a_file_whose_picture_was_let_go_is_read_again)
         juce::PNGImageFormat png;
         return out.openedOk() && png.writeImageToStream(solid(4, 4, colour), out);
     };
-    Captured_Errors errors;
+    tonvane_test::Captured_Debug_Lines errors;
     Skin_Images set;
     set.folder = "Moonlight/";
     ASSERT_TRUE(write(juce::Colours::red));
@@ -367,7 +345,7 @@ TEST_F(Skin_Images_Test, dimmed_copies_scale_alpha_and_leave_the_original_alone)
 TEST_F(Skin_Images_Test, the_skin_keeps_dimmed_fill_and_thumb_copies_of_the_loaded_pictures)
 {
     ASSERT_TRUE(nep_gui::write_moonlight_pictures(shared_folder()));
-    Captured_Errors errors;
+    tonvane_test::Captured_Debug_Lines errors;
     const auto set = Skin_Images::make_moonlight(false);
     const auto& s = set.sliders.at(0);
     struct Case
