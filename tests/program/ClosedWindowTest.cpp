@@ -72,9 +72,11 @@ TEST(ClosedWindow, AMenuAndAPromptThatCloseArePaintedOverAtOnce)
     holder.removeChildComponent(&probe);
 }
 
-TEST(ClosedWindow, TheSaveDialogTakesTheKeysAtOnceAndIsPaintedOverWhileTheReportShows)
+TEST(ClosedWindow, TheSaveDialogTakesTheKeysAtOnceAndSaveAndLoadDialogsArePaintedOverWhileTheReportShows)
 {
-    Program program(closed_window_options());
+    auto options = closed_window_options();
+    options.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
+    Program program(options);
     auto& holder = program.desktop_window();
     Closed_Window_Probe probe;
     holder.addAndMakeVisible(probe);
@@ -114,6 +116,36 @@ TEST(ClosedWindow, TheSaveDialogTakesTheKeysAtOnceAndIsPaintedOverWhileTheReport
         << area.toString();
     EXPECT_NE(program.find<juce::AlertWindow>(), nullptr);
     EXPECT_TRUE(folder.getChildFile("Night Pad.xml").existsAsFile());
+    program.key(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(program.wait_until([&] { return program.find<juce::AlertWindow>() == nullptr; }));
+
+    // The load dialog likewise: the file just saved, picked and opened; its place is painted
+    // over while "Loaded ... successfully" stands over the window.
+    program.click(panel->load_button);
+    ASSERT_TRUE(program.choose("Load Patch..."));
+    ASSERT_TRUE(
+        program.wait_until([&] { return (box = program.find<juce::FileChooserDialogBox>()) != nullptr; }));
+    browser = program.find<juce::FileBrowserComponent>();
+    ASSERT_NE(browser, nullptr);
+    browser->setRoot(folder);
+    browser->setFileName("Night Pad.xml");
+    const auto load_area = box->getScreenBounds().getIntersection(holder.getScreenBounds());
+    ASSERT_FALSE(load_area.isEmpty());
+    auto* open =
+        program.find<juce::TextButton>([](juce::TextButton& b) { return b.getButtonText() == "Open"; });
+    ASSERT_NE(open, nullptr);
+    program.settle();
+    probe.painted.clear();
+    program.click(*open);
+    juce::AlertWindow* loaded = nullptr;
+    ASSERT_TRUE(program.wait_until([&] {
+        loaded = program.find<juce::AlertWindow>();
+        return loaded != nullptr && program.find<juce::FileChooserDialogBox>() == nullptr;
+    }));
+    EXPECT_TRUE(loaded->getName().startsWith("Load")) << loaded->getName();
+    EXPECT_TRUE(program.wait_until([&] { return probe.painted.containsRectangle(load_area); }, 2000))
+        << load_area.toString();
+    EXPECT_NE(program.find<juce::AlertWindow>(), nullptr);
     program.key(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_TRUE(program.wait_until([&] { return program.find<juce::AlertWindow>() == nullptr; }));
     holder.removeChildComponent(&probe);
