@@ -194,12 +194,14 @@ private:
             name->grabKeyboardFocus();
     }
 
-    // A key that reaches the dialog itself (the keyboard's focus went elsewhere before the
-    // focus above could come back) goes to the name field.
+    // A key that reaches the dialog while the keyboard's focus is outside it (it went elsewhere
+    // before the focus above could come back) goes to the name field. Keys from a part of the
+    // dialog the user went to are left to the dialog.
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override
     {
         auto* name = name_field();
-        if (name == nullptr || origin != &box || name->hasKeyboardFocus(false))
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (name == nullptr || origin != &box || (focused != nullptr && box.isParentOf(focused)))
             return false;
         name->grabKeyboardFocus();
         return name->keyPressed(key);

@@ -100,8 +100,13 @@ TEST(ClosedWindow, TheSaveDialogTakesTheKeysAtOnceAndSaveAndLoadDialogsArePainte
     panel->save_button.grabKeyboardFocus();
     juce::ModalComponentManager::getInstance()->bringModalComponentsToFront(true);
     program.settle();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_TRUE(dynamic_cast<juce::TextEditor*>(focused) != nullptr && browser->isParentOf(focused));
     probe.painted.clear();
 
+    // And when the focus goes back to the window behind just before the first key, the keys
+    // land all the same.
+    panel->save_button.grabKeyboardFocus();
     program.type("Night Pad");
     program.key(juce::KeyPress(juce::KeyPress::returnKey));
     juce::AlertWindow* report = nullptr;
