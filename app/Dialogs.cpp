@@ -175,6 +175,10 @@ public:
             {
                 name->grabKeyboardFocus();
                 name->selectAll();
+                // From now on the field keeps its caret and selection when the focus comes back
+                // to it, so that a focus that leaves and returns while a name is typed loses none
+                // of it (the proposed name stays selected until a key replaces it).
+                name->setSelectAllWhenFocused(false);
                 juce::Desktop::getInstance().addFocusChangeListener(this);
                 box.addKeyListener(this);
             }

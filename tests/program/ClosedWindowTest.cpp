@@ -105,9 +105,13 @@ TEST(ClosedWindow, TheSaveDialogTakesTheKeysAtOnceAndSaveAndLoadDialogsArePainte
     probe.painted.clear();
 
     // And when the focus goes back to the window behind just before the first key, the keys
-    // land all the same.
+    // land all the same; when it leaves and comes back while the name is typed, none of what
+    // was typed is lost.
     panel->save_button.grabKeyboardFocus();
-    program.type("Night Pad");
+    program.type("Night");
+    panel->save_button.grabKeyboardFocus();
+    program.settle();
+    program.type(" Pad");
     program.key(juce::KeyPress(juce::KeyPress::returnKey));
     juce::AlertWindow* report = nullptr;
     ASSERT_TRUE(program.wait_until([&] {
