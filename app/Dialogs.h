@@ -40,6 +40,9 @@ public:
         juce::File initial;
         juce::String patterns; // "*.xml;*.syx"; empty: all files
         bool warn_about_overwriting = true;
+        /** Of the files the patterns match, those offered (none: all); a dialog of the system
+            may not ask. */
+        std::function<bool(const juce::File&)> offers;
     };
 
     /** One text field of a prompt. */
@@ -48,7 +51,8 @@ public:
         juce::String name;
         juce::String initial;
         juce::String label;
-        int max_chars = 0; // 0: no limit
+        int max_chars = 0;          // 0: no limit
+        juce::String allowed_chars; // what can be typed; empty: any character
     };
 
     /** What work behind a progress window sees of the window. Any thread. */

@@ -493,8 +493,8 @@ void MainGUI_Base::start_up()
         if (auto* s = state(); s != nullptr && !s->get_setting_bool("tvcontrol_basicopshown", false))
         {
             s->set_setting("tvcontrol_basicopshown", true, true);
-            nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::none,
-                               tvcontrol_notice_title, tvcontrol_notice_text);
+            nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::info,
+                                   tvcontrol_notice_title, tvcontrol_notice_text);
         }
         if (auto* engine = get_midi_proc())
             engine->fetch_full_synth_state(false);
@@ -521,7 +521,7 @@ void MainGUI_Base::start_up()
     if (!nep_app::AppState::touch_form() && nep_app::AppState::m_beta_version != 0 && !beta_notice_shown)
     {
         beta_notice_shown = true;
-        nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::none,
+        nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::info,
                                beta_notice_title, beta_notice_text);
     }
     if (nep_app::AppState::plugin_build())

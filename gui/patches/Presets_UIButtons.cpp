@@ -331,7 +331,7 @@ void Presets_UI::restore_done(bool completed, const juce::MemoryBlock& dump)
 void Presets_UI::extract_sounds_done(int n)
 {
     if (n > 0)
-        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, extract_title,
+        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, extract_title,
                                              "Extracted " + juce::String(n) + " sounds");
 }
 } // namespace nep_gui

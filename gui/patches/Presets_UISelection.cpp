@@ -44,7 +44,7 @@ void Presets_UI::can_change_preset(std::function<void(bool)> k)
     showing_dialog = true;
     const auto word = presets != nullptr ? presets->get_patch_name() : juce::String("Patch");
     auto watch = alive.watch();
-    nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::warning, discard_title + word, discard_message,
+    nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::question, discard_title + word, discard_message,
                                 { "Ok", "Cancel", "Don't show this again" }, [this, watch, k](int answer) {
                                     showing_dialog = false;
                                     if (watch.expired())

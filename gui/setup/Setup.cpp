@@ -587,8 +587,9 @@ void Setup::comboBoxChanged(juce::ComboBox* c)
         if (auto* a = get_app())
             a->set_startup_property("startup", text, true);
         const bool plugin = nep_app::AppState::m_vst || nep_app::AppState::m_vst3 || nep_app::AppState::m_au;
-        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::none, "Operation Mode",
-                                             juce::String("Please ") + (plugin ? "reload plugin" : "restart") + ".");
+        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, "Operation Mode",
+                                             juce::String("Please ") +
+                                                 (plugin ? "reload plugin" : "restart") + ".");
     }
 }
 

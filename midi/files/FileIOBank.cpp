@@ -136,7 +136,8 @@ void FileIO::load_bank(const juce::String& path_or_ext, nep_app::AudioApp_Interf
                 question += " into bank " + set->get_bank_name(bank);
             nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::question, "Load " + word, question + "?",
                                         { "Ok", "Cancel" }, apply);
-        });
+        },
+        offers_roots({ Presets::root_prefix + set->get_set_name() }));
 }
 
 void FileIO::save_bank(const juce::String& path_or_ext, nep_app::AudioApp_Interface*, Presets* set,

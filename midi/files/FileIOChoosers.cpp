@@ -177,6 +177,30 @@ juce::String FileIO::other_xml_text(const juce::String& name)
     return name + " is an XML file of another kind, not a patch file of this program.";
 }
 
+juce::String FileIO::incomplete_xml_text(const juce::String& name)
+{
+    return name + " is not a complete patch file: it ends before its last element.";
+}
+
+std::function<bool(const juce::File&)> FileIO::offers_roots(const juce::StringArray& roots)
+{
+    return [roots](const juce::File& file) {
+        if (!file.hasFileExtension("xml"))
+            return true;
+        // The outer element stands near the start: that much is read, no more.
+        constexpr int head_bytes = 4096;
+        juce::MemoryBlock head;
+        {
+            juce::FileInputStream in(file);
+            if (!in.openedOk())
+                return true;
+            in.readIntoMemoryBlock(head, head_bytes);
+        }
+        const auto tag = xml_input::first_element_name(head.getData(), head.getSize());
+        return tag.isEmpty() || roots.contains(tag, true);
+    };
+}
+
 bool FileIO::read_xml(juce::InputStream& in, xml_input::Parsed& parsed, juce::String& foreign,
                       const juce::String& name)
 {
@@ -192,6 +216,9 @@ void FileIO::show_not_xml(const juce::String& name, const xml_input::Parsed& par
 {
     if (foreign.isNotEmpty())
         nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, not_patch_title, foreign);
+    else if (parsed.truncated)
+        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, not_patch_title,
+                                             incomplete_xml_text(name));
     else
         nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, "Cannot parse XML",
                                              name + ": " + parsed.error);
@@ -216,7 +243,7 @@ void FileIO::choose_dir(const juce::String& title, const juce::String& patterns,
 }
 
 void FileIO::choose_file_to_load(const juce::String& title, const juce::String& path_or_ext, bool ask,
-                                 Load_Callback callback)
+                                 Load_Callback callback, std::function<bool(const juce::File&)> offers)
 {
     if (!ask)
     {
@@ -230,6 +257,7 @@ void FileIO::choose_file_to_load(const juce::String& title, const juce::String& 
     request.mode = Request::Mode::open_file;
     request.title = title;
     request.patterns = make_pattern(path_or_ext);
+    request.offers = std::move(offers);
     const auto kind = kind_of(request.patterns);
     request.initial = start_folder(kind);
     nep_app::Dialogs::get().choose_files(request, [callback, kind](juce::Array<juce::File> files) {
@@ -285,7 +313,7 @@ void FileIO::choose_file_to_save(const juce::String& title, const juce::String& 
         // The dialog asked about the name as typed; the name with its extension is asked here.
         if (!extended || !file.exists())
             return write();
-        nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::warning, replace_title,
+        nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::question, replace_title,
                                     file.getFileName() + replace_text, { "Replace", "Cancel" },
                                     [write](int button) {
                                         if (button == 0)

@@ -136,7 +136,8 @@ void FileIO::load_single(const juce::String& ext, Preset* preset, bool messages,
                 FileIO::show_report("Load " + set->get_patch_name(), "Loaded " + name + " successfully");
             if (done)
                 done(true);
-        });
+        },
+        owner_of(preset) != nullptr ? offers_roots(roots_of(*owner_of(preset))) : nullptr);
 }
 
 void FileIO::save_single(const juce::String& path_or_ext, MIDIProcessor*, Preset* preset, bool ask,
