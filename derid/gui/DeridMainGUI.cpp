@@ -354,7 +354,7 @@ void MainGUI::show_edit_buffer_notice()
     auto* s = state();
     if (s == nullptr || (bool) s->get_setting(edit_buffer_setting, false))
         return;
-    nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::info, edit_buffer_title,
+    nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::question, edit_buffer_title,
                            edit_buffer_text(s->get_switch("os_2.0")));
     s->set_setting(edit_buffer_setting, true, true);
 }

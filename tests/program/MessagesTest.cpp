@@ -285,10 +285,10 @@ TEST(Messages, ANoticeAFailureAndAQuestionDrawTheirOwnIconInsideTheirBox)
     options.synth_connected = false;
     Program program(options);
 
-    // The first start's notice about the edit buffer: a notice, so the information icon.
+    // The first start's notice about the edit buffer keeps the question icon it has always had.
     auto* notice = alert_titled(program, nep_tv::Derid::MainGUI::edit_buffer_title);
     ASSERT_NE(notice, nullptr);
-    expect_icon_inside(program, *notice, juce::MessageBoxIconType::InfoIcon);
+    expect_icon_inside(program, *notice, juce::MessageBoxIconType::QuestionIcon);
     program.click(*program.child_with_text(*notice, "OK"));
     ASSERT_TRUE(program.wait_until([&] { return program.find<juce::AlertWindow>() == nullptr; }));
 

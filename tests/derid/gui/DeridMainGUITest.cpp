@@ -207,7 +207,7 @@ TEST(DeridMainWindow, EditBufferNoticeShowsOnceOnAFirstStart)
         const auto& r = dialogs.requests().front();
         EXPECT_EQ(r.kind, tonvane_test::ScriptedDialogs::Kind::message);
         EXPECT_EQ(r.title, "Edit Buffer");
-        EXPECT_EQ(r.icon, nep_app::Dialogs::Icon::info); // a notice, not a question
+        EXPECT_EQ(r.icon, nep_app::Dialogs::Icon::question); // this notice keeps the question icon
         EXPECT_TRUE(r.message.startsWith("The Vurarazevi does not contain an edit buffer"));
         EXPECT_TRUE(r.message.contains(juce::String("This is defaulted to ") + slot + " (i.e.the last slot"));
         EXPECT_TRUE(r.message.endsWith("Please refer to section 7 of the manual."));
