@@ -53,6 +53,8 @@ class AudioApp_Base : public nep_app::App_Base,
 public:
     static constexpr const char* startup_suffix = ".startup";
     static constexpr const char* properties_suffix = ".properties";
+    /** The whole-state auto-save in the storage root. */
+    static constexpr const char* auto_save_file = "auto_save.xml";
 
     /** `main_presets` and `own_state` become owned; the main patch store may be null. */
     AudioApp_Base(AudioProcessor_Base* processor, const juce::String& version,

@@ -5,11 +5,6 @@
 
 namespace nep_midi
 {
-namespace
-{
-constexpr int plain_keys_per_msb = 128;
-} // namespace
-
 // MIDIPort ------------------------------------------------------------------------------------
 
 void MIDIPort::set_ch_callback(int key, juce::Component* control)

@@ -17,8 +17,6 @@ namespace nep_midi
 {
 namespace
 {
-// Controller keys reserved per NRPN MSB without value selection.
-constexpr int plain_keys_per_msb = 128;
 // Size of the output stream buffer of the monitor export.
 constexpr int export_buffer_bytes = 16384;
 } // namespace
