@@ -440,5 +440,11 @@ Dialogs& Dialogs::get()
 void Dialogs::set(Dialogs* dialogs)
 {
     installed.store(dialogs, std::memory_order_release);
+    serve_prompts();
+}
+
+void Dialogs::serve_prompts()
+{
+    Prompts::set(&get());
 }
 } // namespace nep_app

@@ -1,7 +1,6 @@
 // Single-patch SysEx files and whole SysEx files.
 #include "midi/files/FileIO.h"
 
-#include "app/Dialogs.h"
 #include "midi/db/BrowserDBReader.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Preset.h"

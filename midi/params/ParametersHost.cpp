@@ -4,8 +4,7 @@
 #include "midi/params/Parameters.h"
 
 #include "app/AppState.h"
-#include "app/AudioApp_Base.h"
-#include "app/AudioProcessor_Base.h"
+#include "app/AudioApp_Interface.h"
 #include "app/Clock.h"
 #include "app/DebugLines.h"
 #include "midi/engine/MIDIProcessor.h"
@@ -397,10 +396,8 @@ void Parameters::apply_host_change(int host_index, float normalised)
     if (!echo)
         p->update_from_host = true;
 
-    if (auto* base = dynamic_cast<nep_audio_app::AudioApp_Base*>(app))
-        if (auto* processor = base->get_processor())
-            if (processor->host_update(*p, normalised))
-                return finish();
+    if (app != nullptr && app->host_update(*p, normalised))
+        return finish();
 
     if (echo)
     {
