@@ -7,7 +7,8 @@ namespace nep_midi
 {
 namespace
 {
-constexpr int plain_keys_per_msb = 128;
+// Controller keys per NRPN MSB without value selection, as the processor counts them.
+constexpr int binding_plain_keys_per_msb = 128;
 } // namespace
 
 // MIDIPort ------------------------------------------------------------------------------------
@@ -83,7 +84,7 @@ void MIDIPort::clear_learn_callback(juce::uint32 generation)
 juce::String MIDIProcessor::get_callback_id_str(int id, int channel) const
 {
     const int s = get_channel_block();
-    const int k = nrpn ? nrpn_keys_per_msb : plain_keys_per_msb;
+    const int k = nrpn ? nrpn_keys_per_msb : binding_plain_keys_per_msb;
     const int block = id / s;
     const int offset = id % s;
     const int shown = channel >= 0 && channel <= 15 ? channel + 1 : block + 1;
