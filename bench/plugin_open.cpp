@@ -4,8 +4,8 @@
 // before it not counted) and the time from asking for its editor until the editor's first paint
 // shows on the screen, against the goal: together under 500 ms. Opening the editor builds the
 // main window, so the second figure holds the build and first paint that bench/editor_open
-// measures inside the program; its parts follow on their own line (the plug-in's build, the
-// host's window around it, the first paint). A reopened editor's time is printed as well.
+// measures inside the program; its parts follow, one line each (the plug-in's build, the
+// host's window around it with the plug-in's layout in it, the first paint). A reopened editor's time is printed as well.
 #include "support/FakeMIDIDevices.h"
 #include "support/MIDIBridge.h"
 #include "support/PluginHost.h"
@@ -103,9 +103,9 @@ int main()
                 std::printf("instantiate and prepare %.1f ms, editor built and first painted %.1f ms, "
                             "together %.1f ms (goal: under 500 ms)\n",
                             instantiate_ms, editor_ms, instantiate_ms + editor_ms);
-                std::printf("editor: built by the plug-in %.1f ms, host window made and laid out %.1f ms, "
-                            "first paint on the screen %.1f ms\n",
-                            first_open.build_ms, first_open.window_ms,
+                std::printf("editor built by the plug-in: %.1f ms\n", first_open.build_ms);
+                std::printf("editor laid out in the host's window: %.1f ms\n", first_open.window_ms);
+                std::printf("editor's first paint on the screen: %.1f ms\n",
                             editor_ms - first_open.build_ms - first_open.window_ms);
                 std::printf("editor closed and opened again: %.1f ms\n", reopen_ms);
                 std::printf("plugin_open: instantiate %.1f ms, editor %.1f ms\n", instantiate_ms, editor_ms);

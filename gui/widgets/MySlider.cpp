@@ -270,8 +270,12 @@ void MySlider::set_has_combo(juce::Component* parent, const juce::StringArray& i
     combo->setColour(juce::ComboBox::textColourId, juce::Colours::white);
     combo->setColour(juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
     combo->setColour(juce::ComboBox::buttonColourId, juce::Colours::transparentBlack);
-    combo->addItemList(items, 1);
-    combo->setSelectedItemIndex(0, juce::dontSendNotification);
+    // The combo's init fills its items when its options say so: filled here only otherwise.
+    if (!options.fill_combo_items)
+    {
+        combo->addItemList(items, 1);
+        combo->setSelectedItemIndex(0, juce::dontSendNotification);
+    }
     combo->arrow = false;
     combo->init(options.columns, options.rows, items, options);
     if (options.bounds_reference != nullptr)
