@@ -34,15 +34,31 @@ void keep_on_screen(juce::Component& top)
     top.setTopLeftPosition(juce::jmax(area.getX(), area.getCentreX() - bounds.getWidth() / 2),
                            juce::jmax(area.getY(), area.getCentreY() - bounds.getHeight() / 2));
 }
+
+// MidiBuffer's own bytes per event: its sample position and its size.
+constexpr int event_header_bytes = (int) (sizeof(juce::int32) + sizeof(juce::uint16));
+
+/** The messages of a block that go on towards the synth: notes, controllers, program changes,
+    pressures, pitch bend and the clock; none is longer than three bytes. */
+bool goes_to_synth(const juce::uint8* data, int size)
+{
+    if (size < 1 || size > 3)
+        return false;
+    const int status = data[0];
+    return (status >= 0x80 && status < 0xf0) || status == 0xf8;
+}
 } // namespace
 
 AudioProcessor_Base::AudioProcessor_Base()
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
 {
+    host_block_storage.ensureSize((size_t) host_block_bytes);
+    host_block_storage_data = host_block_storage.data.begin();
 }
 
 AudioProcessor_Base::~AudioProcessor_Base()
 {
+    stop_host_midi();
     cancelPendingUpdate();
     // Only a look-and-feel this instance installed is taken back: asking for the default makes
     // JUCE's desktop, which queries the system's settings (a scan made and dropped the instance).
@@ -74,6 +90,7 @@ void AudioProcessor_Base::init()
     // The edition builds the collection during `init`; it hears the host's parameter changes.
     if (auto* collection = app->get_params())
         addListener(collection);
+    start_host_midi();
 }
 
 bool AudioProcessor_Base::isBusesLayoutSupported(const BusesLayout& layout) const
@@ -139,88 +156,232 @@ juce::AudioProcessorEditor* AudioProcessor_Base::createEditor()
     return shell;
 }
 
+//==============================================================================
+// The audio block and what it hands to other threads: the block's MIDI for the synth and the
+// host's parameter changes go to the "Host MIDI" thread, the messages for the host come back
+// through a queue the audio thread reads without a lock.
 void AudioProcessor_Base::processBlock(juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     if (!audio.hasBeenCleared())
         for (int ch = getTotalNumInputChannels(); ch < audio.getNumChannels(); ++ch)
             audio.clear(ch, 0, audio.getNumSamples());
 
-    if (app != nullptr && !midi.isEmpty())
-        if (auto* engine = dynamic_cast<nep_midi::MIDIProcessor*>(app->get_midi_proc()))
-            forward_host_midi(*engine, midi);
-
-    const juce::ScopedLock lock(host_output_lock);
-    for (auto* event : host_output)
-        midi.addEvent(event->message, 0);
-    host_output.clear();
+    if (!midi.isEmpty())
+        take_host_block(midi);
+    give_host_output(midi);
 }
+
+void AudioProcessor_Base::take_host_block(const juce::MidiBuffer& midi)
+{
+    auto* engine = block_engine.load();
+    if (engine == nullptr || !engine->get_settings().midi_thru.load())
+        return;
+    bool taken = false;
+    for (const auto event : midi)
+    {
+        if (!goes_to_synth(event.data, event.numBytes))
+            continue;
+        Host_Event e;
+        e.size = (juce::uint8) event.numBytes;
+        std::copy(event.data, event.data + event.numBytes, e.bytes.begin());
+        if (host_input.push(e))
+            taken = true;
+        else
+            ++host_input_lost;
+    }
+    if (taken)
+        host_midi_thread->wake.post();
+}
+
+void AudioProcessor_Base::take(int host_index, float normalised)
+{
+    Host_Event e;
+    e.kind = Host_Event::parameter;
+    e.host_index = host_index;
+    e.value = normalised;
+    if (!host_input.push(e))
+    {
+        ++host_input_lost;
+        return;
+    }
+    if (host_midi_thread != nullptr)
+        host_midi_thread->wake.post();
+}
+
+void AudioProcessor_Base::give_host_output(juce::MidiBuffer& midi)
+{
+    if (host_output.is_empty())
+        return;
+    // Hosts keep one buffer, which they clear and never free: once it holds our storage no
+    // later block grows it. Its events are copied in first.
+    if (midi.data.begin() != host_block_storage_data &&
+        host_block_storage.data.begin() == host_block_storage_data &&
+        midi.data.size() <= host_block_bytes / 2)
+    {
+        host_block_storage.clear();
+        host_block_storage.addEvents(midi, 0, -1, 0);
+        midi.swapWith(host_block_storage);
+    }
+    // (A host that hands in a buffer of its own each time gets the messages appended to it.)
+    const bool ours = midi.data.begin() == host_block_storage_data;
+    host_output.pop_each([&](const juce::uint8* data, int size) {
+        if (ours && midi.data.size() + size + event_header_bytes > host_block_bytes)
+            return false; // the next block takes it
+        midi.addEvent(data, size, 0);
+        return true;
+    });
+}
+
+void AudioProcessor_Base::add_to_host_output(const juce::MidiMessage& message)
+{
+    bool fits = false;
+    {
+        const std::lock_guard<std::mutex> turn(host_output_write_lock);
+        fits = host_output.push(message.getRawData(), message.getRawDataSize());
+    }
+    if (!fits)
+    {
+        ++host_output_lost;
+        overflow_report.triggerAsyncUpdate();
+    }
+}
+
+//==============================================================================
+// The "Host MIDI" thread
+
+void AudioProcessor_Base::start_host_midi()
+{
+    if (host_midi_thread != nullptr || app == nullptr)
+        return;
+    host_midi_thread = std::make_unique<Host_Midi_Thread>(*this);
+    host_midi_thread->startThread();
+    block_engine = dynamic_cast<nep_midi::MIDIProcessor*>(app->get_midi_proc());
+    if (auto* params = dynamic_cast<nep_midi::Parameters*>(app->get_params()))
+        params->set_host_change_queue(this);
+}
+
+void AudioProcessor_Base::stop_host_midi()
+{
+    if (host_midi_thread == nullptr)
+        return;
+    if (app != nullptr)
+        if (auto* params = dynamic_cast<nep_midi::Parameters*>(app->get_params()))
+            params->set_host_change_queue(nullptr);
+    block_engine = nullptr;
+    host_midi_thread->signalThreadShouldExit();
+    host_midi_thread->wake.post();
+    host_midi_thread->stopThread(-1);
+    host_midi_thread.reset();
+    overflow_report.cancelPendingUpdate();
+}
+
+void AudioProcessor_Base::Host_Midi_Thread::run()
+{
+    while (!threadShouldExit())
+    {
+        wake.wait();
+        if (!threadShouldExit())
+            owner.run_host_input();
+    }
+}
+
+void AudioProcessor_Base::run_host_input()
+{
+    auto* engine = app != nullptr ? dynamic_cast<nep_midi::MIDIProcessor*>(app->get_midi_proc()) : nullptr;
+    auto* params = app != nullptr ? dynamic_cast<nep_midi::Parameters*>(app->get_params()) : nullptr;
+    Host_Event e;
+    while (host_input.pop(e))
+    {
+        if (e.kind == Host_Event::parameter)
+        {
+            if (params != nullptr)
+                params->apply_host_change(e.host_index, e.value);
+        }
+        else if (engine != nullptr)
+        {
+            forward_host_message(*engine, juce::MidiMessage(e.bytes.data(), e.size));
+        }
+    }
+    if (host_input_lost.load() > 0)
+        overflow_report.triggerAsyncUpdate();
+}
+
+void AudioProcessor_Base::Overflow_Report::handleAsyncUpdate()
+{
+    auto* engine =
+        owner.app != nullptr ? dynamic_cast<nep_midi::MIDIProcessor*>(owner.app->get_midi_proc()) : nullptr;
+    const std::pair<std::atomic<int>*, const char*> counts[] = {
+        { &owner.host_input_lost, host_input_full_text }, { &owner.host_output_lost, host_output_full_text }
+    };
+    for (const auto& [count, text] : counts)
+        if (const int lost = count->exchange(0); lost > 0 && engine != nullptr)
+            engine->add_monitor_message(text + juce::String(lost), true, true);
+}
+
+//==============================================================================
+// Forwarding
 
 void AudioProcessor_Base::forward_host_midi(nep_midi::MIDIProcessor& engine, const juce::MidiBuffer& midi)
 {
     if (!engine.get_settings().midi_thru.load())
         return;
-
     for (const auto event : midi)
-    {
-        const auto message = event.getMessage();
-        // Only messages that reach the monitor need their bytes copied.
-        const auto bytes = [&message] {
-            const auto* d = message.getRawData();
-            return std::vector<juce::uint8>(d, d + message.getRawDataSize());
-        };
-        const int channel = message.getChannel();
-
-        if (message.isNoteOnOrOff())
-        {
-            const juce::String state = message.isNoteOn() ? "on" : "off";
-            engine.add_monitor_message(false, bytes(), {},
-                                       "Host: Note Ch." + juce::String(channel) + ": " + state + " " +
-                                           juce::String(message.getNoteNumber()) + " " +
-                                           juce::String(message.getVelocity()));
-            engine.output_note_msg(0, message, true);
-        }
-        else if (message.isController() && engine.is_host_midi())
-        {
-            engine.handleIncomingMidiMessage(nullptr, message);
-        }
-        else if (message.isController())
-        {
-            const int cc = message.getControllerNumber();
-            const int value = message.getControllerValue();
-            const juce::String text =
-                "Host: CC Ch." + juce::String(channel) + ": " + juce::String(cc) + " " + juce::String(value);
-            if (engine.take_history_match(channel, cc, value))
-            {
-                engine.add_monitor_message(true, bytes(), {}, text + " (from synth, not sent)");
-                continue;
-            }
-            engine.add_monitor_message(true, bytes(), {}, text);
-            if (cc == 0)
-                engine.set_host_bank_msb(value);
-            else if (cc == 32)
-                engine.set_host_bank_lsb(value);
-            else
-                engine.output_cc_msg(0, message, true, false, "", true);
-        }
-        else if (message.isProgramChange())
-        {
-            engine.set_prog_change(channel, message.getProgramChangeNumber(), false, true);
-        }
-        else if (message.isAftertouch() || message.isChannelPressure() || message.isPitchWheel())
-        {
-            engine.output_cc_msg(0, message, true, false, "Host: ", true);
-        }
-        else if (message.isMidiClock())
-        {
-            engine.output_raw_msg(0, message);
-        }
-    }
+        forward_host_message(engine, event.getMessage());
 }
 
-void AudioProcessor_Base::add_to_host_output(const juce::MidiMessage& message)
+void AudioProcessor_Base::forward_host_message(nep_midi::MIDIProcessor& engine,
+                                               const juce::MidiMessage& message)
 {
-    const juce::ScopedLock lock(host_output_lock);
-    host_output.addEvent(message);
+    const auto bytes = [&message] {
+        const auto* d = message.getRawData();
+        return std::vector<juce::uint8>(d, d + message.getRawDataSize());
+    };
+    const int channel = message.getChannel();
+
+    if (message.isNoteOnOrOff())
+    {
+        const juce::String state = message.isNoteOn() ? "on" : "off";
+        engine.add_monitor_message(false, bytes(), {},
+                                   "Host: Note Ch." + juce::String(channel) + ": " + state + " " +
+                                       juce::String(message.getNoteNumber()) + " " +
+                                       juce::String(message.getVelocity()));
+        engine.output_note_msg(0, message, true);
+    }
+    else if (message.isController() && engine.is_host_midi())
+    {
+        engine.handleIncomingMidiMessage(nullptr, message);
+    }
+    else if (message.isController())
+    {
+        const int cc = message.getControllerNumber();
+        const int value = message.getControllerValue();
+        const juce::String text =
+            "Host: CC Ch." + juce::String(channel) + ": " + juce::String(cc) + " " + juce::String(value);
+        if (engine.take_history_match(channel, cc, value))
+        {
+            engine.add_monitor_message(true, bytes(), {}, text + " (from synth, not sent)");
+            return;
+        }
+        engine.add_monitor_message(true, bytes(), {}, text);
+        if (cc == 0)
+            engine.set_host_bank_msb(value);
+        else if (cc == 32)
+            engine.set_host_bank_lsb(value);
+        else
+            engine.output_cc_msg(0, message, true, false, "", true);
+    }
+    else if (message.isProgramChange())
+    {
+        engine.set_prog_change(channel, message.getProgramChangeNumber(), false, true);
+    }
+    else if (message.isAftertouch() || message.isChannelPressure() || message.isPitchWheel())
+    {
+        engine.output_cc_msg(0, message, true, false, "Host: ", true);
+    }
+    else if (message.isMidiClock())
+    {
+        engine.output_raw_msg(0, message);
+    }
 }
 
 void AudioProcessor_Base::handleAsyncUpdate()
@@ -278,9 +439,23 @@ AudioProcessorEditor_Base::~AudioProcessorEditor_Base()
     auto* set = app != nullptr ? app->get_presets() : nullptr;
     if (auto* temp = set != nullptr ? set->get_temp_preset(0) : nullptr)
     {
-        temp->get_data().vals.clear();
-        temp->get_data().text_vals.clear();
-        temp->save_gui(0, false, true);
+        // A patch fetched meanwhile fills the temporary patch on the MIDI input thread: it waits,
+        // and is not mixed with the editor's state.
+        auto* params = dynamic_cast<nep_midi::Parameters*>(app->get_params());
+        {
+            std::unique_lock<std::recursive_mutex> hold;
+            if (params != nullptr)
+                hold = params->hold_patch_values();
+            temp->get_data().vals.clear();
+            temp->get_data().text_vals.clear();
+            temp->save_gui(0, false, false);
+        }
+        // The patch holds what the editor shows: the dirty state follows.
+        if (params != nullptr)
+        {
+            params->clear_data_edits();
+            params->update_dirty_state(true, nullptr);
+        }
     }
 }
 

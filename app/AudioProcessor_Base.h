@@ -1,7 +1,14 @@
 #pragma once
 
+#include "midi/engine/AudioThreadQueues.h"
+#include "midi/params/Parameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <mutex>
 
 namespace nep_midi
 {
@@ -24,9 +31,15 @@ class AudioApp_Base;
 
 /** The audio processor that the standalone holder or a plug-in host drives. It owns the
     application object, forwards host MIDI to the synth and hands queued messages back to the
-    host. Message thread, except `processBlock` (audio thread). The host output queue is
-    written from any thread and drained by the audio thread under its own lock. */
-class AudioProcessor_Base : public juce::AudioProcessor, public juce::AsyncUpdater
+    host. Message thread, except `processBlock` (audio thread) and the "Host MIDI" thread.
+
+    The audio thread never waits nor allocates: what a block brings for the synth and the host's
+    parameter changes are copied into `host_input` and handled on the "Host MIDI" thread; the
+    messages for the host wait in `host_output`, written by the other threads (taking turns under
+    `host_output_write_lock`) and read by the audio thread without a lock. */
+class AudioProcessor_Base : public juce::AudioProcessor,
+                            public juce::AsyncUpdater,
+                            private nep_midi::Parameters::Host_Change_Queue
 {
 public:
     static constexpr const char* product_name = "Tonvane-Derid";
@@ -59,15 +72,26 @@ public:
     virtual void set_capabilities() {}
     virtual void init_app(bool unused) {}
 
-    /** Queues a message for the host; any thread. */
+    /** Queues a message for the host; any thread but the audio thread. A message that does not
+        fit is counted and reported on the message thread. */
     void add_to_host_output(const juce::MidiMessage& message);
 
     void set_current_program(int n) { current_program = n; }
     AudioApp_Base* get_app() const { return app.get(); }
 
     /** Passes MIDI from the host on to the synth (when MIDI thru is on); a controller change that
-        echoes one received from the synth within 499 ms is logged and not sent. Audio thread. */
+        echoes one received from the synth within 499 ms is logged and not sent. The "Host MIDI"
+        thread, for the blocks' MIDI. */
     static void forward_host_midi(nep_midi::MIDIProcessor& engine, const juce::MidiBuffer& midi);
+    /** One message of `forward_host_midi`, MIDI thru taken as on. */
+    static void forward_host_message(nep_midi::MIDIProcessor& engine, const juce::MidiMessage& message);
+
+    /** The monitor lines that tell of messages lost to a full queue. */
+    static constexpr const char* host_input_full_text =
+        "Host MIDI: messages from the host lost, queue full: ";
+    static constexpr const char* host_output_full_text = "Host MIDI: messages to the host lost, queue full: ";
+    /** Bytes of the host's MIDI buffer a block may fill (its own events and ours). */
+    static constexpr int host_block_bytes = 65536;
 
     //==============================================================================
     // Plug-in state: listeners told after a host state (or the reopen check) was applied.
@@ -93,8 +117,67 @@ protected:
     /** Ports reopened and the stored patch sent again, when the synth port is not open. */
     void reopen_check();
 
-    juce::CriticalSection host_output_lock;
-    juce::MidiMessageSequence host_output;
+    // The audio block and the "Host MIDI" thread ---------------------------------------------
+    /** One message of a block, or one parameter change of the host. */
+    struct Host_Event
+    {
+        enum Kind : juce::uint8
+        {
+            midi,
+            parameter
+        };
+        Kind kind = midi;
+        juce::uint8 size = 0;
+        std::array<juce::uint8, 3> bytes{};
+        int host_index = 0;
+        float value = 0.0f;
+    };
+    /** Runs what the audio thread queued. */
+    class Host_Midi_Thread : public juce::Thread
+    {
+    public:
+        explicit Host_Midi_Thread(AudioProcessor_Base& p) : juce::Thread("Host MIDI"), owner(p) {}
+        void run() override;
+        nep_midi::Wake_Signal wake;
+
+    private:
+        AudioProcessor_Base& owner;
+    };
+    /** Tells the monitor and the log on the message thread how many messages a full queue lost. */
+    class Overflow_Report : public juce::AsyncUpdater
+    {
+    public:
+        explicit Overflow_Report(AudioProcessor_Base& p) : owner(p) {}
+        void handleAsyncUpdate() override;
+
+    private:
+        AudioProcessor_Base& owner;
+    };
+
+    void start_host_midi();
+    void stop_host_midi();
+    // Parameters::Host_Change_Queue: the host's parameter changes off the message thread.
+    void take(int host_index, float normalised) override;
+    /** Audio thread: the block's messages for the synth into `host_input`. */
+    void take_host_block(const juce::MidiBuffer& midi);
+    /** Audio thread: the waiting messages for the host into the block's buffer. */
+    void give_host_output(juce::MidiBuffer& midi);
+    /** "Host MIDI" thread: forwards and applies what the blocks brought. */
+    void run_host_input();
+
+    nep_midi::Bounded_Queue<Host_Event, 4096> host_input;
+    std::atomic<int> host_input_lost{ 0 };
+    std::atomic<nep_midi::MIDIProcessor*> block_engine{ nullptr }; // set while the thread runs
+    std::unique_ptr<Host_Midi_Thread> host_midi_thread;
+    std::mutex host_output_write_lock; // never taken by the audio thread
+    nep_midi::Message_Fifo<65536> host_output;
+    std::atomic<int> host_output_lost{ 0 };
+    /** Storage made for the host's buffer: handed over in exchange for the host's own the first
+        time a block has messages for the host, so that no block grows the buffer. */
+    juce::MidiBuffer host_block_storage;
+    const juce::uint8* host_block_storage_data = nullptr;
+    Overflow_Report overflow_report{ *this };
+
     std::unique_ptr<AudioApp_Base> app;
     int current_program = 0;
 

@@ -81,8 +81,15 @@ void MIDIProcessor::send_preset_sysex_later(const nep_midi::Sysex_Buffer& image,
 {
     if (image.get_data() == nullptr || image.size <= 0)
         return;
+    queue_image({ image.get_data(), image.get_data() + image.size }, category, slot);
+}
+
+void MIDIProcessor::queue_image(std::vector<juce::uint8> image, int category, int slot)
+{
+    if (image.empty())
+        return;
     Queued_Send send;
-    send.image.assign(image.get_data(), image.get_data() + image.size);
+    send.image = std::move(image);
     send.category = category;
     send.slot = slot;
     std::lock_guard<std::mutex> guard(send_lock);
@@ -126,8 +133,7 @@ void MIDIProcessor::send_batch_patch()
         nep_midi::MIDIProcessor::send_batch_patch();
         return;
     }
-    if (auto* image = edited_patch_image())
-        send_preset_sysex_later(*image, -1, -1);
+    queue_image(edited_patch_image(), -1, -1);
     listeners.call([](Listener& l) { l.midi_update_needs_send(false); });
 }
 
@@ -202,11 +208,11 @@ void MIDIProcessor::stop_send_thread()
     sysex->set_transfer_abort(false);
 }
 
-const nep_midi::Sysex_Buffer* MIDIProcessor::edited_patch_image()
+std::vector<juce::uint8> MIDIProcessor::edited_patch_image()
 {
     auto* patch = presets != nullptr ? presets->get_temp_preset(0) : nullptr;
     if (patch == nullptr)
-        return nullptr;
+        return {};
     int instance = parameters != nullptr ? parameters->get_engine_state().current_instance.load() : -1;
     // Before any part was selected the values are those of the synth's one patch image.
     if (instance < 0)
@@ -216,13 +222,19 @@ const nep_midi::Sysex_Buffer* MIDIProcessor::edited_patch_image()
     const nep_midi::Parameters::Stored_Values kept(parameters);
     patch->save_gui(instance, false, false);
     kept.restore();
-    return patch->to_sysex(false, true) >= 0 ? &patch->get_sysex_buf() : nullptr;
+    if (patch->to_sysex(false, true) < 0)
+        return {};
+    const auto& image = patch->get_sysex_buf();
+    if (image.get_data() == nullptr || image.size <= 0)
+        return {};
+    return { image.get_data(), image.get_data() + image.size };
 }
 
 void MIDIProcessor::send_edited_patch()
 {
-    if (auto* image = edited_patch_image())
-        send_preset_sysex(*image, -1, -1);
+    // On the send thread, so that it goes to the synth whole, never between the messages of a
+    // batch still going out.
+    queue_image(edited_patch_image(), -1, -1);
 }
 
 void MIDIProcessor::fetch_full_synth_state(bool skip)

@@ -90,7 +90,8 @@ public:
 protected:
     void timerCallback(int id) override;
     /** The automatic send: the editor's values go into the store's temporary patch, whose image
-        is built and sent to the synth's edit slot. Nothing without a patch store. */
+        is built and queued for the synth's edit slot on the send thread, behind the batches and
+        sends before it. Nothing without a patch store. */
     void send_edited_patch() override;
     /** Batches go out on the send thread, behind the sends queued before them; a message sent
         while batches wait goes behind them. */
@@ -121,9 +122,12 @@ private:
         Send_Batch messages;
     };
 
-    /** The temporary patch filled with the editor's values and its image built; null without
-        a patch store or an image. Message thread. */
-    const nep_midi::Sysex_Buffer* edited_patch_image();
+    /** The temporary patch filled with the editor's values and a copy of its image, made while
+        the patch values are held (a fetch on the input thread may refill the patch as soon as
+        they are let go); empty without a patch store or an image. Message thread. */
+    std::vector<juce::uint8> edited_patch_image();
+    /** Queues an image for the send thread; a newer image replaces one still waiting last. */
+    void queue_image(std::vector<juce::uint8> image, int category, int slot);
     void queue_send(Queued_Send send); // under send_lock
     void run_queued_sends();
     void stop_send_thread();

@@ -526,10 +526,16 @@ bool Sysex_Processor::upload_sysex_buf(int image_type, int image_index, bool fro
     if (info != nullptr)
     {
         // Without an image the patch goes: the slot's, the temporary or the current one of the
-        // store, its image built afresh; without a store the registered image.
-        const juce::uint8* bytes = image.empty() ? info->get_data() : image.data();
-        int length = image.empty() ? info->size : (int) image.size();
-        if (image.empty())
+        // store, its image built afresh; without a store the registered image. A fetch refills
+        // those on the input thread: what goes is copied while the patch values are held.
+        Bytes copy = image;
+        if (copy.empty())
+        {
+            std::unique_lock<std::recursive_mutex> held;
+            if (auto* params = get_parameters())
+                held = params->hold_patch_values();
+            const juce::uint8* bytes = info->get_data();
+            int length = info->size;
             if (auto* store = get_patch_store())
             {
                 auto* patch = from_slot ? store->get(slot, false, true, false)
@@ -540,9 +546,12 @@ bool Sysex_Processor::upload_sysex_buf(int image_type, int image_index, bool fro
                     length = patch->get_sysex_buf().size;
                 }
             }
+            if (bytes != nullptr && length > 0)
+                copy.assign(bytes, bytes + length);
+        }
         const int target = dest != -1 ? dest : slot;
-        if (length == info->size)
-            ok = send_patch(bytes, length, true, target, burn_request && burn_allowed);
+        if ((int) copy.size() == info->size)
+            ok = send_patch(copy.data(), (int) copy.size(), true, target, burn_request && burn_allowed);
     }
     finish_transfer();
     upload_ok = ok;

@@ -9,8 +9,10 @@
 #       text decoded within their bytes) and the tuning page, each also as the program runs them.
 #   scripts/test_sanitized.sh thread [FILE...]      ThreadSanitizer, in build-tsan/: the
 #       engine's tests that run threads (the arpeggiator's tick, the patch send thread, MIDI
-#       input with the tuning dumps it receives, the slot loader and the slot file writer). A
-#       race report fails its test.
+#       input with the tuning dumps it receives, the slot loader and the slot file writer), and
+#       program tests whose patches are fetched from the synth on the MIDI input thread (every
+#       start's fetch, a plug-in's editor closed while a fetched patch lands). A race report
+#       fails its test.
 #
 # FILE: test files below tests/ (e.g. midi/files/HostileFilesTest.cpp) run instead of the
 # mode's own list. The shared code and the JUCE modules are compiled again for each mode (the
@@ -39,7 +41,9 @@ thread)
            midi/engine/MIDIProcessorOutputTest.cpp midi/engine/MIDIProcessorTest.cpp
            midi/engine/PagedTableTest.cpp midi/files/PresetLoaderTaskTest.cpp
            midi/files/SlotFileWriterTest.cpp midi/sysex/SysexProcessorIncomingTest.cpp
-           derid/DeridMIDIProcessorTest.cpp)
+           derid/DeridMIDIProcessorTest.cpp
+           program/ProgramStartTest.cpp program/XYPadTest.cpp program/StatusBarTest.cpp
+           program/PluginEditorTest.cpp)
     ;;
 *)
     echo "usage: $0 [address|thread] [test file below tests/ ...]" >&2

@@ -86,9 +86,14 @@ void MainGUI_Base::select_current_preset()
 void MainGUI_Base::take_host_values()
 {
     if (auto* params = collection())
+    {
+        // A patch fetched meanwhile sets the values and then the host's, holding the patch
+        // values: taken here whole, before it or after it, never its values half undone.
+        const auto hold = params->hold_patch_values();
         for (int i = 0; i < params->get_num_params(); ++i)
             if (auto* p = params->get_param(i); p != nullptr && p->host_param != nullptr)
                 take_host_value(*p);
+    }
 
     select_current_preset();
     auto* editor = get_app() != nullptr ? get_app()->getActiveEditor() : nullptr;

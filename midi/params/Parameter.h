@@ -381,7 +381,7 @@ public:
     Dirty_Share dirty_share; // the collection's count this parameter adds to while dirty
     Atomic_Field<bool> dirty{false};
     Atomic_Field<bool> awaiting_update{false};
-    bool repaint_pending = false;
+    Atomic_Field<bool> repaint_pending{false}; // set on any thread; the message thread repaints the control
     Atomic_Field<bool> update_from_midi{false};
     Atomic_Field<int> midi_gen{0};
     Atomic_Field<int> ui_set_val{unset_value};

@@ -178,9 +178,26 @@ public:
         fields; the fields call it themselves. Any thread. */
     void count_value_change(Parameter& p) noexcept;
 
-    // juce::AudioProcessorListener
+    // juce::AudioProcessorListener. A change that arrives off the message thread (the audio
+    // thread's, in a host) goes to the host change queue when one is set; otherwise, and on the
+    // message thread, it is applied at once.
     void audioProcessorParameterChanged(juce::AudioProcessor* processor, int host_index,
                                         float normalised) override;
+
+    /** Takes host changes off the audio thread: `take` copies one and returns at once, never
+        waiting nor allocating; the thread that empties the queue applies each change with
+        `apply_host_change`. */
+    class Host_Change_Queue
+    {
+    public:
+        virtual ~Host_Change_Queue() = default;
+        virtual void take(int host_index, float normalised) = 0;
+    };
+    /** Set and cleared on the message thread while no host change arrives. */
+    void set_host_change_queue(Host_Change_Queue* queue) { host_change_queue = queue; }
+    /** A host's change of a host slot, on the thread that takes it: the value is set (an echo of
+        a value written to the host is recognised) and, unless an echo, sent. */
+    void apply_host_change(int host_index, float normalised);
     void audioProcessorChanged(juce::AudioProcessor* /*processor*/, const ChangeDetails& /*details*/) override
     {
     }
@@ -526,6 +543,7 @@ public:
     static int host_map_calls;
 
     std::vector<Parameter*> host_params; // by host index
+    std::atomic<Host_Change_Queue*> host_change_queue{ nullptr };
     int host_reserve = 0;                // 0 means 32
     bool reserve_slots = true;
     bool host_map_built = false;

@@ -295,6 +295,21 @@ bool Parameters::update_host(Parameter& p, int value, bool force, bool gesture, 
 //==============================================================================
 void Parameters::audioProcessorParameterChanged(juce::AudioProcessor*, int host_index, float normalised)
 {
+    // The echo of a write this thread is making to the host is taken at once, as on the
+    // message thread.
+    auto* queue = host_change_queue.load();
+    const auto* p = get_host_param(host_index);
+    if (queue != nullptr && !juce::MessageManager::existsAndIsCurrentThread() &&
+        (p == nullptr || p->host_ptr.load() != this_thread()))
+    {
+        queue->take(host_index, normalised);
+        return;
+    }
+    apply_host_change(host_index, normalised);
+}
+
+void Parameters::apply_host_change(int host_index, float normalised)
+{
     auto* found = get_host_param(host_index);
     if (found == nullptr || !takes_host_values(*found))
         return;

@@ -73,11 +73,8 @@ void Parameters::update_ui(bool awaiting_only)
             if (auto* ci = p.get_control_interface())
                 ci->ci_update_xy(ci, value);
         }
-        if (p.control != nullptr && p.repaint_pending)
-        {
+        if (p.repaint_pending.exchange(false) && p.control != nullptr && p.control->isVisible())
             p.control->repaint();
-            p.repaint_pending = false;
-        }
     }
 }
 

@@ -73,17 +73,20 @@ int Preset::load_gui(const LoadGUIOptions& options, bool)
         }
         hold.unlock();
 
+        // The controls of macro and modulation destinations show the patch's assignments: the
+        // model marks them, and the message thread repaints those that are showing. This may run
+        // on the MIDI input thread, which reads no widget.
+        bool marked = false;
         for (const auto& owned : m_params->get_params())
         {
             auto* p = owned.get();
-            if (p == nullptr || p->control == nullptr || !p->control->isVisible())
-                continue;
-            if (p->macro_dest_index == -1 && p->mod_dest_index == -1)
+            if (p == nullptr || (p->macro_dest_index == -1 && p->mod_dest_index == -1))
                 continue;
             p->repaint_pending = true;
-            if (auto* midi = m_params->get_midi_processor())
-                midi->set_ui_needs_update(true);
+            marked = true;
         }
+        if (auto* midi = m_params->get_midi_processor(); midi != nullptr && marked)
+            midi->set_ui_needs_update(true);
     }
 
     if (auto* listener = options.preset_listener)

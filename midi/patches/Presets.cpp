@@ -80,17 +80,21 @@ void Presets::set_num(int max_size_, int banks, int writable_banks)
 
 void Presets::rebuild_names() const
 {
+    // Cleared first: a rename while the names are read marks the cache again.
+    names_dirty = false;
     name_cache.clear();
     for (const auto& s : slots)
         name_cache.add(s->get_name(false, true));
-    names_dirty = false;
 }
 
 void Presets::set_update_hashes(bool now)
 {
     names_dirty = true;
     if (now)
+    {
+        const std::lock_guard<std::recursive_mutex> hold(slot_lock);
         rebuild_names();
+    }
 }
 
 juce::String Presets::get_bank_name(int bank) const

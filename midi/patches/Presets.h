@@ -7,6 +7,7 @@
 #include "midi/patches/Preset.h"
 #include "midi/patches/PresetAttributes.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -225,7 +226,9 @@ private:
     int version = 1;
     std::array<std::unique_ptr<Preset>, 2> temp;
     std::unique_ptr<Preset> restored_state;
-    mutable bool names_dirty = true;
+    // Set on any thread (a patch renamed by a fetch on the MIDI input thread, by the loader
+    // thread); the cache is read and rebuilt under `slot_lock`.
+    mutable std::atomic<bool> names_dirty{ true };
     mutable juce::StringArray name_cache;
     std::unique_ptr<Preset_CustomAttributes> attributes;
     Preset_CustomAttributes* borrowed_attributes = nullptr;

@@ -40,6 +40,22 @@ juce::String hex_byte(int b)
 {
     return "0x" + juce::String::toHexString(b).paddedLeft('0', 2).toUpperCase();
 }
+
+/** The double-click targets belong to the controls: set on the message thread, also when a
+    patch arrives on the MIDI input thread. */
+void update_doubleclick_on_message_thread(MIDIProcessor& engine)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        engine.update_doubleclick();
+        return;
+    }
+    auto watch = engine.get_alive_watch();
+    juce::MessageManager::callAsync([&engine, watch] {
+        if (!watch.expired())
+            engine.update_doubleclick();
+    });
+}
 } // namespace
 
 //==============================================================================
@@ -134,16 +150,16 @@ void Sysex_Processor::fetch_complete(Preset* patch, const juce::String& name,
         options.force_changed = true;
         options.reset_preset_val = true;
         patch->load_gui(options);
+        // The host's values follow before the patch values are let go: an editor opened
+        // meanwhile takes the host's values, never the old ones beside the new patch.
+        if (midi != nullptr)
+            midi->update_host_all();
+        const auto patch_name = patch->get_name(false, true);
         if (held.owns_lock())
             held.unlock();
-        const auto patch_name = patch->get_name(false, true);
         listeners.call([&patch_name](Listener& l) { l.sl_set_preset_name(patch_name); });
-        if (midi != nullptr)
-        {
-            midi->update_host_all();
-            if (midi->get_setting_int("dc_mode", 0) == 3)
-                midi->update_doubleclick();
-        }
+        if (midi != nullptr && midi->get_setting_int("dc_mode", 0) == 3)
+            update_doubleclick_on_message_thread(*midi);
         return;
     }
 

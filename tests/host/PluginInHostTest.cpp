@@ -10,6 +10,7 @@
 #include "gui/main/PatchInfoDisplay.h"
 #include "gui/setup/Setup.h"
 #include "midi/params/Parameter.h"
+#include "support/AudioThreadWatch.h"
 #include "support/DeridTable.h"
 #include "support/FakeMIDIDevices.h"
 #include "support/MIDIBridge.h"
@@ -26,11 +27,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace
@@ -43,6 +46,10 @@ constexpr const char* synth_port = "VURARAZEVI DR";
 constexpr const char* cutoff = "/filter1/cutoff";
 constexpr int cutoff_max = 1024;
 constexpr size_t cutoff_image_offset = 306;
+// Another knob of the page, values 0..1024, NRPN 64/41 with 14 bits.
+constexpr const char* resonance = "/filter1/res";
+constexpr float resonance_max = 1024.0f;
+constexpr const char* drive = "/filter1/drive";
 
 /** The four controllers of the cutoff's NRPN on channel 1 for a value. */
 std::vector<std::vector<juce::uint8>> cutoff_nrpn(int value)
@@ -50,6 +57,15 @@ std::vector<std::vector<juce::uint8>> cutoff_nrpn(int value)
     const int midi = value * 8;
     return { { 0xB0, 0x63, 64 },
              { 0xB0, 0x62, 40 },
+             { 0xB0, 0x06, (juce::uint8)(midi >> 7) },
+             { 0xB0, 0x26, (juce::uint8)(midi & 0x7f) } };
+}
+
+std::vector<std::vector<juce::uint8>> resonance_nrpn(int value)
+{
+    const int midi = value * 8;
+    return { { 0xB0, 0x63, 64 },
+             { 0xB0, 0x62, 41 },
              { 0xB0, 0x06, (juce::uint8)(midi >> 7) },
              { 0xB0, 0x26, (juce::uint8)(midi & 0x7f) } };
 }
@@ -757,77 +773,147 @@ TEST_F(Plugin_In_Host, AControllerReachesTheLiveEditorAndAReopenedOneShowsWhatCa
     EXPECT_GT(differing_pixels(at_open_value, at_closed_value), 0);
 }
 
-TEST_F(Plugin_In_Host, SilentBlocksOnAnAudioThreadKeepWithinTheirBuffer)
+TEST_F(Plugin_In_Host, TheAudioThreadNeitherAllocatesNorWaitsWhileTheSynthStreamsAndTheWindowWorks)
 {
-    Program::write_start_settings(user_settings());
+    if (!audio_thread_watch::available())
+        GTEST_SKIP() << "a sanitizer brings an allocator of its own";
+    // The host's notes and controllers go on to the synth.
+    const auto options = user_settings({ { "midi_thru", true } });
+    const auto knob = control_area(drive, options);
+    ASSERT_FALSE(knob.isEmpty());
+    Program::write_start_settings(options);
     ASSERT_NO_FATAL_FAILURE(load());
     ASSERT_NO_FATAL_FAILURE(open_editor());
+    // The plug-in's code is watched, not this host's own on the same thread. Two locks are the
+    // toolkit's own: its wrapper tells a parameter's listeners under that parameter's lock, on
+    // whichever thread changes it (the window's too, for a value from the synth), and it answers
+    // which thread is its message thread under a lock held for that one comparison.
+    ASSERT_TRUE(audio_thread_watch::count_only_code_of(
+        PluginHost::module_of(PluginHost::built_bundle()).getFileName().toRawUTF8(),
+        { "_ZN4juce23AudioProcessorParameter34sendValueChangedMessageToListenersEf",
+          "_ZN4juce23AudioProcessorParameter18beginChangeGestureEv",
+          "_ZN4juce23AudioProcessorParameter16endChangeGestureEv",
+          "_ZNK4juce14MessageManager22isThisTheMessageThreadEv",
+          "_ZN4juce14MessageManager24existsAndIsCurrentThreadEv" }));
+    auto* streamed = host_parameter(cutoff);
+    auto* automated = host_parameter(resonance);
+    ASSERT_NE(streamed, nullptr);
+    ASSERT_NE(automated, nullptr);
+    // The synth's first controller brings the one full fetch after the start-up; it passes first.
+    const int fetches = emulator.stats().fetches;
+    synth_turns_cutoff(1);
+    ASSERT_TRUE(run_until([&] { return emulator.stats().fetches > fetches; }));
+    ASSERT_TRUE(wait_for_quiet_link());
 
-    constexpr int blocks = 10000;
-    const double buffer_ms = 1000.0 * PluginHost::block_size / PluginHost::sample_rate;
+    // What the host plays into the blocks, one pattern of 16 blocks: a note, a controller, the
+    // note's end. Made here: building a buffer allocates.
+    constexpr int pattern_length = 16;
+    std::array<juce::MidiBuffer, pattern_length> pattern;
+    pattern[0].addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100), 0);
+    pattern[4].addEvent(juce::MidiMessage::controllerEvent(1, 1, 64), 10);
+    pattern[8].addEvent(juce::MidiMessage::noteOff(1, 60), 20);
+    // Every 128th block the host moves the resonance.
+    constexpr int automation_every = 128;
+    auto automation_value = [](int block) { return (block / automation_every) % 1025; };
 
-    // An audio device's thread, ten times faster than real time.
-    class Audio_Thread : public juce::Thread
-    {
-    public:
-        Audio_Thread(PluginHost& h, double period_ms) : juce::Thread("audio"), host(h), period(period_ms) {}
-        void run() override
-        {
-            // Paced by sleeping: a thread of real-time priority must not spin.
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < blocks && !threadShouldExit(); ++i)
+    constexpr int warm_up_blocks = 512;
+    constexpr int blocks = 5000;
+    constexpr int streamed_values = 400;
+    std::atomic<int> blocks_run{ 0 };
+    std::atomic<bool> warm{ false }, stream_done{ false }, audio_done{ false };
+    int notes_played = 0, last_automated = -1;
+    audio_thread_watch::Figures figures;
+
+    // The audio thread. The host's own buffers reach their size in the first blocks.
+    std::thread audio([&] {
+        auto run_block = [&](int block, bool watch) {
+            const bool automates = block % automation_every == automation_every / 2;
+            if (automates)
             {
-                const double cpu_start = thread_cpu_ms();
-                longest = std::max(longest.load(), host.process_block());
-                longest_cpu = std::max(longest_cpu.load(), thread_cpu_ms() - cpu_start);
-                std::this_thread::sleep_until(start +
-                                              std::chrono::duration<double, std::milli>((i + 1) * period));
+                last_automated = automation_value(block);
+                automated->setValue((float) last_automated / resonance_max);
             }
-            done = true;
-        }
-        static double thread_cpu_ms()
+            // A block that carries a parameter change takes the toolkit's lock of that
+            // parameter, which the window's thread takes too: its locks are not recorded.
+            std::optional<audio_thread_watch::Watched> watched;
+            if (watch)
+                watched.emplace(!automates);
+            host.process_block(pattern[(size_t) (block % pattern_length)]);
+        };
+        int block = 0;
+        for (; block < warm_up_blocks; ++block)
+            run_block(block, false);
+        audio_thread_watch::start();
+        warm = true;
+        for (int run = 0; run < blocks || !stream_done; ++run, ++block)
         {
-            timespec t{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-            return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
+            run_block(block, true);
+            notes_played += block % pattern_length == 0 ? 1 : 0;
+            blocks_run = run + 1;
+            std::this_thread::yield();
         }
-        PluginHost& host;
-        const double period;
-        std::atomic<double> longest{ 0.0 };
-        // The block's own time on the processor, without the time other programs had it.
-        std::atomic<double> longest_cpu{ 0.0 };
-        std::atomic<bool> done{ false };
-    } audio(host, buffer_ms / 10);
-
-    // The synth streams controller changes meanwhile, about a thousand a second.
-    std::atomic<bool> streaming{ true };
-    int streamed = 0;
-    std::thread stream([&] {
-        while (streaming)
-        {
-            send_cutoff_nrpn(streamed++ % (cutoff_max + 1));
-            std::this_thread::sleep_for(std::chrono::milliseconds(4));
-        }
+        figures = audio_thread_watch::stop();
+        audio_done = true;
     });
 
-    juce::Thread::RealtimeOptions realtime;
-    realtime.priority = 8;
-    const bool realtime_granted = audio.startRealtimeThread(realtime);
-    if (!realtime_granted)
-        audio.startThread(juce::Thread::Priority::highest);
-    const bool finished = run_messages_until([&] { return audio.done.load(); }, 120000);
-    streaming = false;
-    stream.join();
-    audio.stopThread(10000);
+    // The synth streams its cutoff knob meanwhile, one value every few blocks.
+    std::thread stream([&] {
+        while (!warm)
+            std::this_thread::yield();
+        for (int k = 1; k <= streamed_values; ++k)
+        {
+            while (blocks_run < k * (blocks / streamed_values) / 2)
+                std::this_thread::yield();
+            send_cutoff_nrpn(k);
+        }
+        stream_done = true;
+    });
 
+    // The window's thread works: the user turns another knob up and down all the while, and the
+    // editor shows the streamed values.
+    const auto centre = knob.getCentre() + host.editor_screen_bounds().getPosition();
+    screen::move_to(centre);
+    drain_messages(50);
+    screen::press();
+    int step = 0;
+    const bool finished = run_messages_until(
+        [&] {
+            screen::move_to(centre + juce::Point<int>(0, 5 * (++step % 8)));
+            return audio_done.load();
+        },
+        120000);
+    screen::release();
+    screen::move_to({ 0, 0 });
+    stream.join();
+    audio.join();
     ASSERT_TRUE(finished);
-    std::printf("%d blocks of %d samples, %d controller changes streamed%s: longest block %.3f ms "
-                "(on the processor %.3f ms; buffer %.3f ms)\n",
-                blocks, PluginHost::block_size, streamed, realtime_granted ? ", real-time thread" : "",
-                audio.longest.load(), audio.longest_cpu.load(), buffer_ms);
-    // The wall time is printed: on shared cores it also counts the time other programs ran.
-    // The block's own processor time is what the plug-in spends, and it must fit the buffer.
-    EXPECT_LT(audio.longest_cpu.load(), buffer_ms);
+
+    std::printf("%d blocks watched, %d notes played, %d cutoff values streamed, %d knob moves: %ld "
+                "allocations, %ld waits, %ld locks shared with other threads\n",
+                blocks_run.load(), notes_played, streamed_values, step, figures.allocations, figures.waits,
+                figures.shared_locks);
+    EXPECT_EQ(figures.allocations, 0);
+    EXPECT_EQ(figures.waits, 0);
+    EXPECT_EQ(figures.shared_locks, 0);
+
+    // What the blocks brought arrived: the host's notes at the synth, the resonance's last value
+    // at the synth, the synth's last cutoff at the host.
+    ASSERT_TRUE(run_until([&] { return host_shows_cutoff(*streamed, streamed_values); }));
+    // The blocks ran faster than a device plays them: what they handed to the "Host MIDI"
+    // thread may still be on its way to the synth on a loaded machine.
+    std::vector<std::vector<juce::uint8>> sent;
+    long note_ons = 0;
+    const bool arrived = run_until([&] {
+        sent = synth.sent_bytes();
+        note_ons = (long) std::count_if(sent.begin(), sent.end(), [](const std::vector<juce::uint8>& m) {
+            return m.size() == 3 && (m[0] & 0xf0) == 0x90 && m[1] == 60 && m[2] > 0;
+        });
+        return note_ons >= notes_played && contains_run(sent, resonance_nrpn(last_automated));
+    });
+    EXPECT_GE(note_ons, notes_played);
+    EXPECT_TRUE(contains_run(sent, resonance_nrpn(last_automated)));
+    ASSERT_TRUE(arrived);
+    ASSERT_TRUE(wait_for_quiet_link());
 }
 
 namespace

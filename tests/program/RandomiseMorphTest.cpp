@@ -14,10 +14,12 @@
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
 #include "support/ProgramRig.h"
+#include "support/ProgramViews.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 
 using tonvane_test::Program;
 using tonvane_test::item_starting;
@@ -127,6 +129,63 @@ TEST(RandomiseMorph, RandInAbsSendsTheChangedDialsAndMarksThePatchEdited)
     }
     EXPECT_TRUE(rand.undo_button.isEnabled());
     ASSERT_TRUE(program.wait_until([patch_panel] { return patch_panel->dirty_shown.load(); }));
+}
+
+TEST(RandomiseMorph, ASoundEditedWhileARandomisationWaitsToGoOutFollowsItToTheSynth)
+{
+    // What the synth takes, in order, with the number of patches it had stored as each came.
+    struct Arrival
+    {
+        juce::MidiMessage message;
+        int uploads;
+    };
+    std::mutex arrivals_lock;
+    std::vector<Arrival> arrivals;
+    Program::Options options;
+    options.settings = { { "auto_send", true } };
+    Program program(options);
+    open_rand_morph(program);
+    auto& rand = *program.window().rand_controls;
+    auto& synth = program.synth();
+    program.device().set_responder([&](const juce::MidiMessage& m) {
+        program.clock().note_activity();
+        synth.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
+        const std::lock_guard<std::mutex> hold(arrivals_lock);
+        arrivals.push_back({ m, (int) synth.stats().uploads });
+    });
+
+    // The send thread is busy with a patch the synth does not answer, until its time-out.
+    auto* image = program.engine().get_sysex().get_sysex_info(1, 0);
+    ASSERT_NE(image, nullptr);
+    synth.add_fault({ tonvane_test::SynthEmulator::Fault::drop, -1, -1, 0, 1 });
+    const int stored = (int) synth.stats().uploads;
+    program.engine().send_preset_sysex_later(*image, -1, -1);
+
+    // The user randomises, then chooses a category, which the synth takes only in a patch.
+    program.click(rand.rand_button);
+    ASSERT_TRUE(program.pick(tonvane_test::status_bar(program).category, 3));
+    program.flush_midi();
+    program.settle();
+
+    std::vector<Arrival> got;
+    {
+        const std::lock_guard<std::mutex> hold(arrivals_lock);
+        got = arrivals;
+    }
+    const auto last_value = std::find_if(got.rbegin(), got.rend(), [](const Arrival& a) {
+        const auto& m = a.message;
+        return m.isController() && (m.getControllerNumber() == nep_midi::cc_nrpn_msb ||
+                                    m.getControllerNumber() == nep_midi::cc_data_msb);
+    });
+    ASSERT_NE(last_value, got.rend());
+    // The randomised values went out whole before the patch with the category was stored.
+    EXPECT_EQ(last_value->uploads, stored);
+    EXPECT_GT((int) synth.stats().uploads, stored);
+    const auto held = synth.image(program.engine().get_sysex().get_edit_slot());
+    auto* category = program.parameter("/patch/category");
+    ASSERT_NE(category, nullptr);
+    ASSERT_GT((int) held.size(), category->sysex_offset);
+    EXPECT_EQ(held[(size_t) category->sysex_offset], 3);
 }
 
 TEST(RandomiseMorph, ThreeUndosRestoreTheValuesEachSendingTheWholePatch)

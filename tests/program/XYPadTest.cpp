@@ -316,7 +316,13 @@ TEST(XYPadProgram, ThePatchTheSynthSendsAfterAMappingLeavesNoMarkOfTheEdit)
     // The synth's patch replaces the edited one: nothing shows as changed any more.
     p.clock().advance(250);
     auto* temp = p.engine().get_patch_store()->get_temp_preset(0);
-    ASSERT_TRUE(p.wait_until([&] { return temp->get_name().trim() == "Slot 3"; }));
+    auto* params = dynamic_cast<nep_midi::Parameters*>(p.app().get_params());
+    ASSERT_NE(params, nullptr);
+    // The fetch renames the patch on the MIDI input thread, under the patch values' lock.
+    ASSERT_TRUE(p.wait_until([&] {
+        const auto hold = params->hold_patch_values();
+        return temp->get_name().trim() == "Slot 3";
+    }));
     p.settle();
     ASSERT_TRUE(p.wait_until([&] { return !store_marked(); }));
     EXPECT_FALSE(p.app().get_params()->is_dirty());

@@ -98,6 +98,8 @@ bool PluginHost::load(const juce::PluginDescription& description)
     plugin->prepareToPlay(sample_rate, block_size);
     audio.setSize(juce::jmax(plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()),
                   block_size);
+    // A host makes its buffers before the first block.
+    midi.ensureSize(8192);
     return true;
 }
 
@@ -113,8 +115,14 @@ void PluginHost::unload()
 
 double PluginHost::process_block()
 {
+    return process_block({});
+}
+
+double PluginHost::process_block(const juce::MidiBuffer& events)
+{
     audio.clear();
     midi.clear();
+    midi.addEvents(events, 0, -1, 0);
     const auto start = juce::Time::getHighResolutionTicks();
     plugin->processBlock(audio, midi);
     return juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - start) * 1000.0;

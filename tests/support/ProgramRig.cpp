@@ -280,6 +280,19 @@ void Program::reopen_editor()
     settle();
 }
 
+void Program::close_editor()
+{
+    holder.reset();
+}
+
+void Program::open_editor()
+{
+    if (holder == nullptr)
+        holder = std::make_unique<Holder_Window>(proc->createEditorIfNeeded());
+    wait_for_window();
+    holder->toFront(true);
+}
+
 void Program::restart()
 {
     restart({});

@@ -100,6 +100,11 @@ public:
     /** Destroys the main window as the application does and has the processor's start-up build
         it again in the same editor shell; the engine and the parameters stay. */
     void rebuild_window();
+    /** The plug-in form (`plugin`): the host closes the editor, whose shell goes while the main
+        window stays with the application; at once, without running the loop. */
+    void close_editor();
+    /** The host opens the editor again: a new shell, into which the main window moves. */
+    void open_editor();
 
     // What the program built.
     nep_tv::Derid::AudioProcessor& processor() { return *proc; }

@@ -1,4 +1,5 @@
 // The writer of initial slot files behind the window.
+#include "midi/files/FileIO.h"
 #include "midi/files/SlotFileWriter.h"
 
 #include "support/FileTestSupport.h"
