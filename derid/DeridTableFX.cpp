@@ -335,8 +335,8 @@ void Parameters::range_fx_row(nep_midi::Parameter& p, const juce::String& name, 
     p.centre = -1;
     set_range(p, { 0, 1024, 0, 8192, 0, 1024 });
     p.update_suffix({}, false);
-    if (update_ui && p.control != nullptr)
-        p.control->repaint();
+    if (update_ui && p.owner != nullptr)
+        p.owner->repaint_control(p);
 
     apply_fx_rule(p, name, type, update_ui);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Lists every #include that runs against the layers, and every knot (a cycle of includes
-between units), and fails on any that scripts/layers-allowed.txt does not list.
+between units), and every GUI module or widget a model file names, and fails on any that
+scripts/layers-allowed.txt does not list.
 
 A unit is a header with its sources: Foo.h, Foo.cpp and the files that split Foo by concern
 (FooMorph.cpp). A unit includes another when one of its files includes one of the other's.
@@ -42,6 +43,16 @@ LAYERS = [
 ]
 FOLDERS = ("app", "midi", "gui", "derid")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# The model reaches no widget: its files include no GUI module and name no widget type; the
+# control view the GUI installs on the parameters does that for them. Each hit counts as an
+# upward include of the module or type ("midi/x.cpp -> juce::Slider").
+MODEL = "midi/"
+GUI_MODULE = re.compile(r'^\s*#\s*include\s*<(juce_gui_basics|juce_gui_extra)/')
+WIDGET = re.compile(r'\bjuce::(Slider|ComboBox|Button|TextButton|ToggleButton|TextEditor|Label|Viewport|'
+                    r'ModifierKeys|Desktop|Component::SafePointer)\b|\bdynamic_cast<\s*juce::\w+|'
+                    # calls on a parameter's bound control, and calls only a component answers
+                    r'(\.|->)control->\w+\(|\bcontrol->(repaint|isVisible|setEnabled|setVisible)\(|'
+                    r'\b(getParentComponent|isShowing|getTopLevelComponent)\(')
 
 
 def layer_of(path):
@@ -77,6 +88,24 @@ def includes(root, files):
                 target = beside if beside in known else m.group(1)
                 if target in known:  # generated headers are no one's
                     out.append((f, number, target))
+    return out
+
+
+def widget_uses(root, files):
+    """(file, line, module or widget type) for each GUI module or widget type a model file names;
+    comments are not read."""
+    out = []
+    for f in files:
+        if not f.startswith(MODEL):
+            continue
+        with open(os.path.join(root, f), encoding="utf-8", errors="replace") as text:
+            for number, line in enumerate(text, 1):
+                m = GUI_MODULE.match(line)
+                if m:
+                    out.append((f, number, "<" + m.group(1) + ">"))
+                    continue
+                code = line.split("//", 1)[0]
+                out += [(f, number, w.group(0)) for w in WIDGET.finditer(code)]
     return out
 
 
@@ -180,6 +209,10 @@ def main():
         if (f, target) not in allowed_upward:
             failures.append(f"{f}:{number}: includes {target}, a higher layer "
                             f"({LAYERS[high][0]} above {LAYERS[low][0]})")
+    for f, number, target in widget_uses(root, files):
+        seen_upward.add((f, target))
+        if (f, target) not in allowed_upward:
+            failures.append(f"{f}:{number}: names {target}, which only the GUI may reach")
     for u in set(unit.values()):
         graph[u]  # every unit is a node
 

@@ -4,6 +4,7 @@
 #include "derid/gui/DeridEditorPanels.h"
 #include "derid/gui/DeridSynthMain.h"
 #include "gui/panels/LabeledControl.h"
+#include "gui/widgets/WidgetView.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
 
@@ -35,7 +36,7 @@ void refresh_mapping_marks(nep_midi::Parameters& params, const nep_midi::Paramet
         const int number = mod ? q->mod_dest_index : q->macro_dest_index;
         if (number < 0 || (number != previous && number != current))
             continue;
-        if (auto* control = q->get_control_interface())
+        if (auto* control = nep_gui::control_interface(*q))
             control->ci_update_mapping_status();
     }
 }
@@ -53,7 +54,7 @@ void refresh_depth_marks(nep_midi::Parameters& params, const nep_midi::Parameter
     for (int i = 0; i < params.get_num_params(); ++i)
         if (auto* q = params.get_param(i);
             q != nullptr && q->part == depth.part && q->mod_dest_index == value)
-            if (auto* control = q->get_control_interface())
+            if (auto* control = nep_gui::control_interface(*q))
                 control->ci_update_mapping_status();
 }
 } // namespace macro_rules

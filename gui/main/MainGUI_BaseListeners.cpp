@@ -202,7 +202,7 @@ void MainGUI_Base::mm_load_sysex(const juce::String& path)
 {
     auto* engine = get_midi_proc();
     if (auto* sysex = engine != nullptr ? engine->get_sysex_processor() : nullptr)
-        sysex->load_sysex(path);
+        sysex->load_sysex(path, juce::ModifierKeys::currentModifiers.isCommandDown());
 }
 
 void MainGUI_Base::mm_parse_sysex(const juce::String& path)

@@ -7,6 +7,7 @@
 #include "gui/panels/PanelRules.h"
 #include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/Radio.h"
+#include "gui/widgets/WidgetView.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 
@@ -175,6 +176,7 @@ bool UIComponent_Base::add_control_component(juce::Component* control, int index
     if (p == nullptr)
         return false;
 
+    Widget_View::install(p->owner);
     if (get_midi_proc() != nullptr)
     {
         // The channel slot + 1; the panel's own channel for slot -2.

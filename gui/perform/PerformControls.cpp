@@ -6,6 +6,7 @@
 #include "app/AudioApp_Base.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/widgets/LookAndFeel.h"
+#include "gui/widgets/WidgetView.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 
@@ -255,7 +256,10 @@ void PerformControls::build_control(int i)
                 if (get_midi_proc() != nullptr)
                     add_control_component(labelled, c->index, 0, c->port);
                 else if (c->control == nullptr)
+                {
+                    Widget_View::install(c->owner);
                     c->control = labelled;
+                }
             }
             slider->can_map = false;
             slider->app = app_of();

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "gui/panels/LabeledControl.h"
+#include "gui/widgets/WidgetView.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/engine/VMacro.h"
 #include "midi/params/Parameter.h"
@@ -178,7 +179,7 @@ void VMacroTab::show_selection(int sel)
                 {
                     if (auto* c = dynamic_cast<LabelSlider*>(control_for(*this, p)))
                         c->m_slider.setRange((double) p->min, (double) p->max, 1.0);
-                    if (auto* ci = p->get_control_interface())
+                    if (auto* ci = nep_gui::control_interface(*p))
                         ci->ci_set_value(p->get_current_val(), false);
                 }
             repaint();
@@ -566,7 +567,7 @@ void VMacros::show_values()
     // Also the value boxes the settings ask for, as the window's first start gave its controls.
     auto show = [](UIComponent_Section& s) {
         for (auto* p : s.m_params)
-            if (auto* ci = p != nullptr ? p->get_control_interface() : nullptr)
+            if (auto* ci = p != nullptr ? nep_gui::control_interface(*p) : nullptr)
             {
                 ci->ci_set_value(p->get_current_val(), false);
                 if (p->owner != nullptr && !p->dc_flag &&

@@ -1,5 +1,7 @@
 #include "gui/widgets/ParamBinding.h"
 
+#include "gui/widgets/WidgetView.h"
+
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 
@@ -13,6 +15,7 @@ constexpr int binding_listener_id = 1;
 Param_Binding::Param_Binding(nep_midi::Parameter& p, juce::Component& c, Edit_Sink on_edit)
     : param(p), control(c), sink(std::move(on_edit))
 {
+    Widget_View::install(param.owner);
     param.control = &control;
     param.set_value_updated_callback(this, binding_listener_id, false);
     if ((slider = dynamic_cast<juce::Slider*>(&control)) != nullptr)

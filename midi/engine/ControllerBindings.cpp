@@ -7,8 +7,8 @@ namespace nep_midi
 {
 namespace
 {
-// Controller keys per NRPN MSB without value selection, as the processor counts them.
-constexpr int binding_plain_keys_per_msb = 128;
+// Controller keys per MSB without value selection, as the engine lays its keys out.
+constexpr int plain_binding_keys_per_msb = 128;
 } // namespace
 
 // MIDIPort ------------------------------------------------------------------------------------
@@ -84,7 +84,7 @@ void MIDIPort::clear_learn_callback(juce::uint32 generation)
 juce::String MIDIProcessor::get_callback_id_str(int id, int channel) const
 {
     const int s = get_channel_block();
-    const int k = nrpn ? nrpn_keys_per_msb : binding_plain_keys_per_msb;
+    const int k = nrpn ? nrpn_keys_per_msb : plain_binding_keys_per_msb;
     const int block = id / s;
     const int offset = id % s;
     const int shown = channel >= 0 && channel <= 15 ? channel + 1 : block + 1;
@@ -185,27 +185,33 @@ bool MIDIProcessor::arm_learn(int index, juce::Component* control, std::function
     auto* port = get_port(control_port);
     if (port == nullptr || parameters == nullptr || parameters->get_param(index) == nullptr)
         return false;
+    // Only the view that shows the control can tell whether it still exists.
+    auto* view = parameters->get_control_view();
+    if (view == nullptr || control == nullptr)
+        return false;
 
-    // The armed learn keeps the parameter's index and a safe reference to the control, both
-    // checked again on the message thread when the controller has arrived.
-    juce::Component::SafePointer<juce::Component> safe(control);
+    // The armed learn keeps the parameter's index and a watch on the control, both checked
+    // again on the message thread when the controller has arrived.
+    auto control_alive = view->watch(control);
     auto watch = engine_alive.watch();
     const int table_size = port->get_table_size();
     learn_control = control;
-    port->set_learn_callback([this, watch, index, safe, table_size, learnt = std::move(learnt)](int, int id) {
+    port->set_learn_callback([this, watch, index, control, control_alive, table_size,
+                              learnt = std::move(learnt)](int, int id) {
         // An id outside the port's tables (NRPN numbers reach 16383 per channel) is not learnt.
         if (id < 0 || id >= table_size)
             return false;
-        juce::MessageManager::callAsync([this, watch, index, safe, learnt, id] {
+        juce::MessageManager::callAsync([this, watch, index, control, control_alive, learnt, id] {
             if (watch.expired())
                 return;
             auto* p = parameters != nullptr ? parameters->get_param(index) : nullptr;
             auto* port = get_port(control_port);
-            if (safe != nullptr && learn_control == safe.getComponent())
+            const bool alive = control_alive();
+            if (alive && learn_control == control)
                 learn_control = nullptr;
-            if (p == nullptr || port == nullptr || safe == nullptr)
+            if (p == nullptr || port == nullptr || !alive)
                 return;
-            port->set_ch_callback(id, safe.getComponent());
+            port->set_ch_callback(id, control);
             port->set_ch_cc(id, p);
             if (learnt)
                 learnt(id);

@@ -4,13 +4,18 @@
 #include "midi/engine/PagedTable.h"
 
 #include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <array>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
+
+namespace juce
+{
+class Component;
+}
 
 namespace nep_midi
 {

@@ -440,7 +440,8 @@ public:
     /** Arms a one-shot learn on the control port: the next controller id that arrives there is
         bound (channel tables) to the parameter at `index` and `control`, on the message thread,
         then `learnt` hears the id. Nothing is bound when the control or the parameter has gone
-        by then. Message thread. */
+        by then. False without the port, the parameter or a control view (no control is shown).
+        Message thread. */
     bool arm_learn(int index, juce::Component* control, std::function<void(int id)> learnt = {});
     void cancel_learn();
     /** Ends an armed learn when `control` armed it (a control going away ends its learn).

@@ -149,8 +149,8 @@ Parameter& Parameter::set_map(const juce::Array<int>& values, const juce::Array<
 void Parameter::update_suffix(const juce::String& new_suffix, bool repaint)
 {
     suffix = new_suffix;
-    if (repaint && control != nullptr)
-        control->repaint();
+    if (repaint && owner != nullptr)
+        owner->repaint_control(*this);
 }
 
 juce::String Parameter::dump_text() const
@@ -164,10 +164,6 @@ void Parameter::dump() const
     nep_app::debug_line(dump_text());
 }
 
-Parameter::Control_Interface* Parameter::get_control_interface() const
-{
-    return dynamic_cast<Control_Interface*>(control);
-}
 
 //==============================================================================
 void Parameter::add_value_updated_callback(const Callback_Owner* callback_owner,

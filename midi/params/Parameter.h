@@ -6,7 +6,7 @@
 #include "midi/params/ParameterMap.h"
 #include "midi/params/ParameterSupport.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <array>
 #include <deque>
@@ -16,7 +16,8 @@
 namespace juce
 {
 class AudioProcessorParameter;
-}
+class Component;
+} // namespace juce
 
 namespace nep_midi
 {
@@ -119,8 +120,8 @@ public:
     using DisplayAttributes = Parameter_Display_Attributes;
     using NameAttributes = Parameter_Name_Attributes;
 
-    /** Implemented by every parameter-bound widget: how the model pushes values, mapping state
-        and display options into a control. Message thread. */
+    /** Implemented by every parameter-bound compound widget: how the GUI's control view pushes
+        values, mapping state and display options into it. Message thread. */
     class Control_Interface
     {
     public:
@@ -247,9 +248,6 @@ public:
     /** Removes every callback of `owner`. Message thread. */
     void remove_value_updated_callbacks(const Callback_Owner& owner);
     size_t get_num_value_updated_callbacks() const;
-
-    /** The control bound to this parameter as a `Control_Interface`, or null. */
-    Control_Interface* get_control_interface() const;
 
     // Value delivery to panels.
     /** Registers a callback that hands every new value to `listener` with `id`: at once on the
@@ -390,7 +388,8 @@ public:
     Copyable_SpinLock host_lock;
     std::vector<HostPending::Entry> host_pending; // guarded by host_lock
     bool update_from_host = false;
-    juce::Component* control = nullptr; // not owned
+    // Not owned; only the GUI's control view looks at what it points to (see ControlView.h).
+    juce::Component* control = nullptr;
     bool output_flag = true;
     std::function<bool(int)> change_handler;
     std::function<void(int)> host_updated_callback; // guarded by host_lock

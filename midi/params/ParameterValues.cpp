@@ -36,9 +36,9 @@ int round_half_even(double x)
 void Parameter::set_val(int v)
 {
     const bool now_dirty = v != patch_val.load();
-    if (now_dirty != dirty.load() && owner != nullptr && on_message_thread())
-        if (auto* ci = get_control_interface(); ci != nullptr && owner->param_show_dirty())
-            ci->ci_set_dirty(now_dirty);
+    if (now_dirty != dirty.load() && owner != nullptr && control != nullptr && on_message_thread())
+        if (auto* view = owner->get_control_view(); view != nullptr && owner->param_show_dirty())
+            view->show_dirty(*this, now_dirty);
     dirty = now_dirty;
     prev_val = val.load();
     val = v;

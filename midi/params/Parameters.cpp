@@ -132,8 +132,8 @@ int Parameters::iterate_parameters(const juce::String&, const Visitor& visitor, 
             if (refresh_ui)
             {
                 p.set_awaiting_update(true, false);
-                if (auto* ci = p.get_control_interface())
-                    ci->ci_update_xy(ci, visit.value);
+                if (control_view != nullptr)
+                    control_view->show_on_xy(p, visit.value);
             }
             ++count;
             if (send)
@@ -318,12 +318,11 @@ bool Parameters::walk_dirty_state(bool mark_controls)
 {
     bool found = false;
     iterate_parameters("update_dirty_state",
-                       [&found, mark_controls](Parameter& p) {
+                       [this, &found, mark_controls](Parameter& p) {
                            const bool d = is_param_dirty(p);
                            found = found || d;
-                           if (mark_controls && p.control != nullptr)
-                               if (auto* ci = p.get_control_interface())
-                                   ci->ci_set_dirty(d);
+                           if (mark_controls && p.control != nullptr && control_view != nullptr)
+                               control_view->show_dirty(p, d);
                            return Visit{d, 0, !found};
                        },
                        false, false, false, juce::dontSendNotification, -3, {});
@@ -418,10 +417,12 @@ void Parameters::Stored_Values::restore() const
 
 void Parameters::refresh_dirty()
 {
+    if (control_view == nullptr)
+        return;
     const bool show = param_show_dirty();
     for (auto& p : params)
-        if (auto* ci = p->get_control_interface())
-            ci->ci_set_dirty(show && is_param_dirty(*p));
+        if (p->control != nullptr)
+            control_view->show_dirty(*p, show && is_param_dirty(*p));
 }
 
 void Parameters::param_updated(const Parameter* p)
@@ -434,12 +435,11 @@ void Parameters::param_updated(const Parameter* p)
 
 bool Parameters::control_selected(juce::Component* c, MappingMode mode, int state, int)
 {
-    if (c == nullptr)
+    if (c == nullptr || control_view == nullptr)
         return false;
-    auto* parent = c->getParentComponent();
     for (auto& p : params)
     {
-        if (p->control == nullptr || (p->control != c && p->control != parent))
+        if (!control_view->is_bound_to(*p, c))
             continue;
         if (mode == mapping_randomise)
             p->may_randomise = state == 1;

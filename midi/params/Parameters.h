@@ -4,6 +4,7 @@
 #include "app/Parameters_Interface.h"
 #include "app/Storage.h"
 #include "midi/params/CodePointLess.h"
+#include "midi/params/ControlView.h"
 #include "midi/params/HostGestures.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/ParameterMap.h"
@@ -394,6 +395,10 @@ public:
     /** Queues a change for delivery on the message thread; a queued change of the same
         listener, parameter and id takes the new value. Any thread. */
     void add_update(const ParameterUpdate& update);
+    /** The view that shows the bound controls, installed by the GUI when it binds the first
+        one (see ControlView.h); null while nothing is bound. Not owned; message thread. */
+    void set_control_view(Control_View* view) { control_view = view; }
+    Control_View* get_control_view() const { return control_view; }
     /** Refreshes the bound widget of every parameter, or of those awaiting an update. */
     virtual void update_ui(bool awaiting_only);
     /** Asks for the refresh of the widgets awaiting an update (the main window's next turn runs
@@ -404,6 +409,8 @@ public:
     virtual bool update_ui(Parameter* p, int value);
     /** Records the value pushed into a widget, so that its echo is not taken for an edit. */
     void set_ui_set_val(Parameter& p, juce::Component* c, int value);
+    /** Repaints the parameter's bound control, if it has one. Message thread. */
+    void repaint_control(Parameter& p);
     void show_text_box(bool show_vals, bool show_val, bool show_vals_above);
     void update_text_box(Parameter& p);
     void set_fine_control(bool on, double unused = 10.0);
@@ -618,6 +625,7 @@ protected:
     int next_index = 0;
     Atomic_Field<bool> dirty{false};
     MIDIProcessor* midi_processor = nullptr;
+    Control_View* control_view = nullptr;
     nep_app::AudioApp_Interface* app = nullptr;
     nep_app::AppState* app_state = nullptr;
     Engine_State engine;

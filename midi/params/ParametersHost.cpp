@@ -374,7 +374,7 @@ void Parameters::apply_host_change(int host_index, float normalised)
         const int remote_mode = get_remote_mode();
         if (remote_mode == 0)
             return;
-        if (dynamic_cast<juce::Slider*>(p->control) != nullptr)
+        if (p->control != nullptr && control_view != nullptr && control_view->is_slider(*p))
         {
             p->set_awaiting_update(true, false);
             if (remote_mode == 2 && !p->host_written)

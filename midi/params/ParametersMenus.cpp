@@ -26,25 +26,12 @@ juce::StringArray split(const juce::String& text, const char* separator)
 
 void Parameters::map_control(nep_app::Mapping_Interface* target, bool on, MappingMode mode)
 {
+    if (control_view == nullptr)
+        return;
     auto* t = on ? target : nullptr;
     for (auto& owned : params)
-    {
-        auto& p = *owned;
-        auto* ci = p.get_control_interface();
-        if (ci == nullptr || !ci->ci_can_map())
-            continue;
-        if (mode == mapping_randomise || mode == mapping_morph)
-        {
-            if (mode == mapping_morph && p.control->getName() == "MorphBar")
-                continue;
-            if (!p.may_vary)
-                p.control->setEnabled(!on);
-            ci->ci_set_mapping_target(t, mode, mode == mapping_randomise ? p.may_randomise : p.may_morph);
-        }
-        else
-            ci->ci_set_mapping_target(t, mode, false);
-        p.control->repaint();
-    }
+        if (owned->control != nullptr)
+            control_view->apply_mapping(*owned, t, mode, on);
 }
 
 void Parameters::get_params_as_popup(const juce::Array<Parameter*>& list, juce::PopupMenu& menu) const

@@ -101,16 +101,15 @@ int Parameters::get_num_dirty(int section, const juce::String& name_prefix, bool
     const auto* patch = get_loaded_patch_values();
     const bool show = param_show_dirty();
     return iterate_parameters("get_num_dirty",
-                              [patch, show, &name_prefix](Parameter& p) {
+                              [this, patch, show, &name_prefix](Parameter& p) {
                                   if (name_prefix.isNotEmpty() && !p.name.startsWith(name_prefix))
                                       return Visit{ false, 0, true };
                                   int stored = 0;
                                   if (patch == nullptr || !patch->get_val(p.name, -1, stored))
                                       return Visit{ false, 0, true };
                                   const bool d = stored != p.get_current_val();
-                                  if (show)
-                                      if (auto* ci = p.get_control_interface())
-                                          ci->ci_set_dirty(d);
+                                  if (show && p.control != nullptr && control_view != nullptr)
+                                      control_view->show_dirty(p, d);
                                   p.dirty = d;
                                   return Visit{ d, 0, true };
                               },

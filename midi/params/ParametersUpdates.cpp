@@ -1,5 +1,5 @@
-// Value delivery to panels: the queue that carries changes to the message thread, the widget
-// refresh with its echo record, and the display options of every bound widget.
+// Value delivery to panels: the queue that carries changes to the message thread, the refresh
+// of marked parameters and the display options, all handed to the installed control view.
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 #include "midi/params/UIListener.h"
@@ -70,11 +70,11 @@ void Parameters::update_ui(bool awaiting_only)
             // A compound control takes the value through its interface; its XY pad follows too.
             const int value = p.get_current_val();
             update_ui(&p, value);
-            if (auto* ci = p.get_control_interface())
-                ci->ci_update_xy(ci, value);
+            if (control_view != nullptr)
+                control_view->show_on_xy(p, value);
         }
-        if (p.repaint_pending.exchange(false) && p.control != nullptr && p.control->isVisible())
-            p.control->repaint();
+        if (p.repaint_pending.exchange(false) && p.control != nullptr && control_view != nullptr)
+            control_view->repaint_if_showing(p);
     }
 }
 
@@ -88,95 +88,21 @@ bool Parameters::update_ui(Parameter* p, int value)
         ~Clear_Flag() { p.ui_flag = false; }
     } clear_flag{ *p };
 
-    auto* control = p->control;
-    if (control == nullptr)
+    if (p->control == nullptr || control_view == nullptr)
         return false;
-
-    if (auto* slider = dynamic_cast<juce::Slider*>(control))
-    {
-        const bool notify = update_ui(*p, value) || p->ui_flag.load();
-        if (!notify)
-            set_ui_set_val(*p, slider, value);
-        slider->setValue(value, notify ? juce::sendNotificationSync : juce::dontSendNotification);
-        if (Control_Type::is_slider_with_combo(p->control_type))
-            slider->valueChanged();
-        if (p->repaint_after_update)
-            if (auto* ci = p->get_control_interface())
-                ci->ci_repaint();
-        return true;
-    }
-
-    if (auto* combo = dynamic_cast<juce::ComboBox*>(control))
-    {
-        const bool notify = p->ui_flag.load();
-        const int index = value < combo->getNumItems() ? value : -1;
-        if (!notify)
-            set_ui_set_val(*p, combo, index);
-        const int id = index >= 0 ? combo->getItemId(index) : 0;
-        combo->setSelectedId(id, notify ? juce::sendNotificationSync : juce::dontSendNotification);
-        update_ui(*p, index);
-        return true;
-    }
-
-    if (auto* button = dynamic_cast<juce::Button*>(control))
-    {
-        bool notify = true;
-        if (!update_ui(*p, value) && !p->ui_flag.load())
-        {
-            set_ui_set_val(*p, button, value);
-            notify = false;
-        }
-        button->setToggleState(value != 0, notify ? juce::sendNotificationSync : juce::dontSendNotification);
-        if (!p->extra_texts.isEmpty())
-        {
-            const int entry = value == 0 ? 0 : 1;
-            const auto text = entry < p->extra_texts.size() ? p->extra_texts[entry] : juce::String();
-            if (text != button->getButtonText())
-            {
-                button->setButtonText(text);
-                button->repaint();
-            }
-        }
-        return true;
-    }
-
-    if (dynamic_cast<juce::TextEditor*>(control) != nullptr)
-        return true;
-
-    if (auto* label = dynamic_cast<juce::Label*>(control))
-    {
-        label->setText(p->text_val.get(),
-                       p->ui_flag.load() ? juce::sendNotification : juce::dontSendNotification);
-        return true;
-    }
-
-    if (auto* ci = p->get_control_interface())
-    {
-        set_ui_set_val(*p, ci->ci_get_real_control(), value);
-        ci->ci_set_value(value, false);
-    }
-    return false;
+    return control_view->show_value(*p, value);
 }
 
 void Parameters::set_ui_set_val(Parameter& p, juce::Component* c, int value)
 {
-    if (c == nullptr)
-        return;
-    if (auto* slider = dynamic_cast<juce::Slider*>(c))
-    {
-        if ((int) slider->getValue() != value)
-            p.ui_set_val = value;
-    }
-    else if (auto* combo = dynamic_cast<juce::ComboBox*>(c))
-    {
-        if (combo->getSelectedItemIndex() != value)
-            p.ui_set_val = value;
-    }
-    else if (auto* button = dynamic_cast<juce::Button*>(c))
-    {
-        if (button->getToggleState() != (value != 0))
-            p.ui_set_val = value != 0 ? p.max : p.min;
-    }
+    if (c != nullptr && control_view != nullptr)
+        control_view->record_shown_value(p, c, value);
+}
+
+void Parameters::repaint_control(Parameter& p)
+{
+    if (p.control != nullptr && control_view != nullptr)
+        control_view->repaint(p);
 }
 
 //==============================================================================
@@ -195,44 +121,17 @@ void Parameters::show_text_box(bool vals, bool val, bool above)
 
 void Parameters::update_text_box(Parameter& p)
 {
-    const bool popup = show_val && !show_vals && !p.show_value_box;
-
-    auto* slider = dynamic_cast<juce::Slider*>(p.control);
-    if (slider == nullptr)
-        if (auto* ci = p.get_control_interface())
-            slider = dynamic_cast<juce::Slider*>(ci->ci_get_real_control());
-    if (slider == nullptr || slider->getName() == "MorphBar")
-        return;
-
-    if (show_vals || p.show_value_box)
-    {
-        const auto position = p.value_box_left  ? juce::Slider::TextBoxLeft
-                              : show_vals_above ? juce::Slider::TextBoxAbove
-                                                : juce::Slider::TextBoxBelow;
-        slider->setTextBoxStyle(position, false, p.value_box_width == -1 ? 32 : p.value_box_width, 12);
-        slider->setColour(juce::Slider::textBoxHighlightColourId, juce::Colours::white);
-    }
-    else
-        slider->setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
-
-    slider->setPopupDisplayEnabled(popup, popup, nullptr, 2000);
-    slider->resized();
+    if (p.control != nullptr && control_view != nullptr)
+        control_view->apply_text_box(p, Text_Box_Options{ show_vals, show_val, show_vals_above });
 }
 
 void Parameters::set_fine_control(bool on, double)
 {
+    if (control_view == nullptr)
+        return;
     for (auto& owned : params)
-    {
-        if (owned->control == nullptr || owned->dc_flag)
-            continue;
-        if (auto* slider = dynamic_cast<juce::Slider*>(owned->control))
-        {
-            slider->setVelocityBasedMode(on);
-            if (on)
-                slider->setVelocityModeParameters(10.0, 1, 0.0, true,
-                                                  juce::ModifierKeys::ctrlAltCommandModifiers);
-        }
-    }
+        if (owned->control != nullptr && !owned->dc_flag)
+            control_view->apply_fine_control(*owned, on);
 }
 
 int Parameters::get_doubleclick_mode() const
@@ -242,14 +141,13 @@ int Parameters::get_doubleclick_mode() const
 
 void Parameters::update_doubleclick()
 {
+    if (control_view == nullptr)
+        return;
     const int mode = get_doubleclick_mode();
     for (auto& owned : params)
     {
         auto& p = *owned;
-        if (p.dc_flag)
-            continue;
-        auto* ci = p.get_control_interface();
-        if (ci == nullptr)
+        if (p.dc_flag || p.control == nullptr)
             continue;
         int target = -1;
         if (mode == 3)
@@ -261,7 +159,7 @@ void Parameters::update_doubleclick()
                 (p.offset_from_min && p.midi_offset != -1 && p.min < p.midi_offset && p.midi_offset < p.max)
                     ? p.min + p.midi_offset
                     : 0;
-        ci->ci_set_double_click(target != -1, target);
+        control_view->apply_double_click(p, target);
     }
 }
 } // namespace nep_midi

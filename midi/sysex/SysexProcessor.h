@@ -153,9 +153,10 @@ public:
 
     // Files (all names and default paths in the documents folder) -------------------------------
 
-    /** Loads a ".syx" file (empty path: "patch_fetch.syx") as the editor's patch. False, with a
-        monitor line, for a missing or malformed file. */
-    virtual bool load_sysex(const juce::String& path);
+    /** Loads a ".syx" file (empty path: "patch_fetch.syx") as the editor's patch; with
+        `as_fetch` (the monitor's Command-click) it is taken as a fetched dump instead. False,
+        with a monitor line, for a missing or malformed file. */
+    virtual bool load_sysex(const juce::String& path, bool as_fetch = false);
     /** Feeds a ".syx" file to `handle_incoming_sysex_internal` as if the synth had sent it. */
     virtual bool parse_sysex(const juce::String& path);
     virtual void send_sysex(const juce::String&) {}

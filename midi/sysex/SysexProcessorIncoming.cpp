@@ -13,8 +13,6 @@
 #include "midi/patches/Presets.h"
 #include "midi/patches/Tuning.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <cstring>
 
 namespace nep_midi
@@ -393,13 +391,13 @@ bool Sysex_Processor::read_sysex_file_logged(const juce::String& path, Bytes& by
     return false;
 }
 
-bool Sysex_Processor::load_sysex(const juce::String& path)
+bool Sysex_Processor::load_sysex(const juce::String& path, bool as_fetch)
 {
     Bytes bytes;
     if (!read_sysex_file_logged(path, bytes))
         return false;
 
-    if (juce::ModifierKeys::currentModifiers.isCommandDown())
+    if (as_fetch)
     {
         handle_test_fetch(bytes.data(), (int) bytes.size());
         return true;

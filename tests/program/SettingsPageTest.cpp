@@ -5,6 +5,7 @@
 #include "gui/panels/UserLayoutPage.h"
 #include "gui/perform/EnvelopeDisplay.h"
 #include "gui/setup/Setup.h"
+#include "gui/widgets/WidgetView.h"
 #include "midi/params/Parameter.h"
 #include "support/ProgramRig.h"
 #include "support/TestHome.h"
@@ -155,7 +156,7 @@ TEST(SettingsPage, EverySettingChangedSurvivesARestartAndShowsAsStored)
     EXPECT_EQ(program.engine().is_show_vals(), wanted["Show vals"]);
     // The knobs show their values as stored.
     auto* cutoff = program.parameter("/filter1/cutoff");
-    auto* face = cutoff != nullptr ? cutoff->get_control_interface() : nullptr;
+    auto* face = cutoff != nullptr ? nep_gui::control_interface(*cutoff) : nullptr;
     auto* knob = face != nullptr ? dynamic_cast<juce::Slider*>(face->ci_get_real_control()) : nullptr;
     if (knob == nullptr)
         knob = dynamic_cast<juce::Slider*>(program.control_of("/filter1/cutoff"));

@@ -1,5 +1,7 @@
 #include "support/ParameterFixtures.h"
 
+#include "gui/widgets/WidgetView.h"
+
 namespace tonvane_test
 {
 void prepare_collection(nep_midi::Parameters& params, nep_app::AppState& state)
@@ -8,6 +10,8 @@ void prepare_collection(nep_midi::Parameters& params, nep_app::AppState& state)
     params.get_engine_state().current_part = 1;
     params.get_engine_state().current_instance = 0;
     params.add_image(1, 0);
+    // Controls a test binds by hand are shown as the program's panels show theirs.
+    nep_gui::Widget_View::install(&params);
 }
 
 nep_midi::Parameter* register_param(nep_midi::Parameters& params, const juce::String& path,

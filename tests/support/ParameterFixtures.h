@@ -30,8 +30,9 @@ struct Parameter_Fixture
     nep_midi::Parameters params;
 };
 
-/** Gives a collection its application state, the engine's current part 1 and instance 0 and
-    the patch image of that part and instance, as every parameter fixture has them. */
+/** Gives a collection its application state, the engine's current part 1 and instance 0, the
+    patch image of that part and instance and the program's control view, as every parameter
+    fixture has them. */
 void prepare_collection(nep_midi::Parameters& params, nep_app::AppState& state);
 
 /** Builds a record with `path` (in part 1 instance 0 when `current`), lets `setup` fill it,

@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "derid/DeridApp.h"
 #include "gui/widgets/PatchColourButton.h"
+#include "gui/widgets/WidgetView.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
 #include "support/DeridAppStart.h"
@@ -201,7 +202,7 @@ TEST(DeridSynthPageBase, ThePatchColourButtonFollowsAndSetsItsParameter)
     EXPECT_EQ(button.value_base, 1);
     EXPECT_TRUE(bar->show_colour_button);
     EXPECT_EQ(colour.control, &button);
-    EXPECT_EQ(colour.get_control_interface(), &button);
+    EXPECT_EQ(nep_gui::control_interface(colour), &button);
 
     // Model to button: a loaded or received value shows its palette entry; values outside
     // 1..32 show the nearest end.

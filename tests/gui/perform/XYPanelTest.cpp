@@ -6,6 +6,7 @@
 #include "app/AppState.h"
 #include "derid/DeridApp.h"
 #include "derid/gui/DeridMainGUI.h"
+#include "gui/widgets/WidgetView.h"
 #include "gui/widgets/XYSource.h"
 #include "midi/params/Parameters.h"
 #include "support/DeridAppStart.h"
@@ -464,7 +465,7 @@ TEST(XYPanel, ARebuiltWindowLeavesTheOldPadBehind)
     };
     auto* p = app->get_params()->get_param_(semi);
     auto source_of = [p]() -> nep_gui::XYSource_Interface* {
-        auto* ci = p->get_control_interface();
+        auto* ci = nep_gui::control_interface(*p);
         return ci != nullptr ? dynamic_cast<nep_gui::XYSource_Interface*>(ci->ci_get_real_control())
                              : nullptr;
     };

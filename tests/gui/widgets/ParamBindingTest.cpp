@@ -4,6 +4,7 @@
 #include "gui/widgets/ParamBinding.h"
 #include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/MySlider.h"
+#include "gui/widgets/WidgetView.h"
 #include "support/MessageLoop.h"
 #include "support/WiredEngine.h"
 
@@ -135,7 +136,7 @@ TEST(ParamBinding, ADestroyedWidgetIsOutOfEveryModelPath)
     Bound_Rig r;
     r.slider.reset();
     EXPECT_EQ(r.p->control, nullptr);
-    EXPECT_EQ(r.p->get_control_interface(), nullptr);
+    EXPECT_EQ(nep_gui::control_interface(*r.p), nullptr);
 
     // From the MIDI input thread, then the message-thread paths that read the bound control.
     r.inject(*r.synth, { cc_status, cc_cutoff, 64 });

@@ -129,7 +129,7 @@ TEST(SlotFileWriter, AFolderThatRefusesWritesIsReportedOnceAndEndsTheWriter)
     std::vector<juce::File> reported;
     SlotFileWriter writer(
         *initial_document(), slots,
-        [&reported](const juce::File& file, nep_midi::FileIO::WriteResult) { reported.push_back(file); });
+        [&reported](const juce::File& file, nep_app::Write_Result) { reported.push_back(file); });
     writer.start();
     writer.wait();
     ASSERT_EQ(reported.size(), 1u);
