@@ -8,6 +8,7 @@
 #include "app/Dialogs.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/patches/PaneMenu.h"
+#include "gui/patches/Presets_UI.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Presets.h"
 #include "midi/sysex/SysexProcessor.h"
