@@ -8,6 +8,7 @@
 // host's window around it with the plug-in's layout in it, the first paint). The two together
 // are also printed as the process's own processor time. A reopened editor's time is printed
 // as well.
+#include "BenchSynth.h"
 #include "support/FakeMIDIDevices.h"
 #include "support/MIDIBridge.h"
 #include "support/PluginHost.h"
@@ -71,12 +72,7 @@ int main()
         tonvane_test::FakeMIDIDevices devices;
         auto& synth = devices.add_device("VURARAZEVI DR");
         tonvane_test::SynthEmulator emulator(tonvane_test::SynthEmulator::Timebase::real_time);
-        emulator.set_output([&](const tonvane_test::SynthEmulator::Bytes& m) {
-            synth.inject(juce::MidiMessage(m.data(), (int) m.size()));
-        });
-        synth.set_responder([&](const juce::MidiMessage& m) {
-            emulator.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
-        });
+        bench::wire_synth(synth, emulator);
 
         const auto bundle = tonvane_test::PluginHost::built_bundle();
         tonvane_test::MIDIBridge bridge(devices);

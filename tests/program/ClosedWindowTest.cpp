@@ -2,6 +2,7 @@
 // whole area it covered again at once.
 #include "gui/patches/Presets_UI.h"
 #include "gui/widgets/TonvaneDynamicAlertWindow.h"
+#include "support/ProgramPatches.h"
 #include "support/ProgramRig.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,13 @@ class Closed_Window_Probe : public juce::Component
 {
 public:
     Closed_Window_Probe() { setInterceptsMouseClicks(false, false); }
+    /** Lays the probe over the whole of `holder`, in front. */
+    void cover(juce::Component& holder)
+    {
+        holder.addAndMakeVisible(*this);
+        setBounds(holder.getLocalBounds());
+        toFront(false);
+    }
     void paint(juce::Graphics& g) override { painted.add(localAreaToGlobal(g.getClipBounds())); }
     juce::RectangleList<int> painted;
 };
@@ -32,9 +40,7 @@ TEST(ClosedWindow, AMenuAndAPromptThatCloseArePaintedOverAtOnce)
     Program program(closed_window_options());
     auto& holder = program.desktop_window();
     Closed_Window_Probe probe;
-    holder.addAndMakeVisible(probe);
-    probe.setBounds(holder.getLocalBounds());
-    probe.toFront(false);
+    probe.cover(holder);
     auto* panel = program.window().get_patch_panel();
     ASSERT_NE(panel, nullptr);
 
@@ -79,17 +85,12 @@ TEST(ClosedWindow, TheSaveDialogTakesTheKeysAtOnceAndSaveAndLoadDialogsArePainte
     Program program(options);
     auto& holder = program.desktop_window();
     Closed_Window_Probe probe;
-    holder.addAndMakeVisible(probe);
-    probe.setBounds(holder.getLocalBounds());
-    probe.toFront(false);
+    probe.cover(holder);
     auto* panel = program.window().get_patch_panel();
     ASSERT_NE(panel, nullptr);
 
-    program.click(panel->save_button);
-    ASSERT_TRUE(program.choose("Save Patch..."));
-    juce::FileChooserDialogBox* box = nullptr;
-    ASSERT_TRUE(
-        program.wait_until([&] { return (box = program.find<juce::FileChooserDialogBox>()) != nullptr; }));
+    auto* box = tonvane_test::open_save_patch_dialog(program);
+    ASSERT_NE(box, nullptr);
     auto* browser = program.find<juce::FileBrowserComponent>();
     ASSERT_NE(browser, nullptr);
     const auto folder = browser->getRoot();

@@ -5,6 +5,7 @@
 #include "gui/patches/Presets_UI.h"
 #include "gui/widgets/TonvaneDynamicAlertWindow.h"
 #include "support/Contrast.h"
+#include "support/ProgramPatches.h"
 #include "support/ProgramRig.h"
 
 #include <gtest/gtest.h>
@@ -93,13 +94,8 @@ TEST(NamePrompt, RenamingThePatchAsksWithTheCurrentNameInTheStyledPrompt)
 TEST(NamePrompt, TheSaveDialogsNameFieldAndItsNewFolderPromptTakeTheKeys)
 {
     Program program(with_real_dialogs());
-    auto* panel = program.window().get_patch_panel();
-    ASSERT_NE(panel, nullptr);
-    program.click(panel->save_button);
-    ASSERT_TRUE(program.choose("Save Patch..."));
-    juce::FileChooserDialogBox* box = nullptr;
-    ASSERT_TRUE(
-        program.wait_until([&] { return (box = program.find<juce::FileChooserDialogBox>()) != nullptr; }));
+    auto* box = tonvane_test::open_save_patch_dialog(program);
+    ASSERT_NE(box, nullptr);
     auto* browser = program.find<juce::FileBrowserComponent>();
     ASSERT_NE(browser, nullptr);
     auto* name = dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent());
