@@ -14,8 +14,6 @@ namespace nep_audio_app
 {
 namespace
 {
-constexpr const char* auto_save_file = "auto_save.xml";
-
 /** The file of slot `i` of `set` in `folder`. */
 juce::File slot_file(const juce::File& folder, const nep_midi::Presets& set, int i)
 {

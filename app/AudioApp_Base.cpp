@@ -3,6 +3,7 @@
 #include "app/AudioAppState.h"
 #include "app/AudioProcessor_Base.h"
 #include "app/Clock.h"
+#include "app/Dialogs.h"
 #include "app/InitialMIDI.h"
 #include "app/MIDIProcessor_Interface.h"
 #include "app/Notices.h"
@@ -64,6 +65,9 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* p, const juce::String& v,
       update_check(std::make_unique<nep_app::UpdateCheck>(*this)), presets(std::move(main_presets)),
       presets_in_use(presets.get()), preset_loader(presets.get()), multi_loader(nullptr)
 {
+    // The model asks the user through the dialog service in use.
+    nep_app::Dialogs::serve_prompts();
+
     using AS = nep_app::AppState;
     const auto type =
         processor != nullptr ? processor->wrapperType : juce::AudioProcessor::wrapperType_Undefined;

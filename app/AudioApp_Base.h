@@ -53,6 +53,8 @@ class AudioApp_Base : public nep_app::App_Base,
 public:
     static constexpr const char* startup_suffix = ".startup";
     static constexpr const char* properties_suffix = ".properties";
+    /** The whole-state auto-save in the storage root. */
+    static constexpr const char* auto_save_file = "auto_save.xml";
 
     /** `main_presets` and `own_state` become owned; the main patch store may be null. */
     AudioApp_Base(AudioProcessor_Base* processor, const juce::String& version,
@@ -91,6 +93,10 @@ public:
     void updateHostDisplay() override;
     void addParameter(juce::AudioProcessorParameter* parameter) override;
     int get_num_parameters() override;
+    void log_msg(const juce::String& message, bool unused = false, bool new_log = false) override
+    {
+        nep_app::App_Base::log_msg(message, unused, new_log);
+    }
     void add_msg_to_host_output(const juce::MidiMessage& message) override;
     int get_plugin_instance() const override { return plugin_instance; }
     const juce::String& get_storage_root() const override { return storage_root; }
@@ -100,6 +106,9 @@ public:
     void set_capabilities() override {}
     void show_tvcontrol_menu() override;
     bool has_completed_init() const override { return init_completed; }
+    /** True once a main window ran its start-up: a later window is built again over the
+        running engine (a plug-in's editor closed and opened). Message thread. */
+    bool window_started = false;
     bool is_ext_app() const override { return ext_app; }
     const Options& get_options() const override { return options; }
     /** The edition's options; set before the window is built (`post_create`). */
@@ -246,7 +255,7 @@ public:
         the synth, and the loaded flag is left alone. The edition may replace it. */
     virtual bool load_plugin_state(bool send);
     /** A host parameter write the edition handles itself: none. */
-    virtual bool host_update(nep_midi::Parameter&, double) { return false; }
+    bool host_update(nep_midi::Parameter&, double) override { return false; }
 
     /** The loader threads ("Load Presets") of the main set and the multi set. */
     nep_midi::PresetLoaderTask& get_preset_loader() { return preset_loader; }

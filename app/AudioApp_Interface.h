@@ -14,6 +14,11 @@ class Component;
 class AudioProcessorParameter;
 } // namespace juce
 
+namespace nep_midi
+{
+class Parameter;
+} // namespace nep_midi
+
 namespace nep_app
 {
 class AppState;
@@ -126,6 +131,9 @@ public:
     virtual void updateHostDisplay() = 0;
     virtual void addParameter(juce::AudioProcessorParameter* parameter) = 0;
     virtual int get_num_parameters() = 0;
+    /** A host parameter write the application handles itself; false lets the generic handling
+        run. */
+    virtual bool host_update(nep_midi::Parameter&, double) { return false; }
     virtual void add_msg_to_host_output(const juce::MidiMessage& message) = 0;
     virtual int get_plugin_instance() const = 0;
     /** The application's MIDI engine (owned by the application); null before it is made. */
@@ -156,6 +164,8 @@ public:
     virtual bool has_plugin_loaded_state(bool clear) = 0;
     virtual const juce::String& get_loaded_preset_name() const = 0;
     virtual juce::String get_app_version() const = 0;
+    /** Adds a line to the program's log. */
+    virtual void log_msg(const juce::String& message, bool unused = false, bool new_log = false) = 0;
 
     /** Asks the update service for a newer release and offers it (message thread). */
     virtual void check_for_update(bool manual, bool dry_run) = 0;

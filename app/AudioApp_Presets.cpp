@@ -18,7 +18,6 @@ namespace
 {
 constexpr int debug_init_patch_limit = 128;
 constexpr const char* empty_slot_name = "<Empty>";
-constexpr const char* auto_save_file = "auto_save.xml";
 constexpr const char* multi_folder = "multis";
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "app/Dialogs.h"
 
 #include "gui/widgets/CoverRepaint.h"
+#include "gui/widgets/MessageWindow.h"
 #include "gui/widgets/TonvaneDynamicAlertWindow.h"
 
 #include <atomic>
@@ -85,10 +86,37 @@ private:
     std::function<void()> abort;
 };
 
+// The patterns of a request, less the files it does not offer.
+class Offered_Files : public juce::FileFilter
+{
+public:
+    Offered_Files(const juce::String& file_patterns, const juce::String& folder_patterns,
+                  std::function<bool(const juce::File&)> o)
+        : juce::FileFilter({}), patterns(file_patterns, folder_patterns, {}), offers(std::move(o))
+    {
+    }
+
+    bool isFileSuitable(const juce::File& file) const override
+    {
+        return patterns.isFileSuitable(file) && (!offers || offers(file));
+    }
+
+    bool isDirectorySuitable(const juce::File& folder) const override
+    {
+        return patterns.isDirectorySuitable(folder);
+    }
+
+private:
+    juce::WildcardFileFilter patterns;
+    std::function<bool(const juce::File&)> offers;
+};
+
 // The file chooser where the system offers none of its own: JUCE's dialog box, with the name
 // field focused in a save dialog and the "New Folder" prompt the program's own (focused too).
 // It owns itself from its launch until its answer has been given.
-class ChooserWindow : public std::enable_shared_from_this<ChooserWindow>
+class ChooserWindow : public std::enable_shared_from_this<ChooserWindow>,
+                      private juce::FocusChangeListener,
+                      private juce::KeyListener
 {
 public:
     static constexpr const char* new_folder_title = "New Folder";
@@ -97,9 +125,11 @@ public:
     static constexpr const char* new_folder_failed = "Couldn't create the folder!";
 
     ChooserWindow(const juce::String& title, const juce::File& initial, const juce::String& patterns,
-                  int flags, std::function<void(juce::Array<juce::File>)> d)
+                  int flags, std::function<bool(const juce::File&)> offers,
+                  std::function<void(juce::Array<juce::File>)> d)
         : filter((flags & juce::FileBrowserComponent::canSelectFiles) != 0 ? patterns : juce::String(),
-                 (flags & juce::FileBrowserComponent::canSelectDirectories) != 0 ? "*" : juce::String(), {}),
+                 (flags & juce::FileBrowserComponent::canSelectDirectories) != 0 ? "*" : juce::String(),
+                 std::move(offers)),
           browser(flags, initial, &filter, nullptr),
           box(title, {}, browser, (flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0,
               browser.findColour(juce::AlertWindow::backgroundColourId)),
@@ -107,7 +137,12 @@ public:
     {
     }
 
-    ~ChooserWindow() { box.exitModalState(0); }
+    ~ChooserWindow() override
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener(this);
+        box.removeKeyListener(this);
+        box.exitModalState(0);
+    }
 
     void launch()
     {
@@ -124,21 +159,58 @@ public:
                                     for (int i = 0; i < window->browser.getNumSelectedFiles(); ++i)
                                         files.add(window->browser.getSelectedFile(i));
                                 auto answer = std::move(window->done);
+                                // What the dialog covered is painted again now, before a report
+                                // that follows stands over it.
+                                window->box.setVisible(false);
+                                nep_gui::Cover_Repaint::paint_now();
                                 // The window goes once the modal manager has let go of it.
                                 juce::MessageManager::callAsync([last = std::move(window->self)] {});
                                 if (answer)
                                     answer(files);
                             }),
                             false);
+        nep_gui::Cover_Repaint::watch(box);
         if (browser.isSaveMode())
             if (auto* name = name_field())
             {
                 name->grabKeyboardFocus();
                 name->selectAll();
+                // From now on the field keeps its caret and selection when the focus comes back
+                // to it, so that a focus that leaves and returns while a name is typed loses none
+                // of it (the proposed name stays selected until a key replaces it).
+                name->setSelectAllWhenFocused(false);
+                juce::Desktop::getInstance().addFocusChangeListener(this);
+                box.addKeyListener(this);
             }
     }
 
 private:
+    // While the save dialog is open, focus that goes back to the window behind it (as the menu
+    // that opened the dialog hands it back when it goes) returns to the name field, so that a
+    // name typed at once lands there and Return saves it.
+    void globalFocusChanged(juce::Component* focused) override
+    {
+        if (focused == nullptr || !box.isCurrentlyModal() || focused == name_field())
+            return;
+        if (box.isParentOf(focused) && focused != box.getContentComponent())
+            return; // a part of the dialog the user went to
+        if (auto* name = name_field())
+            name->grabKeyboardFocus();
+    }
+
+    // A key that reaches the dialog while the keyboard's focus is outside it (it went elsewhere
+    // before the focus above could come back) goes to the name field. Keys from a part of the
+    // dialog the user went to are left to the dialog.
+    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override
+    {
+        auto* name = name_field();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (name == nullptr || origin != &box || (focused != nullptr && box.isParentOf(focused)))
+            return false;
+        name->grabKeyboardFocus();
+        return name->keyPressed(key);
+    }
+
     // The browser's only text editor is its file name field.
     juce::TextEditor* name_field()
     {
@@ -190,7 +262,7 @@ private:
             });
     }
 
-    juce::WildcardFileFilter filter;
+    Offered_Files filter;
     juce::FileBrowserComponent browser;
     juce::FileChooserDialogBox box;
     std::function<void(juce::Array<juce::File>)> done;
@@ -212,11 +284,12 @@ public:
     void ask(Icon icon, const juce::String& title, const juce::String& message,
              const juce::StringArray& buttons, std::function<void(int)> done) override
     {
-        auto* window = new juce::AlertWindow(title, message, icon_type(icon));
+        auto* window = new MessageWindow(title, message, icon_type(icon));
         // Above the main window even when it opens while that window is still being shown.
         window->setAlwaysOnTop(true);
         nep_gui::Cover_Repaint::watch(*window);
         add_buttons(*window, buttons);
+        window->fit_text();
         window->enterModalState(true, juce::ModalCallbackFunction::create([done](int result) {
                                     if (done)
                                         done(result - 1);
@@ -236,6 +309,8 @@ public:
             const auto& f = fields.getReference(i);
             window->add_text_editor(f.name, f.initial, f.max_chars > 0 ? f.max_chars : -1, -1, i == 0,
                                     f.label);
+            if (f.allowed_chars.isNotEmpty())
+                window->limit_text(f.name, f.max_chars > 0 ? f.max_chars : -1, f.allowed_chars);
         }
         for (int i = 0; i < buttons.size(); ++i)
             window->add_button(buttons[i], i + 1, button_key(i, buttons.size()), escape_key(i, buttons));
@@ -295,13 +370,16 @@ public:
         if (!juce::FileChooser::isPlatformDialogAvailable())
         {
             std::make_shared<ChooserWindow>(request.title, request.initial,
-                                            request.patterns.isEmpty() ? "*" : request.patterns, flags, done)
+                                            request.patterns.isEmpty() ? "*" : request.patterns, flags,
+                                            request.offers, done)
                 ->launch();
             return;
         }
         chooser->launchAsync(flags, [chooser, done](const juce::FileChooser& fc) {
-            // The chooser's window may be the system's: its area is not known here.
+            // The chooser's window may be the system's: its area is not known here. It is
+            // painted over before a report that follows.
             nep_gui::Cover_Repaint::repaint_all();
+            nep_gui::Cover_Repaint::paint_now();
             if (done)
                 done(fc.getResults());
         });
@@ -362,5 +440,11 @@ Dialogs& Dialogs::get()
 void Dialogs::set(Dialogs* dialogs)
 {
     installed.store(dialogs, std::memory_order_release);
+    serve_prompts();
+}
+
+void Dialogs::serve_prompts()
+{
+    Prompts::set(&get());
 }
 } // namespace nep_app

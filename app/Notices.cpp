@@ -13,7 +13,7 @@ namespace
 struct Waiting_Notice
 {
     Notices::Order order;
-    Dialogs::Icon icon;
+    Prompts::Icon icon;
     juce::String title, message;
 };
 
@@ -34,7 +34,7 @@ void show_next_notice()
         notices_waiting.pop_front();
         notice_open = true;
     }
-    Dialogs::get().show_message(next.icon, next.title, next.message, [] {
+    Prompts::get().show_message(next.icon, next.title, next.message, [] {
         {
             std::lock_guard<std::mutex> hold(notices_lock);
             notice_open = false;
@@ -44,7 +44,7 @@ void show_next_notice()
 }
 } // namespace
 
-void Notices::show(Order order, Dialogs::Icon icon, const juce::String& title, const juce::String& message)
+void Notices::show(Order order, Prompts::Icon icon, const juce::String& title, const juce::String& message)
 {
     {
         std::lock_guard<std::mutex> hold(notices_lock);

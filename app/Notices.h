@@ -8,7 +8,7 @@
 //
 // Threads: `show` from any thread (the patch loader notes damaged slot files); the notices are
 // shown on the message thread. One lock guards the queue.
-#include "app/Dialogs.h"
+#include "app/Prompts.h"
 
 namespace nep_app
 {
@@ -21,7 +21,7 @@ public:
         in_turn
     };
 
-    static void show(Order order, Dialogs::Icon icon, const juce::String& title, const juce::String& message);
+    static void show(Order order, Prompts::Icon icon, const juce::String& title, const juce::String& message);
 
     /** A main window is on screen: the waiting notices are shown. Message thread. */
     static void window_shown();

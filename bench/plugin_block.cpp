@@ -6,6 +6,7 @@
 // machine do not add to), its longest wall time, the mean and the 99.9th percentile, against
 // the buffer's length, with the machine's load.
 #include "support/DeridTable.h"
+#include "BenchSynth.h"
 #include "support/FakeMIDIDevices.h"
 #include "support/MIDIBridge.h"
 #include "support/PluginHost.h"
@@ -113,12 +114,7 @@ int main()
         tonvane_test::FakeMIDIDevices devices;
         auto& synth = devices.add_device("VURARAZEVI DR");
         tonvane_test::SynthEmulator emulator(tonvane_test::SynthEmulator::Timebase::real_time);
-        emulator.set_output([&](const tonvane_test::SynthEmulator::Bytes& m) {
-            synth.inject(juce::MidiMessage(m.data(), (int) m.size()));
-        });
-        synth.set_responder([&](const juce::MidiMessage& m) {
-            emulator.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
-        });
+        bench::wire_synth(synth, emulator);
 
         const auto bundle = tonvane_test::PluginHost::built_bundle();
         tonvane_test::MIDIBridge bridge(devices);

@@ -8,6 +8,7 @@
 // plug-in's MIDI port. Needs an X server (DISPLAY).
 // Usage: plugin_first_blocks [rounds] [bundle]: rounds per kind of start (default 5); another
 // bundle to load (an earlier build's, for a figure to compare).
+#include "BenchSynth.h"
 #include "support/FakeMIDIDevices.h"
 #include "support/MIDIBridge.h"
 #include "support/PluginHost.h"
@@ -125,12 +126,7 @@ int main(int argc, char** argv)
         tonvane_test::FakeMIDIDevices devices;
         auto& synth = devices.add_device("VURARAZEVI DR");
         tonvane_test::SynthEmulator emulator(tonvane_test::SynthEmulator::Timebase::real_time);
-        emulator.set_output([&](const tonvane_test::SynthEmulator::Bytes& m) {
-            synth.inject(juce::MidiMessage(m.data(), (int) m.size()));
-        });
-        synth.set_responder([&](const juce::MidiMessage& m) {
-            emulator.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
-        });
+        bench::wire_synth(synth, emulator);
         tonvane_test::MIDIBridge bridge(devices);
         tonvane_test::PluginHost host;
         const bool connected = bridge.connect(tonvane_test::PluginHost::module_of(bundle));

@@ -4,8 +4,11 @@
 // before it not counted) and the time from asking for its editor until the editor's first paint
 // shows on the screen, against the goal: together under 500 ms. Opening the editor builds the
 // main window, so the second figure holds the build and first paint that bench/editor_open
-// measures inside the program; its parts follow on their own line (the plug-in's build, the
-// host's window around it, the first paint). A reopened editor's time is printed as well.
+// measures inside the program; its parts follow, one line each (the plug-in's build, the
+// host's window around it with the plug-in's layout in it, the first paint). The two together
+// are also printed as the process's own processor time. A reopened editor's time is printed
+// as well.
+#include "BenchSynth.h"
 #include "support/FakeMIDIDevices.h"
 #include "support/MIDIBridge.h"
 #include "support/PluginHost.h"
@@ -16,10 +19,21 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace
 {
 using bench_clock = std::chrono::steady_clock;
+
+/** The process's own time on the processor (all its threads: the plug-in works on the host's
+    thread and on its own message thread), in milliseconds; other programs on a shared machine
+    do not stretch it. */
+double process_cpu_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
+}
 
 double ms_since(bench_clock::time_point start)
 {
@@ -58,12 +72,7 @@ int main()
         tonvane_test::FakeMIDIDevices devices;
         auto& synth = devices.add_device("VURARAZEVI DR");
         tonvane_test::SynthEmulator emulator(tonvane_test::SynthEmulator::Timebase::real_time);
-        emulator.set_output([&](const tonvane_test::SynthEmulator::Bytes& m) {
-            synth.inject(juce::MidiMessage(m.data(), (int) m.size()));
-        });
-        synth.set_responder([&](const juce::MidiMessage& m) {
-            emulator.receive_from_host(m.getRawData(), (size_t) m.getRawDataSize());
-        });
+        bench::wire_synth(synth, emulator);
 
         const auto bundle = tonvane_test::PluginHost::built_bundle();
         tonvane_test::MIDIBridge bridge(devices);
@@ -77,10 +86,12 @@ int main()
         }
         else
         {
+            const double cpu0 = process_cpu_ms();
             const auto start = bench_clock::now();
             const bool loaded = host.load(*found[0]);
             const double instantiate_ms = ms_since(start);
             const double editor_ms = loaded ? open_editor(host) : -1.0;
+            const double cpu_ms = process_cpu_ms() - cpu0;
             const auto first_open = host.last_open;
             double reopen_ms = -1.0;
             if (editor_ms >= 0.0)
@@ -103,10 +114,11 @@ int main()
                 std::printf("instantiate and prepare %.1f ms, editor built and first painted %.1f ms, "
                             "together %.1f ms (goal: under 500 ms)\n",
                             instantiate_ms, editor_ms, instantiate_ms + editor_ms);
-                std::printf("editor: built by the plug-in %.1f ms, host window made and laid out %.1f ms, "
-                            "first paint on the screen %.1f ms\n",
-                            first_open.build_ms, first_open.window_ms,
+                std::printf("editor built by the plug-in: %.1f ms\n", first_open.build_ms);
+                std::printf("editor laid out in the host's window: %.1f ms\n", first_open.window_ms);
+                std::printf("editor's first paint on the screen: %.1f ms\n",
                             editor_ms - first_open.build_ms - first_open.window_ms);
+                std::printf("instantiate and editor on the processor (the process's own time) %.1f ms\n", cpu_ms);
                 std::printf("editor closed and opened again: %.1f ms\n", reopen_ms);
                 std::printf("plugin_open: instantiate %.1f ms, editor %.1f ms\n", instantiate_ms, editor_ms);
             }

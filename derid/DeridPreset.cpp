@@ -64,6 +64,14 @@ int Preset::from_sysex(bool take_name, bool flag, int category)
     return result;
 }
 
+std::unique_ptr<nep_midi::Preset> Preset::make_scratch() const
+{
+    auto scratch = std::make_unique<Preset>(m_midi_proc, -1, juce::String());
+    scratch->two_part = two_part;
+    scratch->set_temp(true);
+    return scratch;
+}
+
 int Preset::to_sysex(bool a, bool b)
 {
     auto* proc = m_midi_proc != nullptr ? m_midi_proc->get_sysex_processor() : nullptr;

@@ -25,6 +25,7 @@ public:
     int from_sysex(bool take_name, bool flag, int category) override;
     /** Builds the patch's image from its values; -1 without a MIDI or SysEx processor. */
     int to_sysex(bool a, bool b) override;
+    std::unique_ptr<nep_midi::Preset> make_scratch() const override;
     /** The resolution after a decode for one part (0: the plain names; 1 and 2: instance 0 and
         1 of the names), reading the raw time numbers that decode read. */
     void from_sysex_part(Sysex_Processor& processor, const Sync_Table& sync, int part);

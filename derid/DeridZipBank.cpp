@@ -2,7 +2,7 @@
 
 #include "app/AudioApp_Interface.h"
 #include "app/Clock.h"
-#include "app/Dialogs.h"
+#include "app/Prompts.h"
 #include "midi/db/BrowserDBReader.h"
 #include "midi/files/FileIO.h"
 #include "midi/engine/MIDIProcessor.h"
@@ -155,7 +155,7 @@ bool entry_names_are_ascii(const juce::MemoryBlock& whole)
 
 void alert(const juce::String& title, const juce::String& message)
 {
-    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, title, message);
+    nep_app::Prompts::get().show_message(nep_app::Prompts::Icon::warning, title, message);
 }
 
 int read_category(nep_midi::Preset& patch, const juce::String& category_name)
@@ -329,7 +329,7 @@ bool write(nep_midi::Presets& store, int bank, const juce::File& target)
     switch (nep_midi::FileIO::write_file_safely(target, bytes.getData(), bytes.getSize()))
     {
     case nep_midi::FileIO::WriteResult::written:
-        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, save_title,
+        nep_app::Prompts::get().show_message(nep_app::Prompts::Icon::info, save_title,
                                              "Saved " + target.getFileName() + " successfully");
         return true;
     case nep_midi::FileIO::WriteResult::cannot_open:
@@ -355,8 +355,7 @@ std::function<bool(const juce::File&)> make_writer(nep_midi::Presets& store, int
 void take_image(nep_midi::Preset& patch, const juce::MemoryBlock& bytes)
 {
     fill_image(patch, bytes);
-    patch.get_data().vals.clear();
-    patch.get_data().text_vals.clear();
+    patch.clear_for_read();
     patch.set_name({}, false);
     // -1: the set's own SysEx category; the slot is not a category.
     patch.from_sysex(true, false, -1);

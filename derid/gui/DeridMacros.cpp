@@ -399,10 +399,31 @@ void Macro::show_single(bool single)
     for (auto* t : m_tabs)
         t->show_single(single);
     m_name_label.setVisible(!single);
+    show_position(single);
     m_title_combo.setSelectedItemIndex(m_owner.m_selected, juce::dontSendNotification);
     draw_label();
     resized();
     refresh_tab_status();
+}
+
+void Macro::show_position(bool single)
+{
+    // The single view gives the position a tall column: a vertical fader with its value below
+    // it and no caption; the strip a horizontal one with its caption beside it.
+    auto* labelled =
+        m_section_controls.size() > 0 ? dynamic_cast<nep_gui::LabelSlider*>(m_section_controls[0]) : nullptr;
+    if (labelled != nullptr)
+    {
+        labelled->m_slider.setSliderStyle(single ? juce::Slider::LinearVertical
+                                                 : juce::Slider::LinearHorizontal);
+        labelled->set_label_visible(!single && !nep_app::AppState::m_phone);
+    }
+    if (m_pos_param == nullptr)
+        return;
+    m_pos_param->value_box_left = !single;
+    m_pos_param->show_value_box = single;
+    if (auto* params = get_parameters())
+        params->update_text_box(*m_pos_param);
 }
 
 namespace

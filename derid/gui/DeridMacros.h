@@ -121,6 +121,8 @@ public:
     ~Macro() override;
 
     void show_single(bool single);
+    /** The position control as the view wants it (vertical with its value below when single). */
+    void show_position(bool single);
     /** Colours the tab buttons by whether their tab is in use. */
     void refresh_tab_status();
     void select_tab(int tab);

@@ -354,8 +354,8 @@ void MainGUI::show_edit_buffer_notice()
     auto* s = state();
     if (s == nullptr || (bool) s->get_setting(edit_buffer_setting, false))
         return;
-    nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::question,
-                           edit_buffer_title, edit_buffer_text(s->get_switch("os_2.0")));
+    nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::question, edit_buffer_title,
+                           edit_buffer_text(s->get_switch("os_2.0")));
     s->set_setting(edit_buffer_setting, true, true);
 }
 
@@ -474,11 +474,11 @@ void MainGUI::presets_ui_show_needs_send(bool needs)
         presets_ui->show_needs_send(needs);
 }
 
-void MainGUI::presets_ui_set_store_name(const juce::String& name)
+void MainGUI::presets_ui_set_store_name(const juce::String& name, bool of_slot)
 {
-    MainGUI_Base::presets_ui_set_store_name(name);
+    MainGUI_Base::presets_ui_set_store_name(name, of_slot);
     if (presets_ui != nullptr)
-        presets_ui->set_current_name(name);
+        presets_ui->set_current_name(name, of_slot);
 }
 
 int MainGUI::presets_ui_current_index() const

@@ -152,7 +152,7 @@ public:
 
     void presets_ui_show_dirty(bool dirty) override;
     void presets_ui_show_needs_send(bool needs) override;
-    void presets_ui_set_store_name(const juce::String& name) override;
+    void presets_ui_set_store_name(const juce::String& name, bool of_slot = false) override;
     int presets_ui_current_index() const override;
     void presets_ui_set_preset_name(const juce::String& name) override;
 

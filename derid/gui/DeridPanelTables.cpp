@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <deque>
+#include <mutex>
 #include <tuple>
 
 namespace nep_tv::Derid::panel_tables
@@ -155,30 +156,41 @@ double shape_value(const Wave_Shape& ws, int w, double t)
     return v;
 }
 
+/** Wave `w`'s 16-bit drawing samples. A display draws only the waves it shows: one is worked
+    out in well under a millisecond, all of them at once took a good part of the window's build. */
+std::vector<juce::int16> make_wave_samples(int w)
+{
+    const auto& names = Value_Lists::get().waves;
+    const int len = wave_length(w);
+    const Wave_Shape ws(names[w], w);
+    const auto shape = ws.shape;
+    std::vector<double> raw((size_t) len);
+    double peak = 0;
+    for (int i = 0; i < len; ++i)
+    {
+        // Sine starts a little after its zero, like the other shapes' first point.
+        const double t = std::fmod((double) i / len + (shape == Shape::sine ? 0.9873 : 0.0), 1.0);
+        raw[(size_t) i] = shape_value(ws, w, t);
+        peak = std::max(peak, std::abs(raw[(size_t) i]));
+    }
+    const double scale = (shape == Shape::sine ? 12500.0 : 30000.0) / (peak > 0 ? peak : 1.0);
+    std::vector<juce::int16> samples;
+    samples.reserve(raw.size());
+    for (double r : raw)
+        samples.push_back((juce::int16) juce::roundToInt(r * scale));
+    return samples;
+}
+
 struct Wave_Table
 {
     Wave_Table()
     {
-        const auto& names = Value_Lists::get().waves;
         starts.push_back(0);
         samples.reserve(num_wave_samples);
         for (int w = 0; w < num_waves; ++w)
         {
-            const int len = wave_length(w);
-            const Wave_Shape ws(names[w], w);
-            const auto shape = ws.shape;
-            std::vector<double> raw((size_t) len);
-            double peak = 0;
-            for (int i = 0; i < len; ++i)
-            {
-                // Sine starts a little after its zero, like the other shapes' first point.
-                const double t = std::fmod((double) i / len + (shape == Shape::sine ? 0.9873 : 0.0), 1.0);
-                raw[(size_t) i] = shape_value(ws, w, t);
-                peak = std::max(peak, std::abs(raw[(size_t) i]));
-            }
-            const double scale = (shape == Shape::sine ? 12500.0 : 30000.0) / (peak > 0 ? peak : 1.0);
-            for (double r : raw)
-                samples.push_back((juce::int16) juce::roundToInt(r * scale));
+            const auto wave = make_wave_samples(w);
+            samples.insert(samples.end(), wave.begin(), wave.end());
             starts.push_back((int) samples.size());
         }
     }
@@ -191,6 +203,31 @@ const Wave_Table& wave_table()
     static const Wave_Table table;
     return table;
 }
+
+/** Each wave's points, worked out when first asked for; any thread may ask. */
+class Wave_Points_Cache
+{
+public:
+    std::vector<float> get(int w)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        auto& points = waves[(size_t) w];
+        if (!done[(size_t) w])
+        {
+            const auto samples = make_wave_samples(w);
+            points.reserve(samples.size());
+            for (auto sample : samples)
+                points.push_back((float) (sample / 32767.0));
+            done[(size_t) w] = true;
+        }
+        return points;
+    }
+
+private:
+    std::mutex lock;
+    std::array<std::vector<float>, num_waves> waves;
+    std::array<bool, num_waves> done{};
+};
 } // namespace
 
 int bit_depth(int value)
@@ -218,17 +255,10 @@ const std::vector<juce::int16>& wave_samples()
 
 std::vector<float> wave_points(int w)
 {
-    std::vector<float> points;
     if (w < 0 || w >= num_waves)
-        return points;
-    const auto& starts = wave_starts();
-    const auto& samples = wave_samples();
-    if (starts[(size_t) w + 1] <= starts[(size_t) w])
-        return points;
-    points.reserve((size_t) (starts[(size_t) w + 1] - starts[(size_t) w]));
-    for (int i = starts[(size_t) w]; i < starts[(size_t) w + 1]; ++i)
-        points.push_back((float) (samples[(size_t) i] / 32767.0));
-    return points;
+        return {};
+    static Wave_Points_Cache cache;
+    return cache.get(w);
 }
 
 Named_Bounds osc_layout(juce::Rectangle<int> body, int osc, bool wavescan, bool os2)

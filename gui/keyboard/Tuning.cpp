@@ -375,7 +375,7 @@ bool Tuning::discard_check(std::function<void(bool)> done)
     }
     juce::Component::SafePointer<Tuning> safe(this);
     const auto word = tuning_set() != nullptr ? tuning_set()->get_patch_name() : juce::String("Tuning");
-    nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::warning, Presets_UI::discard_title + word,
+    nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::question, Presets_UI::discard_title + word,
                                 Presets_UI::discard_message, { "Ok", "Cancel", "Don't show this again" },
                                 [safe, done](int answer) {
                                     if (safe == nullptr || (answer != Presets_UI::discard_ok &&

@@ -26,8 +26,8 @@ constexpr double full_colour_cents = 50.0; // cents at which a box takes its ful
 constexpr double semitone = 100.0;
 constexpr int coarse_pixels = 8; // pixels per semitone of a shift-drag
 constexpr float unchanged_alpha = 0.35f;
-constexpr int grid_columns = 8;
-constexpr int grid_rows = 16;
+constexpr int target_grid_columns = 8; // the target note selector's grid
+constexpr int target_grid_rows = 16;
 const char* const typed_characters = "0123456789.-+";
 
 float value_font_h(int height)
@@ -210,7 +210,7 @@ Tuning::Note::Note(Tuning& owner, int n, Fine_Range range, const juce::StringArr
     target_combo.grid_host = &page;
     page.addChildComponent(target_combo.grid_component());
     SelectionComponent::Options o;
-    target_combo.init(grid_columns, grid_rows, note_names, o);
+    target_combo.init(target_grid_columns, target_grid_rows, note_names, o);
     target_combo.setSelectedItemIndex(note, juce::dontSendNotification);
     target_combo.setAlpha(unchanged_alpha);
     target_combo.addListener(this);

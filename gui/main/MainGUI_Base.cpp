@@ -475,7 +475,16 @@ void MainGUI_Base::let_notices_show()
 void MainGUI_Base::start_up()
 {
     auto* a = get_app();
-    start_up_load_patch();
+    // A window built again over a running engine keeps the sound the editor holds: no patch 0,
+    // no fetch replaces it.
+    auto* base = nep_audio_app::app_base_of(a);
+    const bool rebuilt = base != nullptr && base->window_started;
+    if (base != nullptr)
+        base->window_started = true;
+    if (!rebuilt)
+        start_up_load_patch();
+    else if (auto* params = collection())
+        params->update_ui(false); // the new controls show the values the engine holds
     if (!nep_app::AppState::touch_form() && switch_on("has_setup"))
         set_zoom(zoom, true, false, false);
 
@@ -484,8 +493,8 @@ void MainGUI_Base::start_up()
         if (auto* s = state(); s != nullptr && !s->get_setting_bool("tvcontrol_basicopshown", false))
         {
             s->set_setting("tvcontrol_basicopshown", true, true);
-            nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::none,
-                               tvcontrol_notice_title, tvcontrol_notice_text);
+            nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::info,
+                                   tvcontrol_notice_title, tvcontrol_notice_text);
         }
         if (auto* engine = get_midi_proc())
             engine->fetch_full_synth_state(false);
@@ -497,7 +506,8 @@ void MainGUI_Base::start_up()
         // The window's shortcuts work at once, before any click in it.
         if (isShowing())
             grabKeyboardFocus();
-        start_up_fetch();
+        if (!rebuilt)
+            start_up_fetch();
     }
 
     if (auto* engine = get_midi_proc())
@@ -511,7 +521,7 @@ void MainGUI_Base::start_up()
     if (!nep_app::AppState::touch_form() && nep_app::AppState::m_beta_version != 0 && !beta_notice_shown)
     {
         beta_notice_shown = true;
-        nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::none,
+        nep_app::Notices::show(nep_app::Notices::Order::in_turn, nep_app::Dialogs::Icon::info,
                                beta_notice_title, beta_notice_text);
     }
     if (nep_app::AppState::plugin_build())

@@ -462,6 +462,16 @@ public:
     virtual bool load(const nep_app::Preset_Interface& patch);
     /** The window's XY mapping, motion and sequence into the patch; true. */
     virtual bool save(nep_app::Preset_Interface& patch);
+    /** A patch read from a file is in the editor and in no slot: held (below), shown with its
+        name and attributes, its XY mapping on the pads, and the Store button marks the sound
+        unstored. */
+    void hold_file_patch(nep_midi::Preset& patch);
+    /** The editor holds a slot's patch (or one the window does not track) again. */
+    void release_held_patch() { held_patch = nullptr; }
+    /** The patch of a file the editor holds (the set's working patch), or null when it holds
+        its slot's: the status bar's attributes are its and go to it, until a slot is loaded,
+        another patch is taken or the sound is stored. */
+    nep_midi::Preset* get_held_patch() const { return held_patch; }
     virtual void load_motion(const nep_app::Preset_Interface& patch);
     virtual void save_motion(nep_app::Preset_Interface& patch);
     virtual void load_synth_seq(const nep_app::Preset_Interface& patch);
@@ -595,7 +605,12 @@ public:
         over. */
     virtual void presets_ui_show_dirty(bool dirty) { presets_ui_dirty = dirty; }
     virtual void presets_ui_show_needs_send(bool needs) { presets_ui_needs_send = needs; }
-    virtual void presets_ui_set_store_name(const juce::String& name) { presets_ui_store_name = name; }
+    /** `of_slot`: the name is that of the slot the editor holds, not of a patch of no slot. */
+    virtual void presets_ui_set_store_name(const juce::String& name, bool of_slot = false)
+    {
+        juce::ignoreUnused(of_slot);
+        presets_ui_store_name = name;
+    }
     virtual int presets_ui_current_index() const { return -1; }
     virtual int presets_ui_sysex_category() const;
     virtual void presets_ui_set_preset_name(const juce::String&) {}
@@ -654,8 +669,13 @@ protected:
     nep_midi::Presets* presets_in_use();
     nep_audio_app::BrowserDB* browser_db();
     void show_attributes(int category, int genre, int rating);
-    /** The patch of `set` in the slot the editor holds; null when none. */
+    /** The patch the editor holds: a file's, else that of `set` in the slot the editor holds;
+        null when none. */
     nep_midi::Preset* patch_held(nep_midi::Presets* set);
+    /** Built again over a running engine: the patch panel holds the slot the engine plays, and
+        the status bar and the pads show that patch's name, attributes and mapping. */
+    void show_slot_held(nep_midi::Presets& set);
+    nep_midi::Preset* held_patch = nullptr; // a set's working patch, which outlives the window
     /** The patch attribute parameter `name` takes `value` (dirty) and goes to the synth. */
     void set_attribute_parameter(const juce::String& name, int value);
     nep_midi::Parameter* destination_parameter(const juce::String& path, int instance);

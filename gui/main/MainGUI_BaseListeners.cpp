@@ -73,6 +73,8 @@ void MainGUI_Base::load_storage_entry(const nep_app::BrowserDB_Interface::Entry&
     if (!load)
         return;
     show_preset_changed(-1, 0, name, false, false);
+    // The database's patch replaces a file's; its attributes are the database's.
+    release_held_patch();
     update_dirty_state(true, true);
     presets_ui_set_store_name(name);
     // The database's own category and genre, which its lists filter by.
@@ -96,6 +98,8 @@ void MainGUI_Base::load_user_patch(nep_midi::Preset& patch)
     load_patch(patch, how);
     show_preset_changed(-1, 0, patch.get_name(false, true), false, true);
     load(patch);
+    // A store keeps it under the name shown.
+    presets_ui_set_store_name(patch.get_name(false, true));
 }
 
 void MainGUI_Base::pb_store_favourite(int slot, bool plugin, nep_midi::Preset* patch)
@@ -141,6 +145,10 @@ void MainGUI_Base::pb_patch_loaded(const juce::String& name)
         return;
     update_dirty_state(false, true);
     show_preset_changed(-1, 0, name, false, false);
+    // The file view reads into the working patch of the set in use.
+    auto* set = presets_in_use();
+    if (auto* patch = set != nullptr ? set->get_temp_preset(0) : nullptr)
+        hold_file_patch(*patch);
 }
 
 void MainGUI_Base::pb_export_user_bank(const juce::String& name, nep_midi::Presets* bank)
@@ -307,6 +315,7 @@ void MainGUI_Base::midi_preset_loaded(nep_midi::Preset& patch, int index, bool s
 
 void MainGUI_Base::load_patch(nep_midi::Preset& patch, const Patch_Load& how)
 {
+    release_held_patch();
     nep_midi::Preset::LoadGUIOptions o;
     o.part_index = how.part_index;
     o.preset_listener = how.window_listens ? this : nullptr;
@@ -322,7 +331,12 @@ void MainGUI_Base::send_current_preset()
     auto* patch = set != nullptr ? set->get_temp_preset(0) : nullptr;
     if (patch == nullptr)
         return;
-    patch->save_gui(1, false, false);
+    {
+        // The sound goes to the synth, not into a slot: what counts as stored stays.
+        const nep_midi::Parameters::Stored_Values kept(collection());
+        patch->save_gui(1, false, false);
+        kept.restore();
+    }
     save(*patch);
     send_patch_image(*patch, -1, -1);
 }

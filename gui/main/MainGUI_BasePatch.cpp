@@ -129,6 +129,7 @@ void MainGUI_Base::take_patch_xy(const nep_midi::Preset& patch)
 
 bool MainGUI_Base::load(const nep_app::Preset_Interface& patch)
 {
+    release_held_patch();
     if (const auto* p = dynamic_cast<const nep_midi::Preset*>(&patch))
         take_patch_xy(*p);
     if (switch_on("has_patch_browse"))
@@ -136,6 +137,25 @@ bool MainGUI_Base::load(const nep_app::Preset_Interface& patch)
     if (multi_mode && current_part - options.first_part >= 0)
         update_part(current_part - options.first_part);
     return true;
+}
+
+void MainGUI_Base::hold_file_patch(nep_midi::Preset& patch)
+{
+    held_patch = &patch;
+    const auto name = patch.get_name(false, true);
+    if (status_bar != nullptr)
+    {
+        status_bar->get_name_label().setText(name, juce::dontSendNotification);
+        status_bar->use_shown_name = false;
+    }
+    presets_ui_set_store_name(name);
+    take_patch_xy(patch);
+    if (switch_on("has_patch_browse"))
+        show_attributes(patch.get_category(false), patch.get_genre(false), patch.get_rating());
+    // Stored nowhere yet: an unsaved edit, which the Store button shows and the next patch
+    // change asks about.
+    if (auto* params = collection())
+        params->mark_data_edited();
 }
 
 bool MainGUI_Base::save(nep_app::Preset_Interface& patch)
@@ -185,6 +205,10 @@ bool MainGUI_Base::show_preset_changed(int category, int index, const juce::Stri
             update_dirty_state(true, true);
             return result;
         }
+        // The set's working patch (the synth's sound, a file's) is in no slot: it is stored
+        // under the name it came with.
+        if (result)
+            presets_ui_set_store_name(name);
     }
     if (patch != nullptr)
         take_patch_xy(*patch);
@@ -212,7 +236,7 @@ bool MainGUI_Base::show_preset_renamed(int category, int index, const juce::Stri
         return false;
     status_bar->get_name_label().setText(name, juce::dontSendNotification);
     status_bar->use_shown_name = false;
-    presets_ui_set_store_name(name);
+    presets_ui_set_store_name(name, true);
     return true;
 }
 
@@ -308,6 +332,8 @@ void MainGUI_Base::clear_dirty(bool notify)
 
 nep_midi::Preset* MainGUI_Base::patch_held(nep_midi::Presets* set)
 {
+    if (held_patch != nullptr)
+        return held_patch;
     if (set == nullptr)
         return nullptr;
     // The slot the editor holds, which the set's own current slot need not be.

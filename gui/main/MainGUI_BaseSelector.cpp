@@ -391,12 +391,12 @@ void MainGUI_Base::part_mode_selected(int index)
 
 void MainGUI_Base::ask_multi_initialise(std::function<void(int)> done)
 {
-    nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::warning, multi_initialise_title, multi_initialise_text,
-                                { options.get_part_name(0), options.get_part_name(1), "All" },
-                                [done](int button) {
-                                    if (done)
-                                        done(multi_initialise_part(button));
-                                });
+    nep_app::Dialogs::get().ask(
+        nep_app::Dialogs::Icon::question, multi_initialise_title, multi_initialise_text,
+        { options.get_part_name(0), options.get_part_name(1), "All" }, [done](int button) {
+            if (done)
+                done(multi_initialise_part(button));
+        });
 }
 
 void MainGUI_Base::motion_option_selected(int index)

@@ -44,11 +44,40 @@ void MainGUI_Base::post_create_patch_zero()
     auto* patch = set->get(0, true, true, true);
     if (patch == nullptr)
         return;
+    if (auto* base = nep_audio_app::app_base_of(get_app()); base != nullptr && base->window_started)
+    {
+        // Built again over a running engine (an editor closed and opened): the editor still
+        // holds the slot its patch panel shows.
+        show_slot_held(*set);
+        return;
+    }
     // The engine's macros took patch 0's settings at set-up: a plug-in's editor opened later
     // keeps what the macros hold by then.
     if (!switch_on("has_patch_browse") || status_bar == nullptr)
         return;
     show_attributes(patch->get_category(false), patch->get_genre(false), patch->get_rating());
+}
+
+void MainGUI_Base::show_slot_held(nep_midi::Presets& set)
+{
+    auto* panel = get_patch_panel();
+    const int slot = get_app() != nullptr ? get_app()->get_current_preset() : -1;
+    auto* patch = juce::isPositiveAndBelow(slot, set.size()) ? set.get(slot, false, true, true) : nullptr;
+    if (panel == nullptr || patch == nullptr)
+        return;
+    // The sound's own name, which the status bar shows from the model; the slot's without one.
+    auto name = status_bar != nullptr ? status_bar->get_name_label().getText() : juce::String();
+    if (name.isEmpty())
+        name = patch->get_name(false, true);
+    panel->hold_slot(slot, name);
+    if (status_bar != nullptr)
+    {
+        status_bar->get_name_label().setText(name, juce::dontSendNotification);
+        status_bar->use_shown_name = false;
+    }
+    take_patch_xy(*patch);
+    if (switch_on("has_patch_browse"))
+        show_attributes(patch->get_category(false), patch->get_genre(false), patch->get_rating());
 }
 
 void MainGUI_Base::refresh_patch_names()

@@ -54,9 +54,13 @@ void UIComponent_Section::set_up_title_label()
         m_title_label.modifier_colours[(size_t) slot] = juce::Colour(title_modifier_colour);
     m_title_label.normal_colours = { juce::Colours::transparentBlack, juce::Colours::transparentBlack };
     m_title_label.press_callback = [this](juce::Point<float> p) { return ab_area_pressed(p); };
+    // The mark says what it is whether or not it answers yet.
     m_title_label.tooltip_at = [this](juce::Point<float> p) {
-        return ab_area_answers(p) ? juce::String(m_ab_active ? ab_zone_tip_on : ab_zone_tip_off)
-                                  : juce::String();
+        if (!ab_area_at(p))
+            return juce::String();
+        if (m_ab_active)
+            return juce::String(ab_zone_tip_on);
+        return juce::String(is_dirty(true) ? ab_zone_tip_off : ab_zone_tip_clean);
     };
 }
 
@@ -75,10 +79,13 @@ void UIComponent_Section::sync_look_properties()
 
 bool UIComponent_Section::ab_area_answers(juce::Point<float> position)
 {
+    return ab_area_at(position) && (m_ab_active || is_dirty(true));
+}
+
+bool UIComponent_Section::ab_area_at(juce::Point<float> position)
+{
     auto* renderer = TonvaneLookAndFeel::current_renderer();
     if (!m_options.has_ab || !m_show_label || m_vertical_label || renderer == nullptr)
-        return false;
-    if (!m_ab_active && !is_dirty(true))
         return false;
     // While the titles pick sections for randomising or morphing, a click on one picks.
     if (auto* state = get_app_state();

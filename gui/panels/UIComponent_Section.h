@@ -195,9 +195,12 @@ public:
     static constexpr int custom_menu_base = 100;
     static constexpr int custom_radio_group = 1;
 
-    // The tooltip of the title's A/B zone, while a click there would switch A/B.
+    // The tooltip of the title's A/B zone: what a click there does, or, on a section that has
+    // not changed, when it will.
     static constexpr const char* ab_zone_tip_off = "A/B: click to compare with the stored values";
     static constexpr const char* ab_zone_tip_on = "A/B: click to go back to the edited values";
+    static constexpr const char* ab_zone_tip_clean =
+        "A/B: compares the edited values with the stored ones once this section is changed";
     static constexpr const char* save_section_title = "Save Section";
     static constexpr const char* save_section_message = "Please enter name";
     static constexpr const char* save_section_field = "Filename";
@@ -334,6 +337,8 @@ public:
     bool ab_area_pressed(juce::Point<float> position);
     /** The title's A/B zone is at `position` and would answer a plain click there. */
     bool ab_area_answers(juce::Point<float> position);
+    /** The title's A/B zone (the skin's mark) is at `position`, answering or not. */
+    bool ab_area_at(juce::Point<float> position);
 
 private:
     void set_up_title_label();

@@ -300,7 +300,7 @@ juce::Component* UIComponent_Section::make_control(nep_midi::Parameter& p, bool 
             font_height = window->get_global_combo_font_size();
             c->m_combo.getProperties().set("font_size", font_height);
         }
-        const auto items = !value_names(p).isEmpty() ? value_names(p) : p.value_map.get_names(true);
+        const auto& items = !p.value_texts.isEmpty() ? p.value_texts : p.value_map.shown_names();
         const auto options = grid_options(p, font_height);
         c->m_combo.init(options.columns, options.rows, items, options);
         c->m_combo.setSelectedId(c->m_combo.getItemId(0), juce::dontSendNotification);

@@ -616,7 +616,7 @@ void CustomLayout::buttonClicked(juce::Button* b)
 {
     juce::Component::SafePointer<CustomLayout> safe(this);
     if (b == &clear_button)
-        nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::none, "Clear User Layout",
+        nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::question, "Clear User Layout",
                                     "This will clear this layout - this operation cannot be undone",
                                     { "Ok", "Cancel" }, [safe](int r) {
                                         if (safe != nullptr && r == 0)
@@ -632,7 +632,7 @@ void CustomLayout::buttonClicked(juce::Button* b)
         }
     }
     else if (b == &paste_button)
-        nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::none, "Paste User Layout",
+        nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::question, "Paste User Layout",
                                     "This will overwrite this layout with the paste buffer - this operation "
                                     "cannot be undone",
                                     { "Ok", "Cancel" }, [safe](int r) {

@@ -287,6 +287,7 @@ void Audition::audition_file(const juce::File& file)
         std::memcpy(image.get_data(), static_cast<const juce::uint8*>(dump->getData()) + layout.header,
                     (size_t) layout.length);
         dump.reset();
+        temp->clear_for_read();
         temp->from_sysex(true, false, -1);
         temp->load_gui(options, false);
     }
@@ -294,6 +295,7 @@ void Audition::audition_file(const juce::File& file)
     {
         window->send_patch_image(*temp, set->get_sysex_cat(), 0);
         window->update_dirty_state(false, true);
+        window->hold_file_patch(*temp);
     }
     transfer_button.setEnabled(true);
 }
@@ -329,19 +331,19 @@ void Audition::rename_slot(int slot)
     auto* patch = set != nullptr ? set->get(slot, false, true, true) : nullptr;
     if (patch == nullptr)
         return;
-    const int limit = juce::jmax(0, patch->get_sysex_buf().name_len);
-    nep_app::Dialogs::TextField field{ Presets_UI::store_prompt_field, patch->get_name(false, true), {} };
-    field.max_chars = limit;
+    const auto field = Presets_UI::patch_name_field(Presets_UI::store_prompt_field,
+                                                    patch->get_name(false, true), &patch->get_sysex_buf());
     juce::Component::SafePointer<Audition> safe(this);
     nep_app::Dialogs::get().ask_text(
         "Rename " + set->get_patch_name(), Presets_UI::rename_prompt_message, { field }, { "Ok", "Cancel" },
-        [safe, slot, limit](int button, juce::StringArray texts) {
+        [safe, slot, length = field.max_chars, allowed = field.allowed_chars](int button,
+                                                                              juce::StringArray texts) {
             if (button != ok_button || safe == nullptr || safe->set == nullptr)
                 return;
             auto* p = safe->set->get(slot, false, true, true);
             if (p == nullptr)
                 return;
-            const auto name = limit > 0 ? texts[0].substring(0, limit) : texts[0];
+            const auto name = nep_midi::Sysex_Buffer::hold_name(texts[0], length, allowed);
             p->set_name(name, true);
             safe->save_slot(slot);
             // The editor's name follows when the slot is the one it holds.

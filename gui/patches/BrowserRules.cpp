@@ -74,6 +74,26 @@ bool custom_passes(const Patch_Facts& p, const Internal_Filter& f, const std::ve
 //==============================================================================================
 // Colour modes.
 
+juce::String colour_legend(int mode)
+{
+    switch (mode)
+    {
+    case colour_location:
+        return "Cell colours: marked (the accent colour, darkened), a patch whose name is among the synth's "
+               "patches (its tip says where); brown, a name the list repeats; grey, the others";
+    case colour_state:
+        return "Cell colours: light grey, an init patch; dark grey, an empty slot; brown, a name another "
+               "slot repeats; slate, the other patches";
+    case colour_category:
+        return "Cell colours: the colour of the patch's category; none, no category";
+    case colour_genre:
+        return "Cell colours: the colour of the patch's genre; none, no genre";
+    default:
+        break;
+    }
+    return {};
+}
+
 int default_colour_mode(ViewMode view)
 {
     switch (view)
@@ -639,7 +659,9 @@ bool is_set_view(ViewMode view)
 
 juce::String drag_hint(ViewMode left, ViewMode right, const juce::String& command_word)
 {
-    const auto copies = " a copy overwrites (asks first); " + command_word + " to insert";
+    // A copy over an init patch does not ask: the hint says so.
+    const auto copies =
+        " a copy replaces init patches at once, named ones after a question; " + command_word + " to insert";
     if (left == PresetBrowserSelectionComponent::External && is_set_view(right))
         // Only the database's cells can be dragged, into the right pane.
         return "DRAG & DROP: From " + set_label(left) + " to " + set_label(right) + copies + ". Hit ESC to cancel drop";

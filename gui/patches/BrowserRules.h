@@ -26,6 +26,9 @@ enum Colour_Mode : int
     colour_genre = 5
 };
 
+/** What the cell colours of `mode` mean, for the "Colour" filter's tip; empty for no colours. */
+juce::String colour_legend(int mode);
+
 /** The colour mode that follows a view: state for Internal and User, location for External,
     none for Files. */
 int default_colour_mode(ViewMode view);

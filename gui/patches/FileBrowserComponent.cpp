@@ -111,6 +111,7 @@ bool FileBrowserComponent::load_dump(const juce::File& file, nep_midi::Preset& t
     std::memcpy(image.get_data(), static_cast<const juce::uint8*>(dump->getData()) + layout.header,
                 (size_t) layout.length);
     dump.reset();
+    temp.clear_for_read();
     temp.from_sysex(true, false, -1);
     name = image.get_name();
     return true;

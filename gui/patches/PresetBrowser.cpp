@@ -80,11 +80,16 @@ PresetBrowser::PresetBrowser(const juce::String& name, bool organiser)
     m_filter_label.setColour(juce::Label::textColourId, juce::Colours::white);
 
     if (m_organiser)
+    {
         for (auto* pane : { &m_left, &m_right })
         {
             pane->colour_mode = colour_state;
             pane->organiser = true;
         }
+        // The two panes' cells read alike: one font for both.
+        m_left.grid.font_twin = &m_right.grid;
+        m_right.grid.font_twin = &m_left.grid;
+    }
     if (m_organiser)
         m_right.setVisible(true);
 
@@ -214,6 +219,7 @@ void PresetBrowser::ui_post_create()
     }
     set_child_visibility();
     build_custom_filters();
+    update_colour_legend();
 }
 
 void PresetBrowser::build_custom_filters()
@@ -417,6 +423,7 @@ void PresetBrowser::source_changed(const juce::String& text)
     m_db_mode = change.db_mode;
     populate(false);
     set_child_visibility();
+    update_colour_legend();
 }
 
 void PresetBrowser::colour_chosen()
@@ -427,6 +434,7 @@ void PresetBrowser::colour_chosen()
         pane->colour_mode = colour_mode_for_item(index, pane->view_mode);
         pane->refresh_colours();
     }
+    update_colour_legend();
 }
 
 void PresetBrowser::labelTextChanged(juce::Label* label)
@@ -468,6 +476,17 @@ void PresetBrowser::pbsc_view_mode_changed(PresetBrowserSelectionComponent* pane
         m_pack.setEnabled(mode == PresetBrowserSelectionComponent::External);
     enable_drag_drop();
     update_drag_hint();
+    update_colour_legend();
+}
+
+void PresetBrowser::update_colour_legend()
+{
+    juce::StringArray legends;
+    for (auto* pane : { &m_left, &m_right })
+        if (pane->isVisible() || pane == &m_left)
+            legends.addIfNotAlreadyThere(colour_legend(pane->colour_mode));
+    legends.removeEmptyStrings();
+    m_colour.setTooltip(legends.joinIntoString("\n"));
 }
 
 void PresetBrowser::pbsc_internal_selection(PresetBrowserSelectionComponent* pane, int slot)

@@ -95,6 +95,8 @@ public:
     void itemDropped(const SourceDetails& details) override;
     /** The drag hint for the views the two panes show. */
     void update_drag_hint();
+    /** The "Colour" filter's tip says what the colours of the panes mean. */
+    void update_colour_legend();
 
     // The folder list.
     void pl_rescan() override;

@@ -113,7 +113,7 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
         return;
     }
     juce::Component::SafePointer<PresetBrowser> safe(this);
-    nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::warning, question->title, question->message,
+    nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::question, question->title, question->message,
                                 question->buttons, [safe, target, set, drop, writes, item](int answer) {
                                     if (answer != 0 || safe == nullptr || target->pane_set() != set)
                                         return;

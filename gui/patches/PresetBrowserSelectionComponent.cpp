@@ -343,7 +343,8 @@ void PresetBrowserSelectionComponent::populate_external()
         {
             while (tooltips.size() <= i)
                 tooltips.add({});
-            tooltips.set(i, tooltips[i] + internal_location_text + patch->get_preset_name(-1, true));
+            tooltips.set(i, tooltips[i] + internal_location_text + patch->get_preset_name(-1, true) +
+                                in_synth_mark_text);
         }
     }
 }

@@ -128,6 +128,8 @@ public:
     static constexpr const char* rename_field = "Patchname";
     static constexpr const char* audition_path_setting = "audition_path";
     static constexpr const char* internal_location_text = "; Internal location: ";
+    static constexpr const char* in_synth_mark_text =
+        " (why the cell is marked: the synth's patches hold it)";
     static constexpr const char* empty_database_hint =
         "No patch files are in the database yet.\nPress \"DB\", add a folder of patch files with \"+\" "
         "and press \"Scan\".";

@@ -8,6 +8,7 @@
 #include "app/Dialogs.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/patches/PaneMenu.h"
+#include "gui/patches/Presets_UI.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Presets.h"
 #include "midi/sysex/SysexProcessor.h"
@@ -431,37 +432,35 @@ void PresetBrowserSelectionComponent::rename(int slot)
     auto* patch = set != nullptr ? set->get(slot, false, true, true) : nullptr;
     if (patch == nullptr)
         return;
-    int limit = 0;
+    const nep_midi::Sysex_Buffer* image = nullptr;
     if (auto* app = app_base())
         if (auto* midi = app->get_midi_processor())
             if (auto* sysex = midi->get_sysex_processor())
-                if (const auto* image = sysex->get_sysex_info(name_image_part, 0))
-                    limit = juce::jmax(0, image->name_len);
+                image = sysex->get_sysex_info(name_image_part, 0);
 
-    nep_app::Dialogs::TextField field{ rename_field, patch->get_name(false, true), {} };
-    field.max_chars = limit;
-    if (limit > 0)
-        field.initial = field.initial.substring(0, limit);
+    const auto field = Presets_UI::patch_name_field(rename_field, patch->get_name(false, true), image);
     juce::Component::SafePointer<PresetBrowserSelectionComponent> safe(this);
-    nep_app::Dialogs::get().ask_text(rename_title + set->get_patch_name(), rename_message, { field },
-                                     { "Ok", "Cancel" }, [safe, slot](int button, juce::StringArray texts) {
-                                         if (safe == nullptr || button != rename_ok)
-                                             return;
-                                         auto* s = safe->pane_set();
-                                         auto* p = s != nullptr ? s->get(slot, false, true, true) : nullptr;
-                                         if (p == nullptr)
-                                             return;
-                                         // An empty name is applied as it is.
-                                         const auto name = texts[0];
-                                         p->set_name(name, false);
-                                         safe->save_slot(slot);
-                                         safe->populate();
-                                         // The window shows names of the synth's set; a user bank slot is not
-                                         // one of them.
-                                         if (safe->view_mode == Internal && safe->listener != nullptr)
-                                             safe->listener->pb_preset_renamed(slot, name);
-                                         if (safe != nullptr && safe->browser_listener != nullptr)
-                                             safe->browser_listener->pbsc_needs_refresh(safe);
-                                     });
+    nep_app::Dialogs::get().ask_text(
+        rename_title + set->get_patch_name(), rename_message, { field }, { "Ok", "Cancel" },
+        [safe, slot, length = field.max_chars, allowed = field.allowed_chars](int button,
+                                                                              juce::StringArray texts) {
+            if (safe == nullptr || button != rename_ok)
+                return;
+            auto* s = safe->pane_set();
+            auto* p = s != nullptr ? s->get(slot, false, true, true) : nullptr;
+            if (p == nullptr)
+                return;
+            // An empty name is applied as it is.
+            const auto name = nep_midi::Sysex_Buffer::hold_name(texts[0], length, allowed);
+            p->set_name(name, false);
+            safe->save_slot(slot);
+            safe->populate();
+            // The window shows names of the synth's set; a user bank slot is not
+            // one of them.
+            if (safe->view_mode == Internal && safe->listener != nullptr)
+                safe->listener->pb_preset_renamed(slot, name);
+            if (safe != nullptr && safe->browser_listener != nullptr)
+                safe->browser_listener->pbsc_needs_refresh(safe);
+        });
 }
 } // namespace nep_gui

@@ -207,29 +207,29 @@ bool PresetViewer::long_press_clicked(juce::Component* c)
         return false;
     if (presets == nullptr)
         return true;
-    int limit = max_name_chars;
-    if (const auto* patch = presets->get(juce::jmax(0, selected_slot), false, true, true))
-        if (patch->get_sysex_buf().name_len > 0)
-            limit = juce::jmin(limit, patch->get_sysex_buf().name_len);
+    const auto* patch = presets->get(juce::jmax(0, selected_slot), false, true, true);
     juce::Component::SafePointer<PresetViewer> safe(this);
-    owner.get_preset_name("Rename " + presets->get_patch_name(), limit, [safe](const juce::String& name) {
-        if (safe == nullptr || safe->presets == nullptr)
-            return;
-        const int slot = safe->selected_slot;
-        auto* patch = safe->presets->get(slot, false, true, true);
-        if (patch == nullptr)
-            return;
-        patch->set_name(name, true);
-        if (safe->preset_listener != nullptr)
-            safe->preset_listener->preset_renamed(patch->get_sysex_category(), slot, name);
-        safe->owner.store_preset(name, -1, false);
-        const int cell = viewer_rules::slot_cell(safe->first_slot, safe->cells_per_page, safe->m_page, slot);
-        if (cell >= 0 && cell < safe->cells.size())
-        {
-            safe->cells[cell]->setText(patch->get_name(true, true), juce::dontSendNotification);
-            safe->cells[cell]->base_text = safe->cells[cell]->getText();
-        }
-    });
+    owner.get_preset_name(
+        "Rename " + presets->get_patch_name(), max_name_chars,
+        patch != nullptr ? &patch->get_sysex_buf() : nullptr, [safe](const juce::String& name) {
+            if (safe == nullptr || safe->presets == nullptr)
+                return;
+            const int slot = safe->selected_slot;
+            auto* patch = safe->presets->get(slot, false, true, true);
+            if (patch == nullptr)
+                return;
+            patch->set_name(name, true);
+            if (safe->preset_listener != nullptr)
+                safe->preset_listener->preset_renamed(patch->get_sysex_category(), slot, name);
+            safe->owner.store_preset(name, -1, false);
+            const int cell =
+                viewer_rules::slot_cell(safe->first_slot, safe->cells_per_page, safe->m_page, slot);
+            if (cell >= 0 && cell < safe->cells.size())
+            {
+                safe->cells[cell]->setText(patch->get_name(true, true), juce::dontSendNotification);
+                safe->cells[cell]->base_text = safe->cells[cell]->getText();
+            }
+        });
     return true;
 }
 

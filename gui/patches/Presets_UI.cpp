@@ -275,11 +275,12 @@ juce::String Presets_UI::get_current_name() const
     return current_name;
 }
 
-void Presets_UI::set_current_name(const juce::String& name)
+void Presets_UI::set_current_name(const juce::String& name, bool of_slot)
 {
     // A juce::String assignment is not atomic; the MIDI input thread writes it too.
     const juce::ScopedLock hold(name_lock);
     current_name = name;
+    name_of_slot = of_slot;
 }
 
 void Presets_UI::post_command(int command)

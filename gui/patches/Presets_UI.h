@@ -11,6 +11,7 @@
 // current name under `name_lock`; `sl_tuning_table_received` reads the atomics `tuning_mode`
 // and `dirty_shown` and posts. Posted work holds the panel's `alive` token and is dropped once
 // the panel is gone.
+#include "app/Dialogs.h"
 #include "gui/panels/UIComponent_Base.h"
 #include "gui/patches/PresetViewer.h"
 #include "gui/widgets/MultiCombo.h"
@@ -325,8 +326,9 @@ public:
     bool store_preset(const juce::String& name, int slot, bool to_user_bank);
     /** Stores the current patch into `slot` under its name and ends the store-armed state. */
     void store_to(int slot);
-    /** The rename prompt; `on_ok` gets the entered text. */
-    void get_preset_name(const juce::String& title, int max_chars,
+    /** The rename prompt for a name the name field of `image` holds (null: any name), at most
+        `max_chars` long (0: the field's length); `on_ok` gets the entered text, held to both. */
+    void get_preset_name(const juce::String& title, int max_chars, const nep_midi::Sysex_Buffer* image,
                          std::function<void(const juce::String&)> on_ok);
     void store_popup_menu();
     /** The Store menu's entries; `name` is the one entry 1 stores under. */
@@ -334,6 +336,16 @@ public:
     void store_menu_chosen(int result, const juce::String& name);
     /** Characters of the patch-name field of the store's image; 0 when unknown (no limit). */
     int store_name_limit();
+    /** The store's image whose name field a stored name goes into; null when unknown. */
+    const nep_midi::Sysex_Buffer* store_name_image();
+    /** A prompt's field `field` for a patch name that the name field of `image` holds (null:
+        any name): its length and characters only, a caption that says so, and `initial` held
+        to them, so that what the prompt shows is what is stored and sent. */
+    static nep_app::Dialogs::TextField patch_name_field(const juce::String& field,
+                                                        const juce::String& initial,
+                                                        const nep_midi::Sysex_Buffer* image);
+    /** The caption of such a field: "Up to 17 characters: A-Z, a-z, 0-9, blanks and punctuation". */
+    static juce::String name_rule_text(int max_chars, bool plain_characters);
     /** The name a store offers: the status bar's while it shows another one, else the current. */
     juce::String store_default_name();
 
@@ -437,7 +449,13 @@ public:
     juce::Component* child(Child c);
 
     juce::String get_current_name() const;
-    void set_current_name(const juce::String& name);
+    /** `of_slot`: the name is the current slot's (a refill of the names renews it), not that of
+        a patch of no slot the editor took (the synth's, a file's), which a refill keeps. */
+    void set_current_name(const juce::String& name, bool of_slot = true);
+    /** The window was built again over a running engine: the panel shows and holds `slot`, the
+        one the engine plays, with the name `name` of the sound in the editor (the set's own
+        current slot is the one the build made current); nothing is loaded. */
+    void hold_slot(int slot, const juce::String& name);
     const Options& get_options() const { return options; }
     nep_midi::Presets* get_presets() const { return presets; }
 
@@ -526,6 +544,12 @@ private:
     void single_upload_completed(int destination, bool ok);
     /** The synth's current patch into the editor, said when it does not come. */
     void fetch_single();
+    /** Says that the patch in `slot` did not come from the synth. */
+    void fetch_single_failed(int slot);
+    /** How many requests a fetch of a bank (or of every slot) takes. */
+    int fetch_steps(bool in_bank) const;
+    /** Says that several patches did not go to the synth. */
+    void upload_multiple_failed();
     /** False, after telling the user, when the upload's destination bank is not writable. */
     bool upload_bank_writable(int target_bank);
     /** The one-time notice before the first upload, then `then`. */
@@ -577,6 +601,7 @@ private:
     Long_Press_Forwarder long_press_forwarder{ *this };
     mutable juce::CriticalSection name_lock;
     juce::String current_name;              // guarded by name_lock
+    bool name_of_slot = true;               // current_name is the current slot's; name_lock
     static bool showing_dialog;             // the discard question is on screen; message thread
     std::atomic<bool> tuning_mode{ false }; // the options' flag, for the SysEx callbacks
     nep_midi::Sysex_Processor* sysex_listened = nullptr;

@@ -270,6 +270,12 @@ void Presets_UI::fill_names(bool with_slots, bool take_current_name)
     if (n <= 0)
         return;
 
+    // A patch of no slot in the editor keeps its own name.
+    if (take_current_name)
+    {
+        const juce::ScopedLock hold(name_lock);
+        take_current_name = name_of_slot;
+    }
     juce::StringArray entries;
     for (int i = 0; i < n && first + i < size; ++i)
     {
@@ -312,7 +318,7 @@ void Presets_UI::update_preset_name(const juce::String& name, int index, bool)
 void Presets_UI::sl_set_preset_name(const juce::String& name)
 {
     if (!tuning_mode)
-        set_current_name(name);
+        set_current_name(name, false);
 }
 
 void Presets_UI::sl_tuning_table_received(int)

@@ -238,7 +238,12 @@ void Presets_UI::send_current()
     auto* patch = scratch_patch();
     if (patch == nullptr)
         return;
-    patch->save_gui(part_index, false, false);
+    {
+        // The sound goes to the synth, not into a slot: what counts as stored stays.
+        const nep_midi::Parameters::Stored_Values kept(parameters());
+        patch->save_gui(part_index, false, false);
+        kept.restore();
+    }
     auto* window = get_main_gui();
     if (window != nullptr)
     {
@@ -326,7 +331,7 @@ void Presets_UI::restore_done(bool completed, const juce::MemoryBlock& dump)
 void Presets_UI::extract_sounds_done(int n)
 {
     if (n > 0)
-        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, extract_title,
+        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, extract_title,
                                              "Extracted " + juce::String(n) + " sounds");
 }
 } // namespace nep_gui

@@ -217,7 +217,7 @@ void Presets_UI::files_menu_chosen(int id, bool save)
 
 void Presets_UI::apply_loaded_patch(nep_midi::Preset& patch, bool xml)
 {
-    set_current_name(patch.get_name(false, true));
+    set_current_name(patch.get_name(false, true), false);
     nep_midi::Preset::LoadGUIOptions o;
     o.part_index = part_index;
     o.preset_listener = preset_listener;
@@ -230,6 +230,9 @@ void Presets_UI::apply_loaded_patch(nep_midi::Preset& patch, bool xml)
         window->send_patch_image(patch, -1, -1);
     if (auto* params = parameters())
         params->update_dirty_state(true, nullptr);
+    // The sound is the file's, in no slot until the user stores it.
+    if (auto* window = get_main_gui(); window != nullptr && !options.tuning_mode)
+        window->hold_file_patch(patch);
 }
 
 void Presets_UI::process_load_preset(bool xml)

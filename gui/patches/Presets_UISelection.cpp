@@ -44,7 +44,7 @@ void Presets_UI::can_change_preset(std::function<void(bool)> k)
     showing_dialog = true;
     const auto word = presets != nullptr ? presets->get_patch_name() : juce::String("Patch");
     auto watch = alive.watch();
-    nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::warning, discard_title + word, discard_message,
+    nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::question, discard_title + word, discard_message,
                                 { "Ok", "Cancel", "Don't show this again" }, [this, watch, k](int answer) {
                                     showing_dialog = false;
                                     if (watch.expired())
@@ -326,6 +326,18 @@ void Presets_UI::show_editor_patch_at(int slot)
     current_index = slot;
     presets->get(slot, true, false, false);
     tell_new_slot(slot);
+    patch_number_label.setText(juce::String(slot + 1), juce::dontSendNotification);
+    select_slot(slot);
+    follow_upload_selectors();
+}
+
+void Presets_UI::hold_slot(int slot, const juce::String& name)
+{
+    if (presets == nullptr || slot < 0 || slot >= presets->size())
+        return;
+    current_index = slot;
+    const auto* patch = presets->get(slot, false, true, true);
+    set_current_name(name, patch != nullptr && patch->get_name(false, true) == name);
     patch_number_label.setText(juce::String(slot + 1), juce::dontSendNotification);
     select_slot(slot);
     follow_upload_selectors();

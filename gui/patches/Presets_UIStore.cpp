@@ -14,15 +14,9 @@ namespace nep_gui
 namespace
 {
 constexpr int ok_button = 0; // "Ok" is the first button of a prompt
-
-juce::String limited(const juce::String& text, int max_chars)
-{
-    return max_chars > 0 ? text.substring(0, max_chars) : text;
-}
-
 } // namespace
 
-int Presets_UI::store_name_limit()
+const nep_midi::Sysex_Buffer* Presets_UI::store_name_image()
 {
     auto* proc = get_midi_proc();
     auto* sysex = proc != nullptr ? proc->get_sysex_processor() : nullptr;
@@ -37,12 +31,37 @@ int Presets_UI::store_name_limit()
             if (part == -1)
                 part = juce::jmax(0, first->get_sysex_buf().instance);
             if (sysex == nullptr)
-                return juce::jmax(0, first->get_sysex_buf().name_len);
+                return &first->get_sysex_buf();
         }
-    if (sysex == nullptr)
-        return 0;
-    const auto* info = sysex->get_sysex_info(category, part);
-    return info != nullptr ? juce::jmax(0, info->name_len) : 0;
+    return sysex != nullptr ? sysex->get_sysex_info(category, part) : nullptr;
+}
+
+int Presets_UI::store_name_limit()
+{
+    const auto* image = store_name_image();
+    return image != nullptr ? juce::jmax(0, image->name_len) : 0;
+}
+
+juce::String Presets_UI::name_rule_text(int max_chars, bool plain_characters)
+{
+    juce::String text = "Up to " + juce::String(max_chars) + " characters";
+    if (plain_characters)
+        text << ": A-Z, a-z, 0-9, blanks and punctuation";
+    return text;
+}
+
+nep_app::Dialogs::TextField Presets_UI::patch_name_field(const juce::String& field,
+                                                         const juce::String& initial,
+                                                         const nep_midi::Sysex_Buffer* image)
+{
+    nep_app::Dialogs::TextField f{ field, initial, {} };
+    if (image == nullptr || image->name_len <= 0)
+        return f;
+    f.initial = image->held_name(initial);
+    f.max_chars = image->name_len;
+    f.allowed_chars = image->name_characters();
+    f.label = name_rule_text(f.max_chars, f.allowed_chars.isNotEmpty());
+    return f;
 }
 
 juce::String Presets_UI::store_default_name()
@@ -66,8 +85,7 @@ void Presets_UI::open_store_prompt(int slot, bool to_user_bank, std::function<vo
 {
     if (presets == nullptr)
         return;
-    const int limit = store_name_limit();
-    const auto initial = limited(store_default_name(), limit);
+    const auto* image = store_name_image();
     auto title = "Store " + presets->get_patch_name();
     // A user-bank store names the user bank's slot.
     auto* labelled = to_user_bank && user_bank != nullptr ? user_bank : presets;
@@ -75,15 +93,15 @@ void Presets_UI::open_store_prompt(int slot, bool to_user_bank, std::function<vo
         if (auto* patch = labelled->get(slot, false, true, true))
             title << " " << patch->get_preset_name(use_banks ? slot : -1, true);
 
-    nep_app::Dialogs::TextField field{ store_prompt_field, initial, {} };
-    field.max_chars = limit;
+    const auto field = patch_name_field(store_prompt_field, store_default_name(), image);
     auto watch = alive.watch();
     nep_app::Dialogs::get().ask_text(
         title, store_prompt_message, { field }, { "Ok", "Cancel" },
-        [this, watch, slot, to_user_bank, limit, on_stored](int button, juce::StringArray texts) {
+        [this, watch, slot, to_user_bank, on_stored](int button, juce::StringArray texts) {
             if (watch.expired() || button != ok_button)
                 return; // Cancel, Escape or a closed window store nothing
-            const auto text = limited(texts[0], limit);
+            const auto* held_by = store_name_image();
+            const auto text = held_by != nullptr ? held_by->held_name(texts[0]) : texts[0];
             if (!store_preset(text, slot, to_user_bank))
                 return; // said by the store; the selection and the marks stay
             if (slot != -1 && !to_user_bank)
@@ -164,6 +182,9 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
     }
     kept_values.release();
     refresh_browser(has_patch_browse());
+    // The sound is a stored one now.
+    if (auto* window = get_main_gui(); window != nullptr && !options.tuning_mode)
+        window->release_held_patch();
 
     if (options.tuning_mode)
     {
@@ -176,7 +197,13 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
     if (st == nullptr || !st->get_setting_bool("auto_upload", false))
         return true;
     // The patch just stored goes into the synth slot it was stored in, from the transfer
-    // task's thread so that the window keeps drawing while the synth confirms it.
+    // task's thread so that the window keeps drawing while the synth confirms it; without the
+    // synth's port that fails at once.
+    if (transfer_failure_cause().isNotEmpty())
+    {
+        single_upload_completed(slot, false);
+        return true;
+    }
     auto* task = new BulkPresetTask(this, BulkPresetTask::UPLOAD_PATCHES,
                                     juce::String(uploading_title) + " (1)", sysex_cat, { slot });
     BulkPresetTask::launch(task);
@@ -187,16 +214,24 @@ bool Presets_UI::store_preset(const juce::String& name, int slot, bool to_user_b
 // The rename prompt.
 
 void Presets_UI::get_preset_name(const juce::String& title, int max_chars,
+                                 const nep_midi::Sysex_Buffer* image,
                                  std::function<void(const juce::String&)> on_ok)
 {
-    nep_app::Dialogs::TextField field{ rename_prompt_field, limited(get_current_name(), max_chars), {} };
-    field.max_chars = max_chars;
+    auto field = patch_name_field(rename_prompt_field, get_current_name(), image);
+    if (max_chars > 0 && (field.max_chars <= 0 || max_chars < field.max_chars))
+    {
+        field.max_chars = max_chars;
+        field.initial = field.initial.substring(0, max_chars);
+        field.label = name_rule_text(max_chars, field.allowed_chars.isNotEmpty());
+    }
     const auto message = nep_app::AppState::m_phone ? juce::String() : juce::String(rename_prompt_message);
-    nep_app::Dialogs::get().ask_text(title, message, { field }, { "Ok", "Cancel" },
-                                     [on_ok, max_chars](int button, juce::StringArray texts) {
-                                         if (button == ok_button && on_ok)
-                                             on_ok(limited(texts[0], max_chars));
-                                     });
+    nep_app::Dialogs::get().ask_text(
+        title, message, { field }, { "Ok", "Cancel" },
+        [on_ok, length = field.max_chars, allowed = field.allowed_chars](int button,
+                                                                         juce::StringArray texts) {
+            if (button == ok_button && on_ok)
+                on_ok(nep_midi::Sysex_Buffer::hold_name(texts[0], length, allowed));
+        });
 }
 
 //==============================================================================================

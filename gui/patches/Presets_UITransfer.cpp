@@ -104,8 +104,30 @@ void Presets_UI::fetch_popup_menu()
     show_menu(fetch_menu(), [this](int result) { fetch_menu_result(result); });
 }
 
+int Presets_UI::fetch_steps(bool in_bank) const
+{
+    if (presets == nullptr)
+        return 0;
+    const int patch_count = in_bank ? presets_per_bank : presets->size();
+    return patch_count / juce::jmax(1, options.patches_per_fetch);
+}
+
 void Presets_UI::fetch_patch(bool all, int bank)
 {
+    if (presets == nullptr)
+        return;
+    // Without the synth's port nothing can come: said at once, without a progress window.
+    if (transfer_failure_cause().isNotEmpty())
+    {
+        if (!all && bank < 0)
+            fetch_single_failed(current_index.load());
+        else
+        {
+            const bool in_bank = use_banks && bank >= 0;
+            fetch_completed(false, fetch_steps(in_bank), in_bank ? bank : -1, has_patch_browse(), 0);
+        }
+        return;
+    }
     auto watch = alive.watch();
     can_change_preset([this, watch, all, bank](bool ok) {
         if (!ok || watch.expired() || presets == nullptr)
@@ -150,8 +172,7 @@ void Presets_UI::fetch_patch(bool all, int bank)
             else if (options.fetch_all_at_once)
                 cmd = BulkPresetTask::FETCH_ALL_AT_ONCE;
             const bool in_bank = use_banks && bank_given;
-            const int patch_count = in_bank ? presets_per_bank : presets->size();
-            const int steps = patch_count / juce::jmax(1, options.patches_per_fetch);
+            const int steps = fetch_steps(in_bank);
             const bool had_browse = has_patch_browse();
 
             auto* task = new BulkPresetTask(
@@ -193,9 +214,8 @@ void Presets_UI::fetch_single()
     const int category = sysex_cat;
     auto arrived = std::make_shared<std::atomic<bool>>(false);
     auto watch = alive.watch();
-    const auto word = presets->get_patch_name();
     nep_app::Dialogs::get().run_with_progress(
-        "Fetching " + word,
+        "Fetching " + presets->get_patch_name(),
         [sysex, slot, category, arrived](nep_app::Dialogs::Progress& progress) {
             juce::WaitableEvent answer;
             progress.set_abort([&answer] { answer.signal(); });
@@ -206,14 +226,21 @@ void Presets_UI::fetch_single()
             sysex->end_fetch(&answer, got);
             arrived->store(got);
         },
-        [this, watch, slot, arrived, word](bool cancelled) {
-            if (cancelled || arrived->load() || watch.expired() || presets == nullptr)
+        [this, watch, slot, arrived](bool cancelled) {
+            if (cancelled || arrived->load() || watch.expired())
                 return;
-            nep_app::Dialogs::get().show_message(Icon::warning, "Fetch " + word,
-                                                 "Failed to fetch " + presets->get_name(slot, {}) + " from " +
-                                                     device_name() + ". The editor keeps its sound." +
-                                                     transfer_failure_cause());
+            fetch_single_failed(slot);
         });
+}
+
+void Presets_UI::fetch_single_failed(int slot)
+{
+    if (presets == nullptr)
+        return;
+    nep_app::Dialogs::get().show_message(Icon::warning, "Fetch " + presets->get_patch_name(),
+                                         "Failed to fetch " + presets->get_name(slot, {}) + " from " +
+                                             device_name() + ". The editor keeps its sound." +
+                                             transfer_failure_cause());
 }
 
 void Presets_UI::fetch_completed(bool ok, int steps, int bank, bool had_browse, int last_index)
@@ -355,7 +382,7 @@ void Presets_UI::show_upload_notice(std::function<void()> then)
     if (st == nullptr || st->get_setting_bool(upload_notice_setting, false))
         return then();
     auto watch = alive.watch();
-    nep_app::Dialogs::get().ask(Icon::none, upload_notice_title, upload_notice_text(),
+    nep_app::Dialogs::get().ask(Icon::info, upload_notice_title, upload_notice_text(),
                                 { "Ok", "Don't show this again" }, [watch, then](int) {
                                     if (!watch.expired())
                                         then();
@@ -382,6 +409,19 @@ void Presets_UI::upload_patch(bool all, int slot, int bank, int target_bank, std
 
     if (!all && !upload_bank_writable(target_bank))
         return;
+    // Without the synth's port nothing can go: said at once, without a question or a window.
+    if (!options.tuning_mode && transfer_failure_cause().isNotEmpty())
+    {
+        if (all || bank >= 0 || !slots.empty())
+            upload_multiple_failed();
+        else
+        {
+            const int b = target_bank != -1 ? target_bank : upload_bank_selector.getSelectedItemIndex();
+            single_upload_completed(
+                use_banks ? destination + juce::jmax(0, b) * presets_per_bank : destination, false);
+        }
+        return;
+    }
 
     const bool several = all || bank >= 0 || !slots.empty();
     const bool bank_to_bank = bank >= 0 && target_bank >= 0 && bank != target_bank;
@@ -553,15 +593,20 @@ void Presets_UI::upload_multiple(int bank, int target_bank, std::vector<int> slo
         if (watch.expired() || presets == nullptr)
             return;
         if (!ok)
-        {
-            const auto plural = presets->get_plural_name();
-            nep_app::Dialogs::get().show_message(Icon::warning, "Upload " + plural,
-                                                 "Failed to upload all " + plural + " to " + device_name() +
-                                                     transfer_failure_cause());
-        }
+            upload_multiple_failed();
         set_preset_names(names_with_slots);
     };
     BulkPresetTask::launch(task);
+}
+
+void Presets_UI::upload_multiple_failed()
+{
+    if (presets == nullptr)
+        return;
+    const auto plural = presets->get_plural_name();
+    nep_app::Dialogs::get().show_message(Icon::warning, "Upload " + plural,
+                                         "Failed to upload all " + plural + " to " + device_name() +
+                                             transfer_failure_cause());
 }
 
 //==============================================================================================

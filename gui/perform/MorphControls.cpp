@@ -263,9 +263,10 @@ void MorphControls::resized()
     // The performance page's vertical bar; the noise slider and dials toggle keep their places.
     const int w = getWidth(), h = getHeight();
     const int r = callback_mode ? 23 : 0;
-    // The bar's bottom is the first selector's choice, its top the second's.
+    // The bar's bottom is the first selector's choice, its top the second's. The bar starts
+    // below the top selector, so that at its maximum its value is not under that selector.
     preset_2.setBounds(0, 0, 50, 20);
-    bar.setBounds(0, 10, w, h - 35 - r);
+    bar.setBounds(0, 20, w, h - 45 - r);
     preset_1.setBounds(0, h - 20 - r, 50, 20);
     if (callback_mode)
         exclude_button.setBounds(0, h - 22, 50, 22);

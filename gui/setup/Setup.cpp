@@ -574,9 +574,18 @@ void Setup::comboBoxChanged(juce::ComboBox* c)
     {
         if (index < 0)
             return;
+        bool changed = true;
         if (auto* a = dynamic_cast<nep_app::App_Interface*>(get_app()))
-            nep_app::AppState::m_current_skin = a->get_skin(index);
-        if (auto* main = get_main_gui())
+        {
+            auto& current = nep_app::AppState::m_current_skin;
+            const auto chosen = a->get_skin(index);
+            // The window's first replay of the settings names the skin it was built with: every
+            // component already has its colours, and a second pass over them all is wasted.
+            changed = chosen.id != current.id || chosen.renderer != current.renderer ||
+                      chosen.button_corner_size != current.button_corner_size;
+            current = chosen;
+        }
+        if (auto* main = get_main_gui(); main != nullptr && changed)
             main->sendLookAndFeelChange();
         if (e != nullptr)
             e->get_settings().skin = index;
@@ -587,8 +596,9 @@ void Setup::comboBoxChanged(juce::ComboBox* c)
         if (auto* a = get_app())
             a->set_startup_property("startup", text, true);
         const bool plugin = nep_app::AppState::m_vst || nep_app::AppState::m_vst3 || nep_app::AppState::m_au;
-        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::none, "Operation Mode",
-                                             juce::String("Please ") + (plugin ? "reload plugin" : "restart") + ".");
+        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, "Operation Mode",
+                                             juce::String("Please ") +
+                                                 (plugin ? "reload plugin" : "restart") + ".");
     }
 }
 

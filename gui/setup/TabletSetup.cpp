@@ -164,7 +164,8 @@ void TabletSetup::comboBoxChanged(juce::ComboBox* c)
     {
         if (auto* a = get_app())
             a->set_startup_property("startup", c->getText(), true);
-        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::none, "Operation Mode", "Please restart the app.");
+        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, "Operation Mode",
+                                             "Please restart the app.");
         return;
     }
     const int part = part_channel_combos.indexOf(static_cast<MultiCombo*>(c));

@@ -14,7 +14,7 @@ const juce::Colour outline_off{ 0xff050505 };
 const juce::Colour header_top{ 0xff1c1d1f };
 const juce::Colour header_bottom{ 0xff111213 };
 const juce::Colour header_line{ 0x0fffffff };
-const juce::Colour dot_off{ 0xff2a2c2e };
+const juce::Colour dot_off{ 0xff6e7074 }; // light enough to be seen on every header
 const juce::Colour dot_hole{ 0xff111213 };
 const juce::Colour text_on{ 0xffffffff };
 const juce::Colour text_off{ 0xffe8e8e8 };

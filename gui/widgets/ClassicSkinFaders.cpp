@@ -12,6 +12,10 @@ const juce::Colour inner_line{ 0xffe0e0e0 };
 const juce::Colour inner_line_disabled{ 0xff808080 };
 const juce::Colour level_confirmed{ 0xffff0000 };
 const juce::Colour level_waiting{ 0xffffffff };
+const juce::Colour black_track_rim{ 0xff5a5a5a };
+constexpr int black_track_rim_width = 2;
+const juce::Colour cap_edge{ 0xffe0e0e0 };
+const juce::Colour cap_edge_disabled{ 0xffb0b0b0 };
 constexpr juce::uint8 shade_alpha = 0x13;
 constexpr juce::uint8 shade_alpha_disabled = 0x09;
 constexpr juce::uint8 light_alpha = 0x06;
@@ -131,6 +135,10 @@ bool Classic_Skin::draw_linear_slider_background(juce::Slider::LookAndFeelMethod
     {
         g.setColour(juce::Colours::black);
         g.fillRect(track);
+        // A rim, so that the track reads on a black panel too, also when the window is zoomed.
+        g.setColour(black_track_rim);
+        g.drawRect(track.expanded((float) black_track_rim_width).getSmallestIntegerContainer(),
+                   black_track_rim_width);
     }
     else
     {
@@ -192,6 +200,9 @@ bool Classic_Skin::draw_linear_slider_thumb(juce::Slider::LookAndFeelMethods& la
                                              juce::jmax(0.0f, 0.5f * tw), juce::jmax(0.0f, 2 * tw));
             g.setColour(get_thumb_colour(colour.withMultipliedAlpha(alpha)));
             g.fillRect(cap);
+            // A light edge, so that a cap as dark as its track still shows where it stands.
+            g.setColour((enabled ? cap_edge : cap_edge_disabled).withMultipliedAlpha(alpha));
+            g.drawRect(cap, 1.0f);
             if (thumb_has_inner_line())
             {
                 const float iw = vertical ? 3 * tw - 2 : 0.5f * tw - 2;

@@ -48,6 +48,15 @@ void Cover_Repaint::repaint_all()
             c->repaint();
 }
 
+void Cover_Repaint::paint_now()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent(i); c != nullptr && c->isShowing())
+            if (auto* peer = c->getPeer())
+                peer->performAnyPendingRepaintsNow();
+}
+
 void Cover_Repaint::componentMovedOrResized(juce::Component&, bool, bool)
 {
     if (window.isShowing())

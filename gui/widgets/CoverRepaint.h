@@ -17,6 +17,9 @@ public:
     static void repaint_under(juce::Rectangle<int> screen_area, const juce::Component* except = nullptr);
     /** Every showing desktop window paints itself again (after a window whose area is unknown). */
     static void repaint_all();
+    /** What is waiting to be painted is painted now, before a window that opens next covers it
+        (an alert that follows a dialog at once). */
+    static void paint_now();
 
 private:
     explicit Cover_Repaint(juce::Component& w);

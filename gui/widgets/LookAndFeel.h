@@ -39,6 +39,9 @@ public:
                                          const juce::String& button1, const juce::String& button2,
                                          const juce::String& button3, juce::MessageBoxIconType icon,
                                          int buttons, juce::Component* associated) override;
+    /** The box, its icon inside the column the layout leaves for it, the text and the outline. */
+    void drawAlertBox(juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& text_area,
+                      juce::TextLayout&) override;
     int getAlertWindowButtonHeight() override;
     /** Menus, like alerts, have the windows under them paint again when they close. */
     void preparePopupMenuWindow(juce::Component& window) override;

@@ -76,6 +76,15 @@ float brightness(juce::Colour c)
     return (0.299f * c.getRed() + 0.587f * c.getGreen() + 0.114f * c.getBlue()) / 255.0f;
 }
 
+juce::Rectangle<int> alert_icon_bounds(juce::Rectangle<int> text_area, int text_height)
+{
+    constexpr int margin = 8, smallest = 16;
+    const int side =
+        juce::jlimit(0, juce::jmax(0, text_area.getHeight() - margin),
+                     juce::jmax(smallest, juce::jmin(alert_icon_column - 2 * margin, text_height)));
+    return { text_area.getX() + (alert_icon_column - side) / 2, text_area.getY() + margin / 2, side, side };
+}
+
 int slider_thumb_radius(int width, int height)
 {
     return juce::jmin(max_thumb, height / 2, width / 2) + 2;

@@ -16,6 +16,12 @@ juce::Colour darkened(juce::Colour c, float amount);
 float brightness(juce::Colour c);
 
 int slider_thumb_radius(int width, int height);
+
+/** The width an alert window's layout leaves left of its text for an icon. */
+constexpr int alert_icon_column = 80;
+/** Where an alert window draws its icon: a square inside the icon column at the top left of its
+    text area, no taller than the text beside it (`text_height`), so it never leaves the box. */
+juce::Rectangle<int> alert_icon_bounds(juce::Rectangle<int> text_area, int text_height);
 /** The rows above an own slider: 2t + 5 with a label and a combo, t + 3 with one, 0 without. */
 int label_reserve(int text_size, bool label_row, bool combo_row);
 

@@ -11,9 +11,11 @@ namespace nep_gui
 {
 namespace
 {
-const juce::Colour bar_edge_disabled{ 0x80606060 };
 constexpr int value_box_font = 14;
 constexpr juce::uint8 bar_box_alpha = 0xb2;
+const juce::Colour bar_edge_light{ 0xffe0e0e0 };
+const juce::Colour bar_edge_light_disabled{ 0xffa0a0a0 };
+const juce::Colour bar_edge_dark{ 0xff101010 };
 
 bool enabled_in_chain(const juce::Component& c)
 {
@@ -61,11 +63,26 @@ void TonvaneLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int w
                                                      laf_rules::darkened(base, 0.08f), (float) height));
     g.fillRect(bar);
 
-    g.setColour(enabled ? laf_rules::darkened(base, 0.2f) : bar_edge_disabled);
+    // The value's edge: a light line on the empty side and a dark one on the filled side, so that
+    // it shows on a dark panel and on a light bar alike, inside the bar's frame at either end so
+    // that an empty or a full bar still shows where it stands.
+    const auto light = enabled ? bar_edge_light : bar_edge_light_disabled;
     if (vertical && !centred)
-        g.fillRect(x, (int) pos, width, 1);
+    {
+        const int top = juce::jlimit(y, juce::jmax(y, y + height - 2), (int) pos - 1);
+        g.setColour(light);
+        g.fillRect(x, top, width, 1);
+        g.setColour(bar_edge_dark);
+        g.fillRect(x, top + 1, width, 1);
+    }
     else if (!vertical)
-        g.fillRect((int) pos, y, 1, height);
+    {
+        const int left = juce::jlimit(x, juce::jmax(x, x + width - 2), (int) pos - 1);
+        g.setColour(bar_edge_dark);
+        g.fillRect(left, y, 1, height);
+        g.setColour(light);
+        g.fillRect(left + 1, y, 1, height);
+    }
 }
 
 void TonvaneLookAndFeel::drawLinearSliderBackground(juce::Graphics& g, int x, int y, int width, int height,

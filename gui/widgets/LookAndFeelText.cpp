@@ -15,6 +15,12 @@ namespace
 {
 const juce::Colour dimmed_title{ 0xff808080 };
 const juce::Colour alert_button{ 0xff505050 };
+// The alert icons: a notice, a failure and a question, each a sign on a shape of its own colour.
+const juce::Colour icon_info{ 0xff3b7dd8 };
+const juce::Colour icon_warning{ 0xffe8a317 };
+const juce::Colour icon_question{ 0xff2e9e6e };
+const juce::Colour icon_sign_light{ 0xffffffff };
+const juce::Colour icon_sign_dark{ 0xff1a1a1a };
 constexpr float dimmed_title_opacity = 0.6f;
 constexpr float dimmed_title_alpha = 0.4f;
 constexpr float quarter_turn = 1.5708f;
@@ -225,6 +231,61 @@ TonvaneLookAndFeel::createAlertWindow(const juce::String& title, const juce::Str
 void TonvaneLookAndFeel::preparePopupMenuWindow(juce::Component& window)
 {
     Cover_Repaint::watch(window);
+}
+
+namespace
+{
+void draw_alert_icon(juce::Graphics& g, juce::MessageBoxIconType type, juce::Rectangle<int> area)
+{
+    const auto r = area.toFloat();
+    juce::Path shape;
+    juce::Colour fill, sign;
+    juce::String mark;
+    switch (type)
+    {
+    case juce::MessageBoxIconType::WarningIcon:
+        shape.addTriangle(r.getCentreX(), r.getY(), r.getRight(), r.getBottom(), r.getX(), r.getBottom());
+        shape = shape.createPathWithRoundedCorners(r.getWidth() * 0.08f);
+        fill = icon_warning;
+        sign = icon_sign_dark;
+        mark = "!";
+        break;
+    case juce::MessageBoxIconType::InfoIcon:
+    case juce::MessageBoxIconType::QuestionIcon:
+        shape.addEllipse(r);
+        fill = type == juce::MessageBoxIconType::InfoIcon ? icon_info : icon_question;
+        sign = icon_sign_light;
+        mark = type == juce::MessageBoxIconType::InfoIcon ? "i" : "?";
+        break;
+    case juce::MessageBoxIconType::NoIcon:
+        return;
+    }
+    g.setColour(fill);
+    g.fillPath(shape);
+    g.setColour(sign);
+    g.setFont(juce::Font(r.getHeight() * 0.62f, juce::Font::bold));
+    // The warning's sign sits in the wider lower part of its triangle.
+    const auto text =
+        type == juce::MessageBoxIconType::WarningIcon ? r.withTrimmedTop(r.getHeight() * 0.25f) : r;
+    g.drawText(mark, text, juce::Justification::centred, false);
+}
+} // namespace
+
+void TonvaneLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert,
+                                      const juce::Rectangle<int>& text_area, juce::TextLayout& layout)
+{
+    g.fillAll(alert.findColour(juce::AlertWindow::backgroundColourId));
+    int icon_space = 0;
+    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    {
+        draw_alert_icon(g, alert.getAlertType(),
+                        laf_rules::alert_icon_bounds(text_area, (int) std::ceil(layout.getHeight())));
+        icon_space = laf_rules::alert_icon_column;
+    }
+    g.setColour(alert.findColour(juce::AlertWindow::textColourId));
+    layout.draw(g, text_area.withTrimmedLeft(icon_space).toFloat());
+    g.setColour(alert.findColour(juce::AlertWindow::outlineColourId));
+    g.drawRect(0, 0, alert.getWidth(), alert.getHeight());
 }
 
 int TonvaneLookAndFeel::getAlertWindowButtonHeight()

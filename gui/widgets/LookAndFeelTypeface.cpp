@@ -2,6 +2,8 @@
 // font, DejaVu Sans Mono in its plain and bold faces for the fonts that name it.
 #include "gui/widgets/LookAndFeel.h"
 
+#include "gui/widgets/EmbeddedTypeface.h"
+
 #include "TonvaneFonts.h"
 
 namespace nep_gui
@@ -9,17 +11,17 @@ namespace nep_gui
 juce::Typeface::Ptr TonvaneLookAndFeel::embedded_typeface()
 {
     // Made once, also when several look-and-feels exist; released when the process ends.
-    static const juce::Typeface::Ptr face = juce::Typeface::createSystemTypefaceFor(
-        tonvane_fonts::DejaVuSans_ttf, (size_t) tonvane_fonts::DejaVuSans_ttfSize);
+    static const juce::Typeface::Ptr face =
+        new Embedded_Typeface(tonvane_fonts::DejaVuSans_ttf, (size_t) tonvane_fonts::DejaVuSans_ttfSize);
     return face;
 }
 
 juce::Typeface::Ptr TonvaneLookAndFeel::embedded_mono_typeface(bool bold)
 {
-    static const juce::Typeface::Ptr plain = juce::Typeface::createSystemTypefaceFor(
-        tonvane_fonts::DejaVuSansMono_ttf, (size_t) tonvane_fonts::DejaVuSansMono_ttfSize);
-    static const juce::Typeface::Ptr heavy = juce::Typeface::createSystemTypefaceFor(
-        tonvane_fonts::DejaVuSansMonoBold_ttf, (size_t) tonvane_fonts::DejaVuSansMonoBold_ttfSize);
+    static const juce::Typeface::Ptr plain =
+        new Embedded_Typeface(tonvane_fonts::DejaVuSansMono_ttf, (size_t) tonvane_fonts::DejaVuSansMono_ttfSize);
+    static const juce::Typeface::Ptr heavy = new Embedded_Typeface(tonvane_fonts::DejaVuSansMonoBold_ttf,
+                                                                    (size_t) tonvane_fonts::DejaVuSansMonoBold_ttfSize);
     return bold ? heavy : plain;
 }
 

@@ -191,10 +191,11 @@ void MySlider::set_param(nep_midi::Parameter* p)
     // The slider takes its colour from the palette entry of the parameter's colour index.
     const auto c = p->colour_index != -1 && p->owner != nullptr ? p->owner->get_colour(p->colour_index)
                                                                  : juce::Colours::white;
-    const bool changed = findColour(juce::Slider::thumbColourId) != c ||
-                         !isColourSpecified(juce::Slider::thumbColourId) ||
-                         findColour(juce::Slider::rotarySliderFillColourId) != c ||
-                         !isColourSpecified(juce::Slider::rotarySliderFillColourId);
+    const bool changed = param_colour != c &&
+                         (findColour(juce::Slider::thumbColourId) != c ||
+                          !isColourSpecified(juce::Slider::thumbColourId) ||
+                          findColour(juce::Slider::rotarySliderFillColourId) != c ||
+                          !isColourSpecified(juce::Slider::rotarySliderFillColourId));
     if (changed)
     {
         {
@@ -204,6 +205,7 @@ void MySlider::set_param(nep_midi::Parameter* p)
         }
         juce::Slider::colourChanged();
     }
+    param_colour = c;
     if (label != nullptr && label_colour_index != -1 && p->owner != nullptr)
         label->setColour(juce::Label::textColourId, p->owner->get_colour(label_colour_index));
 }
@@ -268,8 +270,12 @@ void MySlider::set_has_combo(juce::Component* parent, const juce::StringArray& i
     combo->setColour(juce::ComboBox::textColourId, juce::Colours::white);
     combo->setColour(juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
     combo->setColour(juce::ComboBox::buttonColourId, juce::Colours::transparentBlack);
-    combo->addItemList(items, 1);
-    combo->setSelectedItemIndex(0, juce::dontSendNotification);
+    // The combo's init fills its items when its options say so: filled here only otherwise.
+    if (!options.fill_combo_items)
+    {
+        combo->addItemList(items, 1);
+        combo->setSelectedItemIndex(0, juce::dontSendNotification);
+    }
     combo->arrow = false;
     combo->init(options.columns, options.rows, items, options);
     if (options.bounds_reference != nullptr)
@@ -335,7 +341,10 @@ void MySlider::valueChanged()
 void MySlider::colourChanged()
 {
     if (!holding_colours)
+    {
+        param_colour.reset();
         juce::Slider::colourChanged();
+    }
 }
 
 void MySlider::lookAndFeelChanged()

@@ -10,6 +10,7 @@
 #include "gui/widgets/XYSource.h"
 
 #include <memory>
+#include <optional>
 
 namespace nep_gui
 {
@@ -119,6 +120,10 @@ private:
     // While set, a colour set does not rebuild the slider's parts (value box): the caller does
     // that once for all its colours.
     bool holding_colours = false;
+    // The colour set_param gave the thumb and the fill, while no other colour of the slider has
+    // changed since: the toolkit's colour look-up goes through a global string pool, and every
+    // look-and-feel change asks again.
+    std::optional<juce::Colour> param_colour;
     /** The text the slider shows for `v`, without touching its combo. */
     juce::String text_of(double v);
     double display_value(double v) const;

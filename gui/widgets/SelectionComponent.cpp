@@ -352,10 +352,10 @@ bool SelectionComponent::update_items(bool remeasure)
     return false;
 }
 
-void SelectionComponent::fit_wrapped_cells()
+std::optional<juce::Font> SelectionComponent::wrapped_cells_font() const
 {
     if (options.wrap_width == -1 || cells.isEmpty() || cells[0]->getWidth() <= 0)
-        return;
+        return std::nullopt;
     const auto base = cell_font(options.font_name, options.font_size);
     auto fits_at = [&](const juce::Font& font) {
         for (auto* cell : cells)
@@ -372,9 +372,29 @@ void SelectionComponent::fit_wrapped_cells()
     auto font = base;
     while (font.getHeight() > laf_rules::smallest_font_height && !fits_at(font))
         font = base.withHeight(juce::jmax(laf_rules::smallest_font_height, font.getHeight() - 0.5f));
+    return font;
+}
+
+void SelectionComponent::set_cells_font(const juce::Font& font)
+{
     for (auto* cell : cells)
         if (cell->getFont() != font)
             cell->setFont(font);
+}
+
+void SelectionComponent::fit_wrapped_cells()
+{
+    auto font = wrapped_cells_font();
+    if (!font)
+        return;
+    // A grid shown beside this one as its twin takes the same font: the smaller of the two.
+    auto* twin = font_twin.getComponent();
+    const auto twins = twin != nullptr ? twin->wrapped_cells_font() : std::nullopt;
+    if (twins && twins->getHeight() < font->getHeight())
+        font = twins;
+    set_cells_font(*font);
+    if (twins)
+        twin->set_cells_font(*font);
 }
 
 void SelectionComponent::measure()

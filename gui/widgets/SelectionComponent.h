@@ -5,6 +5,7 @@
 // embedded picker in panels.
 #include "gui/widgets/MyLabel.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -179,6 +180,8 @@ public:
     bool inactive = true;
     Colour_Map_Callback colour_map_callback;
     Click_Callback click_callback;
+    /** A grid shown beside this one whose cells take the same font (the organiser's panes). */
+    juce::Component::SafePointer<SelectionComponent> font_twin;
 
 private:
     int cell_index_of(const juce::Component* c) const;
@@ -189,8 +192,11 @@ private:
     void measure();
     /** A grid that wraps its texts gives every cell the largest font, at most its own and at
         least the smallest the look-and-feel draws, at which each text of the page wraps at its
-        spaces into its cell. */
+        spaces into its cell; with a twin, the smaller of the two grids' fonts, to both. */
     void fit_wrapped_cells();
+    /** That font for this grid alone; none when it does not wrap its texts or has no cells. */
+    std::optional<juce::Font> wrapped_cells_font() const;
+    void set_cells_font(const juce::Font& font);
 
     Options options;
     juce::OwnedArray<MyLabel> cells;

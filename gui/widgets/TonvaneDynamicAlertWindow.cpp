@@ -20,6 +20,7 @@ void TonvaneDynamicAlertWindow::add_text_editor(const juce::String& name, const 
     auto* editor = getTextEditor(name);
     if (editor == nullptr)
         return;
+    make_room_for(label);
     if (font_height != -1)
     {
         const float h = juce::jlimit(0.1f, 10000.0f, (float) (font_height == 0 ? 0.1f : font_height));
@@ -44,6 +45,36 @@ void TonvaneDynamicAlertWindow::add_text_editor(const juce::String& name, const 
         editor->setCaretPosition(initial_text.length());
     if (focus_first)
         focus_editor = editor;
+}
+
+void TonvaneDynamicAlertWindow::make_room_for(const juce::String& label)
+{
+    // The layout gives an editor and its caption four fifths of the window's width, and makes the
+    // window as wide as a component it holds needs.
+    const int needed = (int) std::ceil(getLookAndFeel().getAlertWindowFont().getStringWidthFloat(label)) + 4;
+    if (label.isEmpty() || needed <= caption_room.getWidth())
+        return;
+    caption_room.setSize(needed, 0);
+    if (getNumCustomComponents() == 0 || getCustomComponent(getNumCustomComponents() - 1) != &caption_room)
+        addCustomComponent(&caption_room);
+    else
+        lookAndFeelChanged(); // lays the window out again
+}
+
+void TonvaneDynamicAlertWindow::limit_text(const juce::String& name, int max_length,
+                                           const juce::String& allowed)
+{
+    if (auto* editor = getTextEditor(name))
+    {
+        editor->setInputFilter(new juce::TextEditor::LengthAndCharacterRestriction(max_length, allowed),
+                               true);
+        // What was there already is held to the same rule.
+        const auto text = editor->getText();
+        const auto held = (allowed.isEmpty() ? text : text.retainCharacters(allowed))
+                              .substring(0, max_length < 0 ? text.length() : max_length);
+        if (held != text)
+            editor->setText(held, false);
+    }
 }
 
 void TonvaneDynamicAlertWindow::add_button(const juce::String& name, int return_value,

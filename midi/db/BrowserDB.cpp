@@ -1,7 +1,7 @@
 #include "midi/db/BrowserDB.h"
 
 #include "app/AppState.h"
-#include "app/AudioApp_Base.h"
+#include "app/AudioApp_Interface.h"
 #include "midi/files/FileIO.h"
 #include "midi/files/XmlInput.h"
 
@@ -22,7 +22,7 @@ juce::String user_attr(int k)
 }
 } // namespace
 
-BrowserDB::BrowserDB(AudioApp_Base& app, nep_app::Preset_Interface* scratch_patch, juce::String db_name,
+BrowserDB::BrowserDB(nep_app::AudioApp_Interface& app, nep_app::Preset_Interface* scratch_patch, juce::String db_name,
                      juce::String key_base)
     : application(app), name(std::move(db_name)), categories(default_categories), genres(default_genres),
       index_file_name(name + ".xml"), paths_key(key_base + "_paths"), scratch(scratch_patch),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/BrowserDB_Interface.h"
-#include "app/Dialogs.h"
+#include "app/Prompts.h"
 #include "midi/db/BrowserDBReader.h"
 #include "midi/params/CodePointLess.h"
 
@@ -19,9 +19,13 @@ namespace nep_midi
 class Preset;
 }
 
+namespace nep_app
+{
+class AudioApp_Interface;
+}
+
 namespace nep_audio_app
 {
-class AudioApp_Base;
 
 /** The patch database: entries for every patch found in the folders of its paths list, kept
     in the index file "<name>.xml" in the storage root; the folders are kept in the setting
@@ -52,7 +56,7 @@ public:
 
     /** `scratch` (not owned) is the patch entries are loaded into, and the model for the
         scan's own patches. Reads nothing: the creator calls `load` next. */
-    BrowserDB(AudioApp_Base& app, nep_app::Preset_Interface* scratch, juce::String name,
+    BrowserDB(nep_app::AudioApp_Interface& app, nep_app::Preset_Interface* scratch, juce::String name,
               juce::String key_base);
     ~BrowserDB() override;
 
@@ -165,7 +169,7 @@ private:
     std::unique_ptr<nep_midi::Preset> make_scan_patch() const;
 
     /** The scan's work: lists and reads every folder of the job. Any thread. */
-    void run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progress);
+    void run_scan(const ScanJob& job, nep_app::Prompts::Progress& progress);
     void finish_scan(bool cancelled, const std::function<void(bool)>& done);
     bool matches_custom(const Entry& e, const std::map<juce::String, int>& custom_vals) const;
     static Entry make_entry(int index, const juce::File& file, const juce::String& name, int offset,
@@ -181,7 +185,7 @@ private:
     /** Applies the scratch patch to the panels and sends it to the synth. */
     void make_current(nep_midi::Preset& patch, bool from_xml) const;
 
-    AudioApp_Base& application;
+    nep_app::AudioApp_Interface& application;
     juce::String name;
     juce::StringArray paths;
     juce::StringArray packs;

@@ -16,21 +16,12 @@ namespace nep_audio_app::browser_db
 {
 namespace
 {
-const juce::String parameters_tag{ "Parameters" };
 // Distinct attribute names remembered per reader; hostile files cannot grow it further.
 constexpr size_t max_remembered_names = 8192;
 
 nep_midi::Presets* set_of(const nep_midi::Preset& patch)
 {
     return dynamic_cast<nep_midi::Presets*>(patch.get_owner());
-}
-
-bool has_child(const juce::XmlElement& e, const juce::String& tag)
-{
-    for (auto* child = e.getFirstChildElement(); child != nullptr; child = child->getNextElement())
-        if (has_tag(*child, tag))
-            return true;
-    return false;
 }
 } // namespace
 
@@ -186,10 +177,14 @@ void Patch_Reader::restore_plain(const Patch_Xml::Patch& e, const juce::String& 
     // restore_patch and Preset::restore for an element holding only values.
     auto& p = patch;
     p.get_sysex_buf().clear_data();
-    p.get_fixed_sysex_data().clear();
+    const auto* v = e.find("version");
+    const int version = v != nullptr ? xml_int(*v) : 1;
+    // Nothing of the patch read before stays.
+    p.clear_for_read();
     if (!e.has_parameters || p.get_parameters() == nullptr)
     {
-        p.set_defaults({}, false, false, false, -1, e.has_parameters ? 1 : -1);
+        if (e.has_parameters || set_of(p) == nullptr || version != set_of(p)->get_version())
+            p.set_defaults({}, false, false, false, -1, version);
         p.set_name(name, false);
         p.set_loaded(true);
         return;
@@ -197,16 +192,6 @@ void Patch_Reader::restore_plain(const Patch_Xml::Patch& e, const juce::String& 
     p.set_name(name, false);
     if (!table_built)
         build_value_table();
-
-    const auto* v = e.find("version");
-    const int version = v != nullptr ? xml_int(*v) : 1;
-    // What set_defaults does besides the values.
-    for (auto& slot : p.get_data().xy)
-        slot.id = -1;
-    if (auto* motion = p.get_motion())
-        motion->reset();
-    if (auto* seq = p.get_seq())
-        seq->reset();
 
     // The defaults, then the values in file order (the last of one name holds).
     slots = defaults_for(version);
@@ -287,9 +272,6 @@ void Patch_Reader::restore_patch(nep_midi::Preset& p, const juce::XmlElement& el
     // The image is built from the values alone, so that equal patches give equal images
     // whatever was decoded before them.
     p.get_sysex_buf().clear_data();
-    p.get_fixed_sysex_data().clear();
-    if (!has_child(element, parameters_tag))
-        p.set_defaults({}, false, false, false, -1, -1);
     p.set_name(name, false);
     p.restore(element);
 }
@@ -392,7 +374,15 @@ std::pair<int, int> Patch_Reader::attributes_of(const nep_midi::Preset& p)
     const auto* set = set_of(p);
     if (set == nullptr)
         return { -1, -1 };
-    auto value = [&p](const juce::String& name) { return juce::jmax(-1, p.get_val(name, -1, {})); };
+    auto value = [&p](const juce::String& name) {
+        const int v = p.get_val(name, -1, {});
+        if (v != nep_midi::Preset::no_value)
+            return juce::jmax(-1, v);
+        // A patch without values leaves them unwritten: each is its default.
+        const auto* params = p.get_parameters();
+        const auto* q = params != nullptr ? params->get_param_(name) : nullptr;
+        return q != nullptr ? q->get_default() : -1;
+    };
     return { value(set->get_category_param_name()), value(set->get_genre_param_name()) };
 }
 

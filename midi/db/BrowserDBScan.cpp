@@ -1,6 +1,6 @@
 #include "midi/db/BrowserDB.h"
 
-#include "app/AudioApp_Base.h"
+#include "app/AudioApp_Interface.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/files/FileIO.h"
 #include "midi/patches/Preset.h"
@@ -179,9 +179,9 @@ void BrowserDB::scan(std::function<void(bool)> done)
         worker_active = true;
     }
     std::weak_ptr<bool> token = alive;
-    nep_app::Dialogs::get().run_with_progress(
+    nep_app::Prompts::get().run_with_progress(
         scan_title,
-        [this, job](nep_app::Dialogs::Progress& progress) {
+        [this, job](nep_app::Prompts::Progress& progress) {
             run_scan(*job, progress);
             std::lock_guard<std::mutex> hold(worker_lock);
             worker_active = false;
@@ -195,7 +195,7 @@ void BrowserDB::scan(std::function<void(bool)> done)
         });
 }
 
-void BrowserDB::run_scan(const ScanJob& job, nep_app::Dialogs::Progress& progress)
+void BrowserDB::run_scan(const ScanJob& job, nep_app::Prompts::Progress& progress)
 {
     struct Work
     {
@@ -309,7 +309,7 @@ void BrowserDB::finish_scan(bool cancelled, const std::function<void(bool)>& don
         counts = std::move(result->counts);
 
         if (!result->rejected.isEmpty())
-            nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, scan_title,
+            nep_app::Prompts::get().show_message(nep_app::Prompts::Icon::warning, scan_title,
                                                  juce::String(scan_rejected_text) + "\n" +
                                                      result->rejected.joinIntoString(", "));
 
@@ -429,7 +429,7 @@ bool BrowserDB::read_entry(const Entry& entry, nep_midi::Preset& patch, bool& fr
         juce::FileInputStream in(file);
         if (entry.offset < 0 || !in.openedOk() || in.getTotalLength() < (juce::int64) R + entry.offset)
         {
-            nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, cannot_open_title,
+            nep_app::Prompts::get().show_message(nep_app::Prompts::Icon::warning, cannot_open_title,
                                                  file.getFullPathName());
             return false;
         }

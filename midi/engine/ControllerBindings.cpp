@@ -5,12 +5,6 @@
 
 namespace nep_midi
 {
-namespace
-{
-// Controller keys per MSB without value selection, as the engine lays its keys out.
-constexpr int plain_binding_keys_per_msb = 128;
-} // namespace
-
 // MIDIPort ------------------------------------------------------------------------------------
 
 void MIDIPort::set_ch_callback(int key, juce::Component* control)
@@ -84,7 +78,7 @@ void MIDIPort::clear_learn_callback(juce::uint32 generation)
 juce::String MIDIProcessor::get_callback_id_str(int id, int channel) const
 {
     const int s = get_channel_block();
-    const int k = nrpn ? nrpn_keys_per_msb : plain_binding_keys_per_msb;
+    const int k = nrpn ? nrpn_keys_per_msb : plain_keys_per_msb;
     const int block = id / s;
     const int offset = id % s;
     const int shown = channel >= 0 && channel <= 15 ? channel + 1 : block + 1;

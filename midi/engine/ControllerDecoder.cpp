@@ -36,7 +36,7 @@ MIDIProcessor::process_incoming_midi(MIDIPort* port, const juce::MidiMessage& me
     }
 
     const int s = get_channel_block();
-    const int k = nrpn ? nrpn_keys_per_msb : 128;
+    const int k = nrpn ? nrpn_keys_per_msb : plain_keys_per_msb;
     const auto partial = [&] {
         input_bytes_reset = false;
         return std::pair<bool, Msg>{ false, event };

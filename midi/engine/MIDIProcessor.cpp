@@ -8,7 +8,7 @@
 #include "app/App_Interface.h"
 #include "app/AudioApp_Interface.h"
 #include "app/Clock.h"
-#include "app/Dialogs.h"
+#include "app/Prompts.h"
 #include "app/UserFolders.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,8 +17,6 @@ namespace nep_midi
 {
 namespace
 {
-// Controller keys reserved per NRPN MSB without value selection.
-constexpr int plain_keys_per_msb = 128;
 // Size of the output stream buffer of the monitor export.
 constexpr int export_buffer_bytes = 16384;
 } // namespace
@@ -433,7 +431,7 @@ void MIDIProcessor::save_monitored_messages()
         stream.flush();
     }
 
-    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, "MIDI Monitor",
+    nep_app::Prompts::get().show_message(nep_app::Prompts::Icon::info, "MIDI Monitor",
                                          "Output written to:\n" + file.getFullPathName());
 }
 void MIDIProcessor::process_sysex(int port, const juce::uint8* body, int size)

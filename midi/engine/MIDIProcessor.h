@@ -69,6 +69,7 @@ public:
     static constexpr int synth_port = 0;
     static constexpr int control_port = 2;
     static constexpr int nrpn_keys_per_msb = 16512; // 16384 value-selected + 128 plain
+    static constexpr int plain_keys_per_msb = 128;  // controller keys per NRPN MSB without value selection
     static constexpr const char* monitor_file_name = "midi_mon.txt";
 
     class Listener

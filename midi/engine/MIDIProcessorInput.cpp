@@ -355,15 +355,23 @@ void MIDIProcessor::handle_incoming_msg(int port_index, const Msg& event, const 
             port->get_current_values().set(event.id, value);
         listeners.call([](Listener& l) { l.midi_host_out(); });
     }
-    else if (port_index != synth_port)
-    {
-        p->set_val(value, dirty);
-        port->get_current_values().set(event.id, value & 0xffff);
-    }
     else
     {
-        p->set_val(p->get_val_from_midi(synth_raw_value(*p, value)), dirty);
-        set_synth_val(*p, p->get_current_val());
+        bool changed;
+        if (port_index != synth_port)
+        {
+            changed = p->set_val(value, dirty);
+            port->get_current_values().set(event.id, value & 0xffff);
+        }
+        else
+        {
+            changed = p->set_val(p->get_val_from_midi(synth_raw_value(*p, value)), dirty);
+            set_synth_val(*p, p->get_current_val());
+        }
+        // Incoming MIDI that marks no edit gives the patch's own value: nothing counts as
+        // changed that the Store mark does not show.
+        if (changed && !dirty)
+            p->patch_val = p->get_current_val();
     }
 
     set_ui_needs_update(true);

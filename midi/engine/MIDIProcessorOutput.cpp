@@ -151,10 +151,9 @@ bool MIDIProcessor::output_control(int port, int channel, int index, int value, 
     const bool store_here = set && !transient && !preset_set;
     if (store_here)
     {
+        const bool update_dirty = p->midi_received.load() ? settings.midi_sets_dirty.load() : !p->host_skip;
         if (!nep_app::AppState::plugin_build())
         {
-            const bool update_dirty =
-                p->midi_received.load() ? settings.midi_sets_dirty.load() : !p->host_skip;
             if (!p->set_val(value, update_dirty))
                 return false;
         }
@@ -173,7 +172,8 @@ bool MIDIProcessor::output_control(int port, int channel, int index, int value, 
                 p->host_skip = false;
                 return true;
             }
-            p->set_val(value, false);
+            // An edit in the plug-in's window is an edit, as in the program's.
+            p->set_val(value, update_dirty);
             // A control's edit reaches the host inside the host's change gesture while the
             // control's gesture is active; a single choice (both flags set) ends with its write.
             if (p->host_writing && parameters != nullptr)

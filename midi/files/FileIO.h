@@ -83,7 +83,13 @@ public:
         (the path unchanged; nothing happens when it cannot be opened). The stream lives only
         during the callback. Cancel calls nothing. */
     static void choose_file_to_load(const juce::String& title, const juce::String& path_or_ext, bool ask,
-                                    Load_Callback callback);
+                                    Load_Callback callback,
+                                    std::function<bool(const juce::File&)> offers = {});
+    /** What a load chooser offers of the XML files: those whose outer element is one of
+        `roots` (case ignored), and those it cannot tell (their reader says what they are);
+        the program's own other files (its database, its attribute overrides) are left out.
+        Files of other extensions are offered. */
+    static std::function<bool(const juce::File&)> offers_roots(const juce::StringArray& roots);
     /** Calls `writer` with the target file (`path_or_ext`, or the file the user picks starting
         at the folder of the kind with `default_name`; the picked name gets the pattern's
         extension, `with_saver_extension`) and `done` with its result. Cancel calls nothing. */
@@ -122,12 +128,15 @@ public:
     static juce::String not_xml_text(const juce::MemoryBlock& bytes, const juce::String& name);
     /** The same sentence for an XML file whose outer element is not one of this program's. */
     static juce::String other_xml_text(const juce::String& name);
+    /** The same for a patch file cut off: "x.xml is not a complete patch file: it ends before
+        its last element." */
+    static juce::String incomplete_xml_text(const juce::String& name);
     /** Reads a whole stream and parses it; when it gives no element, `foreign` is set to
         `not_xml_text`. False, with nothing parsed, when the stream is too large. */
     static bool read_xml(juce::InputStream& in, xml_input::Parsed& parsed, juce::String& foreign,
                          const juce::String& name);
-    /** Tells the user why a chosen file gave no XML: `foreign` when set, else the parser's
-        error. Warning icon. */
+    /** Tells the user why a chosen file gave no XML: `foreign` when set, a file cut off in one
+        sentence, else the parser's error. Warning icon. */
     static void show_not_xml(const juce::String& name, const xml_input::Parsed& parsed,
                              const juce::String& foreign);
 

@@ -3,7 +3,7 @@
 
 #include "app/AppState.h"
 #include "app/AudioApp_Interface.h"
-#include "app/Dialogs.h"
+#include "app/Prompts.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
 
@@ -134,9 +134,10 @@ void FileIO::load_bank(const juce::String& path_or_ext, nep_app::AudioApp_Interf
             auto question = "Load " + name;
             if (bank != -1)
                 question += " into bank " + set->get_bank_name(bank);
-            nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::question, "Load " + word, question + "?",
+            nep_app::Prompts::get().ask(nep_app::Prompts::Icon::question, "Load " + word, question + "?",
                                         { "Ok", "Cancel" }, apply);
-        });
+        },
+        offers_roots({ Presets::root_prefix + set->get_set_name() }));
 }
 
 void FileIO::save_bank(const juce::String& path_or_ext, nep_app::AudioApp_Interface*, Presets* set,

@@ -1,7 +1,7 @@
 // The file choosers and the single-instance alert every file operation goes through.
 #include "midi/files/FileIO.h"
 
-#include "app/Dialogs.h"
+#include "app/Prompts.h"
 #include "app/UserFolders.h"
 #include "midi/patches/Presets.h"
 
@@ -15,7 +15,7 @@ std::atomic<bool> FileIO::m_showing_alert{ false };
 
 namespace
 {
-using Request = nep_app::Dialogs::FileRequest;
+using Request = nep_app::Prompts::FileRequest;
 
 constexpr const char* replace_title = "File Already Exists";
 constexpr const char* replace_text = " already exists. Do you want to replace it?";
@@ -177,6 +177,30 @@ juce::String FileIO::other_xml_text(const juce::String& name)
     return name + " is an XML file of another kind, not a patch file of this program.";
 }
 
+juce::String FileIO::incomplete_xml_text(const juce::String& name)
+{
+    return name + " is not a complete patch file: it ends before its last element.";
+}
+
+std::function<bool(const juce::File&)> FileIO::offers_roots(const juce::StringArray& roots)
+{
+    return [roots](const juce::File& file) {
+        if (!file.hasFileExtension("xml"))
+            return true;
+        // The outer element stands near the start: that much is read, no more.
+        constexpr int head_bytes = 4096;
+        juce::MemoryBlock head;
+        {
+            juce::FileInputStream in(file);
+            if (!in.openedOk())
+                return true;
+            in.readIntoMemoryBlock(head, head_bytes);
+        }
+        const auto tag = xml_input::first_element_name(head.getData(), head.getSize());
+        return tag.isEmpty() || roots.contains(tag, true);
+    };
+}
+
 bool FileIO::read_xml(juce::InputStream& in, xml_input::Parsed& parsed, juce::String& foreign,
                       const juce::String& name)
 {
@@ -191,9 +215,12 @@ bool FileIO::read_xml(juce::InputStream& in, xml_input::Parsed& parsed, juce::St
 void FileIO::show_not_xml(const juce::String& name, const xml_input::Parsed& parsed, const juce::String& foreign)
 {
     if (foreign.isNotEmpty())
-        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, not_patch_title, foreign);
+        nep_app::Prompts::get().show_message(nep_app::Prompts::Icon::warning, not_patch_title, foreign);
+    else if (parsed.truncated)
+        nep_app::Prompts::get().show_message(nep_app::Prompts::Icon::warning, not_patch_title,
+                                             incomplete_xml_text(name));
     else
-        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, "Cannot parse XML",
+        nep_app::Prompts::get().show_message(nep_app::Prompts::Icon::warning, "Cannot parse XML",
                                              name + ": " + parsed.error);
 }
 
@@ -207,7 +234,7 @@ void FileIO::choose_dir(const juce::String& title, const juce::String& patterns,
     request.title = title;
     request.patterns = patterns;
     request.initial = start_folder(kind);
-    nep_app::Dialogs::get().choose_files(request, [callback, kind](juce::Array<juce::File> files) {
+    nep_app::Prompts::get().choose_files(request, [callback, kind](juce::Array<juce::File> files) {
         if (!files.isEmpty())
             last_folders()[kind] = files.getFirst().getParentDirectory();
         if (callback)
@@ -216,7 +243,7 @@ void FileIO::choose_dir(const juce::String& title, const juce::String& patterns,
 }
 
 void FileIO::choose_file_to_load(const juce::String& title, const juce::String& path_or_ext, bool ask,
-                                 Load_Callback callback)
+                                 Load_Callback callback, std::function<bool(const juce::File&)> offers)
 {
     if (!ask)
     {
@@ -230,9 +257,10 @@ void FileIO::choose_file_to_load(const juce::String& title, const juce::String& 
     request.mode = Request::Mode::open_file;
     request.title = title;
     request.patterns = make_pattern(path_or_ext);
+    request.offers = std::move(offers);
     const auto kind = kind_of(request.patterns);
     request.initial = start_folder(kind);
-    nep_app::Dialogs::get().choose_files(request, [callback, kind](juce::Array<juce::File> files) {
+    nep_app::Prompts::get().choose_files(request, [callback, kind](juce::Array<juce::File> files) {
         if (files.isEmpty())
             return;
         const auto file = files.getFirst();
@@ -241,7 +269,7 @@ void FileIO::choose_file_to_load(const juce::String& title, const juce::String& 
         juce::FileInputStream in(file);
         if (!in.openedOk())
         {
-            nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, "Cannot open for reading",
+            nep_app::Prompts::get().show_message(nep_app::Prompts::Icon::warning, "Cannot open for reading",
                                                  name);
             return;
         }
@@ -269,7 +297,7 @@ void FileIO::choose_file_to_save(const juce::String& title, const juce::String& 
     const auto ext = extension_of(request.patterns);
     request.initial = start_folder(kind).getChildFile(default_name + (default_name.isEmpty() ? "" : ext));
     request.warn_about_overwriting = true;
-    nep_app::Dialogs::get().choose_files(request, [done, writer, kind, ext](juce::Array<juce::File> files) {
+    nep_app::Prompts::get().choose_files(request, [done, writer, kind, ext](juce::Array<juce::File> files) {
         if (files.isEmpty())
             return;
         // The file's extension says what it holds: the one its load dialog looks for.
@@ -285,7 +313,7 @@ void FileIO::choose_file_to_save(const juce::String& title, const juce::String& 
         // The dialog asked about the name as typed; the name with its extension is asked here.
         if (!extended || !file.exists())
             return write();
-        nep_app::Dialogs::get().ask(nep_app::Dialogs::Icon::warning, replace_title,
+        nep_app::Prompts::get().ask(nep_app::Prompts::Icon::question, replace_title,
                                     file.getFileName() + replace_text, { "Replace", "Cancel" },
                                     [write](int button) {
                                         if (button == 0)
@@ -299,7 +327,7 @@ void FileIO::show_alert(const juce::String& title, const juce::String& message)
     if (m_showing_alert.exchange(true))
         return;
     auto open = [title, message] {
-        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, title, message,
+        nep_app::Prompts::get().show_message(nep_app::Prompts::Icon::warning, title, message,
                                              [] { m_showing_alert = false; });
     };
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -315,11 +343,11 @@ juce::String FileIO::folder_saved_text(int count, const juce::String& folder)
 
 void FileIO::show_failure(const juce::String& title, const juce::String& message)
 {
-    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, title, message);
+    nep_app::Prompts::get().show_message(nep_app::Prompts::Icon::warning, title, message);
 }
 
 void FileIO::show_report(const juce::String& title, const juce::String& message)
 {
-    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::info, title, message);
+    nep_app::Prompts::get().show_message(nep_app::Prompts::Icon::info, title, message);
 }
 } // namespace nep_midi

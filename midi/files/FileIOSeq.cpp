@@ -1,7 +1,6 @@
 #include "midi/files/FileIO.h"
 #include "midi/files/XmlInput.h"
 
-#include "app/Dialogs.h"
 #include "app/PatternSequencer_Interface.h"
 #include "app/Sequencer_Interface.h"
 

@@ -2,7 +2,7 @@
 #include "midi/files/FileIO.h"
 #include "midi/files/XmlInput.h"
 
-#include "app/Dialogs.h"
+#include "app/Prompts.h"
 #include "midi/patches/MotionData.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
@@ -117,7 +117,7 @@ void FileIO::load_single(const juce::String& ext, Preset* preset, bool messages,
             if (!root_matches(*root, *set))
             {
                 if (messages)
-                    nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, not_patch_title,
+                    nep_app::Prompts::get().show_message(nep_app::Prompts::Icon::warning, not_patch_title,
                                                          other_xml_text(name));
                 return;
             }
@@ -136,7 +136,8 @@ void FileIO::load_single(const juce::String& ext, Preset* preset, bool messages,
                 FileIO::show_report("Load " + set->get_patch_name(), "Loaded " + name + " successfully");
             if (done)
                 done(true);
-        });
+        },
+        owner_of(preset) != nullptr ? offers_roots(roots_of(*owner_of(preset))) : nullptr);
 }
 
 void FileIO::save_single(const juce::String& path_or_ext, MIDIProcessor*, Preset* preset, bool ask,

@@ -1,7 +1,6 @@
 // Single-patch SysEx files and whole SysEx files.
 #include "midi/files/FileIO.h"
 
-#include "app/Dialogs.h"
 #include "midi/db/BrowserDBReader.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Preset.h"
@@ -98,6 +97,8 @@ void FileIO::load_single_sysex(const juce::String& ext, Preset* preset, bool mes
                             static_cast<const juce::uint8*>(buffer->getData()) + layout.header,
                             (size_t) layout.length);
                 buffer.reset();
+                // The dump is the whole patch: nothing of the one read before stays.
+                preset->clear_for_read();
                 preset->from_sysex(true, false, -1);
                 if (messages)
                     FileIO::show_report("Load Single Sysex", "Loaded " + name + " successfully");

@@ -2,7 +2,7 @@
 #include "midi/files/FileIO.h"
 
 #include "app/AudioApp_Interface.h"
-#include "app/Dialogs.h"
+#include "app/Prompts.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Preset.h"
 #include "midi/patches/Presets.h"
@@ -86,6 +86,7 @@ bool FileIO::apply_sysex_bank(const juce::MemoryBlock& bytes, Presets& set, MIDI
 
         if (slot != nullptr)
         {
+            slot->clear_for_read();
             slot->from_sysex(true, false, -1);
             slot->set_name(name, false);
             auto_save(midi, *slot);
@@ -135,6 +136,7 @@ void FileIO::load_sysex_bank(const juce::String& path_or_ext, Presets* set, bool
                 copy_payload(*slot, static_cast<const juce::uint8*>(image->getData()) + layout.header,
                              layout.length);
                 slot->set_name(slot->get_sysex_buf().get_name(), false);
+                slot->clear_for_read();
                 slot->from_sysex(true, false, -1);
                 ++loaded;
             }
@@ -168,8 +170,8 @@ void FileIO::load_sysex_bank(const juce::String& path_or_ext, Presets* set, bool
             auto question = "Load " + name;
             if (bank != -1)
                 question += " into bank " + set->get_bank_name(bank);
-            nep_app::Dialogs::get().ask(
-                nep_app::Dialogs::Icon::question, "Load Sysex Bank", question + "?", { "Ok", "Cancel" },
+            nep_app::Prompts::get().ask(
+                nep_app::Prompts::Icon::question, "Load Sysex Bank", question + "?", { "Ok", "Cancel" },
                 [set, midi, bank, bytes, name, answer](int button) {
                     if (button != 0)
                         return;

@@ -43,7 +43,7 @@ void show(Kept_Aside_Notice::Kind kind)
         return;
     nep_app::Notices::show(kind == Kept_Aside_Notice::Kind::settings ? nep_app::Notices::Order::lost_settings
                                                                      : nep_app::Notices::Order::in_turn,
-                           nep_app::Dialogs::Icon::warning, Kept_Aside_Notice::title(kind),
+                           nep_app::Prompts::Icon::warning, Kept_Aside_Notice::title(kind),
                            Kept_Aside_Notice::message(kind, names));
 }
 

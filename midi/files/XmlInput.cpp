@@ -49,6 +49,20 @@ class Pre_Scan
 public:
     Pre_Scan(std::string_view text, int max_depth) : s(text), max_depth(max_depth) {}
 
+    /** The name of the document element, read from the start of the text; empty when the text
+        does not begin like XML with an element. */
+    std::string_view first_element_name()
+    {
+        if (!prolog())
+            return {};
+        ++at;
+        std::string_view tag;
+        return name(tag) ? tag : std::string_view();
+    }
+
+    /** The text ended before the walk did: the document was cut off. */
+    bool ended_early() const { return out_of_text; }
+
     juce::String run()
     {
         if (!prolog())
@@ -67,7 +81,10 @@ private:
     juce::String fail(const char* why)
     {
         if (error.isEmpty())
+        {
             error = why;
+            out_of_text = at >= s.size();
+        }
         return error;
     }
 
@@ -76,6 +93,7 @@ private:
         const auto end = s.find(terminator, at);
         if (end == std::string_view::npos)
         {
+            at = s.size(); // the terminator would come after the end
             fail(structure_error);
             return false;
         }
@@ -352,6 +370,7 @@ private:
     int max_depth;
     size_t at = 0;
     juce::String error;
+    bool out_of_text = false;
 };
 
 Parsed refused(const char* why)
@@ -375,6 +394,21 @@ int sequence_length(unsigned char b)
     return 0;
 }
 } // namespace
+
+juce::String first_element_name(const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    if (bytes == nullptr)
+        return {};
+    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
+    {
+        bytes += 3;
+        size -= 3;
+    }
+    const auto tag = Pre_Scan(std::string_view(bytes, size), default_max_depth).first_element_name();
+    return is_valid_utf8(tag.data(), tag.size()) ? juce::String::fromUTF8(tag.data(), (int) tag.size())
+                                                 : juce::String();
+}
 
 bool is_valid_utf8(const void* data, size_t size)
 {
@@ -424,11 +458,13 @@ Parsed parse(const void* data, size_t size, Limits limits)
     if (bytes == nullptr || !is_valid_utf8(bytes, size))
         return refused(not_utf8_error);
 
-    const auto problem = Pre_Scan(std::string_view(bytes, size), limits.max_depth).run();
+    Pre_Scan scan(std::string_view(bytes, size), limits.max_depth);
+    const auto problem = scan.run();
     if (problem.isNotEmpty())
     {
         Parsed p;
         p.error = problem;
+        p.truncated = scan.ended_early();
         return p;
     }
 

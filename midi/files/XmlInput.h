@@ -30,7 +30,8 @@ struct Limits
 struct Parsed
 {
     std::unique_ptr<juce::XmlElement> root;
-    juce::String error; // empty when `root` is set
+    juce::String error;     // empty when `root` is set
+    bool truncated = false; // the text ends before its document element does
 };
 
 /** Parses UTF-8 bytes (a leading byte order mark is skipped). */
@@ -52,6 +53,11 @@ std::unique_ptr<juce::XmlElement> parse_root(const Source& source, Limits limits
 
 /** The first child element whose tag is `tag` (case ignored); null when there is none. */
 const juce::XmlElement* first_child(const juce::XmlElement& xml, const juce::String& tag);
+
+/** The tag of the document element that UTF-8 bytes begin with (after a byte order mark, the
+    declaration, comments and blanks), read without parsing the rest; empty when they do not
+    begin with an element. */
+juce::String first_element_name(const void* data, size_t size);
 
 /** Whether `data` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF)
     without zero bytes. */

@@ -128,6 +128,7 @@ int Parameter::get_current_val() const
 
 void Parameter::update_options(const ParameterMap& map)
 {
+    map.shown_names(); // made once on the shared list, so that every copy shares it
     value_map = map;
     max = map.size() - 1;
     set_map(map.get_values(), map.get_sysex_map(), true);

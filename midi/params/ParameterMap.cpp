@@ -97,4 +97,23 @@ juce::StringArray ParameterMap::get_names(bool first_slash_to_space) const
     }
     return result;
 }
+
+const juce::StringArray& ParameterMap::shown_names() const
+{
+    // A copied name shares its text with the original, so comparing where each text lives finds
+    // a changed list without comparing the texts.
+    auto source_of = [](const Entry& e) { return (const void*) e.name.getCharPointer().getAddress(); };
+    bool current = shown_names_cache != nullptr && shown_names_cache->sources.size() == entries.size();
+    for (size_t i = 0; current && i < entries.size(); ++i)
+        current = shown_names_cache->sources[i] == source_of(entries[i]);
+    if (!current)
+    {
+        auto made = std::make_shared<Shown_Names>();
+        made->names = get_names(true);
+        for (const auto& e : entries)
+            made->sources.push_back(source_of(e));
+        shown_names_cache = std::move(made);
+    }
+    return shown_names_cache->names;
+}
 } // namespace nep_midi

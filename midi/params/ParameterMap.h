@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <vector>
 
 namespace nep_midi
@@ -11,7 +12,7 @@ class Parameters;
 /** The choices of a selector parameter whose values stand for other parameters (a macro or
     modulation destination list): each entry pairs a display name with the selector value that
     picks it and the number stored for it in the patch image. Built on the message thread while
-    the parameter table is set up; read-only afterwards. */
+    the parameter table is set up; read-only afterwards. Message thread only. */
 class ParameterMap
 {
 public:
@@ -41,6 +42,10 @@ public:
     /** The entries' names; line breaks become blanks, and with `first_slash_to_space` the first
         "/" of each name too. */
     juce::StringArray get_names(bool first_slash_to_space) const;
+    /** `get_names(true)`, made once and shared with the copies made after it: the parameters
+        whose options are copies of one list, and each control of them, show the same names.
+        Made again when the entries' names are no longer the ones it was made from. */
+    const juce::StringArray& shown_names() const;
 
     int size() const { return (int) entries.size(); }
     bool empty() const { return entries.empty(); }
@@ -55,5 +60,13 @@ public:
     juce::StringArray groups;
     std::vector<Entry> entries;
     int count_hint = 0;
+
+private:
+    struct Shown_Names
+    {
+        juce::StringArray names;
+        std::vector<const void*> sources; // each entry's name text it was made from
+    };
+    mutable std::shared_ptr<const Shown_Names> shown_names_cache;
 };
 } // namespace nep_midi

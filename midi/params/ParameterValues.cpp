@@ -287,9 +287,13 @@ bool Parameter::set_val_from_midi(int raw, bool update_dirty, bool sysex)
 
     set_val(stored);
 
-    if (update_dirty && owner != nullptr &&
-        !(!owner->get_engine_state().midi_sets_dirty.load() && midi_received.load()))
-        owner->update_dirty_state(true, this);
+    if (update_dirty && owner != nullptr)
+    {
+        if (!owner->get_engine_state().midi_sets_dirty.load() && midi_received.load())
+            patch_val = stored; // a value from MIDI that marks no edit is the patch's own
+        else
+            owner->update_dirty_state(true, this);
+    }
     return true;
 }
 

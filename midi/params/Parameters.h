@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,9 @@ public:
     bool update_dirty_state(bool notify, nep_app::Parameter_Interface* changed) override;
     void refresh_dirty() override;
     bool is_dirty() const override { return dirty; }
+    /** True when `p` counts towards the dirty state (of its part and instance): the parameters
+        that `update_dirty_state`'s walk visits. */
+    bool counts_dirty(const Parameter& p) const;
     /** Edits to data the patch carries besides its parameter values (motion lanes, step
         sequence) count as unsaved edits of the patch until `clear_data_edits`; the dirty state
         is recomputed and shown at once. Message thread. */
@@ -563,11 +567,11 @@ public:
 protected:
     /** The value of one randomise candidate, false when it is skipped. */
     bool rand_value(Parameter& p, int mode, int a, int b, int c, int d, int& direction, Patch_Access* preset_a,
-                    Patch_Access* preset_b, Patch_Access* source, int& v, bool& raw);
-    /** Reads a value missing from a patch out of its SysEx image and stores it in the patch. */
-    void load_param_from_sysex(Patch_Access& patch, Parameter& p);
-    /** The raw number at the parameter's place in a patch image, -1 when it has none there. */
-    static int read_image_number(const Patch_Access& patch, const Parameter& p);
+                    Patch_Access* preset_b, Patch_Access* source, std::optional<Image_Values>& source_image,
+                    int& v, bool& raw);
+    /** Stores in the patch the value its SysEx image gives `p`, read as a load reads it
+        (`image` keeps the patch's reading for the next value). */
+    static void take_image_value(Patch_Access& patch, const Parameter& p, std::optional<Image_Values>& image);
     /** The MIDI number the engine's value cache holds for the parameter's controller, -1 when
         nothing is cached; wired to the engine's controller cache. */
     virtual int get_curr_cc_val(const Parameter& p) const;
@@ -644,9 +648,6 @@ private:
     /** The walk of `update_dirty_state` for the dirty state and the dirty marks of the controls
         it visits. */
     bool walk_dirty_state(bool mark_controls);
-    /** True when `p` counts towards the dirty state: the parameters that `update_dirty_state`'s
-        walk visits. */
-    bool counts_dirty(const Parameter& p) const;
 
     /** How many parameters of each part and instance are dirty, kept by the value fields'
         reports, so the dirty state costs the same for any number of parameters. Slots are taken

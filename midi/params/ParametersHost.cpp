@@ -4,8 +4,7 @@
 #include "midi/params/Parameters.h"
 
 #include "app/AppState.h"
-#include "app/AudioApp_Base.h"
-#include "app/AudioProcessor_Base.h"
+#include "app/AudioApp_Interface.h"
 #include "app/Clock.h"
 #include "app/DebugLines.h"
 #include "midi/engine/MIDIProcessor.h"
@@ -356,9 +355,15 @@ void Parameters::apply_host_change(int host_index, float normalised)
     if (!decided && (p->cc != -1 || p->nrpn != -1))
         echo = get_curr_cc_val(*p) == p->get_midi_val(v, false, false);
 
-    const bool update_dirty = p->dc_flag ? false : (echo ? engine.midi_sets_dirty.load() : true);
+    // The host's echo of the editor's own write is an edit; one of a value the synth sent marks
+    // one only when incoming MIDI does.
+    const bool own_write = decided;
+    const bool update_dirty =
+        p->dc_flag ? false : ((echo && !own_write) ? engine.midi_sets_dirty.load() : true);
     if (!p->set_val((double) normalised, update_dirty))
         return;
+    if (!update_dirty)
+        p->patch_val = p->get_current_val(); // marks no edit: the patch's own value
     // The control shows the new value on the window's next refresh. A synth's value comes back
     // here later than its controller marked the parameter, and a refresh in between has
     // cleared that mark.
@@ -391,10 +396,8 @@ void Parameters::apply_host_change(int host_index, float normalised)
     if (!echo)
         p->update_from_host = true;
 
-    if (auto* base = dynamic_cast<nep_audio_app::AudioApp_Base*>(app))
-        if (auto* processor = base->get_processor())
-            if (processor->host_update(*p, normalised))
-                return finish();
+    if (app != nullptr && app->host_update(*p, normalised))
+        return finish();
 
     if (echo)
     {

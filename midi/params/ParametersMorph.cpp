@@ -23,6 +23,7 @@ void Parameters::morph(Patch_Access& a, Patch_Access& b, float amount, int noise
         morph_b = &b;
 
         const int part = a.get_image_part();
+        std::optional<Image_Values> image_a, image_b; // read once, when a value is missing
         for (auto& owned : params)
         {
             if (owned == nullptr)
@@ -34,13 +35,19 @@ void Parameters::morph(Patch_Access& a, Patch_Access& b, float amount, int noise
             int vb = b.get_val(p.name);
             if (va == unset_value || vb == unset_value)
             {
-                // A parameter without a place inside both images has nothing to read.
-                const int ra = read_image_number(a, p);
-                const int rb = read_image_number(b, p);
-                if (ra < 0 || rb < 0)
+                // Both from the images, as a load of each reads it; a parameter neither image
+                // gives a value has nothing to blend.
+                if (!image_a)
+                {
+                    image_a = a.image_values();
+                    image_b = b.image_values();
+                }
+                const auto ia = image_a->values.find(p.name);
+                const auto ib = image_b->values.find(p.name);
+                if (ia == image_a->values.end() || ib == image_b->values.end())
                     continue;
-                va = p.get_val_from_midi(ra, false);
-                vb = p.get_val_from_midi(rb, false);
+                va = ia->second;
+                vb = ib->second;
             }
             morph_vals.push_back({ &p, va, vb });
         }

@@ -167,12 +167,13 @@ void Parameters::rand(int mode, int a, int b, int c, int d, bool dials_only, int
     }
 
     int direction = c; // mode 1: a noise jump turns it to "either" for the rest of the call
+    std::optional<Image_Values> source_image; // the source's image, read once when needed
     for (auto* pp : candidates)
     {
         auto& p = *pp;
         int v = 0;
         bool raw = false;
-        if (!rand_value(p, mode, a, b, c, d, direction, preset_a, preset_b, source, v, raw))
+        if (!rand_value(p, mode, a, b, c, d, direction, preset_a, preset_b, source, source_image, v, raw))
             continue;
 
         const int reference = (mode == Rand_Mode::relative || mode == Rand_Mode::from_patches) ? p.get_current_val() : -1;
@@ -215,8 +216,8 @@ void Parameters::rand(int mode, int a, int b, int c, int d, bool dials_only, int
 }
 
 bool Parameters::rand_value(Parameter& p, int mode, int a, int b, int c, int d, int& direction,
-                            Patch_Access* preset_a, Patch_Access* preset_b, Patch_Access* source, int& v,
-                            bool& raw)
+                            Patch_Access* preset_a, Patch_Access* preset_b, Patch_Access* source,
+                            std::optional<Image_Values>& source_image, int& v, bool& raw)
 {
     int lo, hi;
     if (p.offset_from_min)
@@ -348,7 +349,7 @@ bool Parameters::rand_value(Parameter& p, int mode, int a, int b, int c, int d, 
         if (draw(random, 100) < b)
         {
             if (source->get_val(p.name) == unset_value)
-                load_param_from_sysex(*source, p);
+                take_image_value(*source, p, source_image);
             v = source->get_val0(p.name);
         }
         else
@@ -381,75 +382,24 @@ bool Parameters::rand_value(Parameter& p, int mode, int a, int b, int c, int d, 
     return true;
 }
 
-int Parameters::read_image_number(const Patch_Access& patch, const Parameter& p)
+void Parameters::take_image_value(Patch_Access& patch, const Parameter& p, std::optional<Image_Values>& image)
 {
-    const int offset = p.sysex_offset;
-    const int first = patch.read_image_byte(offset);
-    if (first < 0)
-        return -1;
-    switch (p.value_type)
-    {
-    case Value_Type::wide_byte:
-    case Value_Type::unsigned_14bit: {
-        const int next = patch.read_image_byte(offset + 1);
-        if (next < 0)
-            return -1;
-        return first * 2 + (next != 0 ? 1 : 0);
-    }
-    case Value_Type::ten_bit_le:
-    case Value_Type::ten_bit_le_b: {
-        const int high = patch.read_image_byte(offset + 1);
-        if (high < 0)
-            return -1;
-        return first | (high << 8);
-    }
-    default:
-        return first;
-    }
-}
-
-void Parameters::load_param_from_sysex(Patch_Access& patch, Parameter& p)
-{
-    if (p.value_type == Value_Type::text)
-    {
-        juce::String text;
-        for (int i = 0; i < juce::jmax(0, p.sysex_len); ++i)
-        {
-            const int ch = patch.read_image_byte(p.sysex_offset + i);
-            if (ch <= 0)
-                break;
-            text += juce::String::charToString((juce::juce_wchar) ch);
-        }
-        patch.set_text(p.name, text);
-        return;
-    }
+    if (!image)
+        image = patch.image_values();
     if (p.value_type == Value_Type::patch_name)
     {
-        patch.set_name(patch.get_image_name());
+        if (image->name.isNotEmpty())
+            patch.set_name(image->name);
         return;
     }
-
-    int raw_number;
-    if (p.sysex_read_hook)
+    if (p.value_type == Value_Type::text)
     {
-        if (patch.read_image_byte(p.sysex_offset) < 0)
-            return;
-        raw_number = p.sysex_read_hook(p, patch.get_image_data());
-    }
-    else
-        raw_number = read_image_number(patch, p);
-    if (raw_number < 0)
+        if (const auto it = image->texts.find(p.name); it != image->texts.end())
+            patch.set_text(p.name, it->second);
         return;
-
-    const int value = p.get_val_from_midi(raw_number, true);
-    if (p.sysex_trace && midi_processor != nullptr)
-        midi_processor->add_monitor_message(
-            "load_param_from_sysex: " + p.name + ", raw: " + juce::String(raw_number) +
-                ", val: " + juce::String(value) + ", processed: " + juce::String(value) +
-                ", offset: " + juce::String(p.sysex_offset),
-            false, false);
-    if (value != unset_value)
-        patch.set_val(p.name, value);
+    }
+    if (const auto it = image->values.find(p.name); it != image->values.end())
+        patch.set_val(p.name, it->second);
 }
 
 bool Parameters::undo_rand()

@@ -6,10 +6,19 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
 #include <memory>
 
 namespace nep_midi
 {
+/** What a load of a patch image gives: its values and texts by parameter name, and its name. */
+struct Image_Values
+{
+    std::map<juce::String, int> values;
+    std::map<juce::String, juce::String> texts;
+    juce::String name;
+};
+
 /** One stored patch: values by key, its name and its SysEx image. Message thread. */
 class Patch_Access
 {
@@ -31,22 +40,15 @@ public:
     virtual int get_image_part() const = 0;
     /** The name field of the image. */
     virtual juce::String get_image_name() const = 0;
+    /** The image read as a patch load reads it (one decoder for every reader); empty without
+        an image. */
+    virtual Image_Values image_values() const = 0;
 
     /** The stored value, 0 when the patch holds none. */
     int get_val0(const juce::String& name) const
     {
         const int v = get_val(name);
         return v == unset_value ? 0 : v;
-    }
-
-    /** The image byte at `offset`, or -1 when the offset lies outside the image (a parameter
-        without an image place has offset -1). */
-    int read_image_byte(int offset) const
-    {
-        const auto* data = get_image_data();
-        if (data == nullptr || offset < 0 || offset >= get_image_size())
-            return -1;
-        return data[offset];
     }
 };
 

@@ -371,6 +371,30 @@ int Preset::set_defaults(juce::String name, bool only_dirty, bool apply, bool ch
     return count;
 }
 
+std::unique_ptr<Preset> Preset::make_scratch() const
+{
+    auto scratch = std::make_unique<Preset>(m_midi_proc, -1, juce::String(), m_sysex_buf.label);
+    scratch->m_sysex_buf = m_sysex_buf;
+    scratch->set_temp(true);
+    return scratch;
+}
+
+void Preset::clear_for_read()
+{
+    // Every value goes, those set_defaults leaves alone too (other parts, the performance
+    // rows): a file that leaves a value out holds its default.
+    m_data.vals.clear();
+    m_data.text_vals.clear();
+    m_data.xy.fill({});
+    for (int i = 0; i < m_vmacro_names.size(); ++i)
+        m_vmacro_names.set(i, {});
+    m_fixed_sysex_data.clear();
+    if (m_motion != nullptr)
+        m_motion->reset();
+    if (m_seq != nullptr)
+        m_seq->reset();
+}
+
 //==============================================================================
 void Preset::handleAsyncUpdate()
 {

@@ -132,6 +132,10 @@ public:
     virtual int set_defaults(juce::String name, bool only_dirty, bool apply, bool check, int instance,
                              int version);
     virtual int get_default_val(const Parameter* p, int version) const;
+    /** What a patch read whole from a file starts from: no values (each reads as its default),
+        no text values, XY mapping, virtual macro names, kept image regions, motion or step
+        data. The name and the image bytes stay. */
+    void clear_for_read();
     virtual int convert_preset_val(const Parameter*, int, int value) const { return value; }
     virtual bool process_set_default(const Parameter*) const { return true; }
     virtual juce::String mangle_param_name(const juce::String& name) const { return name; }
@@ -154,6 +158,12 @@ public:
 
     // Applying to and capturing from the live parameters.
     virtual int load_gui(const LoadGUIOptions& options, bool = false);
+    /** The value `load_gui` gives `p` from this patch: the stored one, the default when there is
+        none, 0 (or the default) for a stored value outside the range. */
+    int loaded_value(const Parameter& p) const;
+    /** A patch of the same kind on the same engine, in no set, to decode this one's image into
+        without touching it. */
+    virtual std::unique_ptr<Preset> make_scratch() const;
     /** Whether `load_gui` for the part `part_index` sets the parameter from this patch. */
     bool loads(const Parameter& p, int part_index, bool load_excluded) const;
     int save_gui(int index, bool dirty_only, bool refresh_dirty_state) override;

@@ -35,14 +35,11 @@ void Preset::set_attribute_value(bool genre, int value, bool as_param, bool all_
     auto* set = owner_set();
     if (set == nullptr)
         return;
-    if (all_same_name)
+    if (all_same_name && as_param)
     {
-        // The overrides are kept by name: one write of the file covers every slot of the name.
         for (const auto& q : set->get_slots())
             if (q->get_name(false, true) == m_name)
-                q->set_attribute_value(genre, value, as_param, false, save && as_param);
-        if (save && !as_param)
-            set->get_attributes().save();
+                q->set_attribute_value(genre, value, as_param, false, save);
         return;
     }
     if (as_param)
@@ -51,6 +48,8 @@ void Preset::set_attribute_value(bool genre, int value, bool as_param, bool all_
         auto* p = m_params != nullptr ? m_params->get_param_(key) : nullptr;
         if (p == nullptr)
             return;
+        // The patch holds the value now: the parameter takes it as stored, not as an edit.
+        p->patch_val = value;
         p->set_val(value, false);
         set_val(key, value, true);
         p->set_awaiting_update(true, false);
@@ -63,20 +62,13 @@ void Preset::set_attribute_value(bool genre, int value, bool as_param, bool all_
         set->get_attributes().save();
 }
 
-void Preset::set_rating(int value, bool all_same_name, bool save)
+void Preset::set_rating(int value, bool, bool save)
 {
     auto* set = owner_set();
     if (set == nullptr)
         return;
-    if (all_same_name)
-    {
-        for (const auto& q : set->get_slots())
-            if (q->get_name(false, true) == m_name)
-                q->set_rating(value, false, false);
-        if (save)
-            set->get_attributes().save();
-        return;
-    }
+    // Kept by name: the entry is every same-named slot's, and a patch read from a file (in no
+    // slot) has one too.
     set->get_attributes().get_or_create(m_name).rating = value;
     if (save)
         set->get_attributes().save();

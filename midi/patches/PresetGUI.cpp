@@ -53,12 +53,7 @@ int Preset::load_gui(const LoadGUIOptions& options, bool)
                 continue;
             }
 
-            const auto it = m_data.vals.find(p->get_name());
-            int value = it != m_data.vals.end() ? it->second : p->get_default();
-            // Out of range (a stored value is outside input): 0, or the default when 0 is
-            // itself outside the range.
-            if (value > p->max || value < p->min)
-                value = (0 >= p->min && 0 <= p->max) ? 0 : p->get_default();
+            const int value = loaded_value(*p);
             const bool changed = target->set_val(value, false);
             if (changed || options.force_changed)
             {
@@ -115,6 +110,17 @@ int Preset::load_gui(const LoadGUIOptions& options, bool)
         m_params->update_dirty_state(true, nullptr);
     }
     return count;
+}
+
+int Preset::loaded_value(const Parameter& p) const
+{
+    const auto* stored = m_data.vals.get(p.get_name());
+    const int value = stored != nullptr ? *stored : p.get_default();
+    // Out of range (a stored value is outside input): 0, or the default when 0 is itself
+    // outside the range.
+    if (value > p.max || value < p.min)
+        return (0 >= p.min && 0 <= p.max) ? 0 : p.get_default();
+    return value;
 }
 
 int Preset::save_gui(int index, bool dirty_only, bool refresh_dirty_state)

@@ -10,9 +10,9 @@ namespace nep_midi
 class Preset;
 class Presets;
 
-/** A patch as randomise, morph and the OSC name send read it: a value the patch does not keep
-    reads as its parameter's default, as the patch's image and a load of it have it. Message
-    thread. */
+/** A patch as randomise, morph and the OSC name send read it: each value as a load of the
+    patch gives it (a value the patch does not keep reads as its parameter's default), its image
+    through the patch's own decoder. Message thread. */
 class Preset_Patch_Access : public Patch_Access
 {
 public:
@@ -27,6 +27,7 @@ public:
     int get_image_size() const override;
     int get_image_part() const override;
     juce::String get_image_name() const override;
+    Image_Values image_values() const override;
 
 private:
     Preset& patch;

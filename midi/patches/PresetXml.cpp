@@ -131,11 +131,17 @@ void Preset::restore(const juce::XmlElement& e)
 {
     const bool full = get_switch(full_name_switch, true);
     auto* set = owner_set();
-
-    if (const auto* values = first_child(e, parameters_tag))
-    {
-        const int version = int_attribute(e, "version", 1);
+    const int version = int_attribute(e, "version", 1);
+    // The element is the whole patch: what it leaves out (every default, an empty mapping) is
+    // never what the patch held before. A patch without values reads each as its default; the
+    // defaults are written out where values follow or another version's defaults apply.
+    clear_for_read();
+    const auto* values = first_child(e, parameters_tag);
+    if (values != nullptr || set == nullptr || version != set->get_version())
         set_defaults({}, false, false, false, -1, version);
+
+    if (values != nullptr)
+    {
         if (m_params != nullptr)
         {
             // One pass over the attributes: indexed access walks the attribute list each time.

@@ -1,7 +1,7 @@
 // The set's XML form and its per-slot files.
 #include "app/AppState.h"
 #include "app/AudioApp_Interface.h"
-#include "app/Dialogs.h"
+#include "app/Prompts.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/files/FileIO.h"
 #include "midi/files/KeptAsideNotice.h"
@@ -30,7 +30,7 @@ void log_line(const Preset& p, const juce::String& text)
 void show_read_alert(const juce::String& message)
 {
     auto show = [message] {
-        nep_app::Dialogs::get().show_message(nep_app::Dialogs::Icon::warning, "Cannot read patch file",
+        nep_app::Prompts::get().show_message(nep_app::Prompts::Icon::warning, "Cannot read patch file",
                                              message);
     };
     if (juce::MessageManager::existsAndIsCurrentThread())

@@ -132,6 +132,28 @@ juce::String Sysex_Buffer::get_name(const juce::uint8* image) const
     return text.isEmpty() ? default_name : text;
 }
 
+juce::String Sysex_Buffer::name_characters() const
+{
+    if (name_len <= 0 || name_codec)
+        return {};
+    juce::String chars;
+    for (int c = 0x20; c < 0x7f; ++c)
+        if (is_printable_name_byte((unsigned char) c))
+            chars += (juce::juce_wchar) c;
+    return chars;
+}
+
+juce::String Sysex_Buffer::held_name(const juce::String& name) const
+{
+    return name_len <= 0 ? name : hold_name(name, name_len, name_characters());
+}
+
+juce::String Sysex_Buffer::hold_name(const juce::String& name, int length, const juce::String& allowed)
+{
+    const auto kept = allowed.isEmpty() ? name : name.retainCharacters(allowed);
+    return length > 0 ? kept.substring(0, length) : kept;
+}
+
 void Sysex_Buffer::set_name(const juce::String& name, juce::uint8* image, int pad)
 {
     if (name_len <= 0)

@@ -119,6 +119,17 @@ public:
         own data): the low eight bits of each character, then `pad` up to the field's width. */
     void set_name(const juce::String& name, juce::uint8* image, int pad);
 
+    /** The characters the name field holds as themselves, for a prompt that lets only these
+        be typed: printable ASCII (any other reads back as `name_replacement_char`); empty
+        (any) with a name codec or without a name field. */
+    juce::String name_characters() const;
+    /** `name` as the name field holds it: the characters it cannot hold left out, cut at the
+        field's length; unchanged without a name field. */
+    juce::String held_name(const juce::String& name) const;
+    /** `name` with only the characters of `allowed` (empty: any), cut at `length` (0 or less:
+        not cut). */
+    static juce::String hold_name(const juce::String& name, int length, const juce::String& allowed);
+
     /** True when the name field lies inside the image. */
     bool has_name_field() const;
 

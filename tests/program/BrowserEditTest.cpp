@@ -469,6 +469,10 @@ TEST(BrowserEdit, ADropFromTheUserPaneCopiesIntoTheSynthsSlotsWithOrWithoutShift
             p.wait_until([&] { return right.grid.get_cell(i)->getText() == "User " + juce::String(i); }));
     }
     EXPECT_EQ(name_in(p, 0), "Init P1"); // a user bank slot is not the synth's
+    // The hint says a copy over an init patch asks nothing, and none of these drops asks.
+    EXPECT_TRUE(o.m_drag_hint.getText().contains(
+        "a copy replaces init patches at once, named ones after a question"));
+    const int asked = p.dialogs().count(Kind::ask);
 
     struct Case
     {
@@ -484,6 +488,7 @@ TEST(BrowserEdit, ADropFromTheUserPaneCopiesIntoTheSynthsSlotsWithOrWithoutShift
         EXPECT_EQ(right.grid.get_cell(1)->getText(), "User 1"); // copied, not swapped
         EXPECT_EQ(name_in(p, c.item + 1), "Init P" + juce::String(c.item + 2));
     }
+    EXPECT_EQ(p.dialogs().count(Kind::ask), asked);
 
     // A drop on the control row or beyond the panes does nothing.
     const auto stamp = name_in(p, 0);
@@ -502,7 +507,8 @@ TEST(BrowserEdit, ADragFromTheUserBankOverANamedSlotAsksAndCancelLeavesBoth)
     choose_mode(p, right, "User");
     // The hint over the pair says what a drop between them does.
     EXPECT_EQ(o.m_drag_hint.getText(), nep_gui::browser_rules::drag_hint(Pane::Internal, Pane::User, "CTRL"));
-    EXPECT_TRUE(o.m_drag_hint.getText().contains("Between Internal and User a copy overwrites (asks first)"));
+    EXPECT_TRUE(o.m_drag_hint.getText().contains(
+        "Between Internal and User a copy replaces init patches at once, named ones after a question"));
 
     // A patch of the user bank, and a named patch in the synth's slot 4.
     p.dialogs().push_texts(0, { "From User" });
@@ -821,4 +827,25 @@ TEST(BrowserEdit, AStoreIntoAnUnnamedUserBankWritesBank1AndARootInCapitalsLoads)
     ASSERT_TRUE(p.choose_in_grid(right.user_bank_combo, "Caps"));
     ASSERT_TRUE(p.wait_until([&] { return right.grid.get_cell(4)->getText() == "Shouted"; }));
     EXPECT_EQ(right.bank_name.getText(), "Caps");
+}
+
+TEST(BrowserEdit, TheOrganisersPanesShowTheirCellsInOneFontThatFitsBoth)
+{
+    Program p;
+    auto& o = open_organiser(p);
+    auto& left = o.m_left;
+    auto& right = o.m_right;
+    choose_mode(p, right, "User");
+    ASSERT_TRUE(p.wait_until([&] { return cell(right, 0).getText().contains("[Empty]"); }));
+    p.settle();
+    // The Internal pane's "Init" and the User pane's "[Empty]" read at one size, and every
+    // cell's text fits its cell at that size.
+    EXPECT_EQ(cell(left, 0).getFont().getHeight(), cell(right, 0).getFont().getHeight());
+    for (auto* pane : { &left, &right })
+        for (int i = 0; i < pane->grid.get_cell_count(); ++i)
+            if (auto* c = pane->grid.get_cell(i); c != nullptr && c->isShowing() && c->getText().isNotEmpty())
+            {
+                const auto fit = nep_gui::TonvaneLookAndFeel::label_text_fit(*c, c->getText(), c->getFont());
+                EXPECT_EQ(fit.font.getHeight(), c->getFont().getHeight()) << c->getText();
+            }
 }

@@ -130,8 +130,16 @@ TEST(Browser, StorageListsTheDatabaseWithCountsAndFiltersByGenreAndRating)
                                                      "* (0)", "[None] (2)", "[Rated] (3)" }));
     // The patch the synth's set holds by name: its location in the tooltip, the accent colour.
     EXPECT_EQ(pane.get_in_synth_flags(), (std::vector<bool>{ true, false, false, false, false }));
-    EXPECT_EQ(pane.grid.get_cell(0)->getTooltip(), "Pack: Library; Internal location: A003");
+    EXPECT_EQ(pane.grid.get_cell(0)->getTooltip(), "Pack: Library; Internal location: A003 (why the cell is "
+                                                   "marked: the synth's patches hold it)");
     EXPECT_EQ(pane.grid.get_cell(0)->findColour(juce::Label::backgroundColourId).getARGB(), 0xFF933416u);
+    // The "Colour" filter says what the colours of the list mean.
+    EXPECT_EQ(b.m_colour.getTooltip(),
+              "Cell colours: marked (the accent colour, darkened), a patch whose name is among the synth's "
+              "patches (its tip says where); brown, a name the list repeats; grey, the others");
+    choose(p, b.m_colour, "Genre");
+    EXPECT_EQ(b.m_colour.getTooltip(), "Cell colours: the colour of the patch's genre; none, no genre");
+    choose(p, b.m_colour, "[Default]");
 
     choose(p, b.m_genre, "House");
     EXPECT_EQ(shown_cells(pane), juce::StringArray({ "Lib Bass", "Lib Pad" }));

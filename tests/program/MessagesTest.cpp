@@ -3,7 +3,9 @@
 // control surface), and a folder save that says what it wrote.
 #include "gui/panels/LabeledControl.h"
 #include "gui/patches/Presets_UI.h"
+#include "support/Contrast.h"
 #include "support/ProgramViews.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +136,9 @@ TEST(Messages, AFileThatCannotBeReadIsAWarningAndAFolderSaveSaysWhatItWrote)
     program.click(patch_panel(program).load_button);
     ASSERT_TRUE(program.choose("Load Patch..."));
     ASSERT_TRUE(program.wait_until([&] { return last_message_of(program) != nullptr; }));
-    EXPECT_EQ(last_message_of(program)->title, "Cannot parse XML");
+    EXPECT_EQ(last_message_of(program)->title, "Not a Patch File");
+    EXPECT_EQ(last_message_of(program)->message,
+              "broken.xml is not a complete patch file: it ends before its last element.");
     EXPECT_EQ(last_message_of(program)->icon, ScriptedDialogs::Icon::warning);
 
     // "Save Folder..." asks for a folder to write into (its button says so), then reports.
@@ -172,4 +176,137 @@ TEST(Messages, StorageThatCannotBeWrittenIsAWarningThatNamesTheFolder)
     EXPECT_EQ(said->icon, ScriptedDialogs::Icon::warning);
     EXPECT_TRUE(said->message.startsWith(storage.getFullPathName() + "\n\n")) << said->message;
     EXPECT_TRUE(said->message.contains("cannot be saved in this session")) << said->message;
+}
+
+TEST(Messages, AFetchOrUploadWithoutASynthPortFailsAtOnceWithoutAProgressWindow)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Program&)> go;
+        const char* said; // the start of the failure's message
+    };
+    const Case cases[] = {
+        { "fetch", [](Program& p) { pick_transfer(p, patch_panel(p).fetch_button, {}); },
+          "Failed to fetch " },
+        { "fetch all", [](Program& p) { pick_transfer(p, patch_panel(p).fetch_button, "All"); },
+          "Failed to fetch all Patches" },
+        { "fetch a bank", [](Program& p) { pick_transfer(p, patch_panel(p).fetch_button, "Bank B"); },
+          "Failed to fetch all Patches" },
+        { "upload", [](Program& p) { pick_transfer(p, patch_panel(p).upload_button, {}); },
+          "Failed to upload the edited sound to " },
+        { "upload all", [](Program& p) { pick_transfer(p, patch_panel(p).upload_button, "All"); },
+          "Failed to upload all Patches" },
+    };
+    Program::Options options;
+    options.synth_connected = false;
+    options.settings = { { nep_gui::Presets_UI::ignore_discard_setting, true } };
+    Program program(options);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        program.dialogs().clear();
+        c.go(program);
+        ASSERT_TRUE(program.wait_until([&] { return last_message_of(program) != nullptr; }));
+        const auto* said = last_message_of(program);
+        EXPECT_EQ(said->icon, ScriptedDialogs::Icon::warning);
+        EXPECT_TRUE(said->message.startsWith(c.said)) << said->message;
+        EXPECT_TRUE(said->message.endsWith(nep_gui::Presets_UI::no_synth_port_text)) << said->message;
+        // Nothing was asked and no transfer ran behind a window: the failure is all there was.
+        EXPECT_EQ(program.dialogs().requests().size(), 1u);
+        EXPECT_EQ(program.dialogs().count(ScriptedDialogs::Kind::progress), 0);
+        EXPECT_TRUE(program.device().sent().empty());
+    }
+}
+
+namespace
+{
+/** Where an alert window's icon is drawn: the box of its coloured pixels (its texts, buttons and
+    ground are grey). Empty when there are none. */
+juce::Rectangle<int> icon_of(const juce::Image& shot)
+{
+    juce::Rectangle<int> found;
+    for (int y = 0; y < shot.getHeight(); ++y)
+        for (int x = 0; x < shot.getWidth(); ++x)
+        {
+            const auto c = shot.getPixelAt(x, y);
+            const auto spread = std::max({ c.getRed(), c.getGreen(), c.getBlue() }) -
+                                std::min({ c.getRed(), c.getGreen(), c.getBlue() });
+            if (spread >= 80)
+                found = found.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                        : found.getUnion(juce::Rectangle<int>(x, y, 1, 1));
+        }
+    return found;
+}
+
+/** The showing alert window whose title is `title`, once it is there. */
+juce::AlertWindow* alert_titled(Program& p, const juce::String& title)
+{
+    juce::AlertWindow* alert = nullptr;
+    (void) p.wait_until([&] {
+        alert = p.find<juce::AlertWindow>([&](juce::AlertWindow& a) { return a.getName() == title; });
+        return alert != nullptr;
+    });
+    return alert;
+}
+
+/** The alert draws the icon of its kind whole, inside the box and in the column its layout
+    leaves left of the text, at a size that column gives it. */
+void expect_icon_inside(Program& p, juce::AlertWindow& alert, juce::MessageBoxIconType kind)
+{
+    SCOPED_TRACE(alert.getName().toStdString());
+    EXPECT_EQ(alert.getAlertType(), kind);
+    const auto icon = icon_of(p.snapshot(alert));
+    ASSERT_FALSE(icon.isEmpty());
+    EXPECT_TRUE(alert.getLocalBounds().reduced(4).contains(icon)) << icon.toString();
+    EXPECT_GE(icon.getWidth(), 24);
+    EXPECT_GE(icon.getHeight(), 24);
+    // Left of the text: the layout starts the text 80 pixels into its area, which is 10 in.
+    EXPECT_LE(icon.getRight(), 10 + 80) << icon.toString();
+    // The text beside it is not cut at the right: the edge there stays free of its light pixels
+    // (the outline is the outermost row and column).
+    const auto shot = p.snapshot(alert);
+    int cut = 0;
+    for (int y = 1; y < shot.getHeight() - 1; ++y)
+        for (int x = shot.getWidth() - 8; x < shot.getWidth() - 1; ++x)
+            if (tonvane_test::luminance(shot.getPixelAt(x, y)) > 0.5f)
+                ++cut;
+    EXPECT_EQ(cut, 0);
+}
+} // namespace
+
+TEST(Messages, ANoticeAFailureAndAQuestionDrawTheirOwnIconInsideTheirBox)
+{
+    // A first start of this process's home: what earlier tests wrote goes.
+    tonvane_test::TestHome::current()->reset();
+    Program::Options options;
+    options.real_dialogs = true;
+    options.first_start = true;
+    options.synth_connected = false;
+    Program program(options);
+
+    // The first start's notice about the edit buffer keeps the question icon it has always had.
+    auto* notice = alert_titled(program, nep_tv::Derid::MainGUI::edit_buffer_title);
+    ASSERT_NE(notice, nullptr);
+    expect_icon_inside(program, *notice, juce::MessageBoxIconType::QuestionIcon);
+    program.click(*program.child_with_text(*notice, "OK"));
+    ASSERT_TRUE(program.wait_until([&] { return program.find<juce::AlertWindow>() == nullptr; }));
+
+    // A fetch with no synth port: a failure, so the warning icon; it comes without a progress
+    // window before it.
+    pick_transfer(program, patch_panel(program).fetch_button, {});
+    auto* failure = alert_titled(program, "Fetch Patch");
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(program.find_all<juce::AlertWindow>().size(), 1u);
+    expect_icon_inside(program, *failure, juce::MessageBoxIconType::WarningIcon);
+    program.click(*program.child_with_text(*failure, "OK"));
+    ASSERT_TRUE(program.wait_until([&] { return program.find<juce::AlertWindow>() == nullptr; }));
+
+    // Initialising every slot asks first: the question icon. Escape is its Cancel.
+    pick_transfer(program, patch_panel(program).init_button, "All");
+    auto* question = alert_titled(program, "Initialise All Patches");
+    ASSERT_NE(question, nullptr);
+    expect_icon_inside(program, *question, juce::MessageBoxIconType::QuestionIcon);
+    program.key(juce::KeyPress(juce::KeyPress::escapeKey));
+    ASSERT_TRUE(program.wait_until([&] { return program.find<juce::AlertWindow>() == nullptr; }));
 }

@@ -4,6 +4,8 @@
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/patches/Presets_UI.h"
 #include "gui/widgets/TonvaneDynamicAlertWindow.h"
+#include "support/Contrast.h"
+#include "support/ProgramPatches.h"
 #include "support/ProgramRig.h"
 
 #include <gtest/gtest.h>
@@ -92,13 +94,8 @@ TEST(NamePrompt, RenamingThePatchAsksWithTheCurrentNameInTheStyledPrompt)
 TEST(NamePrompt, TheSaveDialogsNameFieldAndItsNewFolderPromptTakeTheKeys)
 {
     Program program(with_real_dialogs());
-    auto* panel = program.window().get_patch_panel();
-    ASSERT_NE(panel, nullptr);
-    program.click(panel->save_button);
-    ASSERT_TRUE(program.choose("Save Patch..."));
-    juce::FileChooserDialogBox* box = nullptr;
-    ASSERT_TRUE(
-        program.wait_until([&] { return (box = program.find<juce::FileChooserDialogBox>()) != nullptr; }));
+    auto* box = tonvane_test::open_save_patch_dialog(program);
+    ASSERT_NE(box, nullptr);
     auto* browser = program.find<juce::FileBrowserComponent>();
     ASSERT_NE(browser, nullptr);
     auto* name = dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent());
@@ -123,4 +120,38 @@ TEST(NamePrompt, TheSaveDialogsNameFieldAndItsNewFolderPromptTakeTheKeys)
 
     box->exitModalState(0);
     EXPECT_TRUE(program.wait_until([&] { return program.find<juce::FileChooserDialogBox>() == nullptr; }));
+}
+
+TEST(NamePrompt, TheStorePromptTakesOnlyWhatTheSynthsNameFieldHoldsAndSaysSo)
+{
+    Program program(with_real_dialogs());
+    auto* panel = program.window().get_patch_panel();
+    ASSERT_NE(panel, nullptr);
+    program.click(panel->store_button);
+    ASSERT_TRUE(program.choose("Rename"));
+    auto* prompt = open_prompt(program);
+    ASSERT_NE(prompt, nullptr);
+    auto* editor = prompt->getTextEditor(nep_gui::Presets_UI::store_prompt_field);
+    ASSERT_NE(editor, nullptr);
+
+    // The limit is written over the field, whole.
+    const auto shot = program.snapshot(*prompt);
+    const juce::Rectangle<int> caption(editor->getX(), editor->getY() - 14, editor->getWidth(), 14);
+    EXPECT_GE(tonvane_test::text_contrast(shot, caption), 0.4f);
+    const juce::String limit = "Up to 17 characters: A-Z, a-z, 0-9, blanks and punctuation";
+    EXPECT_LE(prompt->getLookAndFeel().getAlertWindowFont().getStringWidthFloat(limit),
+              (float) editor->getWidth());
+
+    // A character the synth cannot show is refused as it is typed, and so is any beyond the
+    // seventeenth.
+    program.type(juce::CharPointer_UTF8("Glass \xe9\x9f\xb3"
+                                        "Bells \xc3\x89volving Pad"));
+    EXPECT_EQ(editor->getText(), "Glass Bells volvi");
+    program.key(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(program.wait_until([&] { return program.find<Prompt>() == nullptr; }));
+    // What the field showed is the name the slot keeps and the status bar shows.
+    EXPECT_EQ(panel->get_current_name(), "Glass Bells volvi");
+    const int slot = panel->current_index.load();
+    EXPECT_EQ(panel->get_presets()->get(slot, false, true, true)->get_name(false, true), "Glass Bells volvi");
+    EXPECT_EQ(program.window().get_status_bar()->get_name_label().getText(), "Glass Bells volvi");
 }

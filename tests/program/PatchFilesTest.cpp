@@ -128,15 +128,20 @@ TEST(PatchFiles, AFileThatIsNoPatchIsNamedForWhatItHoldsInOneSentence)
     const auto folder = folder_beside_data(p, "Mine");
     const juce::uint8 noise[] = { 0x8B, 0xFF, 0x00, 0x3C, 0xE9, 0x12, 0xC3, 0x07 };
     const juce::uint8 sysex[] = { 0xF0, 0x00, 0x20, 0x33, 0x01, 0x7F, 0xF7 };
+    // A patch file cut off inside its first element's attributes.
+    const juce::uint8 truncated[] = "<Tonvane-DeridPatches-Patch><Patch name=\"Cut";
     struct Case
     {
         const char* file;
-        const juce::uint8* bytes;
+        const void* bytes;
         size_t size;
         const char* message;
     } cases[] = {
-        { "noise.syx", noise, sizeof(noise), "noise.syx is a binary file, not a patch file of this program." },
+        { "noise.syx", noise, sizeof(noise),
+          "noise.syx is a binary file, not a patch file of this program." },
         { "dump.syx", sysex, sizeof(sysex), "dump.syx is a SysEx file, not a patch file of this program." },
+        { "truncated.xml", truncated, sizeof(truncated) - 1,
+          "truncated.xml is not a complete patch file: it ends before its last element." },
     };
     const auto name_before = patch_panel_of(p).get_current_name();
     for (const auto& c : cases)
@@ -290,5 +295,58 @@ TEST(PatchFiles, EachFileTheProgramWritesIsListedWhereItBelongsAndLoadsBack)
         const int before = frames_from_host(p);
         ASSERT_TRUE(Patch_Library::click_file(p, *left.file_view, name)) << name;
         ASSERT_TRUE(p.wait_until([&] { return frames_from_host(p) > before; })) << name;
+    }
+}
+
+TEST(PatchFiles, TheLoadDialogsOfferPatchAndBankFilesButNotTheProgramsOwnOtherFiles)
+{
+    auto options = files_without_question();
+    options.real_dialogs = true;
+    Program p(options);
+    // The data folder as a session leaves it: the database's index and the attribute overrides
+    // beside a patch file, a bank file and a patch file cut off.
+    const juce::File data(p.app().get_storage_root());
+    const std::pair<const char*, const char*> files[] = {
+        { "browserdb.xml", "<Patches/>" },
+        { "DeridPatches_custom.xml", "<AttributesDB/>" },
+        { "Night Pad.xml",
+          "<Tonvane-DeridPatches-Patch><Patch name=\"Night Pad\"/></Tonvane-DeridPatches-Patch>" },
+        { "Bank Z.xml", "<Tonvane-DeridPatches></Tonvane-DeridPatches>" },
+        { "Cut.xml", "<Tonvane-DeridPatches-Patch><Patch" },
+    };
+    for (const auto& [name, text] : files)
+        ASSERT_TRUE(data.getChildFile(name).replaceWithText(text));
+
+    struct Case
+    {
+        const char* path;
+        juce::StringArray offered;
+    } cases[] = {
+        // A bank file's outer element is one the patch reader takes too.
+        { "Load Patch...", { "Bank Z.xml", "Cut.xml", "Night Pad.xml" } },
+        { "Load Bank.../Bank A", { "Bank Z.xml" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        p.click(patch_panel_of(p).load_button);
+        ASSERT_TRUE(p.choose_path(c.path));
+        juce::FileBrowserComponent* browser = nullptr;
+        ASSERT_TRUE(
+            p.wait_until([&] { return (browser = p.find<juce::FileBrowserComponent>()) != nullptr; }));
+        browser->setRoot(data); // the user goes to the data folder
+        auto& list = browser->getDisplayComponent()->directoryContentsList;
+        ASSERT_TRUE(p.wait_until([&] { return !list.isStillLoading(); }));
+        juce::StringArray listed;
+        for (int i = 0; i < list.getNumFiles(); ++i)
+            if (const auto f = list.getFile(i); !f.isDirectory())
+                listed.add(f.getFileName());
+        listed.sort(true);
+        EXPECT_EQ(listed, c.offered) << listed.joinIntoString(", ");
+        auto* cancel =
+            p.find<juce::TextButton>([](juce::TextButton& b) { return b.getButtonText() == "Cancel"; });
+        ASSERT_NE(cancel, nullptr);
+        p.click(*cancel);
+        ASSERT_TRUE(p.wait_until([&] { return p.find<juce::FileBrowserComponent>() == nullptr; }));
     }
 }

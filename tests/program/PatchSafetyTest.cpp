@@ -703,7 +703,9 @@ TEST(PatchSafety, AStoreThatCannotBeSavedSaysSoAndLeavesTheSlotAndTheMarks)
     edit_knob(program);
     ASSERT_TRUE(program.wait_until([&] { return store_marked(program); }));
 
-    // A plain file where the patches folder belongs: nothing can be written into it.
+    // A plain file where the patches folder belongs: nothing can be written into it. (Once the
+    // start's loader, which writes the slot files a fresh home lacks, has finished.)
+    ASSERT_TRUE(program.wait_until([&] { return program.window().sub_panel.browse_button.isEnabled(); }, 30000));
     const auto folder = slot_file(program, slot).getParentDirectory();
     ASSERT_TRUE(folder.deleteRecursively());
     ASSERT_TRUE(folder.replaceWithText("in the way"));

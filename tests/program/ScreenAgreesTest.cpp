@@ -6,6 +6,7 @@
 #include "gui/patches/Presets_UI.h"
 #include "gui/perform/MorphControls.h"
 #include "gui/perform/RandControls.h"
+#include "gui/main/StatusBar.h"
 #include "gui/perform/VMacros.h"
 #include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/MySlider.h"
@@ -93,6 +94,42 @@ TEST(ScreenCheck, AKnobSetBehindItsParametersBackFailsTheCheckNamingIt)
     filter->m_title_label.setText("*" + title, juce::dontSendNotification);
     EXPECT_NONFATAL_FAILURE(screen_checked_program->check_screen(), "is marked changed");
     filter->m_title_label.setText(title, juce::dontSendNotification);
+}
+
+TEST(ScreenCheck, AStatusBarNameCategoryOrStoreMarkApartFromTheModelFailsTheCheck)
+{
+    Program program;
+    auto& bar = tonvane_test::status_bar(program);
+    auto& store = tonvane_test::patch_panel(program).store_button;
+    ASSERT_TRUE(bar.get_name_label().isShowing());
+    ASSERT_TRUE(bar.category.isShowing());
+    ASSERT_TRUE(store.isShowing());
+    EXPECT_TRUE(program.screen_differences().empty());
+    // The line of the status bar's own comparison (a bound control's may come beside it).
+    auto told = [&program](const juce::String& text) {
+        for (auto& line : program.screen_differences())
+            if (line.contains(text))
+                return true;
+        return false;
+    };
+
+    auto& name = bar.get_name_label();
+    const auto shown = name.getText();
+    name.setText(shown + " Old", juce::dontSendNotification);
+    EXPECT_TRUE(told("the status bar's name shows \"" + shown + " Old\", the patch in the editor is"));
+    name.setText(shown, juce::dontSendNotification);
+
+    const int category = bar.category.getSelectedItemIndex();
+    bar.category.setSelectedItemIndex(category == 1 ? 2 : 1, juce::dontSendNotification);
+    EXPECT_TRUE(told("the status bar's category shows"));
+    bar.category.setSelectedItemIndex(category, juce::dontSendNotification);
+
+    // The mark lit over an unchanged editor: the check says which side is wrong.
+    store.getProperties().set("alert", true);
+    EXPECT_TRUE(told("the Store button is marked changed, the editor counts as unchanged"));
+    EXPECT_TRUE(told("the Store mark is wrong"));
+    store.getProperties().set("alert", false);
+    EXPECT_TRUE(program.screen_differences().empty());
 }
 
 TEST(ScreenAgrees, EveryWayOfRandomisingShowsTheNewValuesAndMarksTheChange)

@@ -10,10 +10,12 @@
 #include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/MultiCombo.h"
 #include "gui/widgets/SelectionComponent.h"
+#include "gui/widgets/SkinRegistry.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/Parameters.h"
 #include "support/ProgramRig.h"
 #include "support/ProgramViews.h"
+#include "support/SliderReading.h"
 
 #include <gtest/gtest.h>
 
@@ -295,11 +297,23 @@ juce::Image skin_title(const Section& s, bool dirty, bool ab)
         s.m_section_colour, dirty, ab);
     return image;
 }
+/** The width of the A/B area the skin draws in a section's title (three times its mark's). */
+int ab_width(const Section& s)
+{
+    auto& title = s.m_title_label;
+    auto text = title.getText();
+    if (text.startsWith("*"))
+        text = text.substring(1);
+    return juce::roundToInt(nep_gui::TonvaneLookAndFeel::current_renderer()
+                                ->get_section_ab_area(title.getLocalBounds().toFloat(), text, title.getFont(),
+                                                      title.getJustificationType())
+                                .getWidth());
+}
 } // namespace
 
 TEST(SectionSkin, TitleHeaderAndAbMarkAreDrawnByTheSkinOfTheSettings)
 {
-    for (int skin : { 0, 1, 4 })
+    for (int skin : { 0, 1, (int) nep_gui::real2_skin, 4 })
     {
         SCOPED_TRACE("skin " + juce::String(skin));
         Program::Options options;
@@ -332,6 +346,13 @@ TEST(SectionSkin, TitleHeaderAndAbMarkAreDrawnByTheSkinOfTheSettings)
         const auto in_section = filter->m_title_label.getPosition() + mark;
         auto mark_colour = [&] { return program.snapshot(*filter).getPixelAt(in_section.x, in_section.y); };
         EXPECT_TRUE(close(mark_colour(), skin_title(*filter, false, false).getPixelAt(mark.x, mark.y)));
+        // Even idle the mark is seen on the bar: it stands out from the bar beside it.
+        {
+            const auto shot = program.snapshot(*filter);
+            const auto beside = shot.getPixelAt(in_section.x - ab_width(*filter), in_section.y);
+            EXPECT_GE(tonvane_test::channel_distance(mark_colour(), beside), 0.25f)
+                << mark_colour().toString() << " beside " << beside.toString();
+        }
         auto& knob =
             *dynamic_cast<nep_gui::LabeledControl*>(program.control_of("/filter1/cutoff"))->get_control();
         const auto centre = knob.getLocalBounds().getCentre();
@@ -356,6 +377,12 @@ TEST(SectionTitle, TheAbZoneSaysWhatItDoesAndOnlyAPlainClickThereSwitchesAb)
         program.move_to(title, p);
         return title.getTooltip();
     };
+    // Before any change the mark already says what it is for.
+    ASSERT_FALSE(starred(*filter));
+    EXPECT_EQ(tip_at(ab_point(*filter)),
+              "A/B: compares the edited values with the stored ones once this section is changed");
+    program.click(title, {}, ab_point(*filter));
+    EXPECT_FALSE(filter->m_ab_active);
     auto& knob =
         *dynamic_cast<nep_gui::LabeledControl*>(program.control_of("/filter1/cutoff"))->get_control();
     const auto centre = knob.getLocalBounds().getCentre();

@@ -182,3 +182,37 @@ TEST(SettingsPage, AFirstStartDrawsTheDefaultSkinWithEnvelopeGraphsAsEveryLaterS
     program.restart();
     check("second start");
 }
+
+TEST(SettingsPage, ASkinPickedOrStoredShowsAsAFullLookAndFeelPassWouldDrawIt)
+{
+    // The start replays the stored skin without a second pass over every component, and a pick
+    // by hand still makes one: each time the window already shows what such a pass draws.
+    auto same_pixels = [](const juce::Image& a, const juce::Image& b) {
+        if (a.getBounds() != b.getBounds())
+            return false;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                    return false;
+        return true;
+    };
+    auto shows_a_full_pass = [&](Program& program, const char* when) {
+        program.settle();
+        auto& window = program.window();
+        const auto shown = program.snapshot(window);
+        window.sendLookAndFeelChange();
+        EXPECT_TRUE(same_pixels(shown, program.snapshot(window))) << when;
+    };
+
+    Program program;
+    auto& page = open_settings(program);
+    const auto skin_before = nep_app::AppState::m_current_skin.id;
+    const int other = page.skin_combo.getSelectedItemIndex() == 2 ? 1 : 2;
+    ASSERT_TRUE(program.pick(page.skin_combo, other));
+    ASSERT_NE(nep_app::AppState::m_current_skin.id, skin_before);
+    shows_a_full_pass(program, "picked");
+
+    program.restart();
+    EXPECT_EQ(open_settings(program).skin_combo.getSelectedItemIndex(), other);
+    shows_a_full_pass(program, "stored");
+}

@@ -213,3 +213,35 @@ TEST(StatusBar, AProgramChosenOnTheSynthSelectsItsSlotWithItsOwnRatingAndGenre)
     EXPECT_EQ(bar.rating.getText(), "None");
     EXPECT_EQ(bar.genre.getSelectedItemIndex(), current_patch(program).get_genre(false));
 }
+
+TEST(StatusBar, ARatingGivenAfterTheEditorIsOpenedAgainGoesToTheSlotItHolds)
+{
+    // The plug-in's editor, closed and opened again by the host: a new window over the same
+    // engine, whose start made slot 1 the set's current patch again.
+    Program::Options options;
+    options.plugin = true;
+    Program program(options);
+    auto* store = program.app().get_presets();
+    ASSERT_TRUE(program.pick(program.window().get_presets_ui()->preset_selector, 3));
+    program.settle();
+    ASSERT_TRUE(program.pick(status_bar(program).rating, 1)); // "****"
+    auto* cutoff = program.parameter("/filter1/cutoff");
+    const int sound = cutoff->get_current_val();
+
+    program.reopen_editor();
+    auto& panel = *program.window().get_presets_ui();
+    auto& bar = status_bar(program);
+    // The window shows the slot the editor holds, with its sound, name and rating.
+    EXPECT_EQ(panel.current_index.load(), 3);
+    EXPECT_NE(store->get_current(), 3) << "the set's own current slot is another";
+    EXPECT_EQ(panel.preset_selector.getText(), "A004: Init P4");
+    EXPECT_EQ(bar.name_label.getText(), "Init P4");
+    EXPECT_EQ(bar.rating.getText(), "****");
+    EXPECT_EQ(cutoff->get_current_val(), sound);
+
+    // A rating given now is that slot's.
+    ASSERT_TRUE(program.pick(bar.rating, 3)); // "**"
+    program.settle();
+    EXPECT_EQ(store->get(3, false, true, true)->get_rating(), 1);
+    EXPECT_EQ(store->get(store->get_current(), false, true, true)->get_rating(), -1);
+}

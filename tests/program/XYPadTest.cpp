@@ -270,8 +270,6 @@ TEST(XYPadProgram, ALoadedPatchShowsItsMappingUneditedAndClearXMarksItEdited)
     const auto file = tonvane_test::TestHome::current()->folder().getChildFile("Pad Two.xml");
     ASSERT_TRUE(file.replaceWithText(text));
 
-    // Writing the file set the editor to the defaults: the load first asks to discard that.
-    p.dialogs().push_button(0);
     p.dialogs().push_files({ file });
     p.click(*p.find_text("Load"));
     ASSERT_TRUE(p.choose("Load Patch..."));
@@ -282,6 +280,12 @@ TEST(XYPadProgram, ALoadedPatchShowsItsMappingUneditedAndClearXMarksItEdited)
     EXPECT_TRUE(second.axis(true).inverted);
     EXPECT_EQ(second.axis(true).range_min, 20);
     EXPECT_EQ(second.axis(true).range_max, 80);
+    for (auto* unit : xy_panel(p).pads)
+        EXPECT_FALSE(unit->changed);
+    // Stored as it came, nothing is edited.
+    p.click(p.window().get_presets_ui()->store_button);
+    ASSERT_TRUE(p.choose(tonvane_test::item_starting(p, "Store: ")));
+    p.settle();
     EXPECT_FALSE(p.window().presets_ui_dirty);
 
     p.right_click(second);

@@ -148,4 +148,14 @@ private:
     std::function<bool()> busy_check; // guarded by busy_mutex
     std::atomic<int> sends{ 0 };
 };
+
+/** The synth plugged in as the program finds it ("VURARAZEVI DR", input and output), for rigs
+    that start the application object: made before it, so that its port scan opens the synth's
+    port. Nothing answers on it. */
+struct Synth_Plugged_In
+{
+    static constexpr const char* port_name = "VURARAZEVI DR";
+    Synth_Plugged_In() { devices.add_device(port_name); }
+    FakeMIDIDevices devices;
+};
 } // namespace tonvane_test

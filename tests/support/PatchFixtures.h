@@ -44,7 +44,8 @@ struct Model_Fixture
     Host_Recording_Parameters params;
 };
 
-/** A stored patch: values by key and a SysEx image. */
+/** A stored patch: values by key and a SysEx image, whose reading by the patch's decoder is
+    `decoded`. */
 class Memory_Patch : public nep_midi::Patch_Access
 {
 public:
@@ -61,6 +62,11 @@ public:
     int get_image_size() const override { return (int) image.size(); }
     int get_image_part() const override { return part; }
     juce::String get_image_name() const override { return image_name; }
+    nep_midi::Image_Values image_values() const override
+    {
+        ++image_reads;
+        return decoded;
+    }
 
     std::map<juce::String, int> values;
     std::map<juce::String, juce::String> texts;
@@ -69,6 +75,8 @@ public:
     juce::String image_name;
     int part = 1;
     int image_refreshes = 0;
+    nep_midi::Image_Values decoded;
+    mutable int image_reads = 0;
 };
 
 /** A patch set of memory patches. */

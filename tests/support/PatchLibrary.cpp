@@ -58,7 +58,8 @@ void Patch_Library::write(Program& program) const
 
 juce::String Patch_Library::patch_text(Program& program, const juce::String& name)
 {
-    std::unique_ptr<nep_midi::Preset> patch(program.app().create_new_preset(0, name, true));
+    // Made aside: the editor keeps its sound.
+    std::unique_ptr<nep_midi::Preset> patch(program.app().create_new_preset(0, name, false));
     const auto file = TestHome::current()->folder().getChildFile(name + ".xml");
     program.app().get_presets()->write_slot_file(file, *patch);
     const auto text = file.loadFileAsString();

@@ -1,6 +1,7 @@
 #pragma once
 
 // The synth's patch set of a started program, as the program tests read it.
+#include "gui/patches/Presets_UI.h"
 #include "midi/patches/Presets.h"
 #include "support/ProgramRig.h"
 
@@ -28,5 +29,19 @@ inline int frames_from_host(Program& p)
 inline int uploads(Program& p)
 {
     return (int) p.synth().stats().uploads;
+}
+/** "Save Patch..." from the patch panel, with the real dialogs: the save dialog once it shows, or
+    nullptr when it does not. */
+inline juce::FileChooserDialogBox* open_save_patch_dialog(Program& p)
+{
+    auto* panel = p.window().get_patch_panel();
+    if (panel == nullptr)
+        return nullptr;
+    p.click(panel->save_button);
+    if (!p.choose("Save Patch..."))
+        return nullptr;
+    juce::FileChooserDialogBox* box = nullptr;
+    (void) p.wait_until([&] { return (box = p.find<juce::FileChooserDialogBox>()) != nullptr; });
+    return box;
 }
 } // namespace tonvane_test

@@ -380,8 +380,10 @@ void Program::settle()
         drain_messages();
         const int left = (int) until - (int) juce::Time::getMillisecondCounter();
         if (!run_messages_until([&sysex] { return sysex.pending.load() == 0; }, std::max(left, 0)))
-            return;
+            break;
     }
+    // What settled is what the user sees next.
+    step_done();
 }
 
 void Program::flush_midi()
@@ -962,6 +964,75 @@ juce::String rating_text(int rating)
 {
     return rating < 0 ? juce::String("None") : juce::String::repeatedString("*", juce::jmin(rating, 4) + 1);
 }
+
+/** The patch the editor holds: a file's when it took one, else the slot its patch panel holds
+    (which the set's own current slot need not be). */
+const nep_midi::Preset* patch_in_use(nep_tv::Derid::MainGUI& w, nep_midi::Presets& set)
+{
+    if (const auto* held_patch = w.get_held_patch())
+        return held_patch;
+    auto* panel = w.get_presets_ui();
+    const int slot = panel != nullptr ? panel->current_index.load() : -1;
+    return slot >= 0 ? set.get(slot, false) : set.get(false);
+}
+
+/** The status bar's name against the name of the patch in the editor, the one a store keeps it
+    under (the shown name itself while the bar says so), and its category against the sound's
+    category value. */
+std::vector<juce::String> name_and_category_differences(nep_gui::StatusBar& bar, nep_gui::Presets_UI& panel,
+                                                        nep_midi::Parameters& params, nep_midi::Presets& set)
+{
+    std::vector<juce::String> out;
+    auto& name = bar.get_name_label();
+    if (name.isShowing() && !name.isBeingEdited() && !bar.use_shown_name && name.getText().isNotEmpty() &&
+        name.getText() != panel.get_current_name())
+        out.push_back("the status bar's name shows \"" + name.getText() + "\", the patch in the editor is \"" +
+                      panel.get_current_name() + "\"");
+    const auto* category = params.get_param_(set.get_category_param_name());
+    if (category != nullptr && bar.category.isShowing())
+    {
+        const int value = category->get_current_val();
+        const int item = value >= 0 && value < bar.category.getNumItems() ? value : -1;
+        if (bar.category.getSelectedItemIndex() != item)
+            out.push_back("the status bar's category shows " + juce::String(bar.category.getSelectedItemIndex()) +
+                          " \"" + bar.category.getText() + "\", the sound's category is " + juce::String(value));
+    }
+    return out;
+}
+
+/** The Store button's changed mark against the editor's changed state (what the discard
+    question goes by), each against what the parameters and the per-patch data hold, so that a
+    difference names the side that is wrong. */
+std::vector<juce::String> store_mark_differences(nep_gui::Presets_UI& panel, nep_midi::Parameters& params)
+{
+    std::vector<juce::String> out;
+    if (!panel.store_button.isShowing())
+        return out;
+    const bool marked = (bool) panel.store_button.getProperties()["alert"];
+    const bool counted = params.is_dirty();
+    const int part = params.get_engine_state().current_part.load();
+    const int instance = params.get_engine_state().current_instance.load();
+    juce::StringArray differing;
+    for (auto& p : params.get_params())
+        if (p != nullptr && p->part == part && p->instance == instance && params.counts_dirty(*p) &&
+            nep_midi::Parameters::is_param_dirty(*p))
+            differing.add(p->name);
+    const bool data = params.has_data_edits();
+    const bool changed = data || !differing.isEmpty();
+    if (marked == changed && counted == changed)
+        return out;
+    const juce::String wrong = marked == changed ? "the editor's changed state is wrong"
+                               : counted == changed ? "the Store mark is wrong"
+                                                    : "the Store mark and the editor's changed state are wrong";
+    const auto held = differing.isEmpty()
+                          ? juce::String(data ? "an edit of the per-patch data is unstored"
+                                              : "no value differs from the stored patch, no per-patch edit is unstored")
+                          : juce::String(differing.size()) + " values differ from the stored patch (" +
+                                differing[0] + (differing.size() > 1 ? ", ..." : "") + ")";
+    out.push_back("the Store button " + juce::String(marked ? "is marked changed" : "shows no changed mark") +
+                  ", the editor counts as " + (counted ? "changed" : "unchanged") + ", and " + held + ": " + wrong);
+    return out;
+}
 } // namespace
 
 std::vector<juce::String> Program::screen_differences()
@@ -1026,7 +1097,7 @@ std::vector<juce::String> Program::differences_now()
                           juce::String(slot) + ") is \"" + name + "\"");
     }
     if (auto* bar = w.get_status_bar(); bar != nullptr && bar->isShowing() && set != nullptr)
-        if (auto* current = set->get(false))
+        if (auto* current = patch_in_use(w, *set))
         {
             int rating_value = current->get_rating();
             int genre = current->get_genre(false);
@@ -1050,7 +1121,13 @@ std::vector<juce::String> Program::differences_now()
             if (bar->genre.isShowing() && genre >= 0 && bar->genre.getSelectedItemIndex() != genre)
                 out.push_back("the status bar's genre shows \"" + bar->genre.getText() + "\", the patch in use (\"" +
                               in_use + "\") has genre " + juce::String(genre));
+            if (panel != nullptr)
+                for (auto& line : name_and_category_differences(*bar, *panel, *params, *set))
+                    out.push_back(line);
         }
+    if (panel != nullptr)
+        for (auto& line : store_mark_differences(*panel, *params))
+            out.push_back(line);
     return out;
 }
 

@@ -126,7 +126,7 @@ public:
         time (stretched by the machine's load). A test stops when its wait failed. */
     [[nodiscard]] bool wait_until(const std::function<bool()>& done, int limit_ms = 10000);
     /** Lets what the engine's send thread holds go out, runs what is queued, and lets the start-up's
-        fetches and transfers finish. */
+        fetches and transfers finish; then the screen is checked, as after a user step. */
     void settle();
     /** Waits until the MIDI the devices sent has been delivered, then runs what it queued. */
     void flush_midi();
@@ -245,9 +245,12 @@ public:
     // What the user sees agrees with the model.
     /** Every difference between the window and the model, one line each naming what shows it,
         what it shows and what the model holds: each showing control bound to a parameter (its
-        position and the text it draws), the patch selector and the status bar's genre and
-        rating against the patch in use, each showing section's changed mark against its
-        parameters. Runs the window's pending refresh first, as the screen does. */
+        position and the text it draws), the patch selector against the slot the editor holds,
+        the status bar's name, genre and rating against the patch in use (a file's the editor
+        took, else that slot's) and its category against the sound's, the Store button's mark
+        and the editor's changed state against what the values hold, each showing section's
+        changed mark against its parameters. Runs the window's pending refresh first, as the
+        screen does. */
     std::vector<juce::String> screen_differences();
     /** Fails the test with each difference `screen_differences` finds. Every user step and the
         end of the test run it. */

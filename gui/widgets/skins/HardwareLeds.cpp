@@ -9,6 +9,10 @@ namespace
 namespace led_palette
 {
 const juce::Colour led_unlit{ 0xff2a2c2e };
+const juce::Colour fader_groove{ 0xff4a4c50 };
+const juce::Colour fader_cursor{ 0xffe8e8e8 };
+const juce::Colour fader_cursor_disabled{ 0xffa8a8a8 };
+const juce::Colour fader_cursor_edge{ 0xff000000 };
 const juce::Colour pad_base{ 0xff111214 };
 const juce::Colour pad_rim_unlit{ 0xff3a3b3f };
 const juce::Colour pad_highlight{ 0x0dffffff };
@@ -157,6 +161,13 @@ void draw_led_fader(juce::Graphics& g, juce::Rectangle<int> area, const Hardware
     const float z = c.bipolar ? c.zero : 0.0f;
     const float q = 1.0f / (float) std::max(layout.count - 1, 1);
 
+    // The LEDs sit in a groove that shows where the fader runs on any panel, also when the
+    // fader is disabled (its LEDs are dimmed then, not the groove and the cursor).
+    const int groove = (int) std::ceil(layout.diameter) + 2;
+    const int middle = juce::roundToInt(vertical ? r.getCentreX() : r.getCentreY()) - groove / 2;
+    g.setColour(led_palette::fader_groove);
+    g.fillRect(vertical ? juce::Rectangle<int>(middle, area.getY(), groove, area.getHeight())
+                        : juce::Rectangle<int>(area.getX(), middle, area.getWidth(), groove));
     if (!c.enabled)
         g.beginTransparencyLayer(hardware_disabled_opacity);
     for (int i = 0; i < layout.count; ++i)
@@ -167,8 +178,18 @@ void draw_led_fader(juce::Graphics& g, juce::Rectangle<int> area, const Hardware
         const float t = layout.count > 1 ? (float) i / (float) (layout.count - 1) : 0.0f;
         draw_led(g, centre, layout.diameter, led_intensity(c.pos, z, t, q), c.led);
     }
+    // A light cursor across the groove at the value, as the LEDs alone show nothing at the zero.
+    const float at = c.pos * layout.span + layout.diameter / 2.0f;
+    const float across = std::min(thickness, (float) groove + 6.0f);
+    const auto cursor =
+        vertical ? juce::Rectangle<float>(across, 2.0f).withCentre({ r.getCentreX(), r.getBottom() - at })
+                 : juce::Rectangle<float>(2.0f, across).withCentre({ r.getX() + at, r.getCentreY() });
     if (!c.enabled)
         g.endTransparencyLayer();
+    g.setColour(led_palette::fader_cursor_edge);
+    g.fillRect(cursor.expanded(1.0f));
+    g.setColour(c.enabled ? led_palette::fader_cursor : led_palette::fader_cursor_disabled);
+    g.fillRect(cursor);
 }
 
 void draw_hardware_pad(juce::Graphics& g, juce::Rectangle<float> r, bool lit, bool highlighted, bool enabled,

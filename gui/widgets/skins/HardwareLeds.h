@@ -55,7 +55,7 @@ void draw_led_ring(juce::Graphics& g, juce::Rectangle<int> area, const Hardware_
 void draw_hardware_knob(juce::Graphics& g, juce::Rectangle<int> area, const Hardware_Control& c,
                         Hardware_Model model, Knob_Cap_Cache& caps);
 
-/** A linear fader as a row of LEDs. */
+/** A linear fader as a row of LEDs in a groove, with a light cursor at the value. */
 void draw_led_fader(juce::Graphics& g, juce::Rectangle<int> area, const Hardware_Control& c, bool vertical);
 
 /** A drum pad in a button's bounds `r`, lit when on or down; `accent` is the pad colour. */

@@ -160,13 +160,15 @@ void draw_black_ring_fader_tick(juce::Graphics& g, juce::Rectangle<float> track,
                                 bool enabled)
 {
     constexpr float thickness = 3.0f, overhang = 3.0f;
+    const auto tick = vertical ? juce::Rectangle<float>(track.getX() - overhang, pos - thickness / 2,
+                                                        track.getWidth() + 2 * overhang, thickness)
+                               : juce::Rectangle<float>(pos - thickness / 2, track.getY() - overhang,
+                                                        thickness, track.getHeight() + 2 * overhang);
+    // A dark edge, so that the light tick shows on a light value bar too.
+    g.setColour(real_palette::track);
+    g.fillRect(tick.expanded(1.0f));
     g.setColour(enabled ? real_palette::pointer : real_palette::pointer_disabled);
-    if (vertical)
-        g.fillRect(juce::Rectangle<float>(track.getX() - overhang, pos - thickness / 2,
-                                          track.getWidth() + 2 * overhang, thickness));
-    else
-        g.fillRect(juce::Rectangle<float>(pos - thickness / 2, track.getY() - overhang, thickness,
-                                          track.getHeight() + 2 * overhang));
+    g.fillRect(tick);
 }
 
 void draw_real_dark_panel(juce::Graphics& g, juce::Rectangle<int> bounds, juce::Rectangle<int> inner,

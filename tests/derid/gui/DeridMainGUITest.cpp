@@ -4,13 +4,13 @@
 
 #include "app/AppState.h"
 #include "derid/DeridApp.h"
-#include "midi/patches/Preset.h"
 #include "derid/DeridMIDIProcessor.h"
 #include "gui/widgets/MySlider.h"
+#include "midi/patches/Preset.h"
 #include "support/DeridAppStart.h"
 #include "support/DeridWindowRig.h"
-#include "support/MainWindowRig.h"
 #include "support/FakeMIDIDevices.h"
+#include "support/MainWindowRig.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHome.h"
@@ -84,6 +84,7 @@ TEST(DeridMainWindow, AChangedPatchUpdatesNameDirtyAndNeedsSendState)
 
 TEST(DeridMainWindow, BrowserInitAndUploadRequestsReachThePatchPanel)
 {
+    tonvane_test::Synth_Plugged_In synth; // an upload starts only with the synth's port open
     auto app = tonvane_test::start_without_processor(true);
     app->get_app_state()->set_setting("derid_upload_shown", true, false);
     tonvane_test::ScriptedDialogs dialogs;
@@ -206,7 +207,7 @@ TEST(DeridMainWindow, EditBufferNoticeShowsOnceOnAFirstStart)
         const auto& r = dialogs.requests().front();
         EXPECT_EQ(r.kind, tonvane_test::ScriptedDialogs::Kind::message);
         EXPECT_EQ(r.title, "Edit Buffer");
-        EXPECT_EQ(r.icon, nep_app::Dialogs::Icon::question);
+        EXPECT_EQ(r.icon, nep_app::Dialogs::Icon::question); // this notice keeps the question icon
         EXPECT_TRUE(r.message.startsWith("The Vurarazevi does not contain an edit buffer"));
         EXPECT_TRUE(r.message.contains(juce::String("This is defaulted to ") + slot + " (i.e.the last slot"));
         EXPECT_TRUE(r.message.endsWith("Please refer to section 7 of the manual."));

@@ -329,7 +329,7 @@ TEST(MainSelectorRow, MultiInitialiseQuestionAnswersThroughTheDialogs)
     }
     auto* q = dialogs.last();
     ASSERT_NE(q, nullptr);
-    EXPECT_EQ(q->icon, nep_app::Dialogs::Icon::warning);
+    EXPECT_EQ(q->icon, nep_app::Dialogs::Icon::question);
     EXPECT_EQ(q->title, "Initialise");
     EXPECT_EQ(q->message, "Do you wish to initialise a part or all of the multi?");
     EXPECT_EQ(q->buttons, juce::StringArray({ "Upper", "Lower", "All" }));

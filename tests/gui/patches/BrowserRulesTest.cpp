@@ -463,11 +463,15 @@ TEST(BrowserDrops, EachPairOfPanesTellsWhatADropOverwritesAndACopyOverAPatchAsks
         "DRAG & DROP: Hold CTRL to insert; SHIFT to copy; Normal operation is swap. Hit ESC to cancel drop";
     const auto between = [](const char* sets) {
         return juce::String("DRAG & DROP: Between ") + sets +
-               " a copy overwrites (asks first); CTRL to insert; in one pane SHIFT copies, else swap. ESC cancels";
+               " a copy replaces init patches at once, named ones after a question; CTRL to insert; in one "
+               "pane "
+               "SHIFT copies, else swap. ESC cancels";
     };
     const auto from_database = [](const char* set) {
         return juce::String("DRAG & DROP: From the database to ") + set +
-               " a copy overwrites (asks first); CTRL to insert. Hit ESC to cancel drop";
+               " a copy replaces init patches at once, named ones after a question; CTRL to insert. Hit ESC "
+               "to "
+               "cancel drop";
     };
     const juce::String files_hint = "FILES: Highlighting a patch file loads it and sends it to the synth; \">>\" "
                                     "copies it into the selected slot after a question. Nothing is dragged from here";

@@ -9,6 +9,7 @@
 #include "gui/patches/Audition.h"
 #include "midi/patches/Presets.h"
 #include "support/DeridAppStart.h"
+#include "support/FakeMIDIDevices.h"
 #include "support/FileTestSupport.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedDialogs.h"
@@ -90,6 +91,7 @@ struct Button_Rig
     }
 
     ScriptedDialogs dialogs;
+    tonvane_test::Synth_Plugged_In synth; // transfers start only with the synth's port open
     std::unique_ptr<nep_tv::Derid::App> app = tonvane_test::start_without_processor(true);
     Tool_Window window{ app.get(), {}, "Test" };
     Presets_UI panel{ app->get_presets() };
@@ -187,7 +189,7 @@ TEST(PresetsUIButtons, RestoreAndExtractionReports)
             continue;
         }
         ASSERT_EQ(r.dialogs.count(Kind::message), 1);
-        EXPECT_EQ(r.dialogs.last()->icon, nep_app::Dialogs::Icon::warning);
+        EXPECT_EQ(r.dialogs.last()->icon, nep_app::Dialogs::Icon::info);
         EXPECT_EQ(r.dialogs.last()->title, "Extract Sounds");
         EXPECT_EQ(r.dialogs.last()->message, c.text);
     }

@@ -247,7 +247,7 @@ TEST(PresetsUIStore, RenamePrompt)
     auto k = [&got](const juce::String& s) { got.push_back(s); };
 
     r.dialogs.push_texts(0, { "A name longer than sixteen" });
-    r.panel.get_preset_name("Rename Patch", 16, k);
+    r.panel.get_preset_name("Rename Patch", 16, nullptr, k);
     const auto& prompt = *r.dialogs.last();
     EXPECT_EQ(prompt.title, "Rename Patch");
     EXPECT_EQ(prompt.message, "Please enter new name");
@@ -260,15 +260,33 @@ TEST(PresetsUIStore, RenamePrompt)
     EXPECT_EQ(got[0], "A name longer th");
 
     r.dialogs.push_texts(1, { "Cancelled" });
-    r.panel.get_preset_name("Rename Patch", 16, k);
+    r.panel.get_preset_name("Rename Patch", 16, nullptr, k);
     drain_messages();
     EXPECT_EQ(got.size(), 1u);
 
     nep_app::AppState::m_phone = true;
-    r.panel.get_preset_name("Rename Patch", 16, k);
+    r.panel.get_preset_name("Rename Patch", 16, nullptr, k);
     nep_app::AppState::m_phone = false;
     EXPECT_EQ(r.dialogs.last()->message, "");
     r.dialogs.answer_pending({ 1, {}, {} });
+
+    // With the name field of the synth's image: its 17 characters of plain ASCII, said in the
+    // prompt; what it cannot hold goes (a prompt lets none of it be typed).
+    const auto* image = r.panel.store_name_image();
+    ASSERT_NE(image, nullptr);
+    r.panel.set_current_name(juce::CharPointer_UTF8("Caf\xc3\xa9 \xe9\x9f\xb3 Pad"));
+    r.dialogs.push_texts(0, { juce::CharPointer_UTF8("Tr\xc3\xa8s Long \xc3\x89volving Pad \xe9\x9f\xb3") });
+    r.panel.get_preset_name("Rename Patch", 0, image, k);
+    const auto& held = *r.dialogs.last();
+    ASSERT_EQ(held.fields.size(), 1);
+    EXPECT_EQ(held.fields[0].initial, "Caf  Pad");
+    EXPECT_EQ(held.fields[0].max_chars, 17);
+    EXPECT_EQ(held.fields[0].label, "Up to 17 characters: A-Z, a-z, 0-9, blanks and punctuation");
+    EXPECT_FALSE(held.fields[0].allowed_chars.containsChar(0xe9));
+    EXPECT_TRUE(held.fields[0].allowed_chars.containsChar('~'));
+    drain_messages();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1], "Trs Long volving ");
 }
 
 TEST(PresetsUIStore, TuningModeStoreClearsTheDirtyMarkAndUploadsNothing)

@@ -313,7 +313,7 @@ TEST(PresetsUI, DiscardQuestionAnswers)
         EXPECT_EQ(q->title, "Discard Changes - Patch");
         EXPECT_EQ(q->message, "Changes made to this patch will be discarded if you continue");
         EXPECT_EQ(q->buttons, juce::StringArray({ "Ok", "Cancel", "Don't show this again" }));
-        EXPECT_EQ(q->icon, nep_app::Dialogs::Icon::warning);
+        EXPECT_EQ(q->icon, nep_app::Dialogs::Icon::question);
     }
 }
 

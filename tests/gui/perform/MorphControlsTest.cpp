@@ -127,9 +127,10 @@ TEST(MorphControls, CallbackModeHandsBarAndExcludeToThePage)
     panel.callback_name = "Perform";
     panel.callback_mode = true;
     panel.setBounds(0, 0, 50, 300);
-    // The bar's minimum is at its bottom: the first selector sits there, the second on top.
+    // The bar's minimum is at its bottom: the first selector sits there, the second on top, and
+    // the bar runs between them.
     EXPECT_EQ(panel.preset_2.getBounds(), juce::Rectangle<int>(0, 0, 50, 20));
-    EXPECT_EQ(panel.bar.getBounds(), juce::Rectangle<int>(0, 10, 50, 300 - 35 - 23));
+    EXPECT_EQ(panel.bar.getBounds(), juce::Rectangle<int>(0, 20, 50, 300 - 45 - 23));
     EXPECT_EQ(panel.preset_1.getBounds(), juce::Rectangle<int>(0, 300 - 20 - 23, 50, 20));
     EXPECT_EQ(panel.exclude_button.getBounds(), juce::Rectangle<int>(0, 278, 50, 22));
 
@@ -150,5 +151,5 @@ TEST(MorphControls, CallbackModeHandsBarAndExcludeToThePage)
     // Without callback mode the vertical bar leaves room for no exclude button.
     panel.callback_mode = false;
     panel.resized();
-    EXPECT_EQ(panel.bar.getBounds(), juce::Rectangle<int>(0, 10, 50, 300 - 35));
+    EXPECT_EQ(panel.bar.getBounds(), juce::Rectangle<int>(0, 20, 50, 300 - 45));
 }

@@ -161,7 +161,7 @@ TEST(BaseSkin, SectionTitleDotShowsDirtyAndAb)
         skin.draw_section_title(g, r, "Osc", font, juce::Justification::centredLeft, green, dirty, ab);
         return hex(image.getPixelAt(centre.x, centre.y));
     };
-    EXPECT_EQ(probe(false, false), "FF2A2C2E");
+    EXPECT_EQ(probe(false, false), "FF6E7074");
     EXPECT_EQ(probe(true, false), "FF00FF00");
     EXPECT_EQ(probe(true, true), "FF111213"); // a lit ring round a dark hole
 }

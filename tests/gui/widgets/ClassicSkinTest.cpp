@@ -299,10 +299,11 @@ TEST(VectorFader, BipolarFaderAtZero)
     EXPECT_LT(image.getPixelAt(cx, area.getY() + 5).getGreen(), 0x80);
 
     // A skin that fills the bar shows no bar at zero (just the 4 px cap), and at +32 a bar from
-    // the cap down to the zero point (the cap lies over its top).
+    // the cap down to the zero point (the cap lies over its top; the cap's light edge takes its
+    // top and bottom rows).
     Current_Skin bar(std::make_shared<Bar_Skin>());
     EXPECT_LE(green_rows(fader.paint(0), cx), 5);
-    EXPECT_NEAR(green_rows(fader.paint(32), cx), std::abs(fader.pos(0) - fader.pos(32)), 1);
+    EXPECT_NEAR(green_rows(fader.paint(32), cx), std::abs(fader.pos(0) - fader.pos(32)) - 2, 1);
 }
 
 TEST(VectorFader, TabletCapHasAnInnerLineAndHoverFadesIt)

@@ -105,6 +105,25 @@ TEST(LookAndFeelRules, BarRectangles)
     EXPECT_EQ(R::bar_rectangle(false, false, 5, 2, 100, 20, 1), juce::Rectangle<int>(1, 2, 4, 20));
 }
 
+TEST(LookAndFeelRules, AnAlertIconSitsInItsColumnNoTallerThanTheTextBesideIt)
+{
+    struct Case
+    {
+        juce::Rectangle<int> text_area;
+        int text_height;
+        juce::Rectangle<int> icon;
+    };
+    const Case cases[] = {
+        { { 10, 10, 600, 200 }, 150, { 18, 14, 64, 64 } }, // a long text: the column less its margins
+        { { 10, 10, 600, 200 }, 40, { 30, 14, 40, 40 } },  // a short one: as tall as the text, centred
+        { { 10, 10, 600, 200 }, 5, { 42, 14, 16, 16 } },   // never smaller than 16
+        { { 10, 10, 600, 30 }, 150, { 39, 14, 22, 22 } },  // a low box: inside it
+        { { 10, 10, 600, 4 }, 150, { 50, 14, 0, 0 } },     // no room: nothing
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(R::alert_icon_bounds(c.text_area, c.text_height), c.icon) << c.text_area.toString();
+}
+
 TEST(LookAndFeelRules, ChannelShadingTruncates)
 {
     EXPECT_EQ(hex(R::brightened(Colour(0xff808080), 0.08f)), "FF8A8A8A"); // 255 - 127 / 1.08

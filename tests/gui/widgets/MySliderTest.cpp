@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using nep_gui::MySlider;
 using nep_midi::Parameter;
 namespace Kind = nep_gui::Display_Kind;
@@ -238,4 +240,29 @@ TEST(MySliderAssignment, AComboIsDisabledWhileAMappingTargetIsSet)
     // The value box text keeps the combo in step.
     s.getTextFromValue(2);
     EXPECT_EQ(s.get_combo()->getSelectedItemIndex(), 2);
+}
+
+TEST(MySlider, ALookAndFeelChangeGivesBackTheParameterColourWhateverChangedItMeanwhile)
+{
+    // The slider remembers the colour it gave itself; a colour set or removed on it since must
+    // not be taken for that one.
+    auto p = range_param(0, 127); // no palette: white
+    const juce::Colour white = juce::Colours::white;
+    using Step = std::function<void(MySlider&)>;
+    const std::pair<const char*, Step> meddling[] = {
+        { "thumb set", [](MySlider& s) { s.setColour(juce::Slider::thumbColourId, juce::Colours::red); } },
+        { "fill set", [](MySlider& s) { s.setColour(juce::Slider::rotarySliderFillColourId, juce::Colours::red); } },
+        { "thumb removed", [](MySlider& s) { s.removeColour(juce::Slider::thumbColourId); } },
+    };
+    for (const auto& [what, meddle] : meddling)
+    {
+        MySlider s("s");
+        s.set_param(&p);
+        ASSERT_EQ(s.findColour(juce::Slider::thumbColourId), white) << what;
+        meddle(s);
+        s.sendLookAndFeelChange();
+        EXPECT_TRUE(s.isColourSpecified(juce::Slider::thumbColourId)) << what;
+        EXPECT_EQ(s.findColour(juce::Slider::thumbColourId), white) << what;
+        EXPECT_EQ(s.findColour(juce::Slider::rotarySliderFillColourId), white) << what;
+    }
 }

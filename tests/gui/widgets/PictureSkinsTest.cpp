@@ -8,6 +8,7 @@
 #include "gui/widgets/LookAndFeelKeys.h"
 #include "gui/widgets/OrigSkin.h"
 #include "gui/widgets/SkinRegistry.h"
+#include "gui/widgets/skins/HardwareLeds.h"
 #include "gui/widgets/skins/MoonlightArt.h"
 #include "support/CapturedDebugLines.h"
 #include "support/Printers.h"
@@ -197,16 +198,23 @@ TEST_F(Picture_Skins_Test, each_skin_draws_its_own_fader)
     EXPECT_EQ(paint(*full, list[nep_gui::image_skin]).getPixelAt(20, 150), fill_colour);
     EXPECT_EQ(paint(*empty, list[nep_gui::image_skin]).getPixelAt(20, 100), back_colour);
 
-    // Skins 5 and 6: a row of LEDs, the bottom one lit at the maximum, all dark at the minimum.
+    // Skins 5 and 6: a row of LEDs, the bottom one lit at the maximum, all dark at the minimum,
+    // where the light cursor lies over the bottom one.
     for (int id : { (int) nep_gui::vurarazevi_skin, (int) nep_gui::dodazuriri_skin })
     {
         const auto area = laf.getSliderLayout(*full).sliderBounds;
+        const auto layout =
+            nep_gui::led_fader_layout((float) area.getWidth(), (float) area.getHeight(), false);
         const int bottom = area.getBottom() - 2, middle = area.getCentreX();
+        const int second = area.getBottom() - juce::roundToInt(layout.offset(1));
         const auto lit = paint(*full, list[id]);
         const auto bottom_led = lit.getPixelAt(middle, bottom);
         EXPECT_TRUE(near(bottom_led, Colour(0xff20a0ff), 40)) << "skin " << id << ": " << hex(bottom_led);
-        const auto dark = paint(*empty, list[id]).getPixelAt(middle, bottom);
+        const auto at_minimum = paint(*empty, list[id]);
+        const auto dark = at_minimum.getPixelAt(middle, second);
         EXPECT_TRUE(near(dark, Colour(0xff2a2c2e), 6)) << "skin " << id << ": " << hex(dark);
+        const auto cursor = at_minimum.getPixelAt(middle, bottom);
+        EXPECT_TRUE(near(cursor, Colour(0xffe8e8e8), 6)) << "skin " << id << ": " << hex(cursor);
     }
 
     // Skin 3's black track against skin 0's grey one, at the centre of an empty fader.

@@ -16,7 +16,7 @@ using nep_gui::Radio;
 
 namespace
 {
-struct Target : nep_app::Mapping_Interface
+struct Radio_Target : nep_app::Mapping_Interface
 {
     bool control_selected(juce::Component*, MappingMode, int, int) override { return true; }
 };
@@ -123,7 +123,7 @@ TEST(RadioPress, AssignmentModeDisablesTheButtonsAndShowsTheProxy)
 {
     Radio r("r");
     r.set_buttons({ "A", "B" });
-    Target t;
+    Radio_Target t;
     r.set_mapping_target(&t, nep_app::Mapping_Interface::mapping_randomise, false);
     EXPECT_FALSE(r.buttons[0]->isEnabled());
     EXPECT_TRUE(r.mapping_proxy.isVisible());
@@ -134,7 +134,7 @@ TEST(RadioPress, AssignmentModeDisablesTheButtonsAndShowsTheProxy)
 
 TEST(RadioPress, RadiosAndTogglesFrameThemselvesInAssignmentModeDimmedWhenNotChosen)
 {
-    Target t;
+    Radio_Target t;
     Radio radio("r");
     radio.set_buttons({ "A", "B" });
     nep_gui::MyToggleButton toggle("t");

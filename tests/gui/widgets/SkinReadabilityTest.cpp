@@ -1,11 +1,15 @@
 // Whatever the value, a knob shows where it points and a fader shows where it runs and where it
 // stands, in the skins a user starts with and in the black-ring skin: probes of painted knobs and
-// faders on the dark section grounds.
+// faders on the dark section grounds. The faders and bars of the randomise, morph, performance
+// and macro panels are read in every skin, on those grounds and on the sub panel's black.
+#include "app/AudioAppLookAndFeel.h"
 #include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/LookAndFeelKeys.h"
+#include "gui/widgets/MySlider.h"
 #include "gui/widgets/SkinRegistry.h"
 #include "gui/widgets/skins/MoonlightArt.h"
 #include "support/CurrentSkin.h"
+#include "support/SliderReading.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +187,91 @@ TEST_F(Skin_Readability, a_fader_on_a_black_track_shows_where_it_stands_at_every
                     EXPECT_GE(distance(at, beside), 0.25f)
                         << (vertical ? "vertical, " : "horizontal, ") << v.name << ", ground "
                         << ground.toDisplayString(false) << ", beside " << beside.toDisplayString(false);
+            }
+}
+
+/** A fader or bar as one of the performance panels builds it. */
+struct Panel_Slider
+{
+    const char* name;
+    juce::Slider::SliderStyle style;
+    juce::Slider::TextEntryBoxPosition box;
+    int w, h;
+    bool bipolar;
+    std::optional<juce::Colour> thumb; // none: the look-and-feel's own
+    bool enabled = true;
+};
+const Panel_Slider panel_sliders[] = {
+    { "randomise slider", juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 300, 25, false, {} },
+    { "noise or affinity slider",
+      juce::Slider::LinearHorizontal,
+      juce::Slider::TextBoxLeft,
+      300,
+      25,
+      true,
+      {} },
+    { "morph bar", juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 600, 25, false, {} },
+    { "page morph bar", juce::Slider::LinearVertical, juce::Slider::NoTextBox, 50, 480, false, {} },
+    { "custom control, unmapped", juce::Slider::LinearVertical, juce::Slider::NoTextBox, 70, 120, false,
+      juce::Colours::darkgrey },
+    { "custom control, mapped", juce::Slider::LinearVertical, juce::Slider::NoTextBox, 70, 120, false,
+      juce::Colours::white },
+    { "page custom control", juce::Slider::LinearBarVertical, juce::Slider::NoTextBox, 75, 200, false,
+      juce::Colours::darkgrey },
+    { "page custom control, disabled", juce::Slider::LinearBarVertical, juce::Slider::NoTextBox, 75, 200, false,
+      juce::Colours::darkgrey, false },
+    { "page custom control, light colour", juce::Slider::LinearBarVertical, juce::Slider::NoTextBox, 75, 200,
+      false, juce::Colour(0xffffc8b4) },
+    { "page custom control, light and disabled", juce::Slider::LinearBarVertical, juce::Slider::NoTextBox, 75,
+      200, false, juce::Colour(0xffffc8b4), false },
+    { "custom control, disabled", juce::Slider::LinearVertical, juce::Slider::NoTextBox, 70, 120, false,
+      juce::Colours::darkgrey, false },
+    { "page V-Macro bar", juce::Slider::LinearBarVertical, juce::Slider::NoTextBox, 150, 200, false,
+      juce::Colour(0xff3a8e6a) },
+    { "macro amount", juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 150, 20, true,
+      juce::Colour(0xff3a8e6a) },
+    { "macro position", juce::Slider::LinearVertical, juce::Slider::TextBoxBelow, 60, 120, false,
+      juce::Colour(0xff3a8e6a) },
+};
+const juce::Colour panel_grounds[] = { juce::Colour(0xff000000), juce::Colour(0xff101010),
+                                       juce::Colour(0xff202020) };
+
+TEST_F(Skin_Readability,
+       every_fader_and_bar_of_the_performance_panels_shows_its_track_and_value_in_every_skin)
+{
+    nep_audio_app::set_laf_colours(laf);
+    for (int skin = 0; skin < nep_gui::built_in_skin_count; ++skin)
+        for (const auto& kind : panel_sliders)
+            for (const auto& v : knob_values)
+            {
+                if (v.bipolar != kind.bipolar)
+                    continue;
+                for (auto ground : panel_grounds)
+                {
+                    nep_gui::MySlider s(kind.name, false);
+                    s.setSliderStyle(kind.style);
+                    s.setTextBoxStyle(kind.box, false, 30, 20);
+                    s.setRange(v.bipolar ? -64.0 : 0.0, v.bipolar ? 63.0 : 127.0, 1.0);
+                    s.setValue(v.value, juce::dontSendNotification);
+                    s.getProperties().set(nep_gui::laf_keys::bipolar, v.bipolar);
+                    if (kind.thumb)
+                        s.setColour(juce::Slider::thumbColourId, *kind.thumb);
+                    s.setEnabled(kind.enabled);
+                    s.setLookAndFeel(&laf);
+                    s.setBounds(0, 0, kind.w, kind.h);
+                    const auto area = laf.getSliderLayout(s).sliderBounds;
+                    const float at = s.getPositionOfValue(s.getValue());
+                    s.setLookAndFeel(nullptr);
+                    const auto image = paint(s, skin, ground);
+                    const bool vertical = kind.style == juce::Slider::LinearVertical ||
+                                          kind.style == juce::Slider::LinearBarVertical;
+                    const auto seen = tonvane_test::read_slider(image, area, vertical, at, ground);
+                    const auto where = ::testing::Message()
+                                       << "skin list " << skin + 1 << ", " << kind.name << ", " << v.name
+                                       << ", ground " << ground.toDisplayString(false);
+                    EXPECT_GE(seen.track_shown, 0.9f) << where;
+                    EXPECT_TRUE(seen.value_shown) << where;
+                }
             }
 }
 } // namespace

@@ -522,7 +522,10 @@ TEST(BrowserDB, LoadFileAnswersNamesAndReportsFailures)
     Entry s0 = *rig.db->get_entry("Set", id_s0);
     EXPECT_EQ(rig.db->load_file(rig.db->get_entry("Set", id_s1), false), "S1");
     EXPECT_EQ(rig.db->load_file(&s0, false), "S0");
-    EXPECT_EQ(rig.scratch->get_val("/patch/category", -1, {}), 0);
+    // S0 holds no values: its category is the default, not S1's.
+    const auto* category = rig.scratch->get_parameters()->get_param_("/patch/category");
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(rig.scratch->loaded_value(*category), 0);
     EXPECT_TRUE(rig.sysex.sent.empty());
     EXPECT_EQ(rig.db->load_file(rig.db->get_entry("Set", id_s1), true), "S1");
     ASSERT_EQ(rig.sysex.sent.size(), 1u);

@@ -97,7 +97,8 @@ TEST(BankFile, WrongRootCancelAndUnparsable)
                  nullptr, 1 },
            Case{ "no xml here <", 0, "Not a Patch File",
                  "fav.xml is a text file, not a patch file of this program.", 0 },
-           Case{ "<Tonvane-DeridPatches><Patch", 0, "Cannot parse XML", nullptr, 0 } })
+           Case{ "<Tonvane-DeridPatches><Patch", 0, "Not a Patch File",
+                 "fav.xml is not a complete patch file: it ends before its last element.", 0 } })
     {
         ScriptedDialogs dialogs;
         dialogs.push_files({ write("fav.xml", c.text) });

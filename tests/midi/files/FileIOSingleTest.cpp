@@ -287,8 +287,8 @@ TEST(SinglePatchFile, DialogLoaderReadsTheFileByWhatItHolds)
         { "other.xml", bytes_of(patch_file("Tonvane-Favourites", lead_patch)), Icon::warning,
           "Not a Patch File", "other.xml is an XML file of another kind, not a patch file of this program.",
           false },
-        { "cut.xml", bytes_of("<Tonvane-DeridPatches><Patch"), Icon::warning, "Cannot parse XML", "cut.xml: ",
-          false },
+        { "cut.xml", bytes_of("<Tonvane-DeridPatches><Patch"), Icon::warning, "Not a Patch File",
+          "cut.xml is not a complete patch file: it ends before its last element.", false },
     };
     for (const auto& c : cases)
     {

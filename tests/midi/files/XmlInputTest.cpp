@@ -110,6 +110,53 @@ TEST(XmlInput, RefusesWhatTheParserMishandles)
     }
 }
 
+TEST(XmlInput, ATextCutOffIsToldFromOneThatIsWrong)
+{
+    const struct
+    {
+        const char* text;
+        bool truncated;
+    } cases[] = {
+        { "<P", true },                  // inside the first tag's name
+        { "<P n=\"a", true },            // inside an attribute
+        { "<P n=\"a\"", true },          // before the tag closes
+        { "<P><Q/>", true },             // before the end tag
+        { "<P><!-- open", true },        // inside a comment
+        { "<?xml version=\"1.0", true }, // inside the declaration
+        { "<P></Q>", false },            // a wrong end tag, the text goes on
+        { "<P n=\"<\"/>", false },       // a wrong character
+        { "<P/>text", false },
+        { "text", false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto parsed = parse(std::string(c.text));
+        EXPECT_EQ(parsed.root, nullptr) << c.text;
+        EXPECT_EQ(parsed.truncated, c.truncated) << c.text;
+    }
+    EXPECT_FALSE(parse(std::string("<P/>")).truncated);
+}
+
+TEST(XmlInput, TheFirstElementsNameIsReadFromTheStartAlone)
+{
+    const struct
+    {
+        std::string text;
+        const char* name;
+    } cases[] = {
+        { "<Patches><Entry/></Patches>", "Patches" },
+        { "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- a file -->\n<AttributesDB x=\"1\"", "AttributesDB" },
+        { "<Tonvane-DeridPatches-Patch><Patch name=\"Cut", "Tonvane-DeridPatches-Patch" },
+        { "<Tonvane-DeridPatches/>", "Tonvane-DeridPatches" },
+        { "text", "" },
+        { "", "" },
+        { "<!-- never closed", "" },
+        { "<", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(xml_input::first_element_name(c.text.data(), c.text.size()), c.name) << c.text;
+}
+
 TEST(XmlInput, NestingAndSizeHaveLimits)
 {
     EXPECT_NE(parse(nested(xml_input::default_max_depth)).root, nullptr);

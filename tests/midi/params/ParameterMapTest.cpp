@@ -119,3 +119,24 @@ TEST(ParameterMap, NamesForMenus)
     EXPECT_EQ(map.get_names(true),
               juce::StringArray({"Filter Cutoff", "Env Attack/Fine", "Two Lines", "Plain"}));
 }
+
+TEST(ParameterMap, ShownNamesAreMadeOnceForEveryCopyAndAgainForChangedEntries)
+{
+    ParameterMap map;
+    map.entries = {{"Filter/Cutoff", 0, 0}, {"Two\nLines", 1, 1}};
+    const auto& shown = map.shown_names();
+    EXPECT_EQ(shown, juce::StringArray({"Filter Cutoff", "Two Lines"}));
+
+    // Copies, as each destination parameter holds one, share the one list.
+    const ParameterMap copy = map;
+    EXPECT_EQ(&copy.shown_names(), &shown);
+
+    // A list changed since, by an appended entry or other names of the same count.
+    ParameterMap appended = map;
+    appended.entries.push_back({"Env/Attack", 2, 2});
+    EXPECT_EQ(appended.shown_names(), juce::StringArray({"Filter Cutoff", "Two Lines", "Env Attack"}));
+    ParameterMap renamed = map;
+    renamed.entries = {{"Osc/Pitch", 0, 0}, {"Pan", 1, 1}};
+    EXPECT_EQ(renamed.shown_names(), juce::StringArray({"Osc Pitch", "Pan"}));
+    EXPECT_EQ(map.shown_names(), juce::StringArray({"Filter Cutoff", "Two Lines"}));
+}

@@ -137,31 +137,28 @@ TEST(ParametersMorph, NoiseStaysWithinItsBounds)
     }
 }
 
-TEST(ParametersMorph, MissingValuesAreReadFromTheImagesWithinBounds)
+TEST(ParametersMorph, MissingValuesAreTakenFromBothImagesAsALoadReadsThem)
 {
     Morph_Rig rig;
-    auto* byte = rig.f.add("/m/byte", morph_dial(1));
-    byte->sysex_offset = 1;
-    auto* doubled = rig.f.add("/m/doubled", morph_dial(2));
-    doubled->sysex_offset = 2;
-    doubled->value_type = nep_midi::Value_Type::wide_byte;
-    auto* word = rig.f.add("/m/word", morph_dial(3));
-    word->sysex_offset = 4;
-    word->value_type = nep_midi::Value_Type::ten_bit_le;
-    word->max = 1023;
-    auto* at_end = rig.f.add("/m/end", morph_dial(4));
-    at_end->sysex_offset = 5; // a word needs the byte past the end
-    at_end->value_type = nep_midi::Value_Type::ten_bit_le;
+    auto* kept = rig.add("/m/kept", 0, 100, 1);
+    auto* half = rig.f.add("/m/half", morph_dial(2)); // the first patch keeps it, the second not
+    rig.a.values[half->name] = 10;
+    auto* neither = rig.f.add("/m/neither", morph_dial(3));
+    auto* one_image = rig.f.add("/m/oneimage", morph_dial(4)); // only the second image gives it
     auto* no_place = rig.f.add("/m/noplace", morph_dial(5));
-    for (auto* p : { at_end, no_place })
+    for (auto* p : { one_image, no_place })
         p->val = 7;
+    // What each patch's decoder reads from its image; the kept values win over them.
+    rig.a.decoded.values = { { kept->name, 50 }, { half->name, 20 }, { neither->name, 30 } };
+    rig.b.decoded.values = { { kept->name, 50 }, { half->name, 40 }, { neither->name, 90 },
+                             { one_image->name, 100 } };
 
-    rig.a.image = { 0, 10, 20, 0, 0x10, 0x01 };
-    rig.b.image = { 0, 30, 40, 1, 0x20, 0x02 };
     rig.f.params.morph(rig.a, rig.b, 127.0f, 0, 1, false, false);
-    EXPECT_EQ(byte->val.load(), 30);
-    EXPECT_EQ(doubled->val.load(), 81); // 40 x 2 + 1
-    EXPECT_EQ(word->val.load(), 0x0220);
-    EXPECT_EQ(at_end->val.load(), 7);
+    EXPECT_EQ(kept->val.load(), 100);
+    EXPECT_EQ(half->val.load(), 40) << "both values from the images once one is missing";
+    EXPECT_EQ(neither->val.load(), 90);
+    EXPECT_EQ(one_image->val.load(), 7);
     EXPECT_EQ(no_place->val.load(), 7);
+    EXPECT_EQ(rig.a.image_reads, 1) << "each image is read once for the whole cache";
+    EXPECT_EQ(rig.b.image_reads, 1);
 }

@@ -190,11 +190,8 @@ TEST(ParametersRandom, CombiModeRunsOneNestedCallPerSectionWithOneSnapshot)
     auto* a = f.add("/r/a", dial_in_section(103));
     auto* b = f.add("/r/b", dial_in_section(105));
     auto* off = f.add("/r/off", dial_in_section(104));
-    auto* from_image = f.add("/r/img", [](Parameter& p) {
-        dial_in_section(105)(p);
-        p.sysex_offset = 2;
-    });
-    auto* no_place = f.add("/r/noplace", dial_in_section(105)); // offset -1: nothing to read
+    auto* from_image = f.add("/r/img", dial_in_section(105));
+    auto* no_place = f.add("/r/noplace", dial_in_section(105)); // the image gives it nothing
     no_place->val = 9;
     f.params.rand_sections = { false, false, false, true, false, true };
 
@@ -202,6 +199,7 @@ TEST(ParametersRandom, CombiModeRunsOneNestedCallPerSectionWithOneSnapshot)
     auto& source = set.patches[0];
     source.values = { { a->name, 11 }, { b->name, 22 }, { off->name, 33 } };
     source.image = { 0, 0, 77 };
+    source.decoded.values = { { from_image->name, 77 } };
     f.params.set_patch_sources(&set, nullptr);
 
     // b = 100: every value is taken from the source patch; c = 0: no noise; a = 1: patch 0.
@@ -212,6 +210,7 @@ TEST(ParametersRandom, CombiModeRunsOneNestedCallPerSectionWithOneSnapshot)
     EXPECT_EQ(from_image->val.load(), 77);
     EXPECT_EQ(source.values.at(from_image->name), 77) << "the value read from the image is kept";
     EXPECT_EQ(no_place->val.load(), 0) << "nothing read: the patch gives 0";
+    EXPECT_EQ(source.image_reads, 1) << "the image is read once for all its missing values";
     ASSERT_EQ(f.params.rand_undo.size(), 1u);
     EXPECT_EQ(f.params.rand_undo.back().count(off->name), 0u);
     EXPECT_EQ(f.params.rand_undo.back().at(no_place->name), 9);

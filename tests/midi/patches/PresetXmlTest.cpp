@@ -101,21 +101,77 @@ TEST(PresetXml, LenientReading)
     EXPECT_EQ(p->get_data().xy[2], (Preset::XYSlot{ 0, 50, 50, true }));
     EXPECT_EQ(p->get_data().xy[4], (Preset::XYSlot{ 2, 5, 6, false }));
     EXPECT_EQ(p->get_data().xy[5].id, -1); // cleared by the reset
-    EXPECT_EQ(p->get_vmacro_names()[0], "Keep");
+    EXPECT_EQ(p->get_vmacro_names()[0], "");
     EXPECT_EQ(p->get_vmacro_names()[1], "Set");
     EXPECT_EQ(p->get_vmacro_names().size(), 8);
+}
 
-    // Without "Parameters" the values stay.
-    p->set_val("/osc1/wave", 60, false);
-    p->restore(*juce::parseXML("<Patch><XY/></Patch>"));
-    EXPECT_EQ(p->get_val("/osc1/wave", -1, {}), 60);
+TEST(PresetXml, WhatAnElementLeavesOutIsTheDefaultNeverWhatThePatchHeldBefore)
+{
+    Preset_Fixture f;
+    // A performance value kept with patches outside their image part.
+    auto* custom = f.add("/custom/1", [](nep_midi::Parameter& p) {
+        p.part = -1;
+        p.instance = -1;
+    });
+    ASSERT_NE(custom, nullptr);
+    const auto custom_key = custom->key_name;
+
+    struct Case
+    {
+        const char* what;
+        juce::String element;
+        std::function<void(Preset&)> holds; // what the element gives, over a fresh patch
+    };
+    const Case cases[] = {
+        { "a slot file never edited", "<Patch version='1'><XY/></Patch>", [](Preset&) {} },
+        { "an empty Parameters element", "<Patch><Parameters/><XY/></Patch>", [](Preset&) {} },
+        { "one value, one axis", "<Patch><Parameters Osc1_Wave='9'/><XY id_1='2' max_1='60'/></Patch>",
+          [](Preset& p) {
+              p.set_val("/osc1/wave", 9, false);
+              p.get_data().xy[1] = { 1, 0, 60, false };
+          } },
+        { "a macro name alone", "<Patch><VMacros name_2='Wide'/></Patch>",
+          [](Preset& p) { p.get_vmacro_names().set(2, "Wide"); } },
+        { "the performance value", "<Patch><Parameters " + custom_key + "='5'/></Patch>",
+          [](Preset& p) { p.set_val("/custom/1", 5, false); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The patch read before holds something everywhere.
+        auto p = f.make(0, "Before");
+        p->set_defaults({}, false, false, false, -1, -1);
+        p->set_val("/osc1/wave", 50, false);
+        p->set_val("/osc1/level", -20, false);
+        p->set_val("/global/tune", 150, false);
+        p->set_val("/custom/1", 90, false);
+        p->set_val("/patch/text", juce::String("bright"), false);
+        p->get_fixed_sysex_data().push_back({ 40, { 1, 2, 3, 4 } });
+        p->get_data().xy = {};
+        p->get_data().xy[2] = { 5, 10, 90, true };
+        p->get_vmacro_names().set(0, "Sweep");
+
+        auto expected = f.make(0, "Before");
+        expected->set_defaults({}, false, false, false, -1, -1);
+        c.holds(*expected);
+
+        p->restore(*juce::parseXML(c.element));
+        EXPECT_EQ(p->get_data().vals, expected->get_data().vals);
+        EXPECT_EQ(p->get_data().text_vals, expected->get_data().text_vals);
+        EXPECT_EQ(p->get_data().xy, expected->get_data().xy);
+        EXPECT_EQ(p->get_vmacro_names(), expected->get_vmacro_names());
+        EXPECT_TRUE(p->get_fixed_sysex_data().empty());
+        EXPECT_EQ(p->get_name(), "Before") << "the name is the set's business";
+    }
 }
 
 TEST(PresetXml, XYSlotsKeepTheirIdsAndRangesAsStored)
 {
     // Ids are positions in the window's name list, which the patch does not know: one beyond
     // the collection is kept. A negative id frees the axis; range ends are clamped to 0..100,
-    // and equal or reversed ends stay (a reversed range runs the axis the other way).
+    // and equal or reversed ends stay (a reversed range runs the axis the other way). An axis
+    // the element does not name is free, whatever it held.
     Preset_Fixture f;
     auto p = f.make();
     p->get_data().xy[7] = { 3, 10, 20, true };
@@ -124,7 +180,7 @@ TEST(PresetXml, XYSlotsKeepTheirIdsAndRangesAsStored)
                                "id_4='0' min_4='-10' max_4='250' inv_4='2' id_5='2'/></Patch>"));
     const Preset::XYSlot expected[] = {
         { 998, 0, 100, false }, { -1, 30, 40, false }, { 6, 50, 50, false },  { 0, 80, 20, true },
-        { 0, 0, 100, false },   { 1, 0, 0, false },    { -1, 0, 100, false }, { 3, 10, 20, true },
+        { 0, 0, 100, false },   { 1, 0, 0, false },    { -1, 0, 100, false }, { -1, 0, 100, false },
     };
     for (int i = 0; i < Preset::num_xy_slots; ++i)
         EXPECT_EQ(p->get_data().xy[(size_t) i], expected[i]) << i;

@@ -11,8 +11,17 @@
 #include <functional>
 #include <memory>
 
+namespace tonvane_test
+{
+class Program;
+}
+
 namespace tonvane_gallery
 {
+/** The program's window with a window it opened (an alert, a file dialog) drawn where it stands
+    on the screen. */
+juce::Image window_with(tonvane_test::Program& program, juce::Component& over);
+
 class Gallery
 {
 public:

@@ -4,6 +4,7 @@
 #include "Gallery.h"
 
 #include "support/MessageLoop.h"
+#include "support/ProgramRig.h"
 #include "support/TestHome.h"
 #include "support/WindowManagerAtoms.h"
 
@@ -27,6 +28,20 @@ Gallery_Case::Gallery_Case(const char* name, std::function<void(Gallery&)> rende
 }
 
 Gallery::Gallery(const juce::File& folder) : out(folder) {}
+
+juce::Image window_with(tonvane_test::Program& program, juce::Component& over)
+{
+    auto& main = program.desktop_window();
+    auto* top = over.getTopLevelComponent();
+    const auto placed = top->getScreenBounds() - main.getScreenPosition();
+    const auto area = main.getLocalBounds().getUnion(placed);
+    juce::Image image(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    juce::Graphics g(image);
+    g.fillAll(juce::Colours::black);
+    g.drawImageAt(program.snapshot(), -area.getX(), -area.getY());
+    g.drawImageAt(program.snapshot(*top), placed.getX() - area.getX(), placed.getY() - area.getY());
+    return image;
+}
 
 tonvane_test::Derid_Table& Gallery::table()
 {

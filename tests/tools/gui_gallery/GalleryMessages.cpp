@@ -1,7 +1,8 @@
 // The program's message boxes over its window: failures (a file that cannot be read, transfers
 // with no synth port, "MIDI Learn" with no control surface, a folder that cannot be read) and
 // reports (a folder save), each as the program asked for it, drawn as its alert window draws it;
-// and the database view with no database.
+// and the database view with no database. A first start's "Edit Buffer" notice, a failure and a
+// question as the program's own windows show them on the screen.
 #include "Gallery.h"
 
 #include "gui/main/MainGUI_Base.h"
@@ -9,6 +10,7 @@
 #include "gui/patches/PresetBrowser.h"
 #include "gui/patches/Presets_UI.h"
 #include "support/ProgramRig.h"
+#include "support/TestHome.h"
 
 namespace
 {
@@ -61,7 +63,7 @@ void render_file_messages(tonvane_gallery::Gallery& gallery)
     if (program.choose("Load Patch..."))
     {
         program.settle();
-        save_last_message_box(gallery, program, "message_cannot_parse_xml");
+        save_last_message_box(gallery, program, "message_patch_file_cut_off");
     }
 
     const auto folder = home.getChildFile("Bank A files");
@@ -135,6 +137,50 @@ void render_storage_messages(tonvane_gallery::Gallery& gallery)
     save_last_message_box(gallery, program, "message_unreadable_folder");
 }
 
+void render_real_message_windows(tonvane_gallery::Gallery& gallery)
+{
+    Program::Options o;
+    o.real_dialogs = true;
+    o.first_start = true;
+    o.synth_connected = false;
+    Program program(o);
+    auto shown = [&](const juce::String& title) {
+        juce::AlertWindow* alert = nullptr;
+        (void) program.wait_until([&] {
+            alert =
+                program.find<juce::AlertWindow>([&](juce::AlertWindow& a) { return a.getName() == title; });
+            return alert != nullptr;
+        });
+        return alert;
+    };
+    auto close = [&](juce::AlertWindow& alert, const juce::KeyPress& key) {
+        program.key(key);
+        (void) program.wait_until([&] { return program.find<juce::AlertWindow>() == nullptr; });
+        (void) alert;
+    };
+    if (auto* notice = shown("Edit Buffer"))
+    {
+        gallery.save("message_window_edit_buffer_notice", tonvane_gallery::window_with(program, *notice));
+        close(*notice, juce::KeyPress(juce::KeyPress::returnKey));
+    }
+    program.click(messages_patch_panel(program).fetch_button);
+    const auto texts = program.menu_texts();
+    if (!texts.empty() && program.choose(texts.front()))
+        if (auto* failure = shown("Fetch Patch"))
+        {
+            gallery.save("message_window_fetch_failure", tonvane_gallery::window_with(program, *failure));
+            close(*failure, juce::KeyPress(juce::KeyPress::returnKey));
+        }
+    program.click(messages_patch_panel(program).init_button);
+    if (program.choose("All"))
+        if (auto* question = shown("Initialise All Patches"))
+        {
+            gallery.save("message_window_question", tonvane_gallery::window_with(program, *question));
+            close(*question, juce::KeyPress(juce::KeyPress::escapeKey));
+        }
+}
+
+tonvane_gallery::Gallery_Case real_messages_case{ "messages_real_windows", render_real_message_windows };
 tonvane_gallery::Gallery_Case file_messages_case{ "messages_files", render_file_messages };
 tonvane_gallery::Gallery_Case transfer_messages_case{ "messages_transfers", render_transfer_messages };
 tonvane_gallery::Gallery_Case learn_message_case{ "messages_learn", render_learn_message };

@@ -7,21 +7,6 @@
 
 namespace
 {
-/** The program's window with a window it opened drawn where it stands on the screen. */
-juce::Image window_with(tonvane_test::Program& program, juce::Component& over)
-{
-    auto& main = program.desktop_window();
-    auto* top = over.getTopLevelComponent();
-    const auto origin = main.getScreenPosition();
-    const auto placed = top->getScreenBounds() - origin;
-    const auto area = main.getLocalBounds().getUnion(placed);
-    juce::Image image(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-    juce::Graphics g(image);
-    g.fillAll(juce::Colours::black);
-    g.drawImageAt(program.snapshot(), -area.getX(), -area.getY());
-    g.drawImageAt(program.snapshot(*top), placed.getX() - area.getX(), placed.getY() - area.getY());
-    return image;
-}
 
 void render_patch_dialogs(tonvane_gallery::Gallery& gallery)
 {
@@ -36,7 +21,8 @@ void render_patch_dialogs(tonvane_gallery::Gallery& gallery)
         program.wait_until([&] { return program.find<juce::AlertWindow>() != nullptr; }))
     {
         program.type("Warm Pad");
-        gallery.save("patch_store_prompt", window_with(program, *program.find<juce::AlertWindow>()));
+        gallery.save("patch_store_prompt",
+                     tonvane_gallery::window_with(program, *program.find<juce::AlertWindow>()));
         program.key(juce::KeyPress(juce::KeyPress::escapeKey));
     }
 
@@ -56,7 +42,7 @@ void render_patch_dialogs(tonvane_gallery::Gallery& gallery)
         return box != nullptr && box->getModel() != nullptr && box->getModel()->getNumRows() >= 3;
     };
     if (program.wait_until(listed))
-        gallery.save("patch_load_file_dialog", window_with(program, *list));
+        gallery.save("patch_load_file_dialog", tonvane_gallery::window_with(program, *list));
 }
 
 tonvane_gallery::Gallery_Case patch_dialogs_case{ "patch_dialogs", render_patch_dialogs };

@@ -127,7 +127,7 @@ TEST(Hardware_Leds, drawn_vertical_fader_lights_from_the_bottom)
     EXPECT_EQ(at(layout.count - 1), unlit);
 }
 
-TEST(Hardware_Leds, a_disabled_fader_is_drawn_at_45_percent)
+TEST(Hardware_Leds, a_disabled_fader_dims_its_leds_to_45_percent_over_its_groove)
 {
     juce::Image canvas(juce::Image::ARGB, 200, 24, true);
     {
@@ -135,7 +135,13 @@ TEST(Hardware_Leds, a_disabled_fader_is_drawn_at_45_percent)
         nep_gui::draw_led_fader(g, canvas.getBounds(), { 1.0f, 0.0f, false, false, led }, false);
     }
     const auto layout = nep_gui::led_fader_layout(24, 200, false);
-    EXPECT_NEAR(canvas.getPixelAt((int) layout.offset(0), 12).getAlpha(), 115, 2);
+    // The groove (0xff4a4c50) stays as it is; the lit LED lies over it at 45 %.
+    const auto expected = juce::Colour(0xff4a4c50).interpolatedWith(led, 0.45f);
+    const auto seen = canvas.getPixelAt((int) layout.offset(0), 12);
+    EXPECT_NEAR(seen.getRed(), expected.getRed(), 3);
+    EXPECT_NEAR(seen.getGreen(), expected.getGreen(), 3);
+    EXPECT_NEAR(seen.getBlue(), expected.getBlue(), 3);
+    EXPECT_EQ(canvas.getPixelAt((int) layout.offset(0), 1).getAlpha(), 0); // off the groove: nothing
 }
 
 TEST(Hardware_Leds, button_text_colours)
