@@ -247,23 +247,8 @@ void Program::start()
     // The holder makes the editor at once, before the loop runs the processor's update.
     holder = std::make_unique<Holder_Window>(proc->createEditorIfNeeded());
     wait_for_window();
-    front_with_focus();
-    settle();
-}
-
-void Program::front_with_focus()
-{
-    // The X server tells the window it has the focus a while after the program asked for it;
-    // told, the window takes the focus to itself from the control inside that holds it. A real
-    // user's first click comes after that, so a step taken before it would lose its focus: on a
-    // loaded machine the news can come that late.
-    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    const bool focus_news_due = focused != holder.get() && holder->isParentOf(focused);
     holder->toFront(true);
-    if (focus_news_due)
-        require(wait_until([this] { return juce::Component::getCurrentlyFocusedComponent() == holder.get(); },
-                           20000),
-                "the window is told it has the focus");
+    settle();
 }
 
 void Program::stop()

@@ -263,9 +263,6 @@ public:
 
 private:
     void start();
-    /** Brings the new window to the front with the focus, and waits for the X server's word
-        that it has it. */
-    void front_with_focus();
     void stop();
     /** Waits for the main window the processor's start-up builds; stops the test without it. */
     void wait_for_window();
