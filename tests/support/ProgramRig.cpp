@@ -376,7 +376,10 @@ void Program::flush_midi()
     // Batches and patch sends go out on the engine's send thread.
     require(wait_until([this] { return !engine().is_sending(); }, 20000), "the engine's sends go out");
     devices.flush();
-    drain_messages();
+    // What the synth's messages posted to the message thread runs before the test moves on (a
+    // time step after a program change must find the refresh it starts); a slice of the loop
+    // may end first on a loaded machine.
+    require(run_posted_messages(), "the messages the synth's input posted have run");
     step_done();
 }
 
