@@ -394,6 +394,9 @@ bool Program::select_on_synth(int slot, const std::vector<std::pair<juce::String
     const auto* image = patch.get_sysex_buf().get_data();
     emulator.set_image(slot, { image, image + SynthEmulator::image_size });
     emulator.select_program_on_panel(slot);
+    // The synth's thread sends the change; a time step before it arrives would miss the refresh
+    // that the change starts.
+    require(wait_until([this] { return !emulator.moving(); }), "the synth's program change goes out");
     flush_midi();
     // The editor fetches the patch a moment after the program change.
     manual_clock.advance(250);
