@@ -14,6 +14,14 @@ import os
 import re
 import sys
 
+
+def application_files():
+    """The names of app/'s application layer, as scripts/app-application.txt lists them."""
+    listed = os.path.join(os.path.dirname(os.path.abspath(__file__)), "app-application.txt")
+    with open(listed, encoding="utf-8") as f:
+        return [line.strip() for line in f if line.strip() and not line.startswith("#")]
+
+
 # The layers, lowest first: a file may include its own layer and those before it. A file takes
 # the layer of the first pattern that matches it.
 LAYERS = [
@@ -25,11 +33,8 @@ LAYERS = [
     ("midi/files", ["midi/files/*"]),
     ("midi/db", ["midi/db/*"]),
     # The application object and processor shell own the model; dialogs and the update check are
-    # windows.
-    ("app/application", ["app/AudioApp_Base.*", "app/AudioApp_Presets.cpp", "app/AudioAppAutoSave.cpp",
-                         "app/AudioAppGUI.cpp", "app/AudioAppLookAndFeel.*", "app/AudioAppPluginState.cpp",
-                         "app/AudioProcessor_Base.*", "app/StandaloneApp.*", "app/InitialMIDI.*", "app/Dialogs.*",
-                         "app/UpdateCheck.*", "app/DownloaderTask.*"]),
+    # windows (the list is the build's too).
+    ("app/application", [f"app/{name}.*" for name in application_files()]),
     ("gui/widgets", ["gui/widgets/*"]),
     ("gui/panels", ["gui/panels/*"]),
     ("gui/perform", ["gui/perform/*"]),
