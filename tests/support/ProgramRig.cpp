@@ -43,6 +43,9 @@ public:
         : juce::ResizableWindow("Tonvane-Derid", juce::Colours::black, true)
     {
         setContentOwned(editor, true);
+        // The X server's word that the window has the focus can come after the first scripted
+        // click: then the window leaves the focus where the click put it.
+        setWantsKeyboardFocus(false);
         setTopLeftPosition(0, 0);
         setVisible(true);
     }
