@@ -1,12 +1,14 @@
 #pragma once
 
 // The one link between a parameter and its widget.
+#include "gui/widgets/WidgetView.h"
 #include "midi/params/Parameter.h"
 #include "midi/params/UIListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace nep_midi
 {
@@ -15,13 +17,22 @@ class MIDIProcessor;
 
 namespace nep_gui
 {
-/** Binds a widget to a parameter: sets the parameter's bound-control pointer and registers the
-    value callback that brings model values to the widget (through the collection's update
-    path, once, on the message thread); listens to the widget's slider, combo box or button and
-    hands user edits, in parameter units, to the edit sink. An edit that only echoes a value the
-    model has just set is not handed on. The destructor clears the control pointer (when it is
-    still this widget) and removes the callbacks. Created, used and destroyed on the message
-    thread; the parameter must outlive it. */
+/** Binds a widget to a parameter. It shows the parameter's values in the widget and applies the
+    display options (value box, fine control, double click, mapping, dirty mark): it lists its
+    control's `Bound_Widget`, through which the control view shows whatever the model asks. It listens to the
+    widget's slider, combo box or button and hands the user's edits on.
+
+    Two owners use it. A widget bound on its own (`UIControl::bind`, the status bar's fields) sets
+    the parameter's control pointer, registers the value callback that brings model values to the
+    widget (through the collection's update path, once, on the message thread) and hands edits, in
+    parameter units, to the edit sink; an edit that only echoes a value the model has just set is
+    not handed on. A panel's control (`Panel_Edits`) is made the parameter's control by the MIDI
+    engine's registration, and its edits go to the panel's own widget callbacks (which a panel
+    may override), which read the widget and send the value.
+
+    The destructor removes the listener (from a widget still alive), clears the control pointer
+    when it is still this control (of a parameter still alive) and removes the callbacks. Created,
+    used and destroyed on the message thread. */
 class Param_Binding : private nep_midi::UIListener,
                       private juce::Slider::Listener,
                       private juce::ComboBox::Listener,
@@ -30,8 +41,25 @@ class Param_Binding : private nep_midi::UIListener,
 public:
     using Edit_Sink = std::function<void(nep_midi::Parameter&, int value)>;
 
+    /** The panel's widget callbacks that a panel's control hands its edits to; null: the panel
+        does not hear that kind. */
+    struct Panel_Edits
+    {
+        juce::Slider::Listener* slider = nullptr;
+        juce::ComboBox::Listener* combo = nullptr;
+        juce::Button::Listener* button = nullptr;
+    };
+
     Param_Binding(nep_midi::Parameter& p, juce::Component& control, Edit_Sink on_edit);
+    /** A panel's control: `widget` is the widget the user edits, `shown_as` the component the
+        engine binds (a labelled control around it, or the widget itself). The parameter may be
+        null (an index with none); such a binding only keeps the index. */
+    Param_Binding(nep_midi::Parameter* p, int index, juce::Component& widget, juce::Component& shown_as);
     ~Param_Binding() override;
+
+    /** Makes the panel's callbacks hear the widget's edits. They stay the widget's listeners
+        while both live, as a panel is of its own children. */
+    void listen(const Panel_Edits& edits);
 
     /** The edit sink of a control on the synth page: the value is stored (dirty) and sent. */
     static Edit_Sink send_to(nep_midi::MIDIProcessor& engine);
@@ -39,8 +67,10 @@ public:
     /** Reports a user edit of a widget that is not a slider, combo box or button. */
     void widget_edited(int widget_value, int value);
 
-    nep_midi::Parameter& get_param() const { return param; }
-    juce::Component& get_control() const { return control; }
+    nep_midi::Parameter& get_param() const { return *param; }
+    nep_midi::Parameter* find_param() const { return param_alive.expired() ? nullptr : param; }
+    int get_index() const { return index; }
+    juce::Component& get_control() const { return *shown.control; }
 
     /** Edits handed to the sink so far. */
     int get_edit_count() const { return edits; }
@@ -50,11 +80,21 @@ private:
     void sliderValueChanged(juce::Slider* s) override;
     void comboBoxChanged(juce::ComboBox* c) override;
     void buttonClicked(juce::Button* b) override;
+    void enter();
+    void leave();
 
-    nep_midi::Parameter& param;
-    juce::Component& control;
+    nep_midi::Parameter* param = nullptr;
+    std::weak_ptr<int> param_alive;
+    int index = -1;
+    // The component the parameter points at, and what it is.
+    Bound_Widget shown;
+    // The widget the user edits, watched: a panel's controls may go before the panel.
+    juce::Component::SafePointer<juce::Component> edited;
+    juce::Component* edited_address = nullptr;
     Edit_Sink sink;
-    // The widget's JUCE side, found once so the destructor needs no casts.
+    bool own_control = false;
+    bool listening = false;
+    // The edited widget's JUCE side, found once.
     juce::Slider* slider = nullptr;
     juce::ComboBox* combo = nullptr;
     juce::Button* button = nullptr;

@@ -1,10 +1,14 @@
 #pragma once
 
-// The view that shows parameter values in the widgets bound to them: the only place that knows
-// what a parameter's control is (a slider, combo box, button, label, text editor or a compound
-// control with the control interface).
+// The view the model talks to about the widgets bound to its parameters, and the rules for showing
+// a value in each kind of widget a parameter can be bound to (slider, combo box, button, text
+// editor, label, compound control). A binding (`Param_Binding`) holds its control's
+// `Bound_Widget`, found once, and lists it while it lives; the view only dispatches each call to
+// the listed widget of the parameter's control.
 #include "midi/params/ControlView.h"
 #include "midi/params/Parameter.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace nep_midi
 {
@@ -13,6 +17,46 @@ class Parameters;
 
 namespace nep_gui
 {
+/** What a bound control is, found by casts once: the standard widget it is, or the compound
+    control interface it offers. At most one of slider, combo, button, editor and label is set.
+    Message thread. */
+struct Bound_Widget
+{
+    using MappingMode = nep_midi::Control_View::MappingMode;
+
+    juce::Component* control = nullptr;
+    juce::Slider* slider = nullptr;
+    juce::ComboBox* combo = nullptr;
+    juce::Button* button = nullptr;
+    juce::TextEditor* editor = nullptr;
+    juce::Label* label = nullptr;
+    nep_midi::Parameter::Control_Interface* compound = nullptr;
+    /** The parameter whose binding lists it; null for one found on the spot. */
+    const nep_midi::Parameter* param = nullptr;
+
+    static Bound_Widget of(juce::Component* c);
+
+    /** The listed widget of the control `p` is bound to, or null. */
+    static const Bound_Widget* find(const nep_midi::Parameter& p);
+    /** Lists `w` for its control (a control listed twice shows through the latest); `unlist`
+        takes it out only while it is still the one listed. */
+    static void list(const Bound_Widget& w);
+    static void unlist(const Bound_Widget& w);
+
+    /** Shows `value`; true when the control is a standard widget that took it. A shown value
+        that differs from the widget's is recorded in `ui_set_val`, so that the widget's echo is
+        not taken for an edit. */
+    bool show_value(nep_midi::Parameter& p, int value) const;
+    /** Records `value` about to be pushed into `c` (the control or its inner widget). */
+    static void record_shown_value(nep_midi::Parameter& p, juce::Component* c, int value);
+    void show_on_xy(int value) const;
+    void show_dirty(bool dirty) const;
+    void apply_text_box(nep_midi::Parameter& p, const nep_midi::Text_Box_Options& options) const;
+    void apply_fine_control(bool on) const;
+    void apply_double_click(int target) const;
+    void apply_mapping(nep_midi::Parameter& p, nep_app::Mapping_Interface* target, MappingMode mode,
+                       bool on) const;
+};
 /** The program's `Control_View`. It holds no state, so one serves every collection; whatever
     binds a control to a parameter installs it on the parameter's collection. Message thread. */
 class Widget_View : public nep_midi::Control_View
