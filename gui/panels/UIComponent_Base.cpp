@@ -129,7 +129,7 @@ nep_midi::Parameter* UIComponent_Base::param_at(int index)
 int UIComponent_Base::get_registered_index(juce::Component* control) const
 {
     const auto it = m_bindings.find(control);
-    return it == m_bindings.end() ? -1 : it->second->get_index();
+    return it == m_bindings.end() ? -1 : it->second.get_index();
 }
 
 nep_midi::Parameter* UIComponent_Base::get_bound_param(juce::Component* control)
@@ -137,7 +137,7 @@ nep_midi::Parameter* UIComponent_Base::get_bound_param(juce::Component* control)
     if (auto* labelled = dynamic_cast<LabeledControl*>(control))
         control = labelled->get_control();
     const auto it = m_bindings.find(control);
-    return it == m_bindings.end() ? nullptr : param_at(it->second->get_index());
+    return it == m_bindings.end() ? nullptr : param_at(it->second.get_index());
 }
 
 // Binding ------------------------------------------------------------------------------------------
@@ -161,8 +161,7 @@ bool UIComponent_Base::add_control_component(juce::Component* control, int index
     if (auto* labelled = dynamic_cast<LabeledControl*>(control))
         resolved = labelled->get_control();
     auto* p = param_at(index);
-    auto& binding = m_bindings[resolved];
-    binding = std::make_unique<Param_Binding>(p, index, *resolved, *control);
+    auto& binding = m_bindings.try_emplace(resolved, p, index, *resolved, *control).first->second;
     if (p == nullptr)
         return false;
     if (get_midi_proc() != nullptr)
@@ -196,15 +195,19 @@ bool UIComponent_Base::add_control_component(juce::Component* control, int index
     // A radio passes its presses on itself (see `Radio`).
     if (dynamic_cast<Radio*>(resolved) != nullptr)
         return true;
-    binding->listen(
-        { this, dynamic_cast<juce::ComboBox::Listener*>(this), dynamic_cast<juce::Button::Listener*>(this) });
     if (auto* slider = dynamic_cast<juce::Slider*>(resolved))
     {
+        binding.hand_edits_to(*slider, this);
         slider->setRange((double) p->min, (double) p->max, 1.0);
         offer_option();
     }
-    else if (dynamic_cast<juce::ComboBox*>(resolved) != nullptr)
+    else if (auto* combo = dynamic_cast<juce::ComboBox*>(resolved))
+    {
+        binding.hand_edits_to(*combo, dynamic_cast<juce::ComboBox::Listener*>(this));
         offer_option();
+    }
+    else if (auto* button = dynamic_cast<juce::Button*>(resolved))
+        binding.hand_edits_to(*button, dynamic_cast<juce::Button::Listener*>(this));
     return true;
 }
 

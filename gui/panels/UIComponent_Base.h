@@ -8,6 +8,7 @@
 // parameter first (`ui_set_val`), so the widget's own change callback is recognised as that echo
 // and swallowed once.
 #include "app/Mapping_Interface.h"
+#include "gui/widgets/ParamBinding.h"
 #include "gui/widgets/UIControl.h"
 #include "midi/params/UIListener.h"
 
@@ -15,7 +16,6 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <vector>
 
 namespace nep_app
@@ -34,7 +34,6 @@ class Parameters;
 namespace nep_gui
 {
 class MainGUI_Base;
-class Param_Binding;
 class Radio;
 
 /** Message thread only. */
@@ -165,7 +164,7 @@ protected:
     juce::Colour m_colour{ 0 };
     /** The binding of each registered control, by the widget the user edits (the one inside a
         labelled control); it clears its parameter's control pointer when the panel goes. */
-    std::map<juce::Component*, std::unique_ptr<Param_Binding>> m_bindings;
+    std::map<juce::Component*, Param_Binding> m_bindings;
     int m_synth_instance = -1;
     int m_midi_ch = -1;
     int m_default_port = 0;

@@ -18,12 +18,13 @@ constexpr int binding_listener_id = 1;
 // Lifetime
 
 Param_Binding::Param_Binding(Parameter& p, juce::Component& c, Edit_Sink on_edit)
-    : param(&p), param_alive(p.watch_alive()), index(p.index), shown(Bound_Widget::of(&c)), edited(&c),
-      edited_address(&c), sink(std::move(on_edit)), own_control(true)
+    : param(&p), param_alive(p.watch_alive()), index(p.index), shown(Bound_Widget::of(&c)),
+      edited_address(&c), edited(&c), sink(std::move(on_edit)),
+      value_listener(std::make_unique<Value_Listener>(p)), own_control(true)
 {
     Widget_View::install(param->owner);
     param->control = &c;
-    param->set_value_updated_callback(this, binding_listener_id, false);
+    param->set_value_updated_callback(value_listener.get(), binding_listener_id, false);
     enter();
     if ((slider = shown.slider) != nullptr)
         slider->addListener(this);
@@ -35,7 +36,7 @@ Param_Binding::Param_Binding(Parameter& p, juce::Component& c, Edit_Sink on_edit
 }
 
 Param_Binding::Param_Binding(Parameter* p, int i, juce::Component& widget, juce::Component& shown_as)
-    : param(p), index(i), shown(Bound_Widget::of(&shown_as)), edited(&widget), edited_address(&widget)
+    : param(p), index(i), shown(&shown_as), edited_address(&widget)
 {
     if (param != nullptr)
     {
@@ -65,28 +66,24 @@ Param_Binding::~Param_Binding()
     // The value callback watches this listener's token and is removed with it.
 }
 
-void Param_Binding::listen(const Panel_Edits& edits_to)
+// The panel's callbacks hear the widget themselves: a panel that also listens to its widget on its
+// own is told once, in the order it always was.
+void Param_Binding::hand_edits_to(juce::Slider& widget, juce::Slider::Listener* panel)
 {
-    if (edited == nullptr)
-        return;
-    // The panel's callbacks hear the widget themselves: a panel that also listens to its widget
-    // on its own is told once, in the order it always was.
-    auto* widget = edited.getComponent();
-    if (auto* s = dynamic_cast<juce::Slider*>(widget))
-    {
-        if (edits_to.slider != nullptr)
-            s->addListener(edits_to.slider);
-    }
-    else if (auto* c = dynamic_cast<juce::ComboBox*>(widget))
-    {
-        if (edits_to.combo != nullptr)
-            c->addListener(edits_to.combo);
-    }
-    else if (auto* b = dynamic_cast<juce::Button*>(widget))
-    {
-        if (edits_to.button != nullptr)
-            b->addListener(edits_to.button);
-    }
+    if (panel != nullptr)
+        widget.addListener(panel);
+}
+
+void Param_Binding::hand_edits_to(juce::ComboBox& widget, juce::ComboBox::Listener* panel)
+{
+    if (panel != nullptr)
+        widget.addListener(panel);
+}
+
+void Param_Binding::hand_edits_to(juce::Button& widget, juce::Button::Listener* panel)
+{
+    if (panel != nullptr)
+        widget.addListener(panel);
 }
 
 void Param_Binding::enter()
@@ -111,10 +108,10 @@ Param_Binding::Edit_Sink Param_Binding::send_to(nep_midi::MIDIProcessor& engine)
     };
 }
 
-void Param_Binding::parameter_updated(int, const Parameter&, int value)
+void Param_Binding::Value_Listener::parameter_updated(int, const Parameter&, int value)
 {
-    if (param->owner != nullptr)
-        param->owner->update_ui(param, value);
+    if (param.owner != nullptr)
+        param.owner->update_ui(&param, value);
 }
 
 void Param_Binding::widget_edited(int widget_value, int value)

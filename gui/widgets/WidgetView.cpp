@@ -14,27 +14,37 @@ constexpr int default_value_box_width = 32;
 constexpr int value_box_height = 12;
 constexpr int value_popup_ms = 2000;
 
-/** The listed widget of each bound control, by the component the parameter points at. */
-std::unordered_map<const juce::Component*, const Bound_Widget*>& listed()
+/** The listed widget of each bound control, by the component the parameter points at. Room
+    for a whole window's controls is made at once. */
+std::unordered_map<const juce::Component*, Bound_Widget*>& listed()
 {
-    static std::unordered_map<const juce::Component*, const Bound_Widget*> map;
+    static std::unordered_map<const juce::Component*, Bound_Widget*> map = [] {
+        std::unordered_map<const juce::Component*, Bound_Widget*> m;
+        m.reserve(4096);
+        return m;
+    }();
     return map;
 }
 } // namespace
 
 Bound_Widget Bound_Widget::of(juce::Component* c)
 {
-    Bound_Widget w;
-    w.control = c;
-    if (c == nullptr)
-        return w;
-    if ((w.slider = dynamic_cast<juce::Slider*>(c)) == nullptr)
-        if ((w.combo = dynamic_cast<juce::ComboBox*>(c)) == nullptr)
-            if ((w.button = dynamic_cast<juce::Button*>(c)) == nullptr)
-                if ((w.editor = dynamic_cast<juce::TextEditor*>(c)) == nullptr)
-                    w.label = dynamic_cast<juce::Label*>(c);
-    w.compound = dynamic_cast<Parameter::Control_Interface*>(c);
+    Bound_Widget w(c);
+    w.find_kind();
     return w;
+}
+
+void Bound_Widget::find_kind()
+{
+    found = true;
+    if (control == nullptr)
+        return;
+    if ((slider = dynamic_cast<juce::Slider*>(control)) == nullptr)
+        if ((combo = dynamic_cast<juce::ComboBox*>(control)) == nullptr)
+            if ((button = dynamic_cast<juce::Button*>(control)) == nullptr)
+                if ((editor = dynamic_cast<juce::TextEditor*>(control)) == nullptr)
+                    label = dynamic_cast<juce::Label*>(control);
+    compound = dynamic_cast<Parameter::Control_Interface*>(control);
 }
 
 const Bound_Widget* Bound_Widget::find(const Parameter& p)
@@ -43,10 +53,14 @@ const Bound_Widget* Bound_Widget::find(const Parameter& p)
         return nullptr;
     auto& map = listed();
     const auto it = map.find(p.control);
-    return it != map.end() && it->second->param == &p ? it->second : nullptr;
+    if (it == map.end() || it->second->param != &p)
+        return nullptr;
+    if (!it->second->found)
+        it->second->find_kind();
+    return it->second;
 }
 
-void Bound_Widget::list(const Bound_Widget& w)
+void Bound_Widget::list(Bound_Widget& w)
 {
     if (w.control != nullptr)
         listed()[w.control] = &w;

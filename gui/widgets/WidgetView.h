@@ -19,10 +19,12 @@ namespace nep_gui
 {
 /** What a bound control is, found by casts once: the standard widget it is, or the compound
     control interface it offers. At most one of slider, combo, button, editor and label is set.
-    Message thread. */
+    A listed one is found when it is first used. Message thread. */
 struct Bound_Widget
 {
     using MappingMode = nep_midi::Control_View::MappingMode;
+
+    explicit Bound_Widget(juce::Component* c = nullptr) : control(c) {}
 
     juce::Component* control = nullptr;
     juce::Slider* slider = nullptr;
@@ -33,14 +35,18 @@ struct Bound_Widget
     nep_midi::Parameter::Control_Interface* compound = nullptr;
     /** The parameter whose binding lists it; null for one found on the spot. */
     const nep_midi::Parameter* param = nullptr;
+    bool found = false;
 
+    /** The widget `c` is, found now. */
     static Bound_Widget of(juce::Component* c);
+    /** Finds what the control is, once. */
+    void find_kind();
 
-    /** The listed widget of the control `p` is bound to, or null. */
+    /** The listed widget of the control `p` is bound to, found, or null. */
     static const Bound_Widget* find(const nep_midi::Parameter& p);
     /** Lists `w` for its control (a control listed twice shows through the latest); `unlist`
         takes it out only while it is still the one listed. */
-    static void list(const Bound_Widget& w);
+    static void list(Bound_Widget& w);
     static void unlist(const Bound_Widget& w);
 
     /** Shows `value`; true when the control is a standard widget that took it. A shown value
