@@ -1,5 +1,7 @@
 #include "support/PluginHost.h"
 
+#include "support/MessageLoop.h"
+
 #include <chrono>
 
 #include <X11/Xlib.h>
@@ -150,6 +152,11 @@ void PluginHost::close_editor()
 {
     if (editor_component == nullptr)
         return;
+    // JUCE's embedding answers a resize of the plug-in's window with posted work that points at
+    // the editor: it runs before the editor goes. A second pass takes what the X events read
+    // during the first posted.
+    for (int pass = 0; pass < 2; ++pass)
+        (void) run_posted_messages();
     window.reset();
     delete editor_component;
     editor_component = nullptr;
