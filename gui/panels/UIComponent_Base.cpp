@@ -8,7 +8,6 @@
 #include "gui/widgets/LookAndFeel.h"
 #include "gui/widgets/ParamBinding.h"
 #include "gui/widgets/Radio.h"
-#include "gui/widgets/WidgetView.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 

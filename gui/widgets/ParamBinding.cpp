@@ -70,18 +70,21 @@ Param_Binding::~Param_Binding()
 // own is told once, in the order it always was.
 void Param_Binding::hand_edits_to(juce::Slider& widget, juce::Slider::Listener* panel)
 {
+    jassert(&widget == edited_address);
     if (panel != nullptr)
         widget.addListener(panel);
 }
 
 void Param_Binding::hand_edits_to(juce::ComboBox& widget, juce::ComboBox::Listener* panel)
 {
+    jassert(&widget == edited_address);
     if (panel != nullptr)
         widget.addListener(panel);
 }
 
 void Param_Binding::hand_edits_to(juce::Button& widget, juce::Button::Listener* panel)
 {
+    jassert(&widget == edited_address);
     if (panel != nullptr)
         widget.addListener(panel);
 }

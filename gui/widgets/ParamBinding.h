@@ -19,8 +19,8 @@ namespace nep_gui
 {
 /** Binds a widget to a parameter. It shows the parameter's values in the widget and applies the
     display options (value box, fine control, double click, mapping, dirty mark): it lists its
-    control's `Bound_Widget`, through which the control view shows whatever the model asks. It listens to the
-    widget's slider, combo box or button and hands the user's edits on.
+    control's `Bound_Widget`, through which the control view shows whatever the model asks. It
+    hears the widget's slider, combo box or button and hands the user's edits on.
 
     Two owners use it. A widget bound on its own (`UIControl::bind`, the status bar's fields) sets
     the parameter's control pointer, registers the value callback that brings model values to the
