@@ -6,8 +6,8 @@
 #include "gui/panels/LabeledControl.h"
 #include "gui/panels/PanelRules.h"
 #include "gui/widgets/LookAndFeel.h"
+#include "gui/widgets/ParamBinding.h"
 #include "gui/widgets/Radio.h"
-#include "gui/widgets/WidgetView.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 
@@ -57,18 +57,8 @@ UIComponent_Base::~UIComponent_Base()
 
 void UIComponent_Base::release_bindings()
 {
-    // A parameter must not point at a control that is going. The controls may be gone
-    // already, so pointers are compared, never followed.
-    auto* params = m_midi_proc != nullptr ? m_midi_proc->get_parameters() : nullptr;
-    for (auto& [control, index] : m_controls)
-        if (auto* p = params != nullptr ? params->get_param(index) : nullptr)
-        {
-            const auto bound = m_bound_as.find(control);
-            if (p->control == control || (bound != m_bound_as.end() && p->control == bound->second))
-                p->control = nullptr;
-        }
-    m_controls.clear();
-    m_bound_as.clear();
+    // Each binding clears its parameter's pointer to the control.
+    m_bindings.clear();
 }
 
 void UIComponent_Base::init(MainGUI_Base* main_gui, nep_midi::MIDIProcessor* midi_proc)
@@ -137,16 +127,16 @@ nep_midi::Parameter* UIComponent_Base::param_at(int index)
 
 int UIComponent_Base::get_registered_index(juce::Component* control) const
 {
-    const auto it = m_controls.find(control);
-    return it == m_controls.end() ? -1 : it->second;
+    const auto it = m_bindings.find(control);
+    return it == m_bindings.end() ? -1 : it->second.get_index();
 }
 
 nep_midi::Parameter* UIComponent_Base::get_bound_param(juce::Component* control)
 {
     if (auto* labelled = dynamic_cast<LabeledControl*>(control))
         control = labelled->get_control();
-    const auto it = m_controls.find(control);
-    return it == m_controls.end() ? nullptr : param_at(it->second);
+    const auto it = m_bindings.find(control);
+    return it == m_bindings.end() ? nullptr : param_at(it->second.get_index());
 }
 
 // Binding ------------------------------------------------------------------------------------------
@@ -163,20 +153,16 @@ bool UIComponent_Base::add_control_component(juce::Component* control, const juc
 
 bool UIComponent_Base::add_control_component(juce::Component* control, int index, int, int port)
 {
-    if (control == nullptr || m_controls.count(control) != 0)
+    if (control == nullptr || m_bindings.count(control) != 0)
         return false;
 
     juce::Component* resolved = control;
     if (auto* labelled = dynamic_cast<LabeledControl*>(control))
         resolved = labelled->get_control();
-    m_controls[resolved] = index;
-    m_bound_as[resolved] = control;
-
     auto* p = param_at(index);
+    auto& binding = m_bindings.try_emplace(resolved, p, index, *resolved, *control).first->second;
     if (p == nullptr)
         return false;
-
-    Widget_View::install(p->owner);
     if (get_midi_proc() != nullptr)
     {
         // The channel slot + 1; the panel's own channel for slot -2.
@@ -207,25 +193,20 @@ bool UIComponent_Base::add_control_component(juce::Component* control, int index
 
     // A radio passes its presses on itself (see `Radio`).
     if (dynamic_cast<Radio*>(resolved) != nullptr)
+        return true;
+    if (auto* slider = dynamic_cast<juce::Slider*>(resolved))
     {
-    }
-    else if (auto* slider = dynamic_cast<juce::Slider*>(resolved))
-    {
-        slider->addListener(this);
+        binding.hand_edits_to(*slider, this);
         slider->setRange((double) p->min, (double) p->max, 1.0);
         offer_option();
     }
     else if (auto* combo = dynamic_cast<juce::ComboBox*>(resolved))
     {
-        if (auto* listener = dynamic_cast<juce::ComboBox::Listener*>(this))
-            combo->addListener(listener);
+        binding.hand_edits_to(*combo, dynamic_cast<juce::ComboBox::Listener*>(this));
         offer_option();
     }
     else if (auto* button = dynamic_cast<juce::Button*>(resolved))
-    {
-        if (auto* listener = dynamic_cast<juce::Button::Listener*>(this))
-            button->addListener(listener);
-    }
+        binding.hand_edits_to(*button, dynamic_cast<juce::Button::Listener*>(this));
     return true;
 }
 

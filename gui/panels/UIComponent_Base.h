@@ -1,11 +1,14 @@
 #pragma once
 
 // The base of every panel. A panel binds its child widgets to parameters by index
-// (`add_control_component`) and becomes their listener; a user edit then runs through
-// `control_moved`, which sends the value with the MIDI engine and sets the parameter. A value
-// the model pushes into a widget is recorded on the parameter first (`ui_set_val`), so the
-// widget's own change callback is recognised as that echo and swallowed once.
+// (`add_control_component`): each bound control gets one `Param_Binding`, owned by the panel,
+// which shows the parameter's values and hands the user's edits to the panel's widget callbacks
+// (overridable); an edit then runs through `control_moved`, which sends the value with the MIDI
+// engine and sets the parameter. A value the model pushes into a widget is recorded on the
+// parameter first (`ui_set_val`), so the widget's own change callback is recognised as that echo
+// and swallowed once.
 #include "app/Mapping_Interface.h"
+#include "gui/widgets/ParamBinding.h"
 #include "gui/widgets/UIControl.h"
 #include "midi/params/UIListener.h"
 
@@ -125,7 +128,7 @@ public:
     nep_midi::Parameter* get_bound_param(juce::Component* control);
     /** The registry index of `control`, -1 when it is not registered. */
     int get_registered_index(juce::Component* control) const;
-    int num_registered() const { return (int) m_controls.size(); }
+    int num_registered() const { return (int) m_bindings.size(); }
 
     /** The name of the parameter whose values `control_moved` traces to the MIDI monitor;
         empty: none. */
@@ -159,10 +162,9 @@ protected:
     Colour_Fn m_colour_closed_fn;
     int m_colour_index = -1;
     juce::Colour m_colour{ 0 };
-    std::map<juce::Component*, int> m_controls;
-    /** The component handed to the MIDI engine for each registered control (a labelled
-        control for its inner widget); cleared from its parameter when the panel goes. */
-    std::map<juce::Component*, juce::Component*> m_bound_as;
+    /** The binding of each registered control, by the widget the user edits (the one inside a
+        labelled control); it clears its parameter's control pointer when the panel goes. */
+    std::map<juce::Component*, Param_Binding> m_bindings;
     int m_synth_instance = -1;
     int m_midi_ch = -1;
     int m_default_port = 0;

@@ -2,7 +2,7 @@
 
 #include "midi/params/Parameters.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <unordered_map>
 
 namespace nep_gui
 {
@@ -13,8 +13,236 @@ namespace
 constexpr int default_value_box_width = 32;
 constexpr int value_box_height = 12;
 constexpr int value_popup_ms = 2000;
+
+/** The listed widget of each bound control, by the component the parameter points at. Room
+    for a whole window's controls is made at once. */
+std::unordered_map<const juce::Component*, Bound_Widget*>& listed()
+{
+    static std::unordered_map<const juce::Component*, Bound_Widget*> map = [] {
+        std::unordered_map<const juce::Component*, Bound_Widget*> m;
+        m.reserve(4096);
+        return m;
+    }();
+    return map;
+}
 } // namespace
 
+Bound_Widget Bound_Widget::of(juce::Component* c)
+{
+    Bound_Widget w(c);
+    w.find_kind();
+    return w;
+}
+
+void Bound_Widget::find_kind()
+{
+    found = true;
+    if (control == nullptr)
+        return;
+    if ((slider = dynamic_cast<juce::Slider*>(control)) == nullptr)
+        if ((combo = dynamic_cast<juce::ComboBox*>(control)) == nullptr)
+            if ((button = dynamic_cast<juce::Button*>(control)) == nullptr)
+                if ((editor = dynamic_cast<juce::TextEditor*>(control)) == nullptr)
+                    label = dynamic_cast<juce::Label*>(control);
+    compound = dynamic_cast<Parameter::Control_Interface*>(control);
+}
+
+const Bound_Widget* Bound_Widget::find(const Parameter& p)
+{
+    if (p.control == nullptr)
+        return nullptr;
+    auto& map = listed();
+    const auto it = map.find(p.control);
+    if (it == map.end() || it->second->param != &p)
+        return nullptr;
+    if (!it->second->found)
+        it->second->find_kind();
+    return it->second;
+}
+
+void Bound_Widget::list(Bound_Widget& w)
+{
+    if (w.control != nullptr)
+        listed()[w.control] = &w;
+}
+
+void Bound_Widget::unlist(const Bound_Widget& w)
+{
+    auto& map = listed();
+    const auto it = map.find(w.control);
+    if (it != map.end() && it->second == &w)
+        map.erase(it);
+}
+
+//==============================================================================
+// Showing
+
+bool Bound_Widget::show_value(Parameter& p, int value) const
+{
+    // The edition's hook: true when the widget's change notification must run.
+    auto notify_hook = [&p](int shown_value) {
+        return p.owner != nullptr && p.owner->update_ui(p, shown_value);
+    };
+
+    if (auto* s = slider)
+    {
+        const bool notify = notify_hook(value) || p.ui_flag.load();
+        if (!notify)
+            record_shown_value(p, s, value);
+        s->setValue(value, notify ? juce::sendNotificationSync : juce::dontSendNotification);
+        if (nep_midi::Control_Type::is_slider_with_combo(p.control_type))
+            s->valueChanged();
+        if (p.repaint_after_update && compound != nullptr)
+            compound->ci_repaint();
+        return true;
+    }
+
+    if (auto* c = combo)
+    {
+        const bool notify = p.ui_flag.load();
+        const int i = value < c->getNumItems() ? value : -1;
+        if (!notify)
+            record_shown_value(p, c, i);
+        const int id = i >= 0 ? c->getItemId(i) : 0;
+        c->setSelectedId(id, notify ? juce::sendNotificationSync : juce::dontSendNotification);
+        notify_hook(i);
+        return true;
+    }
+
+    if (auto* b = button)
+    {
+        bool notify = true;
+        if (!notify_hook(value) && !p.ui_flag.load())
+        {
+            record_shown_value(p, b, value);
+            notify = false;
+        }
+        b->setToggleState(value != 0, notify ? juce::sendNotificationSync : juce::dontSendNotification);
+        if (!p.extra_texts.isEmpty())
+        {
+            const int entry = value == 0 ? 0 : 1;
+            const auto text = entry < p.extra_texts.size() ? p.extra_texts[entry] : juce::String();
+            if (text != b->getButtonText())
+            {
+                b->setButtonText(text);
+                b->repaint();
+            }
+        }
+        return true;
+    }
+
+    if (editor != nullptr)
+        return true;
+
+    if (auto* l = label)
+    {
+        l->setText(p.text_val.get(), p.ui_flag.load() ? juce::sendNotification : juce::dontSendNotification);
+        return true;
+    }
+
+    if (auto* ci = compound)
+    {
+        record_shown_value(p, ci->ci_get_real_control(), value);
+        ci->ci_set_value(value, false);
+    }
+    return false;
+}
+
+void Bound_Widget::record_shown_value(Parameter& p, juce::Component* c, int value)
+{
+    if (c == nullptr)
+        return;
+    if (auto* s = dynamic_cast<juce::Slider*>(c))
+    {
+        if ((int) s->getValue() != value)
+            p.ui_set_val = value;
+    }
+    else if (auto* combo_box = dynamic_cast<juce::ComboBox*>(c))
+    {
+        if (combo_box->getSelectedItemIndex() != value)
+            p.ui_set_val = value;
+    }
+    else if (auto* b = dynamic_cast<juce::Button*>(c))
+    {
+        if (b->getToggleState() != (value != 0))
+            p.ui_set_val = value != 0 ? p.max : p.min;
+    }
+}
+
+void Bound_Widget::show_on_xy(int value) const
+{
+    if (compound != nullptr)
+        compound->ci_update_xy(compound, value);
+}
+
+void Bound_Widget::show_dirty(bool dirty) const
+{
+    if (compound != nullptr)
+        compound->ci_set_dirty(dirty);
+}
+
+void Bound_Widget::apply_text_box(Parameter& p, const nep_midi::Text_Box_Options& options) const
+{
+    const bool popup = options.show_val && !options.show_vals && !p.show_value_box;
+
+    auto* s = slider;
+    if (s == nullptr && compound != nullptr)
+        s = dynamic_cast<juce::Slider*>(compound->ci_get_real_control());
+    if (s == nullptr || s->getName() == "MorphBar")
+        return;
+
+    if (options.show_vals || p.show_value_box)
+    {
+        const auto position = p.value_box_left ? juce::Slider::TextBoxLeft
+                              : options.above  ? juce::Slider::TextBoxAbove
+                                               : juce::Slider::TextBoxBelow;
+        s->setTextBoxStyle(position, false,
+                           p.value_box_width == -1 ? default_value_box_width : p.value_box_width,
+                           value_box_height);
+        s->setColour(juce::Slider::textBoxHighlightColourId, juce::Colours::white);
+    }
+    else
+        s->setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+
+    s->setPopupDisplayEnabled(popup, popup, nullptr, value_popup_ms);
+    s->resized();
+}
+
+void Bound_Widget::apply_fine_control(bool on) const
+{
+    if (auto* s = slider)
+    {
+        s->setVelocityBasedMode(on);
+        if (on)
+            s->setVelocityModeParameters(10.0, 1, 0.0, true, juce::ModifierKeys::ctrlAltCommandModifiers);
+    }
+}
+
+void Bound_Widget::apply_double_click(int target) const
+{
+    if (compound != nullptr)
+        compound->ci_set_double_click(target != -1, target);
+}
+
+void Bound_Widget::apply_mapping(Parameter& p, nep_app::Mapping_Interface* target, MappingMode mode,
+                                 bool on) const
+{
+    auto* ci = compound;
+    if (ci == nullptr || !ci->ci_can_map())
+        return;
+    if (mode == MappingMode::mapping_randomise || mode == MappingMode::mapping_morph)
+    {
+        if (mode == MappingMode::mapping_morph && control->getName() == "MorphBar")
+            return;
+        if (!p.may_vary)
+            control->setEnabled(!on);
+        ci->ci_set_mapping_target(target, mode,
+                                  mode == MappingMode::mapping_randomise ? p.may_randomise : p.may_morph);
+    }
+    else
+        ci->ci_set_mapping_target(target, mode, false);
+    control->repaint();
+}
 Parameter::Control_Interface* control_interface(const Parameter& p)
 {
     return dynamic_cast<Parameter::Control_Interface*>(p.control);
@@ -32,102 +260,46 @@ void Widget_View::install(nep_midi::Parameters* params)
         params->set_control_view(&get());
 }
 
+void Widget_View::refresh_marked(nep_midi::Parameters& params, bool awaiting_only)
+{
+    auto* view = params.get_control_view();
+    params.take_refresh_marks(
+        awaiting_only,
+        [view](Parameter& p) {
+            // A compound control takes the value through its interface; its XY pad follows too.
+            const int value = p.get_current_val();
+            if (view != nullptr)
+                view->show_value(p, value);
+            p.ui_flag = false;
+            if (view != nullptr)
+                view->show_on_xy(p, value);
+        },
+        [view](Parameter& p) {
+            if (view != nullptr)
+                view->repaint_if_showing(p);
+        });
+}
+
+// Every call goes to the widget the binding of the parameter's control found; a control the
+// application bound without a binding gets the same rules through its widget found on the spot.
 bool Widget_View::show_value(Parameter& p, int value)
 {
-    auto* control = p.control;
-    // The edition's hook: true when the widget's change notification must run.
-    auto notify_hook = [&p](int shown) { return p.owner != nullptr && p.owner->update_ui(p, shown); };
-
-    if (auto* slider = dynamic_cast<juce::Slider*>(control))
-    {
-        const bool notify = notify_hook(value) || p.ui_flag.load();
-        if (!notify)
-            record_shown_value(p, slider, value);
-        slider->setValue(value, notify ? juce::sendNotificationSync : juce::dontSendNotification);
-        if (nep_midi::Control_Type::is_slider_with_combo(p.control_type))
-            slider->valueChanged();
-        if (p.repaint_after_update)
-            if (auto* ci = control_interface(p))
-                ci->ci_repaint();
-        return true;
-    }
-
-    if (auto* combo = dynamic_cast<juce::ComboBox*>(control))
-    {
-        const bool notify = p.ui_flag.load();
-        const int index = value < combo->getNumItems() ? value : -1;
-        if (!notify)
-            record_shown_value(p, combo, index);
-        const int id = index >= 0 ? combo->getItemId(index) : 0;
-        combo->setSelectedId(id, notify ? juce::sendNotificationSync : juce::dontSendNotification);
-        notify_hook(index);
-        return true;
-    }
-
-    if (auto* button = dynamic_cast<juce::Button*>(control))
-    {
-        bool notify = true;
-        if (!notify_hook(value) && !p.ui_flag.load())
-        {
-            record_shown_value(p, button, value);
-            notify = false;
-        }
-        button->setToggleState(value != 0, notify ? juce::sendNotificationSync : juce::dontSendNotification);
-        if (!p.extra_texts.isEmpty())
-        {
-            const int entry = value == 0 ? 0 : 1;
-            const auto text = entry < p.extra_texts.size() ? p.extra_texts[entry] : juce::String();
-            if (text != button->getButtonText())
-            {
-                button->setButtonText(text);
-                button->repaint();
-            }
-        }
-        return true;
-    }
-
-    if (dynamic_cast<juce::TextEditor*>(control) != nullptr)
-        return true;
-
-    if (auto* label = dynamic_cast<juce::Label*>(control))
-    {
-        label->setText(p.text_val.get(), p.ui_flag.load() ? juce::sendNotification : juce::dontSendNotification);
-        return true;
-    }
-
-    if (auto* ci = control_interface(p))
-    {
-        record_shown_value(p, ci->ci_get_real_control(), value);
-        ci->ci_set_value(value, false);
-    }
-    return false;
+    if (auto* w = Bound_Widget::find(p))
+        return w->show_value(p, value);
+    return Bound_Widget::of(p.control).show_value(p, value);
 }
 
 void Widget_View::record_shown_value(Parameter& p, juce::Component* c, int value)
 {
-    if (c == nullptr)
-        return;
-    if (auto* slider = dynamic_cast<juce::Slider*>(c))
-    {
-        if ((int) slider->getValue() != value)
-            p.ui_set_val = value;
-    }
-    else if (auto* combo = dynamic_cast<juce::ComboBox*>(c))
-    {
-        if (combo->getSelectedItemIndex() != value)
-            p.ui_set_val = value;
-    }
-    else if (auto* button = dynamic_cast<juce::Button*>(c))
-    {
-        if (button->getToggleState() != (value != 0))
-            p.ui_set_val = value != 0 ? p.max : p.min;
-    }
+    Bound_Widget::record_shown_value(p, c, value);
 }
 
 void Widget_View::show_on_xy(Parameter& p, int value)
 {
-    if (auto* ci = control_interface(p))
-        ci->ci_update_xy(ci, value);
+    if (auto* w = Bound_Widget::find(p))
+        w->show_on_xy(value);
+    else
+        Bound_Widget::of(p.control).show_on_xy(value);
 }
 
 void Widget_View::repaint_if_showing(Parameter& p)
@@ -144,70 +316,44 @@ void Widget_View::repaint(Parameter& p)
 
 void Widget_View::show_dirty(Parameter& p, bool dirty)
 {
-    if (auto* ci = control_interface(p))
-        ci->ci_set_dirty(dirty);
+    if (auto* w = Bound_Widget::find(p))
+        w->show_dirty(dirty);
+    else
+        Bound_Widget::of(p.control).show_dirty(dirty);
 }
 
 void Widget_View::apply_text_box(Parameter& p, const nep_midi::Text_Box_Options& options)
 {
-    const bool popup = options.show_val && !options.show_vals && !p.show_value_box;
-
-    auto* slider = dynamic_cast<juce::Slider*>(p.control);
-    if (slider == nullptr)
-        if (auto* ci = control_interface(p))
-            slider = dynamic_cast<juce::Slider*>(ci->ci_get_real_control());
-    if (slider == nullptr || slider->getName() == "MorphBar")
-        return;
-
-    if (options.show_vals || p.show_value_box)
-    {
-        const auto position = p.value_box_left ? juce::Slider::TextBoxLeft
-                              : options.above  ? juce::Slider::TextBoxAbove
-                                               : juce::Slider::TextBoxBelow;
-        slider->setTextBoxStyle(position, false, p.value_box_width == -1 ? default_value_box_width : p.value_box_width,
-                                value_box_height);
-        slider->setColour(juce::Slider::textBoxHighlightColourId, juce::Colours::white);
-    }
+    if (auto* w = Bound_Widget::find(p))
+        w->apply_text_box(p, options);
     else
-        slider->setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
-
-    slider->setPopupDisplayEnabled(popup, popup, nullptr, value_popup_ms);
-    slider->resized();
+        Bound_Widget::of(p.control).apply_text_box(p, options);
 }
 
 void Widget_View::apply_fine_control(Parameter& p, bool on)
 {
-    if (auto* slider = dynamic_cast<juce::Slider*>(p.control))
-    {
-        slider->setVelocityBasedMode(on);
-        if (on)
-            slider->setVelocityModeParameters(10.0, 1, 0.0, true, juce::ModifierKeys::ctrlAltCommandModifiers);
-    }
+    if (auto* w = Bound_Widget::find(p))
+        w->apply_fine_control(on);
+    else
+        Bound_Widget::of(p.control).apply_fine_control(on);
 }
 
 void Widget_View::apply_double_click(Parameter& p, int target)
 {
-    if (auto* ci = control_interface(p))
-        ci->ci_set_double_click(target != -1, target);
+    if (auto* w = Bound_Widget::find(p))
+        w->apply_double_click(target);
+    else
+        Bound_Widget::of(p.control).apply_double_click(target);
 }
 
 void Widget_View::apply_mapping(Parameter& p, nep_app::Mapping_Interface* target, MappingMode mode, bool on)
 {
-    auto* ci = control_interface(p);
-    if (ci == nullptr || !ci->ci_can_map())
+    if (p.control == nullptr)
         return;
-    if (mode == MappingMode::mapping_randomise || mode == MappingMode::mapping_morph)
-    {
-        if (mode == MappingMode::mapping_morph && p.control->getName() == "MorphBar")
-            return;
-        if (!p.may_vary)
-            p.control->setEnabled(!on);
-        ci->ci_set_mapping_target(target, mode,
-                                  mode == MappingMode::mapping_randomise ? p.may_randomise : p.may_morph);
-    }
+    if (auto* w = Bound_Widget::find(p))
+        w->apply_mapping(p, target, mode, on);
     else
-        ci->ci_set_mapping_target(target, mode, false);
-    p.control->repaint();
+        Bound_Widget::of(p.control).apply_mapping(p, target, mode, on);
 }
 
 bool Widget_View::is_bound_to(const Parameter& p, juce::Component* c) const

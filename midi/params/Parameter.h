@@ -390,6 +390,8 @@ public:
     bool update_from_host = false;
     // Not owned; only the GUI's control view looks at what it points to (see ControlView.h).
     juce::Component* control = nullptr;
+    /** Expires when the parameter goes: for whatever holds it longer than it can be sure of. */
+    std::weak_ptr<int> watch_alive() const { return alive.watch(); }
     bool output_flag = true;
     std::function<bool(int)> change_handler;
     std::function<void(int)> host_updated_callback; // guarded by host_lock

@@ -403,8 +403,15 @@ public:
         one (see ControlView.h); null while nothing is bound. Not owned; message thread. */
     void set_control_view(Control_View* view) { control_view = view; }
     Control_View* get_control_view() const { return control_view; }
-    /** Refreshes the bound widget of every parameter, or of those awaiting an update. */
+    /** Refreshes the bound widget of every parameter, or of those awaiting an update, through
+        the installed view. */
     virtual void update_ui(bool awaiting_only);
+    /** Takes the refresh marks of every parameter: hands each one with a control that awaits an
+        update (each one with a control, when `awaiting_only` is false) to `show`, then each one
+        with a control that awaits a repaint to `repaint`. A value stored while `show` runs marks
+        the parameter again. Message thread. */
+    void take_refresh_marks(bool awaiting_only, const std::function<void(Parameter&)>& show,
+                            const std::function<void(Parameter&)>& repaint);
     /** Asks for the refresh of the widgets awaiting an update (the main window's next turn runs
         `update_ui(true)`). Any thread. */
     void request_ui_refresh();

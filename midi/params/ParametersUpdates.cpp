@@ -56,7 +56,8 @@ void Parameters::request_ui_refresh()
         midi_processor->set_ui_needs_update(true);
 }
 
-void Parameters::update_ui(bool awaiting_only)
+void Parameters::take_refresh_marks(bool awaiting_only, const std::function<void(Parameter&)>& show,
+                                    const std::function<void(Parameter&)>& repaint)
 {
     for (auto& owned : params)
     {
@@ -66,16 +67,27 @@ void Parameters::update_ui(bool awaiting_only)
         // Taken before the value is read: a value stored meanwhile marks the parameter again.
         const bool awaiting = p.awaiting_update.exchange(false);
         if (p.control != nullptr && (!awaiting_only || awaiting))
-        {
+            show(p);
+        if (p.repaint_pending.exchange(false) && p.control != nullptr)
+            repaint(p);
+    }
+}
+
+void Parameters::update_ui(bool awaiting_only)
+{
+    take_refresh_marks(
+        awaiting_only,
+        [this](Parameter& p) {
             // A compound control takes the value through its interface; its XY pad follows too.
             const int value = p.get_current_val();
             update_ui(&p, value);
             if (control_view != nullptr)
                 control_view->show_on_xy(p, value);
-        }
-        if (p.repaint_pending.exchange(false) && p.control != nullptr && control_view != nullptr)
-            control_view->repaint_if_showing(p);
-    }
+        },
+        [this](Parameter& p) {
+            if (control_view != nullptr)
+                control_view->repaint_if_showing(p);
+        });
 }
 
 bool Parameters::update_ui(Parameter* p, int value)

@@ -4,6 +4,7 @@
 #include "gui/panels/UIComponent_Section.h"
 #include "gui/widgets/MyTextButton.h"
 #include "gui/widgets/Radio.h"
+#include "gui/widgets/WidgetView.h"
 #include "midi/engine/MIDIPort.h"
 #include "support/DeridTable.h"
 #include "support/MIDIEngineRig.h"
@@ -28,6 +29,11 @@ public:
     Recording_Panel() : UIComponent_Base(nullptr, "Panel") {}
     void comboBoxChanged(juce::ComboBox* c) override { combo_box_changed(c); }
     void buttonClicked(juce::Button* b) override { button_clicked(b); }
+    void sliderValueChanged(juce::Slider* s) override
+    {
+        ++slider_calls;
+        UIComponent_Base::sliderValueChanged(s);
+    }
     bool control_changed(int index, int value) override
     {
         changes.emplace_back(index, value);
@@ -37,6 +43,7 @@ public:
 
     std::vector<std::pair<int, int>> changes;
     std::vector<int> control_all;
+    int slider_calls = 0;
 };
 
 /** The edition's table on a test engine whose port 0 reaches a fake synth on channel 1. */
@@ -226,6 +233,87 @@ TEST(PanelValueFlow, ThePanelsChannelServesSlotMinusTwo)
     ASSERT_TRUE(other.add_control_component(&second, density.index, 0, 0));
     second.setValue(3.0, juce::sendNotificationSync);
     EXPECT_EQ(density.get_current_val(), 3);
+}
+
+TEST(PanelValueFlow, EachEditReachesThePanelOnceAndTheRefreshTurnShowsMarkedValues)
+{
+    Panel_Rig r;
+    auto& detune = r.param("/voice/detune"); // NRPN 63:57
+    auto& warm = r.param("/voice/warmmode"); // 0..1
+    MySlider slider("Detune"), own("Own");
+    MyTextButton toggle("Warm", nullptr);
+    for (juce::Component* c :
+         { (juce::Component*) &slider, (juce::Component*) &own, (juce::Component*) &toggle })
+        r.panel.addAndMakeVisible(*c);
+    // A panel that listens to a widget itself as well, as the section's factory does.
+    own.addListener(&r.panel);
+    auto& density = r.param("/voice/density");
+    ASSERT_TRUE(r.panel.add_control_component(&slider, detune.index, 0, 0));
+    ASSERT_TRUE(r.panel.add_control_component(&own, density.index, 0, 0));
+    ASSERT_TRUE(r.panel.add_control_component(&toggle, warm.index, 0, 0));
+    EXPECT_EQ(r.panel.get_registered_index(&own), density.index);
+    EXPECT_EQ(r.panel.get_bound_param(&toggle), &warm);
+
+    // The panel's own callback (overridden here) hears each edit once.
+    for (auto* s : { &slider, &own })
+    {
+        const int calls = r.panel.slider_calls;
+        s->setValue(s->getValue() + 3.0, juce::sendNotificationSync);
+        EXPECT_EQ(r.panel.slider_calls, calls + 1) << s->getName();
+    }
+    EXPECT_EQ(r.panel.changes.size(), 2u);
+
+    // Values stored without a widget update wait for the window's refresh turn: it shows each
+    // marked one once, sends nothing back, and takes the marks (the edits left theirs).
+    nep_gui::Widget_View::refresh_marked(r.table.params, true);
+    EXPECT_FALSE(density.awaiting_update.load());
+    r.synth->clear_sent();
+    const auto changes = r.panel.changes.size();
+    detune.val = 70;
+    detune.awaiting_update = true;
+    warm.val = warm.get_current_val() == 0 ? 1 : 0;
+    warm.awaiting_update = true;
+    const int density_shown = (int) own.getValue();
+    density.val = density_shown == 2 ? 3 : 2; // not marked: stays as shown (range 1 to 8)
+    nep_gui::Widget_View::refresh_marked(r.table.params, true);
+    EXPECT_EQ((int) slider.getValue(), 70);
+    EXPECT_EQ(toggle.getToggleState(), warm.get_current_val() != 0);
+    EXPECT_EQ((int) own.getValue(), density_shown);
+    EXPECT_FALSE(detune.awaiting_update.load());
+    EXPECT_FALSE(warm.awaiting_update.load());
+    EXPECT_TRUE(r.synth->sent_bytes().empty());
+    EXPECT_EQ(r.panel.changes.size(), changes);
+    // A full turn shows every bound control.
+    nep_gui::Widget_View::refresh_marked(r.table.params, false);
+    EXPECT_EQ((int) own.getValue(), density.get_current_val());
+    EXPECT_TRUE(r.synth->sent_bytes().empty());
+
+    // A panel that goes takes its bindings along while its widgets stay: the parameter points at
+    // none of them, and a refresh turn reaches none.
+    auto& poly = r.param("/voice/poly");
+    MultiCombo combo("Poly");
+    combo.addItemList({ "A", "B", "C" }, 1);
+    {
+        Recording_Panel brief;
+        brief.init(nullptr, r.engine);
+        ASSERT_TRUE(brief.add_control_component(&combo, poly.index, 0, 0));
+        EXPECT_EQ(poly.control, &combo);
+        {
+            // A second binding of a bound parameter is refused, and going it leaves the first.
+            Recording_Panel other_panel;
+            other_panel.init(nullptr, r.engine);
+            MultiCombo other("Other");
+            EXPECT_FALSE(other_panel.add_control_component(&other, poly.index, 0, 0));
+            EXPECT_EQ(other_panel.get_registered_index(&other), poly.index);
+        }
+        EXPECT_EQ(poly.control, &combo);
+    }
+    EXPECT_EQ(poly.control, nullptr);
+    combo.setSelectedItemIndex(2, juce::dontSendNotification);
+    poly.val = 1;
+    poly.awaiting_update = true;
+    nep_gui::Widget_View::refresh_marked(r.table.params, false);
+    EXPECT_EQ(combo.getSelectedItemIndex(), 2);
 }
 
 TEST(PanelValueFlow, ASectionLeavesNoBindingsBehind)
