@@ -11,7 +11,6 @@
 #include "gui/patches/Presets_UI.h"
 #include "gui/setup/Setup.h"
 #include "gui/widgets/IdleTimers.h"
-#include "gui/widgets/WidgetView.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 #include "midi/params/UserLayout.h"
@@ -485,7 +484,7 @@ void MainGUI_Base::start_up()
     if (!rebuilt)
         start_up_load_patch();
     else if (auto* params = collection())
-        Widget_View::refresh_marked(*params, false); // the new controls show the values the engine holds
+        params->update_ui(false); // the new controls show the values the engine holds
     if (!nep_app::AppState::touch_form() && switch_on("has_setup"))
         set_zoom(zoom, true, false, false);
 
@@ -589,7 +588,7 @@ void MainGUI_Base::timerCallback()
         // Cleared first: a request that comes in during the refresh waits for the next turn.
         engine->set_ui_needs_update(false);
         if (auto* params = get_parameters())
-            Widget_View::refresh_marked(*params, true);
+            params->update_ui(true);
     }
     if (has_seq)
     {

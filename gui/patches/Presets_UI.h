@@ -334,8 +334,6 @@ public:
     /** The Store menu's entries; `name` is the one entry 1 stores under. */
     juce::PopupMenu build_store_menu(const juce::String& name);
     void store_menu_chosen(int result, const juce::String& name);
-    /** Characters of the patch-name field of the store's image; 0 when unknown (no limit). */
-    int store_name_limit();
     /** The store's image whose name field a stored name goes into; null when unknown. */
     const nep_midi::Sysex_Buffer* store_name_image();
     /** A prompt's field `field` for a patch name that the name field of `image` holds (null:

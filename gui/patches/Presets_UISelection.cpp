@@ -5,7 +5,6 @@
 #include "app/Dialogs.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/panels/UIComponent_Section.h"
-#include "gui/widgets/WidgetView.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/patches/Presets.h"
 
@@ -285,7 +284,7 @@ void Presets_UI::load_preset(int index, bool load_parameters, bool gui_flag, boo
     }
     if (!tuning && params != nullptr)
     {
-        Widget_View::refresh_marked(*params, true);
+        params->update_ui(true);
         if (proc != nullptr)
             proc->send_osc_after_load();
         params->update_host(false, -1);

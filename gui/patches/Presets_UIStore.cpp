@@ -36,12 +36,6 @@ const nep_midi::Sysex_Buffer* Presets_UI::store_name_image()
     return sysex != nullptr ? sysex->get_sysex_info(category, part) : nullptr;
 }
 
-int Presets_UI::store_name_limit()
-{
-    const auto* image = store_name_image();
-    return image != nullptr ? juce::jmax(0, image->name_len) : 0;
-}
-
 juce::String Presets_UI::name_rule_text(int max_chars, bool plain_characters)
 {
     juce::String text = "Up to " + juce::String(max_chars) + " characters";

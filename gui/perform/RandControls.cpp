@@ -4,7 +4,6 @@
 #include "app/AudioApp_Base.h"
 #include "gui/main/MainGUI_Base.h"
 #include "gui/panels/UIComponent_Section.h"
-#include "gui/widgets/WidgetView.h"
 #include "midi/engine/MIDIProcessor.h"
 #include "midi/params/Parameters.h"
 #include "midi/patches/Preset.h"
@@ -363,7 +362,7 @@ void RandControls::undo()
     if (params == nullptr)
         return;
     params->undo_rand();
-    Widget_View::refresh_marked(*params, true);
+    params->update_ui(true);
     params->store_gui_to_sysex(nullptr, false, false);
     // The whole patch goes out on the engine's send thread, so the window never waits for it.
     auto* window = get_main_gui();

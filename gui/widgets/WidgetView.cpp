@@ -260,26 +260,6 @@ void Widget_View::install(nep_midi::Parameters* params)
         params->set_control_view(&get());
 }
 
-void Widget_View::refresh_marked(nep_midi::Parameters& params, bool awaiting_only)
-{
-    auto* view = params.get_control_view();
-    params.take_refresh_marks(
-        awaiting_only,
-        [view](Parameter& p) {
-            // A compound control takes the value through its interface; its XY pad follows too.
-            const int value = p.get_current_val();
-            if (view != nullptr)
-                view->show_value(p, value);
-            p.ui_flag = false;
-            if (view != nullptr)
-                view->show_on_xy(p, value);
-        },
-        [view](Parameter& p) {
-            if (view != nullptr)
-                view->repaint_if_showing(p);
-        });
-}
-
 // Every call goes to the widget the binding of the parameter's control found; a control the
 // application bound without a binding gets the same rules through its widget found on the spot.
 bool Widget_View::show_value(Parameter& p, int value)

@@ -71,11 +71,6 @@ public:
     static Widget_View& get();
     /** Installs the view on `params` (null: nothing). */
     static void install(nep_midi::Parameters* params);
-    /** A refresh turn of the window: takes the collection's refresh marks and shows the value of
-        each marked parameter in its control (and on the XY pad it feeds), and repaints each one
-        marked for it, through the installed view. With `awaiting_only` false every bound
-        control shows its value. */
-    static void refresh_marked(nep_midi::Parameters& params, bool awaiting_only);
 
     bool show_value(nep_midi::Parameter& p, int value) override;
     void record_shown_value(nep_midi::Parameter& p, juce::Component* c, int value) override;

@@ -403,8 +403,10 @@ public:
         one (see ControlView.h); null while nothing is bound. Not owned; message thread. */
     void set_control_view(Control_View* view) { control_view = view; }
     Control_View* get_control_view() const { return control_view; }
-    /** Refreshes the bound widget of every parameter, or of those awaiting an update, through
-        the installed view. */
+    /** A refresh turn: takes the refresh marks and shows the value of each marked parameter (every
+        bound one when `awaiting_only` is false) in its control and on the XY pad it feeds, and
+        repaints each one marked for it, through the installed view (which tells the control's
+        binding). Message thread. */
     virtual void update_ui(bool awaiting_only);
     /** Takes the refresh marks of every parameter: hands each one with a control that awaits an
         update (each one with a control, when `awaiting_only` is false) to `show`, then each one

@@ -48,8 +48,6 @@ public:
     double process_block();
     /** The same with `events` as the host's MIDI for the block. */
     double process_block(const juce::MidiBuffer& events);
-    /** What the plug-in sent the host in the last block. Audio thread. */
-    const juce::MidiBuffer& block_output() const { return midi; }
 
     // The editor, in a desktop window at the top-left of the screen.
     bool open_editor();

@@ -265,7 +265,7 @@ TEST(PanelValueFlow, EachEditReachesThePanelOnceAndTheRefreshTurnShowsMarkedValu
 
     // Values stored without a widget update wait for the window's refresh turn: it shows each
     // marked one once, sends nothing back, and takes the marks (the edits left theirs).
-    nep_gui::Widget_View::refresh_marked(r.table.params, true);
+    r.table.params.update_ui(true);
     EXPECT_FALSE(density.awaiting_update.load());
     r.synth->clear_sent();
     const auto changes = r.panel.changes.size();
@@ -275,7 +275,7 @@ TEST(PanelValueFlow, EachEditReachesThePanelOnceAndTheRefreshTurnShowsMarkedValu
     warm.awaiting_update = true;
     const int density_shown = (int) own.getValue();
     density.val = density_shown == 2 ? 3 : 2; // not marked: stays as shown (range 1 to 8)
-    nep_gui::Widget_View::refresh_marked(r.table.params, true);
+    r.table.params.update_ui(true);
     EXPECT_EQ((int) slider.getValue(), 70);
     EXPECT_EQ(toggle.getToggleState(), warm.get_current_val() != 0);
     EXPECT_EQ((int) own.getValue(), density_shown);
@@ -284,7 +284,7 @@ TEST(PanelValueFlow, EachEditReachesThePanelOnceAndTheRefreshTurnShowsMarkedValu
     EXPECT_TRUE(r.synth->sent_bytes().empty());
     EXPECT_EQ(r.panel.changes.size(), changes);
     // A full turn shows every bound control.
-    nep_gui::Widget_View::refresh_marked(r.table.params, false);
+    r.table.params.update_ui(false);
     EXPECT_EQ((int) own.getValue(), density.get_current_val());
     EXPECT_TRUE(r.synth->sent_bytes().empty());
 
@@ -312,7 +312,7 @@ TEST(PanelValueFlow, EachEditReachesThePanelOnceAndTheRefreshTurnShowsMarkedValu
     combo.setSelectedItemIndex(2, juce::dontSendNotification);
     poly.val = 1;
     poly.awaiting_update = true;
-    nep_gui::Widget_View::refresh_marked(r.table.params, false);
+    r.table.params.update_ui(false);
     EXPECT_EQ(combo.getSelectedItemIndex(), 2);
 }
 

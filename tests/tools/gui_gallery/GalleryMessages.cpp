@@ -153,15 +153,14 @@ void render_real_message_windows(tonvane_gallery::Gallery& gallery)
         });
         return alert;
     };
-    auto close = [&](juce::AlertWindow& alert, const juce::KeyPress& key) {
+    auto close = [&](const juce::KeyPress& key) {
         program.key(key);
         (void) program.wait_until([&] { return program.find<juce::AlertWindow>() == nullptr; });
-        (void) alert;
     };
     if (auto* notice = shown("Edit Buffer"))
     {
         gallery.save("message_window_edit_buffer_notice", tonvane_gallery::window_with(program, *notice));
-        close(*notice, juce::KeyPress(juce::KeyPress::returnKey));
+        close(juce::KeyPress(juce::KeyPress::returnKey));
     }
     program.click(messages_patch_panel(program).fetch_button);
     const auto texts = program.menu_texts();
@@ -169,14 +168,14 @@ void render_real_message_windows(tonvane_gallery::Gallery& gallery)
         if (auto* failure = shown("Fetch Patch"))
         {
             gallery.save("message_window_fetch_failure", tonvane_gallery::window_with(program, *failure));
-            close(*failure, juce::KeyPress(juce::KeyPress::returnKey));
+            close(juce::KeyPress(juce::KeyPress::returnKey));
         }
     program.click(messages_patch_panel(program).init_button);
     if (program.choose("All"))
         if (auto* question = shown("Initialise All Patches"))
         {
             gallery.save("message_window_question", tonvane_gallery::window_with(program, *question));
-            close(*question, juce::KeyPress(juce::KeyPress::escapeKey));
+            close(juce::KeyPress(juce::KeyPress::escapeKey));
         }
 }
 
