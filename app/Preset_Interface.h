@@ -35,7 +35,7 @@ public:
     virtual int get_val_with_default(const juce::String& name, int def) const = 0;
     virtual void set_category(int value, bool as_param, bool all_same_name, bool save) = 0;
     virtual void set_genre(int value, bool as_param, bool all_same_name, bool save) = 0;
-    virtual void set_rating(int value, bool all_same_name, bool save) = 0;
+    virtual void set_rating(int value, bool save) = 0;
     virtual void dump_vals(const juce::String&, const juce::String&) const = 0;
     virtual int get_category(bool from_param) const = 0;
     virtual int get_genre(bool from_param) const = 0;

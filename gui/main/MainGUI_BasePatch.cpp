@@ -380,7 +380,7 @@ void MainGUI_Base::rating_updated(int index)
 {
     auto* set = presets_in_use();
     if (auto* patch = patch_held(set))
-        patch->set_rating(rating_from_index(index), true, true);
+        patch->set_rating(rating_from_index(index), true);
 }
 
 //==============================================================================================

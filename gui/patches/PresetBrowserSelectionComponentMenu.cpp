@@ -334,15 +334,14 @@ void PresetBrowserSelectionComponent::set_attribute(Attribute attribute, std::ve
     if (on_patch)
     {
         auto* set = pane_set();
-        const bool one = cells.size() == 1;
         for (int slot : slots_of(cells))
         {
             auto* patch = set != nullptr ? set->get(slot, false, true, true) : nullptr;
             if (patch == nullptr)
                 continue;
-            // One rated cell rates every patch of that name.
+            // A rating is kept by name: it rates every patch of that name.
             if (attribute == Attribute::rating_attrib)
-                patch->set_rating(value, one, true);
+                patch->set_rating(value, true);
             else if (attribute == Attribute::custom_genre_attrib)
                 patch->set_genre(value, !is_custom_genre(), true, true);
             else

@@ -146,7 +146,7 @@ public:
     // Attributes and overrides.
     void set_category(int value, bool as_param, bool all_same_name, bool save) override;
     void set_genre(int value, bool as_param, bool all_same_name, bool save) override;
-    void set_rating(int value, bool all_same_name, bool save) override;
+    void set_rating(int value, bool save) override;
     int get_category(bool from_param) const override;
     /** The category the editor takes when the patch is loaded: its own category value, else the
         category parameter's default; -1 when the collection has no category parameter. */

@@ -62,7 +62,7 @@ void Preset::set_attribute_value(bool genre, int value, bool as_param, bool all_
         set->get_attributes().save();
 }
 
-void Preset::set_rating(int value, bool, bool save)
+void Preset::set_rating(int value, bool save)
 {
     auto* set = owner_set();
     if (set == nullptr)

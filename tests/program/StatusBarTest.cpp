@@ -111,7 +111,7 @@ TEST(StatusBar, ASlotChosenInThePatchPanelRefreshesTheAttributesAndTheVirtualMac
     const int slot = panel.current_index.load() + 5;
     auto* patch = store->get(slot, false, true, true);
     ASSERT_NE(patch, nullptr);
-    patch->set_rating(3, false, false);
+    patch->set_rating(3, false);
     patch->set_genre(2, false, false, false);
     // Macro 1 of the patch moves a parameter and carries its own name.
     patch->set_val("/vm1/desta/dest", 1, false);

@@ -58,7 +58,7 @@ TEST(PresetAttributes, OverridesAreSharedByName)
     auto* a = set->get(0, false, false, false);
     auto* b = set->get(1, false, false, false);
     b->set_name("Init", false);
-    a->set_rating(4, false, false);
+    a->set_rating(4, false);
     EXPECT_EQ(b->get_rating(), 4);
 
     a->set_name("Renamed", false);
@@ -96,7 +96,7 @@ TEST(PresetAttributes, SaveWritesNonDefaultEntries)
     EXPECT_EQ(juce::File(store.path).getFileName(), "DeridPatches_custom.xml");
 
     auto* p = set->get(0, false, false, false);
-    p->set_rating(-3, false, false);
+    p->set_rating(-3, false);
     p->set_genre(2, false, false, false);
     store.get_or_create("Gone").rating = 1;
     store.get_or_create("Gone").rating = -1;
@@ -125,7 +125,7 @@ TEST(PresetAttributes, SetRatingOnAllOfTheNameWritesTheSharedEntry)
     Preset_Fixture f;
     auto set = f.make_set(1, 3);
     set->get_attributes().bind(folder, set->get_set_name());
-    set->get(0, false, false, false)->set_rating(5, true, true);
+    set->get(0, false, false, false)->set_rating(5, true);
     EXPECT_EQ(set->get(2, false, false, false)->get_rating(), 5);
     EXPECT_EQ(set->get_attributes().entries.size(), 1u);
     EXPECT_TRUE(juce::File(set->get_attributes().path).existsAsFile());
