@@ -7,8 +7,6 @@
 // the buffer's length, with the machine's load.
 #include "support/DeridTable.h"
 #include "BenchSynth.h"
-#include "support/FakeMIDIDevices.h"
-#include "support/MIDIBridge.h"
 #include "support/PluginHost.h"
 #include "support/ProgramRig.h"
 #include "support/SynthEmulator.h"
@@ -111,20 +109,12 @@ int main()
         tonvane_test::Program::Options options;
         options.settings = { { "midi_in", true }, { "midi_sets_dirty", false }, { "midi_thru", true } };
         tonvane_test::Program::write_start_settings(options);
-        tonvane_test::FakeMIDIDevices devices;
-        auto& synth = devices.add_device("VURARAZEVI DR");
-        tonvane_test::SynthEmulator emulator(tonvane_test::SynthEmulator::Timebase::real_time);
-        bench::wire_synth(synth, emulator);
-
-        const auto bundle = tonvane_test::PluginHost::built_bundle();
-        tonvane_test::MIDIBridge bridge(devices);
-        tonvane_test::PluginHost host;
-        const bool connected = bridge.connect(tonvane_test::PluginHost::module_of(bundle));
-        auto found = host.scan(bundle);
-        if (!connected || found.size() != 1 || !host.load(*found[0]) || !host.open_editor())
+        bench::Plugin_Rig rig;
+        auto& host = rig.host;
+        if (!rig.scan() || !host.load(rig.description()) || !host.open_editor())
         {
             std::printf("plugin_block: the plug-in in %s could not be made\n",
-                        bundle.getFullPathName().toRawUTF8());
+                        rig.bundle.getFullPathName().toRawUTF8());
             return 1;
         }
         // The start-up's fetch from the synth passes first.
@@ -150,7 +140,7 @@ int main()
                          { 0xB0, 0x62, 40 },
                          { 0xB0, 0x06, (uint8_t) (midi >> 7) },
                          { 0xB0, 0x26, (uint8_t) (midi & 0x7f) } })
-                    emulator.send_stray(m);
+                    rig.emulator.send_stray(m);
                 const int next = audio.done_blocks + 4;
                 while (streaming && audio.done_blocks < next)
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -182,8 +172,6 @@ int main()
                     percentile(audio.wall_ms, 1.0), percentile(audio.wall_ms, 0.999));
         std::printf("plugin_block: longest block on the processor %.3f ms of a %.3f ms buffer\n",
                     percentile(audio.cpu_ms, 1.0), buffer_ms);
-        host.unload();
-        synth.set_responder({});
     }
     return status;
 }

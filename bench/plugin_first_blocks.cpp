@@ -9,10 +9,7 @@
 // Usage: plugin_first_blocks [rounds] [bundle]: rounds per kind of start (default 5); another
 // bundle to load (an earlier build's, for a figure to compare).
 #include "BenchSynth.h"
-#include "support/FakeMIDIDevices.h"
-#include "support/MIDIBridge.h"
 #include "support/PluginHost.h"
-#include "support/SynthEmulator.h"
 #include "support/TestHome.h"
 #include "support/WindowManagerAtoms.h"
 
@@ -123,15 +120,9 @@ int main(int argc, char** argv)
     int status = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce_init;
-        tonvane_test::FakeMIDIDevices devices;
-        auto& synth = devices.add_device("VURARAZEVI DR");
-        tonvane_test::SynthEmulator emulator(tonvane_test::SynthEmulator::Timebase::real_time);
-        bench::wire_synth(synth, emulator);
-        tonvane_test::MIDIBridge bridge(devices);
-        tonvane_test::PluginHost host;
-        const bool connected = bridge.connect(tonvane_test::PluginHost::module_of(bundle));
-        auto found = host.scan(bundle);
-        if (!connected || found.size() != 1)
+        bench::Plugin_Rig rig(bundle);
+        auto& host = rig.host;
+        if (!rig.scan())
         {
             std::printf("plugin_first_blocks: no plug-in found in %s\n",
                         bundle.getFullPathName().toRawUTF8());
@@ -154,7 +145,7 @@ int main(int argc, char** argv)
                 {
                     // The plug-in has been used here before: its editor opened once, which writes
                     // its settings, log and library.
-                    if (!host.load(*found[0]) || !host.open_editor())
+                    if (!host.load(rig.description()) || !host.open_editor())
                         return 1;
                     auto* editor = host.editor();
                     auto* mm = juce::MessageManager::getInstance();
@@ -164,7 +155,7 @@ int main(int argc, char** argv)
                     mm->runDispatchLoopUntil(1000);
                     host.unload();
                 }
-                const auto r = one_instance(host, *found[0]);
+                const auto r = one_instance(host, rig.description());
                 if (r.instantiate_ms < 0.0)
                 {
                     std::printf("plugin_first_blocks: the plug-in was not made: %s\n",
@@ -182,7 +173,6 @@ int main(int argc, char** argv)
         std::printf("plugin_first_blocks: longest of the first %d blocks %.3f ms (goal: within one buffer, "
                     "%.3f ms)\n",
                     first_blocks, worst, buffer_ms);
-        synth.set_responder({});
     }
     return status;
 }

@@ -9,11 +9,8 @@
 // are also printed as the process's own processor time. A reopened editor's time is printed
 // as well.
 #include "BenchSynth.h"
-#include "support/FakeMIDIDevices.h"
-#include "support/MIDIBridge.h"
 #include "support/PluginHost.h"
 #include "support/ProgramRig.h"
-#include "support/SynthEmulator.h"
 #include "support/TestHome.h"
 #include "support/WindowManagerAtoms.h"
 
@@ -69,26 +66,18 @@ int main()
         juce::ScopedJuceInitialiser_GUI juce_init;
         // A user who has started the program before; the synth on its port.
         tonvane_test::Program::write_start_settings({});
-        tonvane_test::FakeMIDIDevices devices;
-        auto& synth = devices.add_device("VURARAZEVI DR");
-        tonvane_test::SynthEmulator emulator(tonvane_test::SynthEmulator::Timebase::real_time);
-        bench::wire_synth(synth, emulator);
-
-        const auto bundle = tonvane_test::PluginHost::built_bundle();
-        tonvane_test::MIDIBridge bridge(devices);
-        tonvane_test::PluginHost host;
-        const bool connected = bridge.connect(tonvane_test::PluginHost::module_of(bundle));
-        auto found = host.scan(bundle);
-        if (!connected || found.size() != 1)
+        bench::Plugin_Rig rig;
+        auto& host = rig.host;
+        if (!rig.scan())
         {
-            std::printf("plugin_open: no plug-in found in %s\n", bundle.getFullPathName().toRawUTF8());
+            std::printf("plugin_open: no plug-in found in %s\n", rig.bundle.getFullPathName().toRawUTF8());
             status = 1;
         }
         else
         {
             const double cpu0 = process_cpu_ms();
             const auto start = bench_clock::now();
-            const bool loaded = host.load(*found[0]);
+            const bool loaded = host.load(rig.description());
             const double instantiate_ms = ms_since(start);
             const double editor_ms = loaded ? open_editor(host) : -1.0;
             const double cpu_ms = process_cpu_ms() - cpu0;
@@ -122,9 +111,7 @@ int main()
                 std::printf("editor closed and opened again: %.1f ms\n", reopen_ms);
                 std::printf("plugin_open: instantiate %.1f ms, editor %.1f ms\n", instantiate_ms, editor_ms);
             }
-            host.unload();
         }
-        synth.set_responder({});
     }
     return status;
 }
