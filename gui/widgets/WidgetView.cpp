@@ -88,7 +88,7 @@ bool Bound_Widget::show_value(Parameter& p, int value) const
     {
         const bool notify = notify_hook(value) || p.ui_flag.load();
         if (!notify)
-            record_shown_value(p, s, value);
+            record_shown_value(p, *s, value);
         s->setValue(value, notify ? juce::sendNotificationSync : juce::dontSendNotification);
         if (nep_midi::Control_Type::is_slider_with_combo(p.control_type))
             s->valueChanged();
@@ -102,7 +102,7 @@ bool Bound_Widget::show_value(Parameter& p, int value) const
         const bool notify = p.ui_flag.load();
         const int i = value < c->getNumItems() ? value : -1;
         if (!notify)
-            record_shown_value(p, c, i);
+            record_shown_value(p, *c, i);
         const int id = i >= 0 ? c->getItemId(i) : 0;
         c->setSelectedId(id, notify ? juce::sendNotificationSync : juce::dontSendNotification);
         notify_hook(i);
@@ -114,7 +114,7 @@ bool Bound_Widget::show_value(Parameter& p, int value) const
         bool notify = true;
         if (!notify_hook(value) && !p.ui_flag.load())
         {
-            record_shown_value(p, b, value);
+            record_shown_value(p, *b, value);
             notify = false;
         }
         b->setToggleState(value != 0, notify ? juce::sendNotificationSync : juce::dontSendNotification);
@@ -153,20 +153,29 @@ void Bound_Widget::record_shown_value(Parameter& p, juce::Component* c, int valu
     if (c == nullptr)
         return;
     if (auto* s = dynamic_cast<juce::Slider*>(c))
-    {
-        if ((int) s->getValue() != value)
-            p.ui_set_val = value;
-    }
+        record_shown_value(p, *s, value);
     else if (auto* combo_box = dynamic_cast<juce::ComboBox*>(c))
-    {
-        if (combo_box->getSelectedItemIndex() != value)
-            p.ui_set_val = value;
-    }
+        record_shown_value(p, *combo_box, value);
     else if (auto* b = dynamic_cast<juce::Button*>(c))
-    {
-        if (b->getToggleState() != (value != 0))
-            p.ui_set_val = value != 0 ? p.max : p.min;
-    }
+        record_shown_value(p, *b, value);
+}
+
+void Bound_Widget::record_shown_value(Parameter& p, const juce::Slider& s, int value)
+{
+    if ((int) s.getValue() != value)
+        p.ui_set_val = value;
+}
+
+void Bound_Widget::record_shown_value(Parameter& p, const juce::ComboBox& c, int value)
+{
+    if (c.getSelectedItemIndex() != value)
+        p.ui_set_val = value;
+}
+
+void Bound_Widget::record_shown_value(Parameter& p, const juce::Button& b, int value)
+{
+    if (b.getToggleState() != (value != 0))
+        p.ui_set_val = value != 0 ? p.max : p.min;
 }
 
 void Bound_Widget::show_on_xy(int value) const

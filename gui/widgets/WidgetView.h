@@ -55,6 +55,10 @@ struct Bound_Widget
     bool show_value(nep_midi::Parameter& p, int value) const;
     /** Records `value` about to be pushed into `c` (the control or its inner widget). */
     static void record_shown_value(nep_midi::Parameter& p, juce::Component* c, int value);
+    /** The same for a widget whose kind is known. */
+    static void record_shown_value(nep_midi::Parameter& p, const juce::Slider& s, int value);
+    static void record_shown_value(nep_midi::Parameter& p, const juce::ComboBox& c, int value);
+    static void record_shown_value(nep_midi::Parameter& p, const juce::Button& b, int value);
     void show_on_xy(int value) const;
     void show_dirty(bool dirty) const;
     void apply_text_box(nep_midi::Parameter& p, const nep_midi::Text_Box_Options& options) const;
